@@ -1,0 +1,12 @@
+# Compiler flags shared by every target of the project.
+add_compile_options(-Wall -Wextra)
+if(HC_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(HC_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(HC_DEV_SWITCHES)
+  add_compile_definitions(HC_DEV_SWITCHES=1)
+endif()
