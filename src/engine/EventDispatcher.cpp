@@ -1,0 +1,109 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace eng {
+
+EventDispatcher& EventDispatcher::getInstance() {
+    static EventDispatcher* instance = new EventDispatcher();
+    return *instance;
+}
+
+ListenerId EventDispatcher::add(ListenerPtr listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener->id = nextId_++;
+    listeners_.push_back(listener);
+    return listener->id;
+}
+
+ListenerId EventDispatcher::addCustomEventListener(const std::string& name, CustomCallback fn, void* owner) {
+    if (!fn) return kNoListener;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Custom;
+    l->name = name;
+    l->owner = owner;
+    l->custom = std::move(fn);
+    return add(std::move(l));
+}
+
+ListenerId EventDispatcher::addKeyListener(KeyCallback fn, void* owner) {
+    if (!fn) return kNoListener;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Keyboard;
+    l->owner = owner;
+    l->key = std::move(fn);
+    return add(std::move(l));
+}
+
+template <class Pred>
+void EventDispatcher::removeIf(Pred pred) {
+    std::vector<ListenerPtr> removed;  // callbacks are destroyed outside the lock
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::stable_partition(listeners_.begin(), listeners_.end(),
+                                        [&](const ListenerPtr& l) { return !pred(*l); });
+        for (auto r = it; r != listeners_.end(); ++r) {
+            (*r)->alive = false;
+            removed.push_back(std::move(*r));
+        }
+        listeners_.erase(it, listeners_.end());
+    }
+}
+
+void EventDispatcher::removeEventListener(ListenerId id) {
+    if (id == kNoListener) return;
+    removeIf([id](const Listener& l) { return l.id == id; });
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& name) {
+    removeIf([&name](const Listener& l) { return l.kind == ListenerKind::Custom && l.name == name; });
+}
+
+void EventDispatcher::removeListenersForOwner(void* owner) {
+    if (!owner) return;
+    removeIf([owner](const Listener& l) { return l.owner == owner; });
+}
+
+void EventDispatcher::removeAllListeners() {
+    removeIf([](const Listener&) { return true; });
+}
+
+std::vector<EventDispatcher::ListenerPtr> EventDispatcher::snapshot(ListenerKind kind,
+                                                                    const std::string* name) const {
+    std::vector<ListenerPtr> out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& l : listeners_)
+        if (l->kind == kind && (!name || l->name == *name)) out.push_back(l);
+    return out;
+}
+
+bool EventDispatcher::stillAlive(const ListenerPtr& l) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return l->alive;
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& name, EventUserData data) {
+    EventCustom event{name, std::move(data)};
+    for (const auto& l : snapshot(ListenerKind::Custom, &name))
+        if (stillAlive(l)) l->custom(event);
+}
+
+void EventDispatcher::dispatchKeyEvent(KeyCode code, bool pressed) {
+    for (const auto& l : snapshot(ListenerKind::Keyboard, nullptr))
+        if (stillAlive(l)) l->key(code, pressed);
+}
+
+bool EventDispatcher::hasCustomEventListener(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const ListenerPtr& l) {
+        return l->kind == ListenerKind::Custom && l->name == name;
+    });
+}
+
+std::size_t EventDispatcher::listenerCount(ListenerKind kind) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                                  [kind](const ListenerPtr& l) { return l->kind == kind; }));
+}
+
+}  // namespace eng

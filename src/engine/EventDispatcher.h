@@ -1,0 +1,90 @@
+// The engine's event bus: named custom events with a small typed payload and keyboard events, each
+// delivered synchronously to the listeners registered for it. Listeners may be added or removed
+// from inside a callback; a listener removed during a dispatch is not called afterwards, and one
+// added during a dispatch first hears the next one. Director::getEventDispatcher() is this object.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/KeyCodes.h"
+
+namespace eng {
+
+using EventUserData = std::variant<std::monostate, int, int64_t, std::string, std::vector<std::string>,
+                                   std::map<std::string, std::string>, void*>;
+
+struct EventCustom {
+    std::string name;
+    EventUserData data;
+
+    bool hasData() const { return !std::holds_alternative<std::monostate>(data); }
+    // The payload as T, or null when it holds another kind.
+    template <class T>
+    const T* get() const {
+        return std::get_if<T>(&data);
+    }
+};
+
+using ListenerId = uint64_t;  // 0 is never handed out
+constexpr ListenerId kNoListener = 0;
+
+// Kinds of listener the dispatcher holds; touch listeners join as a further kind.
+enum class ListenerKind { Custom, Keyboard, Touch };
+
+class EventDispatcher {
+public:
+    using CustomCallback = std::function<void(EventCustom&)>;
+    using KeyCallback = std::function<void(KeyCode, bool pressed)>;
+
+    static EventDispatcher& getInstance();
+
+    // owner (optional) groups listeners so that removeListenersForOwner drops them together, e.g.
+    // everything a scene registered.
+    ListenerId addCustomEventListener(const std::string& name, CustomCallback fn, void* owner = nullptr);
+    ListenerId addKeyListener(KeyCallback fn, void* owner = nullptr);
+
+    void removeEventListener(ListenerId id);
+    void removeCustomEventListeners(const std::string& name);
+    void removeListenersForOwner(void* owner);
+    void removeAllListeners();
+
+    // Calls the listeners of the name in the order they were added. The listeners see one EventCustom
+    // and may change its data for the ones after them.
+    void dispatchCustomEvent(const std::string& name, EventUserData data = {});
+    void dispatchKeyEvent(KeyCode code, bool pressed);
+
+    bool hasCustomEventListener(const std::string& name) const;
+    std::size_t listenerCount(ListenerKind kind) const;
+
+private:
+    EventDispatcher() = default;
+    struct Listener {
+        ListenerId id = kNoListener;
+        ListenerKind kind = ListenerKind::Custom;
+        std::string name;  // custom events only
+        void* owner = nullptr;
+        CustomCallback custom;
+        KeyCallback key;
+        bool alive = true;  // cleared under mutex_ on removal; checked before each call
+    };
+    using ListenerPtr = std::shared_ptr<Listener>;
+
+    ListenerId add(ListenerPtr listener);
+    std::vector<ListenerPtr> snapshot(ListenerKind kind, const std::string* name) const;
+    bool stillAlive(const ListenerPtr& l) const;
+    template <class Pred>
+    void removeIf(Pred pred);
+
+    mutable std::mutex mutex_;
+    std::vector<ListenerPtr> listeners_;  // in order of addition
+    ListenerId nextId_ = 1;
+};
+
+}  // namespace eng
