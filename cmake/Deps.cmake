@@ -25,10 +25,11 @@ else()
   target_include_directories(hc::rapidjson INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 endif()
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library; its pkg-config flags select the same optional
+# features (TLS, compression) the library was built with, so the header's classes match it.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(hc::httplib INTERFACE IMPORTED)
-target_include_directories(hc::httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(hc::httplib INTERFACE Threads::Threads)
+target_link_libraries(hc::httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::Crypto Threads::Threads)
 
 add_library(hc::beast INTERFACE IMPORTED)
 target_link_libraries(hc::beast INTERFACE Boost::headers Threads::Threads)
