@@ -1,0 +1,185 @@
+// The HTTP client against a loopback server started by the test: answers arrive on the render thread
+// only when the render queue is drained.
+#include "engine/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/RenderQueue.h"
+
+namespace {
+
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpResponse;
+using eng::RenderQueue;
+
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("hello " + req.get_header_value("X-Player"), "text/plain");
+        });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body, "application/octet-stream");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server_.Get("/moved",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // The socket already listens; wait until the accept loop runs so that stop() reaches it.
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int port() const { return port_; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderQueue::getInstance().resetForTest();
+        RenderQueue::getInstance().drain();
+    }
+    void TearDown() override { RenderQueue::getInstance().resetForTest(); }
+
+    // Sends the request and drains frames until its answer arrived (bounded; 1 ms between frames).
+    std::optional<HttpResponse> fetch(HttpRequest req) {
+        auto got = std::make_shared<std::optional<HttpResponse>>();
+        req.callback = [got, this](const HttpResponse& r) {
+            EXPECT_EQ(std::this_thread::get_id(), renderThread);
+            *got = r;
+        };
+        HttpClient::getInstance().send(std::move(req));
+        for (int frame = 0; frame < 10000 && !got->has_value(); ++frame) {
+            RenderQueue::getInstance().drain();
+            if (!got->has_value()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return *got;
+    }
+
+    std::thread::id renderThread = std::this_thread::get_id();
+};
+
+TEST_F(HttpClientTest, GetSendsHeadersAndAnswersWithTheTag) {
+    LoopbackServer server;
+    HttpRequest req;
+    req.url = server.url("/hello");
+    req.headers = {"X-Player: 42"};
+    req.tag = "portrait_42.png";
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->succeed);
+    EXPECT_EQ(r->statusCode, 200);
+    EXPECT_EQ(r->body, "hello 42");
+    EXPECT_EQ(r->tag, "portrait_42.png");
+    EXPECT_EQ(r->error, "");
+    EXPECT_EQ(r->errorCode, 0);
+}
+
+TEST_F(HttpClientTest, PostCarriesTheBodyByteForByte) {
+    LoopbackServer server;
+    HttpRequest req;
+    req.url = server.url("/echo");
+    req.method = HttpRequest::Type::POST;
+    req.body = std::string("eyJ\0form\xff", 9);
+    req.tag = "form";
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->succeed);
+    EXPECT_EQ(r->body, std::string("eyJ\0form\xff", 9));
+}
+
+TEST_F(HttpClientTest, NonSuccessStatusIsAFailureThatKeepsTheBody) {
+    LoopbackServer server;
+    HttpRequest req;
+    req.url = server.url("/missing");
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(r->succeed);
+    EXPECT_EQ(r->statusCode, 404);
+    EXPECT_EQ(r->body, "not here");
+    EXPECT_EQ(r->error, "HTTP status 404");
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowed) {
+    LoopbackServer server;
+    HttpRequest req;
+    req.url = server.url("/moved");
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->succeed);
+    EXPECT_EQ(r->body, "hello ");
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsReportedAsFailure) {
+    int port;
+    {
+        LoopbackServer gone;
+        port = gone.port();
+    }
+    HttpRequest req;
+    req.url = "http://127.0.0.1:" + std::to_string(port) + "/hello";
+    req.tag = "refused";
+    req.connectTimeoutSec = 5;
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(r->succeed);
+    EXPECT_EQ(r->statusCode, 0);
+    EXPECT_NE(r->errorCode, 0);
+    EXPECT_FALSE(r->error.empty());
+    EXPECT_EQ(r->tag, "refused");
+}
+
+TEST_F(HttpClientTest, OtherSchemesAreRefused) {
+    HttpRequest req;
+    req.url = "file:///etc/hostname";
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(r->succeed);
+    EXPECT_TRUE(r->body.empty());
+}
+
+TEST_F(HttpClientTest, AnswersWaitForTheRenderThreadAndKeepTheirOrder) {
+    LoopbackServer server;
+    std::vector<std::string> tags;
+    for (const char* tag : {"a", "b", "c"}) {
+        HttpRequest req;
+        req.url = server.url("/hello");
+        req.tag = tag;
+        req.callback = [&tags](const HttpResponse& r) { tags.push_back(r.tag); };
+        HttpClient::getInstance().send(std::move(req));
+    }
+    for (int i = 0; i < 10000 && HttpClient::getInstance().pendingCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(HttpClient::getInstance().pendingCount(), 0u);
+    EXPECT_TRUE(tags.empty());  // all done on the worker, none delivered before a drain
+    for (int i = 0; i < 1000 && RenderQueue::getInstance().pendingCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RenderQueue::getInstance().drain();
+    EXPECT_EQ(tags, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
