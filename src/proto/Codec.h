@@ -273,6 +273,8 @@ public:
             if (f.len > T::kCapacity || room_ - 2 < T::kCapacity) Fail<Traits>(cls_, kEncodeShort);
             std::memcpy(p_ + 2, f.data, f.len);
             Advance(2u + f.len);
+            // The gateway envelope keeps the whole capacity of each text for the rest of the record.
+            if constexpr (Traits::kReserveTextCapacity) room_ -= T::kCapacity - f.len;
         } else if constexpr (IsList<T>::value) {
             Need(2);
             if (f.count > T::kCapacity) Fail<Traits>(cls_, kEncodeShort);
@@ -479,6 +481,8 @@ namespace CSProto {
 struct ProtoTraits {
     using Error = CSProto_Invalid;
     static constexpr const char* kPrefix = "CSProto:";
+    // Room left after a text shrinks by the bytes written, not by the capacity.
+    static constexpr bool kReserveTextCapacity = false;
 };
 
 using ProtoCodec::Bytes;

@@ -17,6 +17,9 @@ namespace KConnectProto {
 struct ProtoTraits {
     using Error = KConnectProto_Invalid;
     static constexpr const char* kPrefix = "KConnectProto:";
+    // Each text takes its whole capacity from the room, so a packet encodes only into a buffer that
+    // holds every text at full length, whatever their real lengths.
+    static constexpr bool kReserveTextCapacity = true;
 };
 
 using ProtoCodec::Bytes;
