@@ -156,15 +156,17 @@ std::string FileUtils::resolveInSearchPaths(const std::string& name) const {
     return {};
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
+std::string FileUtils::fullPathForFilename(const std::string& name, bool tryVariant) const {
     if (name.empty()) return {};
     if (isAbsolutePath(name)) return name;
+    // Plain-only lookups are cached apart from the variant-first ones.
+    const std::string key = tryVariant ? name : std::string(1, '\0') + name;
     VariantLookup lookup;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = cache_.find(name);
+        auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
-        lookup = variantLookup_;
+        if (tryVariant) lookup = variantLookup_;
     }
     // The hook runs unlocked: it may ask this object for other things.
     std::string variant = lookup ? lookup(name) : std::string();
@@ -175,7 +177,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
                                         : resolveInSearchPaths(variant);
     }
     if (found.empty()) found = resolveInSearchPaths(name);
-    if (!found.empty()) cache_[name] = found;
+    if (!found.empty()) cache_[key] = found;
     return found;
 }
 

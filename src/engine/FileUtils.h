@@ -44,10 +44,12 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
 
-    // An absolute name is returned as it is. A relative one is tried, through the variant hook first,
-    // in each search path in order; the first existing file or folder wins and is cached. "" when
-    // nothing exists (misses are not cached, so a file that appears later is found).
-    std::string fullPathForFilename(const std::string& name) const;
+    // An absolute name is returned as it is. A relative one is tried, through the variant hook first
+    // (unless tryVariant is false, e.g. for checksums of the stored file), in each search path in
+    // order; the first existing file or folder wins and is cached. "" when nothing exists (misses
+    // are not cached, so a file that appears later is found).
+    std::string fullPathForFilename(const std::string& name, bool tryVariant = true) const;
+    // Call after files were added or moved in the search paths, or when the hook's answers change.
     void purgeCachedEntries();
     void setVariantLookup(VariantLookup lookup);  // clears the cache
     void setDataFilter(DataFilter filter);

@@ -92,6 +92,15 @@ TEST_F(FileUtilsTest, ChannelVariantIsTriedBeforeThePlainName) {
     EXPECT_EQ(asked, (std::vector<std::string>{"a.png", "b.png", "noext"}));  // a.png came from the cache
 }
 
+TEST_F(FileUtilsTest, PlainLookupSkipsTheVariantAndHasItsOwnCacheEntry) {
+    writeFile(dir / "res/t.txt", "plain");
+    writeFile(dir / "res/t_v.txt", "variant");
+    fu().setVariantLookup([](const std::string& n) { return n == "t.txt" ? std::string("t_v.txt") : ""; });
+    EXPECT_EQ(fu().fullPathForFilename("t.txt", false), dir / "res/t.txt");
+    EXPECT_EQ(fu().fullPathForFilename("t.txt"), dir / "res/t_v.txt");
+    EXPECT_EQ(fu().fullPathForFilename("t.txt", false), dir / "res/t.txt");
+}
+
 TEST_F(FileUtilsTest, VariantInAnEarlierFolderBeatsThePlainNameInAnyFolder) {
     writeFile(dir / "w/x.csv", "plain in first");
     writeFile(dir / "res/x_v.csv", "variant in last");
