@@ -50,7 +50,9 @@ UserDefault& UserDefault::getInstance() {
 }
 
 void UserDefault::ensureLoadedLocked() {
-    if (!loaded_) loadLocked();
+    // The store follows the writable root: when the runner or a test moves the root, the settings
+    // are those of the file under the new root.
+    if (!loaded_ || path_ != FileUtils::getInstance().getWritablePath(false) + kFileName) loadLocked();
 }
 
 void UserDefault::loadLocked() {

@@ -1,8 +1,8 @@
-// The stored user settings: typed values under text keys, kept in one JSON file under the writable
-// root ("UserDefault.json") so they survive a restart. Every set writes the file at once, atomically
-// (a temporary file in the same folder renamed over the old one); a missing, truncated or corrupt
-// file reads as no settings at all. Values are stored as text; a value that does not read as the
-// asked type gives the default.
+// The stored user settings: typed values under text keys, kept in one JSON file under the current
+// writable root ("UserDefault.json") so they survive a restart. Every set writes the file at once,
+// atomically (a temporary file in the same folder renamed over the old one); a missing, truncated or
+// corrupt file reads as no settings at all. Values are stored as text; a value that does not read
+// as the asked type gives the default.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,8 @@ public:
     // Writes the file when something changed since the last successful write. False on failure.
     bool flush();
 
-    // The file in use: the writable root at the time of the first use (or the last reload) plus
-    // kFileName.
+    // The file in use: the current writable root plus kFileName. When the root has moved since the
+    // file was read, the next call reads the file under the new root.
     std::string getFilePath();
 
     // Test hooks. reload: forget the values in memory and read the file of the current writable root

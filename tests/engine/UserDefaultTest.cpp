@@ -160,16 +160,14 @@ TEST_F(UserDefaultTest, DeletedKeyAndResetAreGoneAfterARestart) {
     EXPECT_FALSE(ud().hasKey("b"));
 }
 
-TEST_F(UserDefaultTest, FileFollowsTheWritableRootAtReload) {
+TEST_F(UserDefaultTest, StoreFollowsTheWritableRoot) {
     ud().setIntegerForKey("a", 1);
     TempDir other;
     FileUtils::getInstance().setWritableRoot(other.path() + "nested/root");  // not made yet
-    ud().reload();
     EXPECT_FALSE(ud().hasKey("a"));
     ud().setIntegerForKey("a", 2);
     EXPECT_TRUE(svc_test::exists(other.path() + "nested/root/" + UserDefault::kFileName));
     FileUtils::getInstance().setWritableRoot(dir.path());
-    ud().reload();
     EXPECT_EQ(ud().getIntegerForKey("a"), 1);
 }
 
