@@ -1,0 +1,182 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+namespace eng {
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second.get();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    auto it = _byTarget.find(target);
+    std::shared_ptr<Element> element;
+    if (it == _byTarget.end()) {
+        element = std::make_shared<Element>();
+        element->target = target;
+        element->paused = paused;
+        _elements.push_back(element);
+        _byTarget.emplace(target, element);
+    } else {
+        element = it->second;
+    }
+    action->retain();
+    action->_addedFrame = Director::getInstance()->getTotalFrames();
+    element->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(Element& element, size_t index) {
+    Action* action = element.actions[index];
+    if (_updating) {
+        element.actions[index] = nullptr;
+    } else {
+        element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    action->release();
+}
+
+void ActionManager::dropIfEmpty(const std::shared_ptr<Element>& element) {
+    if (_updating) return;  // purged at the end of the update
+    bool empty = std::none_of(element->actions.begin(), element->actions.end(),
+                              [](Action* a) { return a != nullptr; });
+    if (!empty) return;
+    _byTarget.erase(element->target);
+    element->removed = true;
+    purge();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    auto it = _byTarget.find(action->getOriginalTarget());
+    if (it == _byTarget.end()) return;
+    std::shared_ptr<Element> element = it->second;
+    auto pos = std::find(element->actions.begin(), element->actions.end(), action);
+    if (pos == element->actions.end()) return;
+    removeAt(*element, static_cast<size_t>(pos - element->actions.begin()));
+    dropIfEmpty(element);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto it = _byTarget.find(target);
+    if (it == _byTarget.end()) return;
+    std::shared_ptr<Element> element = it->second;
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        Action* a = element->actions[i];
+        if (a && a->getTag() == tag) {
+            removeAt(*element, i);
+            break;
+        }
+    }
+    dropIfEmpty(element);
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    auto it = _byTarget.find(target);
+    if (it == _byTarget.end()) return;
+    std::shared_ptr<Element> element = it->second;
+    for (size_t i = element->actions.size(); i-- > 0;) {
+        Action* a = element->actions[i];
+        if (a && a->getTag() == tag) removeAt(*element, i);
+    }
+    dropIfEmpty(element);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = _byTarget.find(target);
+    if (it == _byTarget.end()) return;
+    std::shared_ptr<Element> element = it->second;
+    _byTarget.erase(it);
+    element->removed = true;
+    std::vector<Action*> actions;
+    actions.swap(element->actions);
+    for (Action* a : actions) {
+        if (a) a->release();
+    }
+    if (!_updating) purge();
+}
+
+void ActionManager::removeAllActions() {
+    while (!_byTarget.empty()) removeAllActionsFromTarget(const_cast<Node*>(_byTarget.begin()->first));
+    if (!_updating) purge();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return nullptr;
+    for (Action* a : element->actions) {
+        if (a && a->getTag() == tag) return a;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                             [](Action* a) { return a != nullptr; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    const Element* element = find(target);
+    return element && element->paused;
+}
+
+void ActionManager::purge() {
+    for (auto& element : _elements) {
+        auto& v = element->actions;
+        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+        if (!element->removed && v.empty()) {
+            _byTarget.erase(element->target);
+            element->removed = true;
+        }
+    }
+    _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
+                                   [](const std::shared_ptr<Element>& e) { return e->removed; }),
+                    _elements.end());
+}
+
+void ActionManager::update(float dt) {
+    if (_updating) return;
+    _updating = true;
+    const uint64_t frame = Director::getInstance()->getTotalFrames();
+    std::vector<std::shared_ptr<Element>> snapshot = _elements;
+    for (const auto& element : snapshot) {
+        if (element->removed || element->paused) continue;
+        RefPtr<Node> keepTarget(element->target);
+        for (size_t i = 0; i < element->actions.size(); ++i) {
+            if (element->removed || element->paused) break;
+            Action* action = element->actions[i];
+            if (!action || action->_addedFrame >= frame) continue;
+            RefPtr<Action> keepAction(action);
+            action->step(dt);
+            if (i < element->actions.size() && element->actions[i] == action && action->isDone()) {
+                action->stop();
+                if (i < element->actions.size() && element->actions[i] == action) removeAt(*element, i);
+            }
+        }
+    }
+    snapshot.clear();
+    _updating = false;
+    purge();
+}
+
+}  // namespace eng
