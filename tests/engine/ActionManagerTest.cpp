@@ -212,7 +212,7 @@ TEST_F(ActionManagerTest, ActionsOfANodeOutsideTheSceneStandStillUntilItEnters) 
 
 TEST_F(ActionManagerTest, ChildOfANodeAddedToTheRunningSceneRunsItsActions) {
     Scene* scene = runScene();
-    Node* parent = Node::create();
+    RefPtr<Node> parent(Node::create());
     Node* child = Node::create();
     parent->addChild(child);
     RefPtr<EndlessAction> action(EndlessAction::create());

@@ -19,7 +19,11 @@ namespace {
 using test::CallAction;
 using test::EndlessAction;
 
-class DirectorTest : public test::EngineFixture {};
+class DirectorTest : public test::EngineFixture {
+protected:
+    // Outlives the scenes, which may still log while TearDown resets the director.
+    std::vector<std::string> log;
+};
 
 Scene* namedScene(const std::string& name, std::vector<std::string>* log) {
     Scene* scene = Scene::create();
@@ -31,7 +35,6 @@ Scene* namedScene(const std::string& name, std::vector<std::string>* log) {
 }
 
 TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextStep) {
-    std::vector<std::string> log;
     Scene* a = namedScene("a", &log);
     director()->runWithScene(a);
     EXPECT_EQ(director()->getRunningScene(), nullptr);
@@ -62,7 +65,6 @@ TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextStep) {
 }
 
 TEST_F(DirectorTest, SceneChangeRequestedInsideAFrameWaitsForTheNextOne) {
-    std::vector<std::string> log;
     Scene* a = namedScene("a", &log);
     director()->runWithScene(a);
     runFrames(1);
@@ -98,13 +100,13 @@ TEST_F(DirectorTest, PushedOverSceneIsFrozenAndResumesAfterThePop) {
 }
 
 TEST_F(DirectorTest, TwoReplacesInOneFrameEnterOnlyTheLast) {
-    std::vector<std::string> log;
     director()->runWithScene(namedScene("a", &log));
     runFrames(1);
     director()->replaceScene(namedScene("b", &log));
     director()->replaceScene(namedScene("c", &log));
     runFrames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b destroyed", "a exit", "a destroyed", "c enter"}));
+    // b never entered; the pool lets it go at the end of the frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "a exit", "a destroyed", "c enter", "b destroyed"}));
 }
 
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheMainLoop) {
@@ -116,7 +118,6 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheMainLoop) {
 }
 
 TEST_F(DirectorTest, FrameRunsQueueActionsUpdatesTimersVisitThenPool) {
-    std::vector<std::string> log;
     class VisitLogger : public Scene {
     public:
         std::vector<std::string>* log = nullptr;
@@ -176,7 +177,6 @@ TEST_F(DirectorTest, StoppedAnimationRunsOnlyTheRenderQueue) {
 }
 
 TEST_F(DirectorTest, NotificationNodeIsEnteredOnceUpdatedAndVisitedAboveTheScene) {
-    std::vector<std::string> log;
     class Logged : public Scene {
     public:
         std::vector<std::string>* log = nullptr;
@@ -259,7 +259,6 @@ TEST_F(DirectorTest, NoBorderShowsTheMiddleOfTheDesign) {
 }
 
 TEST_F(DirectorTest, ResetDropsScenesSchedulesAndSettings) {
-    std::vector<std::string> log;
     director()->runWithScene(namedScene("a", &log));
     runFrames(1);
     int other = 0;
