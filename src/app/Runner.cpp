@@ -1,0 +1,183 @@
+#include "app/Runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void onStopSignal(int) {
+    g_stopRequested = 1;
+}
+
+bool parseInt64(const char* text, int64_t& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeconds(const char* text, double& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0.0) || v > 1e9) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* Runner::usage() {
+    return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S]\n"
+           "  --res DIR     bundled resources (default \"res\")\n"
+           "  --fast        run frames as fast as possible instead of in real time\n"
+           "  --frames N    stop after N frames\n"
+           "  --seconds S   stop after S seconds of game time\n";
+}
+
+bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
+    help = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            help = true;
+        } else if (std::strcmp(arg, "--fast") == 0) {
+            options.fast = true;
+        } else if (std::strcmp(arg, "--res") == 0) {
+            if (!value || !*value) {
+                error = "--res needs a folder";
+                return false;
+            }
+            options.resDir = value;
+            ++i;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            if (!parseInt64(value, options.maxFrames)) {
+                error = "--frames needs a whole number of 0 or more";
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--seconds") == 0) {
+            if (!parseSeconds(value, options.maxSeconds)) {
+                error = "--seconds needs a number of 0 or more";
+                return false;
+            }
+            ++i;
+        } else {
+            error = std::string("unknown option ") + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+Runner::Runner(RunnerOptions options, LineSink sink) : _options(std::move(options)), _sink(std::move(sink)) {
+    if (!_sink) {
+        _sink = [](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        };
+    }
+    g_stopRequested = 0;
+}
+
+void Runner::installSignalHandlers() {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+}
+
+void Runner::requestStop() {
+    g_stopRequested = 1;
+}
+
+void Runner::reportSceneChange() {
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getSceneChangeCount() == _sceneChangesSeen) return;
+    _sceneChangesSeen = director->getSceneChangeCount();
+    eng::Scene* scene = director->getRunningScene();
+    if (!scene) {
+        _sink("scene: none");
+        return;
+    }
+    std::string line = "scene: " + scene->getDescription();
+    if (!scene->getName().empty()) line += " \"" + scene->getName() + "\"";
+    _sink(line);
+}
+
+int Runner::run(const std::function<bool()>& startUp) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
+    const bool wasFake = eng::Clock::isFake();
+    if (_options.fast && !wasFake) {
+        int64_t now = eng::Clock::wallMillis();
+        eng::Clock::useFake(true);
+        eng::Clock::setWallMillis(now);
+    }
+    _frames = 0;
+    _seconds = 0.0;
+    _sceneChangesSeen = director->getSceneChangeCount();
+    _stopReason.clear();
+
+    if (startUp && !startUp()) {
+        _sink("hallcore: start-up failed");
+        if (_options.fast && !wasFake) eng::Clock::useFake(false);
+        return 1;
+    }
+
+    using SteadyClock = std::chrono::steady_clock;
+    SteadyClock::time_point nextFrame = SteadyClock::now();
+    while (true) {
+        if (g_stopRequested) {
+            _stopReason = "signal";
+            break;
+        }
+        if (director->isEnded()) {
+            _stopReason = "ended";
+            break;
+        }
+        if (_options.maxFrames >= 0 && _frames >= _options.maxFrames) {
+            _stopReason = "frames";
+            break;
+        }
+        if (_options.maxSeconds >= 0.0 && _seconds + 1e-9 >= _options.maxSeconds) {
+            _stopReason = "seconds";
+            break;
+        }
+        double interval = director->getAnimationInterval();
+        if (!_options.fast) {
+            // The runner's own pacing against the real clock; game code sees only the frames.
+            nextFrame +=
+                std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(interval));
+            SteadyClock::time_point now = SteadyClock::now();
+            if (nextFrame > now) {
+                std::this_thread::sleep_until(nextFrame);
+            } else if (now - nextFrame > std::chrono::seconds(1)) {
+                nextFrame = now;  // far behind (a stall): do not race to catch up
+            }
+        }
+        director->step(static_cast<float>(interval));
+        ++_frames;
+        _seconds += interval;
+        reportSceneChange();
+    }
+    _sink("hallcore: stopped (" + _stopReason + ") after " + std::to_string(_frames) + " frames");
+    if (_options.fast && !wasFake) eng::Clock::useFake(false);
+    return 0;
+}

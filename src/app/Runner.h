@@ -1,0 +1,53 @@
+// The headless main loop: parses the runner's command line, points the file lookup at the bundled
+// resources, lets the start-up run the first scene, then steps the director frame after frame (at
+// the animation interval, or as fast as possible) until told to stop, reporting each scene change.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct RunnerOptions {
+    std::string resDir = "res";  // --res DIR
+    bool fast = false;           // --fast: no waiting between frames; the clocks follow the frames
+    int64_t maxFrames = -1;      // --frames N; below 0: no limit
+    double maxSeconds = -1.0;    // --seconds S of game time; below 0: no limit
+};
+
+class Runner {
+public:
+    using LineSink = std::function<void(const std::string& line)>;
+
+    static const char* usage();
+    // Fills options from argv. False with a message for an unknown switch or a bad value; `help` is
+    // set for --help / -h.
+    static bool parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help);
+
+    // Lines ("scene: ...", the closing line) go to the sink, stdout by default.
+    explicit Runner(RunnerOptions options, LineSink sink = nullptr);
+
+    // SIGINT and SIGTERM ask the loop to stop after the current frame.
+    static void installSignalHandlers();
+    // Async-signal-safe.
+    static void requestStop();
+
+    // Sets the resource root, runs startUp (which runs the first scene; false aborts with exit
+    // code 1), then the frames. Returns 0 when the loop ended normally. In fast mode the engine's
+    // clocks are switched to the fakes (wall clock starting at the real time) for the run.
+    int run(const std::function<bool()>& startUp);
+
+    int64_t framesRun() const { return _frames; }
+    double secondsRun() const { return _seconds; }
+    // Why the loop stopped: "frames", "seconds", "ended", "signal" (empty before a run).
+    const std::string& stopReason() const { return _stopReason; }
+
+private:
+    void reportSceneChange();
+
+    RunnerOptions _options;
+    LineSink _sink;
+    int64_t _frames = 0;
+    double _seconds = 0.0;
+    uint64_t _sceneChangesSeen = 0;
+    std::string _stopReason;
+};
