@@ -398,7 +398,7 @@ TEST(RankTest, BigWinnerNoticeDecodesFromBytes) {
                                .text("http://w/p.png");
     auto p = DecodePacket<CSProto::packs>(Packet(209, 0, body));
     const auto& b = p->Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-    EXPECT_EQ(b.roundId, 4242);
+    EXPECT_EQ(b.roundId, 4242u);
     EXPECT_EQ(b.winner.vipLevel, 9);
     EXPECT_EQ(b.winner.nickname.View(), "winner");
     EXPECT_EQ(b.winner.coinsWon, 5000000000LL);

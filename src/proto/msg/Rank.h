@@ -209,7 +209,7 @@ struct CMD_GET_RANKAWARDSC {
 struct CMD_NOTIFY_TOPWINNERSC {
     PROTO_RECORD(CMD_NOTIFY_TOPWINNERSC)
     int16_t mapId;
-    int32_t roundId;
+    uint32_t roundId;  // the round the notice belongs to
     TopWinnerInfo winner;
     template <class V>
     void Fields(V& v) {
