@@ -9,6 +9,9 @@
 
 namespace CSProto {
 
+// Area ids on the wire (the type of each stake PROPERTY): fruit machine 31-38, shark ring 51-62,
+// car-badge ring 71-78. Bet lists carry the whole stake per area.
+
 // Banker state of the player, an 8-bit value in several answers.
 enum : uint8_t {
     kBankerStateNone = 0,
