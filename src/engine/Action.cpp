@@ -18,7 +18,7 @@ void Action::step(float) {}
 void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float duration) {
-    _duration = duration;
+    _duration = duration > 0.f ? duration : 0.f;
     _elapsed = 0.0;
     _firstStep = true;
     return true;

@@ -72,11 +72,13 @@ public:
     // (absorbs the rounding of summed frame times).
     static constexpr double kTimeTolerance = 1e-6;
 
+    // A negative duration counts as 0.
     bool initWithDuration(float duration);
 
     float getElapsed() const { return static_cast<float>(_elapsed); }
     // For parent actions (sequences, repeats) that drive a child's clock themselves.
     void setElapsed(float elapsed) { _elapsed = elapsed; }
+    // True from startWithTarget until the first step.
     bool isFirstStep() const { return _firstStep; }
 
     bool isDone() const override;

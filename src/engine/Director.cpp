@@ -177,7 +177,16 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 void Director::step(float dt) {
-    if (dt < 0.f) dt = 0.f;
+    if (_stepping) return;
+    struct SteppingFlag {
+        bool& flag;
+        explicit SteppingFlag(bool& f) : flag(f) { flag = true; }
+        ~SteppingFlag() { flag = false; }  // also when a callback throws out of the frame
+    } stepping(_stepping);
+    stepFrame(dt < 0.f ? 0.f : dt);
+}
+
+void Director::stepFrame(float dt) {
     if (Clock::isFake()) Clock::advance(dt);
     _deltaTime = dt;
     if (_animationStopped) {

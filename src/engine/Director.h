@@ -83,6 +83,7 @@ public:
     // One frame of dt seconds: advance the fake clock (when fake), apply a pending scene change, then
     // 1 the render queue, 2 the actions, 3 the per-frame updates by priority, 4 the keyed timers
     // (and next-frame calls), 5 the visit, 6 the autorelease pool.
+    // A step called from inside a step is ignored.
     void step(float dt);
     // Frames stepped with the animation running (the frame a change was made in is this number).
     uint64_t getTotalFrames() const { return _totalFrames; }
@@ -99,6 +100,7 @@ public:
 
 private:
     Director();
+    void stepFrame(float dt);
     void applySceneChange();
     void updateResolution();
 
@@ -123,6 +125,7 @@ private:
     bool _displayStats = false;
     uint64_t _totalFrames = 0;
     float _deltaTime = 0.f;
+    bool _stepping = false;
 };
 
 }  // namespace eng

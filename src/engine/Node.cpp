@@ -466,7 +466,12 @@ void Node::scheduleUpdate() {
 
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate(
-        this, priority, [this](float dt) { update(dt); }, !_running);
+        this, priority,
+        [this](float dt) {
+            RefPtr<Node> keepAlive(this);  // update() may remove the last reference
+            update(dt);
+        },
+        !_running);
 }
 
 void Node::unscheduleUpdate() {
@@ -485,7 +490,13 @@ void Node::schedule(const SchedulerFunc& fn, float interval, const std::string& 
 
 void Node::schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    getScheduler()->schedule(fn, this, interval, repeat, delay, !_running, key);
+    if (!fn) return;
+    getScheduler()->schedule(
+        [this, fn](float dt) {
+            RefPtr<Node> keepAlive(this);  // the callback may remove the last reference
+            fn(dt);
+        },
+        this, interval, repeat, delay, !_running, key);
 }
 
 void Node::scheduleOnce(const SchedulerFunc& fn, float delay, const std::string& key) {

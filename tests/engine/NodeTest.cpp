@@ -283,5 +283,42 @@ TEST_F(NodeTest, RemovingASiblingFromOnExitDuringRemoveAllIsSafe) {
     runFrames(1);
 }
 
+class SelfRemovingNode : public Node {
+public:
+    void update(float) override {
+        removeFromParent();
+        ++updates;  // still alive: the scheduler call holds a reference
+    }
+    int updates = 0;
+};
+
+TEST_F(NodeTest, NodeMayRemoveItselfInsideItsOwnUpdateAndTimer) {
+    Scene* scene = runScene();
+    auto* node = new SelfRemovingNode();
+    node->autorelease();
+    bool destroyed = false;
+    node->setOnDestroyCallback([&] { destroyed = true; });
+    scene->addChild(node);
+    node->scheduleUpdate();
+    runFrames(2);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+    Node* timed = Node::create();
+    bool timedGone = false;
+    timed->setOnDestroyCallback([&] { timedGone = true; });
+    scene->addChild(timed);
+    std::string afterName;
+    timed->scheduleOnce(
+        [timed, &afterName](float) {
+            timed->removeFromParent();
+            afterName = timed->getDescription();
+        },
+        0.f, "bye");
+    runFrames(2);
+    EXPECT_TRUE(timedGone);
+    EXPECT_EQ(afterName, "Node");
+}
+
 }  // namespace
 }  // namespace eng
