@@ -374,6 +374,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
 // ---- Lifecycle ----
 
 void Node::onEnter() {
+    if (_running) return;  // entered already (e.g. added to a running parent, then entered by hand)
     _running = true;
     resume();
     for (auto& child : snapshotOf(_children)) {
@@ -395,6 +396,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    if (!_running) return;
     pause();
     _running = false;
     for (auto& child : snapshotOf(_children)) {

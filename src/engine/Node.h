@@ -158,7 +158,9 @@ public:
     // ---- Lifecycle ----
     // onEnter: the node joined the running scene (or the notification node); its actions and
     // schedules run. onExit: it left; they stand still. cleanup: actions and schedules are dropped.
-    // Overrides must call the base.
+    // Overrides must call the base. The base onEnter of a running node and the base onExit of a
+    // stopped one do nothing, so a node entered by hand after joining a running parent enters once
+    // (overrides that must not repeat their own work can test isRunning() before calling the base).
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();

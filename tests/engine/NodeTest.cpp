@@ -320,5 +320,21 @@ TEST_F(NodeTest, NodeMayRemoveItselfInsideItsOwnUpdateAndTimer) {
     EXPECT_EQ(afterName, "Node");
 }
 
+TEST_F(NodeTest, EnteringARunningNodeAgainEntersItsSubtreeOnce) {
+    Scene* scene = runScene();
+    int enters = 0, exits = 0;
+    Node* layer = Node::create();
+    Node* child = Node::create();
+    child->setOnEnterCallback([&] { ++enters; });
+    child->setOnExitCallback([&] { ++exits; });
+    layer->addChild(child);
+    scene->addChild(layer);
+    layer->onEnter();  // the by-hand enter step after joining a running parent
+    EXPECT_EQ(enters, 1);
+    layer->removeFromParent();
+    layer->onExit();
+    EXPECT_EQ(exits, 1);
+}
+
 }  // namespace
 }  // namespace eng
