@@ -397,10 +397,18 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+void Sequence::step(float dt) {
+    _stepping = true;
+    ActionInterval::step(dt);
+    _stepping = false;
+}
+
 void Sequence::update(float t) {
     // Sequence time reached; at t = 1 every action completes whatever the rounding.
     const bool atEnd = t >= 1.0f;
-    const double now = atEnd ? _total : static_cast<double>(t) * _total;
+    const double now = atEnd       ? _total
+                       : _stepping ? std::min(_elapsed, _total)
+                                   : static_cast<double>(t) * _total;
     RefPtr<Sequence> keepAlive(this);  // a call may remove the node and with it this sequence
     while (_current < _actions.size()) {
         FiniteTimeAction* a = _actions[_current];
@@ -421,7 +429,7 @@ void Sequence::update(float t) {
             ++_current;
             continue;
         }
-        a->update(static_cast<float>((now - start) / length));
+        a->update(static_cast<float>(std::max(0.0, (now - start) / length)));
         break;
     }
 }
@@ -487,8 +495,15 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
+void Spawn::step(float dt) {
+    _stepping = true;
+    ActionInterval::step(dt);
+    _stepping = false;
+}
+
 void Spawn::update(float t) {
-    const double now = static_cast<double>(t) * _duration;
+    const double now =
+        _stepping ? std::min(_elapsed, static_cast<double>(_duration)) : static_cast<double>(t) * _duration;
     RefPtr<Spawn> keepAlive(this);
     for (size_t i = 0; i < _actions.size(); ++i) {
         if (!_target) break;
@@ -551,19 +566,31 @@ bool Repeat::isDone() const {
     return _completed >= _times;
 }
 
+void Repeat::step(float dt) {
+    _stepping = true;
+    ActionInterval::step(dt);
+    _stepping = false;
+}
+
 void Repeat::update(float t) {
     if (_completed >= _times) return;
-    const double runs = t >= 1.0f ? static_cast<double>(_times) : static_cast<double>(t) * _times;
     const bool instant = _inner->getDuration() <= 0;
+    double runs = static_cast<double>(t) * _times;
+    if (t >= 1.0f) {
+        runs = _times;
+    } else if (_stepping && !instant) {
+        runs = std::min(_elapsed / _inner->getDuration(), static_cast<double>(_times));
+    }
     RefPtr<Repeat> keepAlive(this);
-    while (_completed < _times && (instant || t >= 1.0f || runs >= _completed + 1.0 - 1e-9)) {
+    const double tolerance = instant ? 0.0 : ActionInterval::kTimeTolerance / _inner->getDuration();
+    while (_completed < _times && (instant || t >= 1.0f || runs >= _completed + 1.0 - tolerance)) {
         _inner->update(1.0f);
         if (!_target || _completed >= _times) return;  // stopped by its own action
         _inner->stop();
         ++_completed;
         if (_completed < _times) _inner->startWithTarget(_target);
     }
-    if (_completed < _times) _inner->update(static_cast<float>(runs - _completed));
+    if (_completed < _times) _inner->update(static_cast<float>(std::max(0.0, runs - _completed)));
 }
 
 // ---- RepeatForever ----

@@ -236,6 +236,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Driven by the manager, the exact elapsed seconds place the boundaries (not the rounded t).
+    void step(float dt) override;
     const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 protected:
@@ -249,6 +251,7 @@ protected:
     double _total = 0;
     size_t _current = 0;
     bool _currentStarted = false;
+    bool _stepping = false;
 };
 
 // Runs its actions at the same time; it lasts as long as the longest.
@@ -270,6 +273,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Driven by the manager, the exact elapsed seconds place the boundaries (not the rounded t).
+    void step(float dt) override;
 
 protected:
     Spawn() = default;
@@ -279,6 +284,7 @@ protected:
 
     std::vector<FiniteTimeAction*> _actions;  // retained
     std::vector<bool> _finished;
+    bool _stepping = false;
 };
 
 // Runs its action `times` times back to back (an instant action `times` times in one step).
@@ -292,6 +298,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Driven by the manager, the exact elapsed seconds place the boundaries (not the rounded t).
+    void step(float dt) override;
     bool isDone() const override;
     FiniteTimeAction* getInnerAction() const { return _inner; }
     // Completed runs of the inner action.
@@ -303,6 +311,7 @@ protected:
     FiniteTimeAction* _inner = nullptr;  // retained
     unsigned _times = 0;
     unsigned _completed = 0;
+    bool _stepping = false;
 };
 
 // Runs its action again and again; never done. Time left over when a run ends goes into the next run.

@@ -281,7 +281,8 @@ float Label::advanceOf(const std::string& character, uint32_t previous) const {
             return static_cast<float>(_itemWidth) * static_cast<float>(character.size());
         case Type::BMFONT: {
             if (!_bmLoaded) return kBMFallbackAdvance;
-            uint32_t code = splitUtf8(character).empty() ? 0 : splitUtf8(character)[0].code;
+            const std::vector<Glyph> glyph = splitUtf8(character);
+            const uint32_t code = glyph.empty() ? 0 : glyph[0].code;
             auto it = _bmAdvances.find(code);
             if (it == _bmAdvances.end()) return 0.0f;
             float advance = it->second;

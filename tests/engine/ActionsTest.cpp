@@ -97,6 +97,27 @@ TEST_F(ActionsTest, SequenceReverseRunsTheReversedActionsBackwards) {
     EXPECT_EQ(Sequence::create(MoveTo::create(1, Vec2()), DelayTime::create(1))->reverse(), nullptr);
 }
 
+TEST_F(ActionsTest, SixtiethFramesReachSequenceAndRepeatBoundariesOnTime) {
+    // 1/60 s frames do not add up exactly; boundaries still fall on the frame that reaches them.
+    int calls = 0, runs = 0;
+    node_->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }),
+                                      DelayTime::create(1.0f), CallFunc::create([&] { ++calls; })));
+    node_->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++runs; })), 10));
+    runFrames(29);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(runs, 4);
+    runFrames(1);  // 30 frames = 0.5 s
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(runs, 5);
+    runFrames(59);
+    EXPECT_EQ(calls, 1);
+    runFrames(1);  // 90 frames = 1.5 s
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(runs, 10);
+    EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, RepeatRunsItsActionTheGivenNumberOfTimes) {
     int count = 0;
     auto* rep =
