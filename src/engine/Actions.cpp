@@ -472,10 +472,13 @@ Spawn* Spawn::clone() const {
 }
 
 Spawn* Spawn::reverse() const {
+    // Forwards, a shorter action ends early; backwards it starts late, so that all end together.
     std::vector<FiniteTimeAction*> reversed;
     for (FiniteTimeAction* a : _actions) {
         FiniteTimeAction* r = a->reverse();
         if (!r) return nullptr;
+        const float wait = _duration - a->getDuration();
+        if (wait > 0) r = Sequence::create(DelayTime::create(wait), r);
         reversed.push_back(r);
     }
     return create(reversed);

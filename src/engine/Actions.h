@@ -269,6 +269,7 @@ public:
     ~Spawn() override;
 
     Spawn* clone() const override;
+    // The reversed actions, the shorter ones delayed so that all end together.
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;

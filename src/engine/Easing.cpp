@@ -79,6 +79,30 @@ float elasticInOut(float t, float period) {
     return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * kPi * 2.0f / period) * 0.5f + 1.0f;
 }
 
+float bounceOut(float t) {
+    const float k = 7.5625f;
+    if (t < 1.0f / 2.75f) return k * t * t;
+    if (t < 2.0f / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return k * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return k * t * t + 0.9375f;
+    }
+    t -= 2.625f / 2.75f;
+    return k * t * t + 0.984375f;
+}
+
+float bounceIn(float t) {
+    return 1.0f - bounceOut(1.0f - t);
+}
+
+float bounceInOut(float t) {
+    if (t < 0.5f) return (1.0f - bounceOut(1.0f - t * 2.0f)) * 0.5f;
+    return bounceOut(t * 2.0f - 1.0f) * 0.5f + 0.5f;
+}
+
 }  // namespace tweenfunc
 
 namespace {
@@ -277,6 +301,40 @@ EaseElasticInOut* EaseElasticInOut::clone() const {
 }
 EaseElasticInOut* EaseElasticInOut::reverse() const {
     return create(reversedInner(_inner), _period);
+}
+
+// Bounce eases.
+EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
+    auto* p = new (std::nothrow) EaseBounceIn();
+    return finish(p, p && p->initWithAction(action));
+}
+EaseBounceIn* EaseBounceIn::clone() const {
+    return withTag(create(_inner->clone()), this);
+}
+ActionEase* EaseBounceIn::reverse() const {
+    return EaseBounceOut::create(reversedInner(_inner));
+}
+
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
+    auto* p = new (std::nothrow) EaseBounceOut();
+    return finish(p, p && p->initWithAction(action));
+}
+EaseBounceOut* EaseBounceOut::clone() const {
+    return withTag(create(_inner->clone()), this);
+}
+ActionEase* EaseBounceOut::reverse() const {
+    return EaseBounceIn::create(reversedInner(_inner));
+}
+
+EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
+    auto* p = new (std::nothrow) EaseBounceInOut();
+    return finish(p, p && p->initWithAction(action));
+}
+EaseBounceInOut* EaseBounceInOut::clone() const {
+    return withTag(create(_inner->clone()), this);
+}
+EaseBounceInOut* EaseBounceInOut::reverse() const {
+    return create(reversedInner(_inner));
 }
 
 }  // namespace eng

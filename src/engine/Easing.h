@@ -25,6 +25,9 @@ float sineInOut(float t);
 float elasticIn(float t, float period);
 float elasticOut(float t, float period);
 float elasticInOut(float t, float period);
+float bounceIn(float t);
+float bounceOut(float t);  // four falling hops, the last landing at 1
+float bounceInOut(float t);
 }  // namespace tweenfunc
 
 // Base of the ease actions: runs the inner action with a reshaped time.
@@ -180,6 +183,34 @@ public:
 
 protected:
     float ease(float t) const override { return tweenfunc::elasticInOut(t, _period); }
+};
+
+class EaseBounceIn : public ActionEase {
+public:
+    static EaseBounceIn* create(ActionInterval* action);
+    EaseBounceIn* clone() const override;
+    ActionEase* reverse() const override;  // EaseBounceOut of the reversed inner action
+protected:
+    float ease(float t) const override { return tweenfunc::bounceIn(t); }
+};
+
+class EaseBounceOut : public ActionEase {
+public:
+    static EaseBounceOut* create(ActionInterval* action);
+    EaseBounceOut* clone() const override;
+    ActionEase* reverse() const override;  // EaseBounceIn of the reversed inner action
+protected:
+    float ease(float t) const override { return tweenfunc::bounceOut(t); }
+};
+
+class EaseBounceInOut : public ActionEase {
+public:
+    static EaseBounceInOut* create(ActionInterval* action);
+    EaseBounceInOut* clone() const override;
+    EaseBounceInOut* reverse() const override;
+
+protected:
+    float ease(float t) const override { return tweenfunc::bounceInOut(t); }
 };
 
 }  // namespace eng

@@ -32,8 +32,16 @@ bool readPngSize(const std::string& b, int& w, int& h) {
     if (b.size() < 24) return false;
     for (size_t i = 0; i < 8; ++i)
         if (byteAt(b, i) != kSig[i]) return false;
-    if (be32(b, 8) < 13 || b.compare(12, 4, "IHDR") != 0) return false;
-    uint32_t width = be32(b, 16), height = be32(b, 20);
+    size_t at = 8;
+    // Pictures optimised for iOS put a "CgBI" chunk before the header chunk.
+    if (b.compare(at + 4, 4, "CgBI") == 0) {
+        uint32_t len = be32(b, at);
+        if (len > b.size()) return false;
+        at += 12 + static_cast<size_t>(len);
+        if (b.size() < at + 16) return false;
+    }
+    if (be32(b, at) < 13 || b.compare(at + 4, 4, "IHDR") != 0) return false;
+    uint32_t width = be32(b, at + 8), height = be32(b, at + 12);
     if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
     w = static_cast<int>(width);
     h = static_cast<int>(height);

@@ -232,6 +232,22 @@ TEST_F(ActionsTest, SpawnLastsAsLongAsItsLongestAction) {
     EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, ReversedSpawnStartsItsShorterActionsLate) {
+    auto* spawn = Spawn::create(MoveBy::create(1.f, Vec2(100, 0)), RotateBy::create(0.5f, 90));
+    node_->runAction(Sequence::create(spawn, spawn->reverse()));
+    step(8);
+    EXPECT_EQ(node_->getPosition(), Vec2(100, 0));
+    EXPECT_FLOAT_EQ(node_->getRotation(), 90);
+    step(2);  // a quarter into the reverse: the rotation waits
+    EXPECT_FLOAT_EQ(node_->getPositionX(), 75);
+    EXPECT_FLOAT_EQ(node_->getRotation(), 90);
+    step(4);
+    EXPECT_FLOAT_EQ(node_->getRotation(), 45);
+    step(2);
+    EXPECT_EQ(node_->getPosition(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(node_->getRotation(), 0);
+}
+
 TEST_F(ActionsTest, FadesAndTintsMoveFromTheStartValue) {
     node_->setOpacity(100);
     node_->runAction(
@@ -515,6 +531,10 @@ TEST(EasingCurves, EachCurveStartsAtZeroEndsAtOneAndHitsItsHalfWayValue) {
         {"elasticOut", elasticOut03, 1.015625f},
         // sin(-pi / 2) * 0.5 + 1
         {"elasticInOut", elasticInOut03, 0.5f},
+        // 7.5625 * (0.5 - 1.5 / 2.75)^2 + 0.75
+        {"bounceOut", tweenfunc::bounceOut, 0.765625f},
+        {"bounceIn", tweenfunc::bounceIn, 0.234375f},
+        {"bounceInOut", tweenfunc::bounceInOut, 0.5f},
     };
     for (const EaseCase& c : cases) {
         EXPECT_NEAR(c.curve(0.f), 0.f, 1e-6) << c.name;

@@ -28,6 +28,15 @@ TEST(ImageHeaders, SizesComeFromPngIhdrAndJpegStartOfFrame) {
     badSig[1] = 'X';
     std::string notIhdr = png;
     notIhdr[12] = 'X';
+    // An iOS-optimised PNG: a CgBI chunk (4 data bytes) before IHDR.
+    std::string cgbi = png.substr(0, 8) +
+                       std::string(
+                           "\x00\x00\x00\x04"
+                           "CgBI"
+                           "\x50\x00\x20\x06"
+                           "CRC!",
+                           16) +
+                       png.substr(8);
     std::string jpeg = jpegBytes(300, 200);
     // A JPEG whose only frame header is cut short.
     std::string jpegCut = jpeg.substr(0, jpeg.size() - 17);
@@ -43,6 +52,8 @@ TEST(ImageHeaders, SizesComeFromPngIhdrAndJpegStartOfFrame) {
         {"png bad signature", badSig, false, 0, 0},
         {"png second chunk not IHDR", notIhdr, false, 0, 0},
         {"png cut header", png.substr(0, 23), false, 0, 0},
+        {"png CgBI before IHDR", cgbi, true, 640, 1136},
+        {"png CgBI then cut", cgbi.substr(0, 30), false, 0, 0},
         {"jpeg baseline", jpeg, true, 300, 200},
         {"jpeg progressive", jpegBytes(17, 4099, 0xC2), true, 17, 4099},
         {"jpeg fill bytes", filled, true, 300, 200},
