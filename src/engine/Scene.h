@@ -24,7 +24,7 @@ public:
 
 class LayerColor : public Layer {
 public:
-    // White and transparent, window-sized.
+    // Transparent black, window-sized.
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);

@@ -5,6 +5,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Node.h"
+#include "engine/RenderQueue.h"
 #include "engine/Scene.h"
 #include "engine/TestActions.h"
 #include "support/EngineFixture.h"
@@ -25,16 +26,15 @@ TEST_F(ActionManagerTest, ActionRunInAFrameTakesItsFirstStepInTheNextFrame) {
     std::vector<uint64_t> stepFrames;
     auto* action =
         RecordingAction::create(1.f, [&](float) { stepFrames.push_back(director()->getTotalFrames()); });
-    // Run from inside frame N (a timer of this frame), and from between frames.
+    // Run from inside frame N before its action phase (the render queue), and from between frames.
     uint64_t runFrame = 0;
-    node->scheduleOnce(
-        [&](float) {
-            runFrame = director()->getTotalFrames();
-            node->runAction(action);
-        },
-        0.f, "run");
+    RenderQueue::getInstance().post([&] {
+        runFrame = director()->getTotalFrames();
+        node->runAction(action);
+    });
     runFrames(3);
     ASSERT_FALSE(stepFrames.empty());
+    EXPECT_NE(runFrame, 0u);
     EXPECT_EQ(stepFrames.front(), runFrame + 1);
 
     auto* between = RecordingAction::create(1.f);
@@ -148,7 +148,11 @@ TEST_F(ActionManagerTest, CallbackMayRemoveItsOwnNodeDuringTheUpdate) {
         Node* node = Node::create();
         node->setOnDestroyCallback([&] { destroyed = true; });
         scene->addChild(node);
-        node->runAction(CallAction::create([node] { node->removeFromParent(); }));
+        runFrames(1);  // the pool lets go: the scene holds the only reference
+        node->runAction(CallAction::create([node] {
+            node->removeFromParent();
+            node->setName("still here");  // the manager holds the target while it steps
+        }));
         node->runAction(sibling);
     }
     runFrames(1);

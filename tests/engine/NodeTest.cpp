@@ -299,6 +299,7 @@ TEST_F(NodeTest, NodeMayRemoveItselfInsideItsOwnUpdateAndTimer) {
     bool destroyed = false;
     node->setOnDestroyCallback([&] { destroyed = true; });
     scene->addChild(node);
+    runFrames(1);  // the pool lets go: the scene holds the only reference
     node->scheduleUpdate();
     runFrames(2);
     EXPECT_TRUE(destroyed);
@@ -308,6 +309,7 @@ TEST_F(NodeTest, NodeMayRemoveItselfInsideItsOwnUpdateAndTimer) {
     bool timedGone = false;
     timed->setOnDestroyCallback([&] { timedGone = true; });
     scene->addChild(timed);
+    runFrames(1);
     std::string afterName;
     timed->scheduleOnce(
         [timed, &afterName](float) {
@@ -334,6 +336,22 @@ TEST_F(NodeTest, EnteringARunningNodeAgainEntersItsSubtreeOnce) {
     layer->removeFromParent();
     layer->onExit();
     EXPECT_EQ(exits, 1);
+}
+
+TEST_F(NodeTest, LayerColorKeepsColourOpacityAndSize) {
+    director()->setFrameSize(1080, 2400);
+    director()->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+    LayerColor* full = LayerColor::create(Color4B(10, 20, 30, 128));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->getColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(full->getOpacity(), 128);
+    EXPECT_EQ(full->getContentSize(), director()->getWinSize());
+    LayerColor* bar = LayerColor::create(Color4B(0, 0, 0, 255), 100, 20);
+    EXPECT_EQ(bar->getContentSize(), Size(100, 20));
+    bar->changeWidthAndHeight(50, 5);
+    EXPECT_EQ(bar->getContentSize(), Size(50, 5));
+    EXPECT_EQ(LayerColor::create()->getOpacity(), 0);
+    EXPECT_EQ(Layer::create()->getContentSize(), director()->getWinSize());
 }
 
 }  // namespace
