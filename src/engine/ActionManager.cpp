@@ -156,7 +156,15 @@ void ActionManager::purge() {
 
 void ActionManager::update(float dt) {
     if (_updating) return;
-    _updating = true;
+    // Cleared on the way out, also when an action throws, so later frames still run.
+    struct UpdatingScope {
+        ActionManager& manager;
+        explicit UpdatingScope(ActionManager& m) : manager(m) { manager._updating = true; }
+        ~UpdatingScope() {
+            manager._updating = false;
+            manager.purge();
+        }
+    } scope(*this);
     const uint64_t frame = Director::getInstance()->getTotalFrames();
     std::vector<std::shared_ptr<Element>> snapshot = _elements;
     for (const auto& element : snapshot) {
@@ -174,9 +182,6 @@ void ActionManager::update(float dt) {
             }
         }
     }
-    snapshot.clear();
-    _updating = false;
-    purge();
 }
 
 }  // namespace eng

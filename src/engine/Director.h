@@ -70,7 +70,8 @@ public:
     // ---- Main loop ----
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return _animationInterval; }
-    // While stopped, step() only drains the render queue (and the autorelease pool).
+    // While stopped, step() only drains the render queue (and the autorelease pool); the fake clock
+    // still advances, frames are not counted.
     void stopAnimation() { _animationStopped = true; }
     void startAnimation() { _animationStopped = false; }
     bool isAnimationStopped() const { return _animationStopped; }

@@ -210,7 +210,14 @@ bool Scheduler::stepTimer(Timer& timer, float dt) {
 
 void Scheduler::update(float dt) {
     const uint64_t frame = currentFrame();
-    ++_updating;
+    // Left on the way out, also when a callback throws, so later frames still run.
+    struct UpdatingScope {
+        Scheduler& scheduler;
+        explicit UpdatingScope(Scheduler& s) : scheduler(s) { ++scheduler._updating; }
+        ~UpdatingScope() {
+            if (--scheduler._updating == 0) scheduler.purge();
+        }
+    } scope(*this);
     std::vector<std::function<void()>> due;
     {
         std::vector<NextFrameCall> later;
@@ -251,8 +258,6 @@ void Scheduler::update(float dt) {
     owners.clear();
 
     for (auto& fn : due) fn();
-    --_updating;
-    if (!_updating) purge();
 }
 
 void Scheduler::purge() {

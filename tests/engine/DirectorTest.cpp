@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,40 @@ TEST_F(DirectorTest, FakeClockAdvancesByEachFrame) {
 
 TEST_F(DirectorTest, EventDispatcherIsTheSharedOne) {
     EXPECT_EQ(director()->getEventDispatcher(), &EventDispatcher::getInstance());
+}
+
+TEST_F(DirectorTest, StepFromInsideAFrameIsIgnoredAndAThrowingCallbackLeavesTheLoopUsable) {
+    runScene();
+    uint64_t start = director()->getTotalFrames();
+    director()->getScheduler()->performFunctionInNextFrame([&] { director()->step(1.f); });
+    runFrames(1);
+    EXPECT_EQ(director()->getTotalFrames(), start + 1);
+
+    RenderQueue::getInstance().post([] { throw std::runtime_error("boom"); });
+    EXPECT_THROW(runFrames(1), std::runtime_error);
+    int ticks = 0;
+    Scene* scene = director()->getRunningScene();
+    scene->schedule([&](float) { ++ticks; }, "t");
+    RefPtr<EndlessAction> action(EndlessAction::create());
+    scene->runAction(action);
+    bool actionThrew = false, timerThrew = false;
+    scene->schedule(
+        [&](float) {
+            if (timerThrew) return;
+            timerThrew = true;
+            throw std::runtime_error("timer boom");
+        },
+        "boom");
+    scene->runAction(EndlessAction::create([&](float) {
+        if (actionThrew) return;
+        actionThrew = true;
+        throw std::runtime_error("action boom");
+    }));
+    EXPECT_THROW(runFrames(1), std::runtime_error);  // an action throws
+    EXPECT_THROW(runFrames(1), std::runtime_error);  // a timer throws
+    runFrames(2);
+    EXPECT_EQ(action->steps, 4);
+    EXPECT_EQ(ticks, 3);  // the frame whose action threw ran no timers
 }
 
 }  // namespace
