@@ -124,17 +124,8 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                 int startChar) {
     auto* l = new (std::nothrow) Label();
-    if (l) {
-        l->_itemWidth = std::max(0, itemWidth);
-        l->_itemHeight = std::max(0, itemHeight);
-        l->_startChar = startChar;
-        Texture2D* tex = TextureCache::getInstance()->addImage(charMapFile);
-        if (tex) {
-            tex->retain();
-            l->_texture = tex;
-        }
-    }
     if (l && l->initLabel(Type::CHAR_MAP, std::string(), charMapFile, 0)) {
+        l->setCharMap(charMapFile, itemWidth, itemHeight, startChar);
         l->autorelease();
         return l;
     }
@@ -223,9 +214,52 @@ int Label::getStringLength() const {
     return static_cast<int>(splitUtf8(_text).size());
 }
 
+bool Label::setTTFFont(const std::string& fontFile, float fontSize) {
+    if (fontFile.empty() || !FileUtils::getInstance().isFileExist(fontFile)) return false;
+    if (_type != Type::TTF && _type != Type::SYSTEM_FONT) dropAtlasFont();
+    _type = Type::TTF;
+    _fontName = fontFile;
+    _fontSize = fontSize;
+    relayout();
+    return true;
+}
+
 void Label::setSystemFontName(const std::string& font) {
-    if (_type != Type::SYSTEM_FONT) return;
+    if (_type != Type::TTF && _type != Type::SYSTEM_FONT) dropAtlasFont();
+    _type = Type::SYSTEM_FONT;
     _fontName = font;
+    relayout();
+}
+
+void Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar) {
+    dropAtlasFont();
+    _type = Type::CHAR_MAP;
+    _fontName = charMapFile;
+    _itemWidth = std::max(0, itemWidth);
+    _itemHeight = std::max(0, itemHeight);
+    _startChar = startChar;
+    if (Texture2D* tex = TextureCache::getInstance()->addImage(charMapFile)) {
+        tex->retain();
+        _texture = tex;
+    }
+    relayout();
+}
+
+void Label::setBMFontFilePath(const std::string& fntFile) {
+    dropAtlasFont();
+    _type = Type::BMFONT;
+    _fontName = fntFile;
+    loadBMFont(fntFile);
+    relayout();
+}
+
+void Label::dropAtlasFont() {
+    if (_texture) _texture->release();
+    _texture = nullptr;
+    _bmLoaded = false;
+    _bmAdvances.clear();
+    _bmKerning.clear();
+    _bmLineHeight = kBMFallbackLineHeight;
 }
 
 void Label::setFontSize(float size) {

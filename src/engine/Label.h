@@ -61,8 +61,14 @@ public:
 
     // Font: the TTF file, the system font name, the char-map picture or the .fnt file.
     const std::string& getFontName() const { return _fontName; }
-    // TTF and system fonts.
+    // Switches to a TTF font of that file and size; false (label unchanged) when the file is missing.
+    bool setTTFFont(const std::string& fontFile, float fontSize);
+    // Switches to a system font of that name (keeping the font size of a TTF or system label).
     void setSystemFontName(const std::string& font);
+    // Switches to a char map or a bitmap font (rules as for the create functions).
+    void setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar);
+    void setBMFontFilePath(const std::string& fntFile);
+    // TTF and system fonts.
     const std::string& getSystemFontName() const { return _fontName; }
     void setSystemFontSize(float size) { setFontSize(size); }
     float getSystemFontSize() const { return _fontSize; }
@@ -130,6 +136,8 @@ protected:
     ~Label() override;
     bool initLabel(Type type, const std::string& text, const std::string& font, float fontSize);
     bool loadBMFont(const std::string& fntFile);
+    // Releases the char-map picture and forgets the bitmap-font metrics.
+    void dropAtlasFont();
     void relayout();
 
 private:

@@ -159,6 +159,29 @@ TEST_F(LabelTest, BitmapFontWithoutItsFileUsesFixedMetrics) {
     EXPECT_EQ(l->getContentSize(), Size(64, 32));
 }
 
+TEST_F(LabelTest, FontsCanBeSwitchedAfterCreation) {
+    Label* l = Label::createWithSystemFont("ab", "Arial", 20);
+    EXPECT_FALSE(l->setTTFFont("fonts/none.ttf", 30));
+    EXPECT_EQ(l->getLabelType(), Label::Type::SYSTEM_FONT);
+    writeFile("fonts/a.ttf", "font");
+    EXPECT_TRUE(l->setTTFFont("fonts/a.ttf", 30));
+    EXPECT_EQ(l->getLabelType(), Label::Type::TTF);
+    EXPECT_EQ(l->getContentSize(), Size(30, 36));
+    l->setSystemFontName("Helvetica");
+    EXPECT_EQ(l->getLabelType(), Label::Type::SYSTEM_FONT);
+    EXPECT_EQ(l->getFontName(), "Helvetica");
+    EXPECT_FLOAT_EQ(l->getFontSize(), 30);
+    writeFile("digits.png", pngBytes(100, 12));
+    l->setCharMap("digits.png", 10, 12, '0');
+    EXPECT_EQ(l->getLabelType(), Label::Type::CHAR_MAP);
+    ASSERT_NE(l->getTexture(), nullptr);
+    EXPECT_EQ(l->getContentSize(), Size(20, 12));
+    l->setBMFontFilePath("fonts/absent.fnt");
+    EXPECT_EQ(l->getLabelType(), Label::Type::BMFONT);
+    EXPECT_EQ(l->getTexture(), nullptr);
+    EXPECT_EQ(l->getContentSize(), Size(32, 32));
+}
+
 TEST_F(LabelTest, BrokenUtf8CountsOneCharacterPerByte) {
     Label* l = Label::createWithSystemFont(std::string("a\xE4\xB8", 3), "Arial", 10);
     EXPECT_EQ(l->getStringLength(), 3);
