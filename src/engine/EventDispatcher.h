@@ -17,8 +17,9 @@
 
 namespace eng {
 
+// A list of numbers (download progress and results) is the last kind.
 using EventUserData = std::variant<std::monostate, int, int64_t, std::string, std::vector<std::string>,
-                                   std::map<std::string, std::string>, void*>;
+                                   std::map<std::string, std::string>, void*, std::vector<int64_t>>;
 
 struct EventCustom {
     std::string name;
