@@ -1,0 +1,92 @@
+#include "core/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/JniHelper.h"
+#include "core/StringHelper.h"
+
+namespace {
+
+std::atomic<bool> g_logOn{false};
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+bool isSecretName(std::string name) {
+    for (auto& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static const char* const kWords[] = {"token", "password", "passwd", "pwd", "key", "sign", "session"};
+    for (const char* w : kWords)
+        if (name.find(w) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Log::MaskSecrets(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        out += c;
+        ++i;
+        if (c != '=' && c != ':') continue;
+        // The name before the sign: optional spaces and a closing quote, then name characters.
+        size_t j = out.size() - 1;
+        while (j > 0 && out[j - 1] == ' ') --j;
+        if (j > 0 && (out[j - 1] == '"' || out[j - 1] == '\'')) --j;
+        size_t nameEnd = j;
+        while (j > 0 && isNameChar(out[j - 1])) --j;
+        if (j == nameEnd || !isSecretName(out.substr(j, nameEnd - j))) continue;
+        // The value: optional spaces, then a quoted text or a run up to a separator.
+        while (i < line.size() && line[i] == ' ') out += line[i++];
+        if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
+            char quote = line[i];
+            size_t close = line.find(quote, i + 1);
+            if (close == std::string::npos) close = line.size();
+            out += quote;
+            out += "***";
+            if (close < line.size()) out += quote;
+            i = close < line.size() ? close + 1 : close;
+        } else {
+            size_t end = i;
+            while (end < line.size() && !std::strchr(";&, \t\r\n}]>)|", line[end])) ++end;
+            if (end > i) out += "***";
+            i = end;
+        }
+    }
+    return out;
+}
+
+void Log::log(int level, const char* fmt, ...) {
+    if (!fmt) return;
+    if (level == kDebug && !g_logOn.load()) return;
+    std::vector<char> buf(512);
+    for (;;) {
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+        va_end(ap);
+        if (n < 0) return;
+        if (static_cast<size_t>(n) < buf.size()) break;
+        buf.assign(static_cast<size_t>(n) + 1, '\0');
+    }
+    std::string line = StringHelper::CutUTF8(MaskSecrets(buf.data()), kMaxLine);
+    LogJni(level, line.c_str());
+}
+
+bool Log::enableLog() {
+    return g_logOn.load();
+}
+
+void Log::setLogState(bool on) {
+    g_logOn.store(on);
+    if (on) log(kDebug, "game log enable!");
+}

@@ -1,0 +1,22 @@
+// The system's log: printf-style lines with a level, handed to the Java side's log helper. Debug
+// lines are dropped unless logging is switched on; every line is cut to 255 bytes, and values whose
+// key names a token, password, key, sign or session are masked before the line leaves the process.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class Log {
+public:
+    // 1 debug (dropped unless logging is on); 2 and 3 always pass; 4 marks errors.
+    enum Level { kDebug = 1, kInfo = 2, kWarn = 3, kError = 4 };
+    static constexpr size_t kMaxLine = 255;
+
+    static void log(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    static bool enableLog();
+    static void setLogState(bool on);
+
+    // The line with the value after every "name=" or "name:" (quoted or not) replaced by "***" when
+    // the name holds token, password, pwd, key, sign or session (in any case).
+    static std::string MaskSecrets(const std::string& line);
+};
