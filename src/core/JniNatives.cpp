@@ -8,6 +8,7 @@
 #include "core/DeviceManager.h"
 #include "core/Log.h"
 #include "core/ProcessSettings.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/UserDefault.h"
 
@@ -84,7 +85,10 @@ void exitApp() {
         std::lock_guard<std::mutex> lock(g_hookMutex);
         handler = g_exitApp;
     }
-    if (handler) handler();
+    if (handler)
+        handler();
+    else
+        eng::Director::getInstance()->end();
 }
 
 void setDealBackDownQuery(std::function<bool()> query) {

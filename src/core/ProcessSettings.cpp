@@ -7,7 +7,9 @@
 #include "core/FileHelper.h"
 #include "core/IniReader.h"
 #include "core/StringHelper.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Node.h"
 #include "engine/UserDefault.h"
 
 int BuildGameUiType = 5;
@@ -82,15 +84,21 @@ bool getListViewClippingItemsDefault() {
     return g_listViewClipping.load();
 }
 
-namespace {
-float g_designHeight = 1136.0f;
-}
-
 void updateDesignResolutionSize(bool inFishing) {
     s_isInBuyu = inFishing;
-    g_designHeight = inFishing ? 800.0f : 1136.0f;
+    auto* director = eng::Director::getInstance();
+    eng::Node* background = nullptr;
+    if (eng::Node* top = director->getNotificationNode()) background = top->getChildByName("iphoneX_bg");
+    const eng::Size& frame = director->getFrameSize();
+    float ratio = frame.height > 0 ? frame.width / frame.height : 0.0f;
+    auto policy = ratio >= 0.5625f ? eng::ResolutionPolicy::EXACT_FIT : eng::ResolutionPolicy::FIXED_WIDTH;
+    if (inFishing)
+        director->setDesignResolutionSize(450, 800, policy);
+    else
+        director->setDesignResolutionSize(640, 1136, policy);
+    if (background) background->setVisible(!inFishing);
 }
 
 float getDesignResolutionHeight() {
-    return g_designHeight;
+    return eng::Director::getInstance()->getDesignResolutionSize().height;
 }

@@ -23,6 +23,7 @@ void loadBuildConfig();
 // The design resolution: 450 x 800 for the fishing game, else 640 x 1136; stretched to fit when the
 // frame's width / height is at least 0.5625, else fixed width.
 void updateDesignResolutionSize(bool inFishing);
+// The design height in force, as the director adjusts it for the frame (keyboard heights use it).
 float getDesignResolutionHeight();
 
 // The file set-up of start-up: the writable sub-folder "<app version code>_<iResVersion>", the

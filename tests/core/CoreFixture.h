@@ -57,8 +57,8 @@ protected:
     bool exists(const std::string& relative) { return std::filesystem::exists(dir_ + relative); }
 
     void setPayType(int payType) {
-        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType", "()I",
-                                                    payType);
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType",
+                                                    "()I", payType);
     }
 
     void setDeviceText(const char* method, const std::string& value) {

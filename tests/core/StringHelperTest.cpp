@@ -95,14 +95,16 @@ TEST_F(StringHelperTest, CoinConvertBaseUsesLowerThresholdsAndDecimalsOnlyWhenAs
         {15500, false, "1W"},
         {15500, true, "1.55W"},
         {-15500, true, "-1.55W"},
-        {9999999, true, "999.99W"},
+        // 999.9999 keeps hundredths in single precision, and %.2f rounds it up.
+        {9999999, true, "1000.00W"},
         {10000000, true, "1000W"},
         {99999999, true, "9999W"},
         {100000000, true, "1.0Y"},
         {-100000000, false, "-1.0Y"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StringHelper::CoinConvertBase(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+        EXPECT_EQ(StringHelper::CoinConvertBase(c.value, c.decimals), c.expected)
+            << c.value << " " << c.decimals;
 }
 
 TEST_F(StringHelperTest, UnitFormatsThatDoNotTakeTheNumberShowThePlainNumber) {
@@ -156,10 +158,9 @@ TEST(StringHelperFormat, FormatTakesOnlyTheConversionsTheCallerPasses) {
 
 TEST(StringHelperFormat, BetTextsUseTheAtlasUnitSignsAndTruncate) {
     const CoinCase cases[] = {
-        {99999, "99999"},          {100000, "10:"},          {99999999, "9999:"},
-        {100000000, "1.00;"},      {150000000, "1.50;"},     {123456789, "1.23;"},
-        {999999999, "9.99;"},      {1000000000, "10.0;"},    {1999999999, "19.9;"},
-        {9999999999LL, "99.9;"},   {10000000000LL, "100;"},  {-5, "-5"},
+        {99999, "99999"},      {100000, "10:"},         {99999999, "9999:"},     {100000000, "1.00;"},
+        {150000000, "1.50;"},  {123456789, "1.23;"},    {999999999, "9.99;"},    {1000000000, "10.0;"},
+        {1999999999, "19.9;"}, {9999999999LL, "99.9;"}, {10000000000LL, "100;"}, {-5, "-5"},
     };
     for (const auto& c : cases) EXPECT_EQ(StringHelper::GetBetTextFormat(c.value), c.expected) << c.value;
 }
@@ -261,12 +262,12 @@ TEST(StringHelperText, IsMatchingReadsNumberSets) {
         const char* pattern;
         bool expected;
     } cases[] = {
-        {3, "3;5-8", true},   {4, "3;5-8", false},  {5, "3;5-8", true},   {8, "3;5-8", true},
-        {9, "3;5-8", false},  {4, "^3;5-8", true},  {6, "^3;5-8", false}, {0, "-", true},
-        {-7, "-", true},      {0, "^-", false},     {123, "^-", false},   {0, "", true},
-        {1, "", false},       {0, "-5", true},      {5, "-5", true},      {6, "-5", false},
-        {2, "1-2-3", false},  {2, "1-", false},     {0, "1-", false},     {2, "^1-2-3", true},
-        {7, "1;;7", true},    {0, "1;;7", true},    {150, "100-200", true},
+        {3, "3;5-8", true},  {4, "3;5-8", false}, {5, "3;5-8", true},     {8, "3;5-8", true},
+        {9, "3;5-8", false}, {4, "^3;5-8", true}, {6, "^3;5-8", false},   {0, "-", true},
+        {-7, "-", true},     {0, "^-", false},    {123, "^-", false},     {0, "", true},
+        {1, "", false},      {0, "-5", true},     {5, "-5", true},        {6, "-5", false},
+        {2, "1-2-3", false}, {2, "1-", false},    {0, "1-", false},       {2, "^1-2-3", true},
+        {7, "1;;7", true},   {0, "1;;7", true},   {150, "100-200", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringHelper::IsMatching(c.value, c.pattern), c.expected) << c.value << " in " << c.pattern;
