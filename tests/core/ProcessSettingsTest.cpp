@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/AudioManager.h"
+#include "core/ProcessSettings.h"
+#include "core/ScreenManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+namespace {
+
+using platform::JavaHost;
+
+TEST(ProcessSettingsStart, BuildSettingsAreFiveUntilTheBuildFileIsRead) {
+    EXPECT_EQ(BuildGameUiType, 5);
+    EXPECT_EQ(BuildGameUiVersion, 5);
+    EXPECT_EQ(CurrentGameUiType, 5);
+    EXPECT_FALSE(IsBuyuVersion);
+}
+
+class ProcessSettingsTest : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        eng::Director::getInstance()->reset();
+        setChannelSuffix("");
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        setChannelSuffix("");
+        CoreFixture::TearDown();
+    }
+};
+
+TEST_F(ProcessSettingsTest, BuildFileSetsTypeVersionAndFishingFlag) {
+    struct {
+        const char* ini;
+        int type, version;
+        bool buyu;
+    } cases[] = {
+        {"[uitype]\nbuild=3\nversion=7\nbuyu=1\n", 3, 7, true},
+        {"[uitype]\nbuild=4\n", 4, 4, false},
+        {"[uitype]\nbuild=4\nbuyu=2\n", 4, 4, false},
+        {"[other]\nbuild=4\n", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        write("res/config/build_type.ini", c.ini);
+        CurrentGameUiType = 0;
+        loadBuildConfig();
+        EXPECT_EQ(BuildGameUiType, c.type) << c.ini;
+        EXPECT_EQ(BuildGameUiVersion, c.version) << c.ini;
+        EXPECT_EQ(CurrentGameUiType, c.type) << c.ini;
+        EXPECT_EQ(IsBuyuVersion, c.buyu) << c.ini;
+    }
+    eng::FileUtils::getInstance().setResourceRoot(HC_RES_DIR);
+    loadBuildConfig();
+    EXPECT_EQ(BuildGameUiType, 5);
+    EXPECT_FALSE(IsBuyuVersion);
+}
+
+TEST_F(ProcessSettingsTest, DesignResolutionFollowsTheFrameRatio) {
+    auto* director = eng::Director::getInstance();
+    struct {
+        float w, h;
+        bool fishing;
+        eng::ResolutionPolicy policy;
+        float designW;
+    } cases[] = {
+        {1080, 1920, false, eng::ResolutionPolicy::EXACT_FIT, 640},
+        {1080, 2340, false, eng::ResolutionPolicy::FIXED_WIDTH, 640},
+        {768, 1024, false, eng::ResolutionPolicy::EXACT_FIT, 640},
+        {1080, 1920, true, eng::ResolutionPolicy::EXACT_FIT, 450},
+        {1080, 2340, true, eng::ResolutionPolicy::FIXED_WIDTH, 450},
+    };
+    for (const auto& c : cases) {
+        director->setFrameSize(c.w, c.h);
+        updateDesignResolutionSize(c.fishing);
+        EXPECT_EQ(s_isInBuyu, c.fishing);
+        EXPECT_EQ(director->getResolutionPolicy(), c.policy) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(director->getDesignResolutionSize().width, c.designW) << c.w << "x" << c.h;
+    }
+    director->setFrameSize(1080, 1920);
+    updateDesignResolutionSize(false);
+    EXPECT_FLOAT_EQ(getDesignResolutionHeight(), 1136);
+    updateDesignResolutionSize(true);
+    EXPECT_FLOAT_EQ(getDesignResolutionHeight(), 800);
+}
+
+TEST_F(ProcessSettingsTest, FullScreenBackgroundShowsOnlyForTheHallDesign) {
+    auto* director = eng::Director::getInstance();
+    eng::Node* top = eng::Node::create();
+    eng::Node* bg = eng::Node::create();
+    bg->setName("iphoneX_bg");
+    top->addChild(bg);
+    director->setNotificationNode(top);
+    updateDesignResolutionSize(true);
+    EXPECT_FALSE(bg->isVisible());
+    updateDesignResolutionSize(false);
+    EXPECT_TRUE(bg->isVisible());
+}
+
+TEST_F(ProcessSettingsTest, FileSetUpOrdersSearchPathsAndTriesTheChannelVariantFirst) {
+    setDeviceText("getAppVersion", "1.2.3");
+    setPayType(3);
+    eng::UserDefault::getInstance().setIntegerForKey("iResVersion", 7);
+    write("res/a.png", "plain");
+    write("res/a_channelxx3.png", "channel");
+    write("res/b.png", "plain b");
+    write("res/config/x.v1.csv", "plain csv");
+    setupFileLookup();
+
+    auto& files = eng::FileUtils::getInstance();
+    EXPECT_EQ(files.getWritableSubFolder(), "10203_7");
+    EXPECT_TRUE(exists("w/portait"));
+    EXPECT_TRUE(exists("w/ori_res"));
+    EXPECT_TRUE(exists("w/10203_7"));
+    auto paths = files.getSearchPaths();
+    ASSERT_GE(paths.size(), 4u);
+    EXPECT_EQ(paths[0], dir_ + "w/portait/");
+    EXPECT_EQ(paths[1], dir_ + "w/10203_7/");
+    EXPECT_EQ(paths[2], dir_ + "w/ori_res/");
+    EXPECT_EQ(paths[3], dir_ + "res/");
+
+    EXPECT_EQ(getChannelSuffix(), "_channelxx3");
+    EXPECT_EQ(files.getStringFromFile("a.png"), "channel");
+    EXPECT_EQ(files.getStringFromFile("b.png"), "plain b");
+    EXPECT_EQ(channelVariantName("config/x.v1.csv"), "config/x.v1_channelxx3.csv");
+    EXPECT_EQ(channelVariantName("noext"), "");
+    EXPECT_EQ(files.getStringFromFile("config/x.v1.csv"), "plain csv");
+
+    // A downloaded copy in the versioned folder wins over the packaged one.
+    write("w/10203_7/b.png", "downloaded b");
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.getStringFromFile("b.png"), "downloaded b");
+}
+
+TEST_F(ProcessSettingsTest, SoundSettingsAreSentOnlyWhenTheyChange) {
+    auto& audio = eng::Audio::getInstance();
+    audio.resetForTest();
+    AudioManager::s_lastBgVolume = -1;
+    AudioManager::s_lastEffectVolume = -1;
+    AudioManager::UpdateMusicVolume();
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
+    EXPECT_EQ(audio.logLines().size(), 2u);
+
+    eng::UserDefault::getInstance().setBoolForKey("bBgMusic", false);
+    audio.clearLog();
+    AudioManager::UpdateMusicVolume();
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
+    EXPECT_EQ(audio.logLines().size(), 1u);
+    audio.clearLog();
+    AudioManager::UpdateMusicVolume();
+    EXPECT_TRUE(audio.logLines().empty());
+}
+
+TEST_F(ProcessSettingsTest, ScreenSettingsAreSentOnlyWhenTheyChange) {
+    auto& host = JavaHost::getInstance();
+    ScreenManager::s_lastScreenBrightness = -1;
+    ScreenManager::s_isScreenKeep = -1;
+    ScreenManager::UpdateScreenSetting();
+    EXPECT_TRUE(host.callsTo(JavaHost::kDeviceManagerClass, "setBrightness").empty());
+    auto wakes = host.callsTo(JavaHost::kDeviceManagerClass, "setScreenWake");
+    ASSERT_EQ(wakes.size(), 1u);
+    EXPECT_TRUE(platform::javaBool(wakes[0].args[0]));
+    ScreenManager::UpdateScreenSetting();
+    EXPECT_EQ(host.callsTo(JavaHost::kDeviceManagerClass, "setScreenWake").size(), 1u);
+
+    eng::UserDefault::getInstance().setIntegerForKey("iBrilliance", 0);
+    ScreenManager::UpdateScreenSetting();
+    auto sent = host.callsTo(JavaHost::kDeviceManagerClass, "setBrightness");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(platform::javaInt(sent[0].args[0]), 1);
+    eng::UserDefault::getInstance().setIntegerForKey("iBrilliance", 60);
+    eng::UserDefault::getInstance().setBoolForKey("bKeepScreen", false);
+    ScreenManager::UpdateScreenSetting();
+    EXPECT_EQ(platform::javaInt(host.callsTo(JavaHost::kDeviceManagerClass, "setBrightness").back().args[0]),
+              60);
+    EXPECT_FALSE(
+        platform::javaBool(host.callsTo(JavaHost::kDeviceManagerClass, "setScreenWake").back().args[0]));
+}
+
+}  // namespace
