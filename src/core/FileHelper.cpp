@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/StringHelper.h"
 #include "engine/FileUtils.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ std::string FileHelper::GetResFileNameByChannelAndPayType1(std::string base, std
 }
 
 void FileHelper::LoadResAsync(const std::vector<std::string>& images) {
-    // Pictures are preloaded by the texture cache when it exists in this build; the list is only read.
-    for (const auto& name : images) (void)name;
+    for (const auto& name : images)
+        if (!name.empty()) eng::TextureCache::getInstance()->addImageAsync(name, [](eng::Texture2D*) {});
 }
 
 void FileHelper::LoadResAsync(const std::string& listFile) {

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 
 int BuildGameUiType = 5;
@@ -74,6 +75,9 @@ void setupFileLookup() {
 
     setChannelSuffix(StringHelper::format("_channelxx%d", payType));
     files.setVariantLookup([](const std::string& name) { return channelVariantName(name); });
+
+    updateDesignResolutionSize(false);
+    eng::Sprite::setDefaultTexture(kDefaultPictureFile);
 }
 
 void setListViewClippingItemsDefault(bool on) {

@@ -29,7 +29,8 @@ float getDesignResolutionHeight();
 // The file set-up of start-up: the writable sub-folder "<app version code>_<iResVersion>", the
 // folders "portait/" and "ori_res/" under the writable root and the versioned writable folder, the
 // search paths (root's "portait/", versioned writable folder, root's "ori_res/", then the previous
-// ones), and the channel suffix "_channelxx<pay type>" tried before every plain file name.
+// ones), the channel suffix "_channelxx<pay type>" tried before every plain file name, the hall's
+// design resolution and the default picture "publish/UI_new/404.png" for missing picture files.
 void setupFileLookup();
 
 // The channel variant of a file name: the suffix inserted before the last dot; "" when the suffix is

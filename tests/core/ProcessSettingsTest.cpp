@@ -2,15 +2,28 @@
 
 #include "CoreFixture.h"
 #include "core/AudioManager.h"
+#include "core/FileHelper.h"
 #include "core/ProcessSettings.h"
 #include "core/ScreenManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/RenderQueue.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
 using platform::JavaHost;
+
+// The leading bytes of a PNG picture of the given size (all the texture cache measures).
+std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
+    b += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+    return b;
+}
 
 TEST(ProcessSettingsStart, BuildSettingsAreFiveUntilTheBuildFileIsRead) {
     EXPECT_EQ(BuildGameUiType, 5);
@@ -129,10 +142,48 @@ TEST_F(ProcessSettingsTest, FileSetUpOrdersSearchPathsAndTriesTheChannelVariantF
     EXPECT_EQ(channelVariantName("noext"), "");
     EXPECT_EQ(files.getStringFromFile("config/x.v1.csv"), "plain csv");
 
+    EXPECT_EQ(eng::Sprite::getDefaultTexture(), "publish/UI_new/404.png");
+    EXPECT_FLOAT_EQ(eng::Director::getInstance()->getDesignResolutionSize().width, 640);
+
     // A downloaded copy in the versioned folder wins over the packaged one.
     write("w/10203_7/b.png", "downloaded b");
     files.purgeCachedEntries();
     EXPECT_EQ(files.getStringFromFile("b.png"), "downloaded b");
+}
+
+TEST_F(ProcessSettingsTest, MissingPicturesShowTheDefaultPictureAndSayWhichFileWasMissing) {
+    eng::TextureCache::getInstance()->removeAllTextures();
+    setupFileLookup();
+    int missing = 0;
+    auto& events = eng::EventDispatcher::getInstance();
+    auto id = events.addCustomEventListener("Sprite:filenotfound", [&](eng::EventCustom&) { ++missing; });
+
+    eng::Sprite* white = eng::Sprite::create("nothing_here.png");
+    EXPECT_FALSE(white->isFileFound());
+    EXPECT_FLOAT_EQ(white->getContentSize().width, 64);
+    EXPECT_EQ(missing, 0);
+
+    write("res/publish/UI_new/404.png", pngHeader(40, 30));
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Sprite* standIn = eng::Sprite::create("still_nothing.png");
+    EXPECT_FALSE(standIn->isFileFound());
+    EXPECT_FLOAT_EQ(standIn->getContentSize().width, 40);
+    EXPECT_EQ(missing, 1);
+    events.removeEventListener(id);
+    eng::TextureCache::getInstance()->removeAllTextures();
+}
+
+TEST_F(ProcessSettingsTest, PicturesOfAListArePreloadedInTheBackground) {
+    eng::TextureCache::getInstance()->removeAllTextures();
+    write("res/ui/a.png", pngHeader(2, 2));
+    write("res/ui/b.png", pngHeader(3, 3));
+    write("res/config/preload.txt", "ui/a.png\n\nui/b.png\n");
+    FileHelper::LoadResAsync("config/preload.txt");
+    eng::TextureCache::getInstance()->waitForAsyncLoads();
+    eng::RenderQueue::getInstance().drain();
+    EXPECT_NE(eng::TextureCache::getInstance()->getTextureForKey(dir_ + "res/ui/a.png"), nullptr);
+    EXPECT_NE(eng::TextureCache::getInstance()->getTextureForKey(dir_ + "res/ui/b.png"), nullptr);
+    eng::TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST_F(ProcessSettingsTest, SoundSettingsAreSentOnlyWhenTheyChange) {
