@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
+#include "platform/JavaHost.h"
 
 namespace {
 
@@ -44,11 +45,12 @@ bool parseSeconds(const char* text, double& out) {
 }  // namespace
 
 const char* Runner::usage() {
-    return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S]\n"
+    return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
-           "  --seconds S   stop after S seconds of game time\n";
+           "  --seconds S   stop after S seconds of game time\n"
+           "  --java FILE   answers of the Java side, lines \"<class> <method> <signature> = <value>\"\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -66,6 +68,13 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.resDir = value;
+            ++i;
+        } else if (std::strcmp(arg, "--java") == 0) {
+            if (!value || !*value) {
+                error = "--java needs a file";
+                return false;
+            }
+            options.javaScript = value;
             ++i;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!parseInt64(value, options.maxFrames)) {
@@ -124,6 +133,14 @@ void Runner::reportSceneChange() {
 int Runner::run(const std::function<bool()>& startUp) {
     eng::Director* director = eng::Director::getInstance();
     eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
+    if (!_options.javaScript.empty()) {
+        int bad = platform::JavaHost::getInstance().applyScriptFile(_options.javaScript);
+        if (bad != 0) {
+            _sink(bad < 0 ? "java script: cannot read " + _options.javaScript
+                          : "java script: " + std::to_string(bad) + " bad line(s) in " + _options.javaScript);
+            return 1;
+        }
+    }
     const bool wasFake = eng::Clock::isFake();
     if (_options.fast && !wasFake) {
         int64_t now = eng::Clock::wallMillis();

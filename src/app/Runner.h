@@ -12,6 +12,7 @@ struct RunnerOptions {
     bool fast = false;           // --fast: no waiting between frames; the clocks follow the frames
     int64_t maxFrames = -1;      // --frames N; below 0: no limit
     double maxSeconds = -1.0;    // --seconds S of game time; below 0: no limit
+    std::string javaScript;      // --java FILE: scripted answers of the Java side (see JavaHost)
 };
 
 class Runner {
