@@ -109,8 +109,6 @@ bool StringHelper::FormatTakes(const char* fmt, std::initializer_list<FormatArg>
     return next == args.end();
 }
 
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
 std::string StringHelper::FormatOne(const char* fmt, long long value) {
     if (!FormatTakes(fmt, {FormatArg::Int64})) return {};
     return format(fmt, value);
@@ -141,7 +139,6 @@ std::string StringHelper::format(const char* fmt, ...) {
         buffer.assign(buffer.size() * 2, '\0');
     }
 }
-#pragma clang diagnostic pop
 
 // --- number and coin texts ----------------------------------------------------------------------
 
