@@ -9,6 +9,9 @@ class DebugHelperTest : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
+#if !defined(HC_DEV_SWITCHES)
+        GTEST_SKIP() << "developer switches are off in this build";
+#endif
         platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
                                                     "()Ljava/lang/String;", dir_ + "sd");
     }
@@ -82,5 +85,18 @@ TEST_F(DebugHelperTest, WithoutExternalStorageThereIsNoSwitchesFile) {
     DebugHelper::getInstance()->reloadForTest();
     EXPECT_FALSE(DebugHelper::getInstance()->isDebug());
 }
+
+#if !defined(HC_DEV_SWITCHES)
+class ReleaseDebugHelperTest : public CoreFixture {};
+
+TEST_F(ReleaseDebugHelperTest, AReleaseBuildIgnoresTheSwitchesFile) {
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", dir_ + "sd");
+    write("sd/game_debug.ini", "[switch]\nisDebug=true\nisUpdateRes=false\n");
+    DebugHelper::getInstance()->reloadForTest();
+    EXPECT_FALSE(DebugHelper::getInstance()->isDebug());
+    EXPECT_TRUE(DebugHelper::getInstance()->isUpdateRes());
+}
+#endif
 
 }  // namespace
