@@ -2,7 +2,7 @@
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto SSL)
 find_package(tinyxml2 CONFIG REQUIRED)
 find_package(RapidJSON CONFIG REQUIRED)
 find_package(Boost 1.74 REQUIRED)
