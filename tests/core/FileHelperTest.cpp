@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include "CoreFixture.h"
+
 #include "core/FileHelper.h"
+#include "core/StlHelper.h"
 
 namespace {
 
@@ -132,6 +135,30 @@ TEST_F(FileHelperTest, ResourceVariantsByPayTypeAndChannel) {
     EXPECT_EQ(FileHelper::GetResFileNameByChannelAndPayType1("config/help", ".xml"), "config/help.xml");
     write("res/config/help_1001.xml", "");
     EXPECT_EQ(FileHelper::GetResFileNameByChannelAndPayType1("config/help", ".xml"), "config/help_1001.xml");
+}
+
+}  // namespace
+
+namespace {
+
+class StlHelperTest : public CoreFixture {};
+
+TEST_F(StlHelperTest, FolderEntriesAndIndexes) {
+    write("w/list/a.png", "");
+    write("w/list/b.txt", "");
+    std::vector<std::string> all;
+    StlHelper::GetFilesInDirectory(all, dir_ + "w/list", "p/", nullptr);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"p/.", "p/..", "p/a.png", "p/b.txt"}));
+    std::vector<std::string> pngs;
+    StlHelper::GetFilesInDirectory(pngs, dir_ + "w/list", "", [](const std::string& n) {
+        return n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0;
+    });
+    EXPECT_EQ(pngs, (std::vector<std::string>{"a.png"}));
+    StlHelper::GetFilesInDirectory(pngs, dir_ + "w/none", "", nullptr);
+    EXPECT_EQ(pngs.size(), 1u);
+    EXPECT_EQ(StlHelper::GetIdxInVector(all, "p/b.txt"), 3);
+    EXPECT_EQ(StlHelper::GetIdxInVector(all, "b.txt"), -1);
 }
 
 }  // namespace

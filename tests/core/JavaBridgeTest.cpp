@@ -213,3 +213,18 @@ TEST_F(JavaBridgeTest, BackKeyAndExitGoThroughTheirHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JavaBridgeMaps, OnlyHashtablesBecomeStringMaps) {
+    CPrjCommonJNIHelper::StringMap out{{"old", "x"}};
+    EXPECT_FALSE(CPrjCommonJNIHelper::createCMapObject(platform::JavaValue(7), out));
+    EXPECT_EQ(out.size(), 1u);
+    platform::JavaValue table = CPrjCommonJNIHelper::createJavaMapObject({{"b", "2"}, {"a", "1"}});
+    ASSERT_TRUE(CPrjCommonJNIHelper::createCMapObject(table, out));
+    EXPECT_EQ(out, (CPrjCommonJNIHelper::StringMap{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(CPrjCommonJNIHelper::dumpMapInfo(out), "a=1;b=2;");
+    EXPECT_EQ(CPrjCommonJNIHelper::dumpMapInfo({}), "");
+}
+
+}  // namespace
