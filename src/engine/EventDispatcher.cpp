@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Touch.h"
+
 namespace eng {
 
 EventDispatcher& EventDispatcher::getInstance() {
@@ -35,6 +37,46 @@ ListenerId EventDispatcher::addKeyListener(KeyCallback fn, void* owner) {
     return add(std::move(l));
 }
 
+ListenerId EventDispatcher::addEventListenerWithSceneGraphPriority(
+    std::shared_ptr<EventListenerTouchOneByOne> listener, Node* node) {
+    if (!listener || !node || listener->isRegistered()) return kNoListener;
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Touch;
+    l->owner = node;
+    l->touch = listener;
+    listener->_id = add(std::move(l));
+    return listener->_id;
+}
+
+ListenerId EventDispatcher::addEventListenerWithFixedPriority(
+    std::shared_ptr<EventListenerTouchOneByOne> listener, int fixedPriority) {
+    if (!listener || listener->isRegistered()) return kNoListener;
+    listener->_node = nullptr;
+    listener->_fixedPriority = fixedPriority;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Touch;
+    l->touch = listener;
+    listener->_id = add(std::move(l));
+    return listener->_id;
+}
+
+std::vector<std::shared_ptr<EventListenerTouchOneByOne>> EventDispatcher::touchListeners() const {
+    std::vector<std::shared_ptr<EventListenerTouchOneByOne>> out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& l : listeners_)
+        if (l->kind == ListenerKind::Touch) out.push_back(l->touch);
+    return out;
+}
+
+bool EventDispatcher::isListenerRegistered(ListenerId id) const {
+    if (id == kNoListener) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [id](const ListenerPtr& l) { return l->id == id; });
+}
+
 template <class Pred>
 void EventDispatcher::removeIf(Pred pred) {
     std::vector<ListenerPtr> removed;  // callbacks are destroyed outside the lock
@@ -44,6 +86,7 @@ void EventDispatcher::removeIf(Pred pred) {
                                         [&](const ListenerPtr& l) { return !pred(*l); });
         for (auto r = it; r != listeners_.end(); ++r) {
             (*r)->alive = false;
+            if ((*r)->touch) (*r)->touch->_id = kNoListener;
             removed.push_back(std::move(*r));
         }
         listeners_.erase(it, listeners_.end());

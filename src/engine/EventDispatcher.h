@@ -17,6 +17,9 @@
 
 namespace eng {
 
+class EventListenerTouchOneByOne;
+class Node;
+
 // A list of numbers (download progress and results) is the last kind.
 using EventUserData = std::variant<std::monostate, int, int64_t, std::string, std::vector<std::string>,
                                    std::map<std::string, std::string>, void*, std::vector<int64_t>>;
@@ -36,7 +39,7 @@ struct EventCustom {
 using ListenerId = uint64_t;  // 0 is never handed out
 constexpr ListenerId kNoListener = 0;
 
-// Kinds of listener the dispatcher holds; touch listeners join as a further kind.
+// Kinds of listener the dispatcher holds.
 enum class ListenerKind { Custom, Keyboard, Touch };
 
 class EventDispatcher {
@@ -61,6 +64,19 @@ public:
     void dispatchCustomEvent(const std::string& name, EventUserData data = {});
     void dispatchKeyEvent(KeyCode code, bool pressed);
 
+    // Touch listeners (engine/Touch.h has the listener, the delivery order and the injected touches).
+    // Scene-graph priority: heard front-most node first; the node is the listener's owner, so
+    // removeListenersForOwner(node) drops it, and it must be removed before the node is destroyed
+    // (widgets do so themselves). Fixed priority: below 0 heard before every scene-graph listener,
+    // 0 and above after them, lower values first. A listener is registered at most once (kNoListener).
+    ListenerId addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
+                                                      Node* node);
+    ListenerId addEventListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
+                                                 int fixedPriority);
+    // The touch listeners in order of addition.
+    std::vector<std::shared_ptr<EventListenerTouchOneByOne>> touchListeners() const;
+    bool isListenerRegistered(ListenerId id) const;
+
     bool hasCustomEventListener(const std::string& name) const;
     std::size_t listenerCount(ListenerKind kind) const;
 
@@ -73,6 +89,7 @@ private:
         void* owner = nullptr;
         CustomCallback custom;
         KeyCallback key;
+        std::shared_ptr<EventListenerTouchOneByOne> touch;
         bool alive = true;  // cleared under mutex_ on removal; checked before each call
     };
     using ListenerPtr = std::shared_ptr<Listener>;
