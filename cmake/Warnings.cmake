@@ -13,3 +13,7 @@ endif()
 if(HC_DEV_SWITCHES)
   add_compile_definitions(HC_DEV_SWITCHES=1)
 endif()
+if(HC_FUZZ)
+  # Coverage feedback for the fuzz targets reaches into every library they call.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
