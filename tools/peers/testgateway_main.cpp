@@ -1,0 +1,53 @@
+// The test gateway as a program: listens on 127.0.0.1 (port 0 by default), prints its port, then
+// prints what it receives in readable form until its standard input closes.
+//   testgateway [--port N] [--session ID] [--auth-result R] [--auth-message TEXT]
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "peers/TestGateway.h"
+
+int main(int argc, char** argv) {
+    uint16_t port = 0;
+    int result = 0;
+    std::string session = "gw-session-0001", message = "ok";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--port") == 0)
+            port = static_cast<uint16_t>(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--session") == 0)
+            session = argv[i + 1];
+        else if (std::strcmp(argv[i], "--auth-result") == 0)
+            result = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--auth-message") == 0)
+            message = argv[i + 1];
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    peers::TestGateway gateway;
+    gateway.setAuthAnswer(result, message, session);
+    if (!gateway.start(port)) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("port %u\n", gateway.port());
+    std::fflush(stdout);
+    size_t shown = 0;
+    for (;;) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 50) > 0) {
+            char buf[256];
+            if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) break;
+        }
+        auto lines = gateway.log();
+        for (; shown < lines.size(); ++shown) std::printf("%s\n", lines[shown].c_str());
+        std::fflush(stdout);
+    }
+    gateway.stop();
+    return 0;
+}
