@@ -241,7 +241,8 @@ Plugin* PluginHost::loadPlugin(const std::string& className) {
 }
 
 void PluginHost::unloadPlugin(const std::string& className) {
-    if (loaded_.erase(className)) record(className, "unload");
+    std::string name = className;  // may be the unloaded plug-in's own name
+    if (loaded_.erase(name)) record(name, "unload");
 }
 
 Plugin* PluginHost::getLoadedPlugin(const std::string& className) const {

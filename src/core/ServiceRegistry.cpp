@@ -1,0 +1,15 @@
+#include "core/ServiceRegistry.h"
+
+ServiceRegistry& ServiceRegistry::get() {
+    static ServiceRegistry registry;
+    return registry;
+}
+
+void ServiceRegistry::clear() {
+    startup = {};
+    player = {};
+    messageBox = {};
+    lobby = {};
+    games = {};
+    hall = {};
+}

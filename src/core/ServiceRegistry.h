@@ -1,0 +1,151 @@
+// The one place where the core, the UI toolkit and the server link reach the subsystems above them
+// (the lobby, the games, the hall services) without depending on them: a slot per service, filled at
+// start-up by the app with the subsystems' own functions (or their stand-ins until they exist). An
+// empty slot answers with nothing: a null scene, false, 0 or no call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "core/GoodsManager.h"
+
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
+
+namespace CSProto {
+struct CMD_LOTTERY_ENTERSC;
+struct CMD_VELKORA_ENTERDATASC;
+struct CMD_SHARK_ENTERDATASC;
+struct CMD_CAR_ENTERDATASC;
+struct CMD_BULL_ENTERDATASC;
+struct CMD_ZJH_ENTERDATASC;
+struct CMD_GOLDMINER_ENTERDATASC;
+struct CMD_LABA_ENTERDATASC;
+}  // namespace CSProto
+
+// Tags of the scene nodes by which other parts recognise the running scene.
+namespace SceneTag {
+constexpr int kHall = 1111111;
+constexpr int kSlot = 1111112;
+constexpr int kShark = 1111113;
+constexpr int kBigWheel = 1111114;
+constexpr int kCar = 1111115;
+constexpr int kThreeCards = 1111116;
+constexpr int kReelSlot = 1111120;
+}  // namespace SceneTag
+
+// What start-up creates before the first scene (each slot: make the singleton exist).
+struct StartupServices {
+    std::function<void()> createNodeHelper;
+    std::function<void()> createDataManager;
+    std::function<void()> createCommonMsgHelper;
+    // Registers the custom widget classes with the layout loader.
+    std::function<void()> registerCustomWidgets;
+};
+
+// What the core reads of the player state until the player state answers itself.
+struct PlayerServices {
+    std::function<int()> vipLevel;
+};
+
+// The message box over the running scene: {type, rich content, font size, tag}.
+struct MessageBoxServices {
+    std::function<void(int type, const std::string& content, int fontSize, int tag)> showRichMessage;
+};
+
+struct LobbyServices {
+    // A new start screen (null on failure).
+    std::function<eng::Scene*()> createMainMenuScene;
+    std::function<bool(const eng::Scene*)> isMainMenuScene;
+    // setStatus on a start screen (status 0: back to idle, ready to log in again).
+    std::function<void(eng::Scene*, int status)> setMainMenuStatus;
+    std::function<eng::Scene*()> createHallScene;
+    std::function<bool(const std::string& pluginName)> isYSDKAccountUi;
+    std::function<void()> logoutYSDK;
+};
+
+// Each game: make its scene and fill it from the enter-data message (null on failure).
+struct GameServices {
+    std::function<eng::Scene*(const CSProto::CMD_LOTTERY_ENTERSC&)> enterBigWheel;
+    std::function<eng::Scene*(const CSProto::CMD_VELKORA_ENTERDATASC&)> enterSlot;
+    std::function<eng::Scene*(const CSProto::CMD_SHARK_ENTERDATASC&)> enterShark;
+    std::function<eng::Scene*(const CSProto::CMD_CAR_ENTERDATASC&)> enterCar;
+    std::function<eng::Scene*(const CSProto::CMD_BULL_ENTERDATASC&)> enterBullFight;
+    std::function<eng::Scene*(const CSProto::CMD_ZJH_ENTERDATASC&)> enterThreeCards;
+    std::function<eng::Scene*(const CSProto::CMD_GOLDMINER_ENTERDATASC&)> enterGoldenMiner;
+    std::function<eng::Scene*(const CSProto::CMD_LABA_ENTERDATASC&)> enterReelSlot;
+};
+
+// The payment-success result: eight 32-bit values, one 32-bit value, two 64-bit values.
+struct PaySuccInfo {
+    int values[8] = {};
+    int value = 0;
+    long long first = 0;
+    long long second = 0;
+};
+
+struct HallServices {
+    // The purchase flow.
+    std::function<void()> createPayManager;
+    std::function<void(const GoodsManager::GoodsInfo&)> pay;
+    std::function<int()> getNeedPayChannel;
+    std::function<void(const char* code)> setChannelCode;
+    std::function<bool()> isChinaMobile;
+    std::function<bool()> isChinaUnicom;
+    std::function<bool()> isChinaTelecom;
+    // Dialogs (null when they cannot be made).
+    std::function<eng::Node*()> createMallUI;
+    std::function<eng::Node*(long long playerId, const std::string& name, int vipLevel,
+                             const std::string& text)>
+        createGMUI;
+    std::function<eng::Node*()> createRankUI;
+    std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
+    std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
+    // The payment-success dialog.
+    std::function<void(const PaySuccInfo&)> paySuccSetPaySucc;
+    std::function<void(std::function<void()>)> paySuccSetStartGainCoinCallback;
+    std::function<void()> paySuccRunStartGainCoinCallback;
+    std::function<void(std::function<void()>)> paySuccSetEventCallBack;
+    std::function<void(std::function<void(eng::Node*, long long)>)> paySuccSetGainCoinEndCallback;
+    std::function<long long()> paySuccGetCoinBeforeCharge;
+    std::function<void(long long)> paySuccSetCoinBeforeCharge;
+    std::function<void()> paySuccClose;
+    // The two chat-record scenes (singletons).
+    std::function<eng::Scene*()> chatRoomScene;
+    std::function<eng::Scene*()> newChatRoomScene;
+};
+
+class ServiceRegistry {
+public:
+    static ServiceRegistry& get();
+
+    StartupServices startup;
+    PlayerServices player;
+    MessageBoxServices messageBox;
+    LobbyServices lobby;
+    GameServices games;
+    HallServices hall;
+
+    // Every slot empty. Tests only (the app fills them again at start-up).
+    void clear();
+
+private:
+    ServiceRegistry() = default;
+};
+
+// Calls a slot when it is filled; otherwise gives the result type's empty value.
+template <class Fn, class... Args>
+auto callService(const std::function<Fn>& slot, Args&&... args) -> typename std::function<Fn>::result_type {
+    using R = typename std::function<Fn>::result_type;
+    if (!slot) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R{};
+    }
+    return slot(std::forward<Args>(args)...);
+}
