@@ -1,0 +1,79 @@
+// Shared fixture of the HTTP tests: a loopback test server, a fresh writable folder (versioned
+// sub-folder first in the search paths, the bundled resources after it), the text table, and a frame
+// loop that steps the director until a condition holds while the workers talk to the server.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/GameText.h"
+#include "engine/FileUtils.h"
+#include "peers/TestHttpServer.h"
+#include "support/EngineFixture.h"
+
+namespace nettest {
+
+class DownloadFixture : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        char tmpl[] = "/tmp/hc_net_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = std::string(tmpl) + "/";
+        auto& fu = eng::FileUtils::getInstance();
+        fu.resetForTest();
+        fu.setWritableRoot(root_);
+        fu.setWritableSubFolder("10203_7");
+        store_ = fu.getWritablePath(true);
+        ASSERT_TRUE(fu.createDirectory(store_));
+        fu.setSearchPaths({store_, std::string(HC_RES_DIR) + "/"});
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
+        ASSERT_GT(server_.start(), 0);
+    }
+    void TearDown() override {
+        server_.stop();
+        eng::FileUtils::getInstance().resetForTest();
+        std::string cmd = "rm -rf '" + root_ + "'";
+        if (!root_.empty()) (void)std::system(cmd.c_str());
+        EngineFixture::TearDown();
+    }
+
+    // Steps frames (sleeping 1 ms between them, for the sockets) until pred holds; bounded.
+    static bool pump(const std::function<bool()>& pred, int maxFrames = 30000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            director()->step(kFrameDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return pred();
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static bool exists(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return static_cast<bool>(in);
+    }
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        ASSERT_TRUE(eng::FileUtils::getInstance().createDirectory(path.substr(0, path.rfind('/'))));
+        ASSERT_TRUE(eng::FileUtils::getInstance().writeDataToFile(bytes, path));
+    }
+
+    peers::TestHttpServer server_;
+    std::string root_;   // the writable root
+    std::string store_;  // the versioned writable folder, where downloads go
+};
+
+}  // namespace nettest

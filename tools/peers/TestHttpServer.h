@@ -1,0 +1,111 @@
+// A scripted HTTP server on the loopback interface for the download workers and the enciphered
+// form posts: files with their answers (status, redirect, no length, slow chunks), form posts
+// deciphered and answered from a table, request counts, and builders for the zip archives and MD5
+// lists the update server hands out. Tests and the runner start it on 127.0.0.1, port 0 by default.
+#pragma once
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace peers {
+
+// One scripted answer to a GET.
+struct HttpFileAnswer {
+    int status = 200;
+    std::string body;
+    std::string redirectTo;      // not empty: a 302 to this path (or URL) instead of the body
+    bool withoutLength = false;  // sent chunked, with no Content-Length
+    size_t chunkSize = 0;        // above 0: the body goes out in pieces of this size
+    int chunkDelayMs = 0;        // pause before each piece; capped, see kMaxChunkDelayMs
+
+    static HttpFileAnswer file(std::string bytes);
+    static HttpFileAnswer status404();
+    static HttpFileAnswer redirect(std::string to);
+    static HttpFileAnswer slow(std::string bytes, size_t chunk, int delayMs);
+    static HttpFileAnswer noLength(std::string bytes);
+};
+
+// One scripted answer to a form post.
+struct FormAnswer {
+    enum class Kind { Enciphered, Raw };
+    Kind kind = Kind::Enciphered;
+    std::string text;  // Enciphered: the plain answer (sent key first); Raw: the body as it is
+    int status = 200;
+
+    static FormAnswer json(std::string plain);
+    static FormAnswer raw(std::string body, int status = 200);
+};
+
+// A form post as the server received it.
+struct ReceivedForm {
+    std::string body;  // the POST body as sent
+    bool deciphered = false;
+    std::string plain;                          // the deciphered JSON text
+    std::map<std::string, std::string> fields;  // its string members
+};
+
+class TestHttpServer {
+public:
+    static constexpr int kMaxChunkDelayMs = 200;   // one pause
+    static constexpr int kMaxSlowAnswerMs = 3000;  // all pauses of one answer together
+
+    TestHttpServer();
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    // Listens on host:port (0 picks a free port) and serves on its own thread. The port, or -1.
+    int start(int port = 0, const std::string& host = "127.0.0.1");
+    void stop();
+    int port() const { return port_; }
+    std::string url(const std::string& path = "") const;
+
+    // GETs of path get the answers in order; the last one repeats. Unknown paths answer 404.
+    void setFile(const std::string& path, std::string bytes);
+    void setFileAnswers(const std::string& path, std::vector<HttpFileAnswer> answers);
+    // POSTs to path are deciphered and recorded, then answered from the table in order (the last
+    // one repeats). A post to a path without a table is answered 404.
+    void setFormAnswers(const std::string& path, std::vector<FormAnswer> answers);
+    // Files under a folder on disk, served for paths not scripted otherwise (the runner's use).
+    void setRootFolder(const std::string& folder);
+    void clear();
+
+    int hits(const std::string& path) const;  // requests of any method received for path
+    std::vector<ReceivedForm> forms(const std::string& path) const;
+
+    // ---- what the update and form services send ----
+    // A zip archive (deflated) with the entries in order; a name ending in "/" is a folder.
+    static std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries);
+    static std::string md5Hex(const std::string& bytes);
+    // "path md5" lines joined by "\n", one per file.
+    static std::string makeMd5List(const std::vector<std::pair<std::string, std::string>>& files);
+    // The answer body of a form service: base64 of a fresh 16-byte key followed by the enciphered text.
+    static std::string encipherAnswer(const std::string& plain);
+    // A form body (base64 of the enciphered form followed by its key) back to the JSON text.
+    static bool decipherForm(const std::string& body, std::string& plain);
+
+private:
+    void onGet(const httplib::Request& req, httplib::Response& res);
+    void onPost(const httplib::Request& req, httplib::Response& res);
+    static void answerFile(const HttpFileAnswer& answer, httplib::Response& res);
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::string host_ = "127.0.0.1";
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<HttpFileAnswer>> files_;
+    std::map<std::string, std::vector<FormAnswer>> formAnswers_;
+    std::map<std::string, int> hits_;
+    std::map<std::string, std::vector<ReceivedForm>> forms_;
+    std::string rootFolder_;
+};
+
+}  // namespace peers
