@@ -57,10 +57,6 @@ inline void decipherBlock(const unsigned char* in, const Key& k, unsigned char* 
     store32(out + 4, z);
 }
 
-inline void xor8(unsigned char* dst, const unsigned char* a, const unsigned char* b) {
-    for (int i = 0; i < 8; ++i) dst[i] = a[i] ^ b[i];
-}
-
 size_t fillFor(size_t n) {
     size_t r = (n + 1 + kSaltSize + kTailSize) % 8;
     return r == 0 ? 0 : 8 - r;
@@ -70,143 +66,126 @@ inline unsigned char randomByte() {
     return static_cast<unsigned char>(eng::Random::nextInt() & 0xFF);
 }
 
-// Lays the message out block by block and enciphers each full block in the chosen chaining mode.
-template <bool kSecondMode>
-class Encipherer {
-public:
-    Encipherer(const char* key, unsigned char* out) : key_(key), out_(out) {}
-
-    void push(unsigned char b) {
-        work_[pos_++] = b;
-        if (pos_ == 8) flush();
+inline void encipherWords(uint32_t& y, uint32_t& z, const Key& k) {
+    uint32_t sum = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        sum += TC_Tea::kDelta;
+        y += (z << 4) + (z ^ k.k0) + k.k1 + ((z >> 5) ^ sum);
+        z += (y << 4) + (y ^ k.k2) + k.k3 + ((y >> 5) ^ sum);
     }
-    void pushBytes(const unsigned char* p, size_t n) {
-        while (n > 0) {
-            size_t take = 8 - pos_;
-            if (take > n) take = n;
-            std::memcpy(work_ + pos_, p, take);
-            pos_ += take;
-            p += take;
-            n -= take;
-            if (pos_ == 8) flush();
-        }
-    }
-    size_t written() const { return written_; }
-
-private:
-    void flush() {
-        unsigned char* c = out_ + written_;
-        if constexpr (!kSecondMode) {
-            xor8(work_, work_, prevC_);
-            encipherBlock(work_, key_, c);
-        } else {
-            unsigned char x[8], e[8];
-            xor8(x, work_, prevC_);
-            encipherBlock(x, key_, e);
-            xor8(c, e, prevX_);
-            std::memcpy(prevX_, x, 8);
-        }
-        std::memcpy(prevC_, c, 8);
-        written_ += 8;
-        pos_ = 0;
-    }
-
-    Key key_;
-    unsigned char* out_;
-    unsigned char work_[8] = {};
-    unsigned char prevC_[8] = {};
-    unsigned char prevX_[8] = {};
-    size_t pos_ = 0;
-    size_t written_ = 0;
-};
-
-template <bool kSecondMode>
-void encipher(const char* plain, size_t n, const char* key, char* out, size_t& outLen) {
-    Encipherer<kSecondMode> enc(key, reinterpret_cast<unsigned char*>(out));
-    const size_t fill = fillFor(n);
-    enc.push(static_cast<unsigned char>((randomByte() & 0xF8) | fill));
-    for (size_t i = 0; i < fill; ++i) enc.push(randomByte());
-    for (size_t i = 0; i < kSaltSize; ++i) enc.push(randomByte());
-    enc.pushBytes(reinterpret_cast<const unsigned char*>(plain), n);
-    static const unsigned char kZeros[kTailSize] = {};
-    enc.pushBytes(kZeros, kTailSize);
-    outLen = enc.written();
 }
 
-// Walks an enciphered message block by block, giving its plain bytes in order.
+// Enciphers the layout block by block in the chosen chaining mode. Blocks that lie wholly inside the
+// body are read straight from the plain text; the first and last ones are assembled.
 template <bool kSecondMode>
-class Decipherer {
-public:
-    Decipherer(const char* key, const unsigned char* in, size_t len) : key_(key), in_(in), len_(len) {
-        decipherBlock(in_, key_, x_);  // first block: nothing to chain with
-        std::memcpy(plain_, x_, 8);
-    }
-    unsigned char head() const { return plain_[0]; }
-    // Moves pos bytes on; false when that would run past the input.
-    bool next(unsigned char& b) {
-        if (pos_ == 8 && !advance()) return false;
-        b = plain_[pos_++];
-        return true;
-    }
-    bool nextBytes(unsigned char* dst, size_t n) {
-        while (n > 0) {
-            if (pos_ == 8 && !advance()) return false;
-            size_t take = 8 - pos_;
-            if (take > n) take = n;
-            std::memcpy(dst, plain_ + pos_, take);
-            pos_ += take;
-            dst += take;
-            n -= take;
-        }
-        return true;
-    }
-
-private:
-    bool advance() {
-        if (offset_ + 16 > len_) return false;
-        const unsigned char* prevC = in_ + offset_;
-        offset_ += 8;
-        const unsigned char* c = in_ + offset_;
-        if constexpr (!kSecondMode) {
-            decipherBlock(c, key_, plain_);
-            xor8(plain_, plain_, prevC);
+void encipher(const char* plainText, size_t n, const char* key, char* output, size_t& outLen) {
+    const Key k(key);
+    const auto* plain = reinterpret_cast<const unsigned char*>(plainText);
+    auto* out = reinterpret_cast<unsigned char*>(output);
+    const size_t fill = fillFor(n);
+    unsigned char head[1 + 7 + kSaltSize];
+    head[0] = static_cast<unsigned char>((randomByte() & 0xF8) | fill);
+    for (size_t i = 0; i < fill + kSaltSize; ++i) head[1 + i] = randomByte();
+    const size_t headLen = 1 + fill + kSaltSize;
+    const size_t bodyEnd = headLen + n;
+    const size_t total = bodyEnd + kTailSize;
+    uint32_t cy = 0, cz = 0;  // the previous enciphered block
+    uint32_t xy = 0, xz = 0;  // the previous chained input (second mode)
+    for (size_t at = 0; at < total; at += 8) {
+        unsigned char assembled[8];
+        const unsigned char* block;
+        if (at >= headLen && at + 8 <= bodyEnd) {
+            block = plain + (at - headLen);
         } else {
-            unsigned char t[8];
-            xor8(t, c, x_);
-            decipherBlock(t, key_, x_);
-            xor8(plain_, x_, prevC);
+            for (size_t j = 0; j < 8; ++j) {
+                const size_t i = at + j;
+                assembled[j] = i < headLen ? head[i] : i < bodyEnd ? plain[i - headLen] : 0;
+            }
+            block = assembled;
         }
-        pos_ = 0;
-        return true;
+        uint32_t y = load32(block) ^ cy, z = load32(block + 4) ^ cz;
+        if constexpr (!kSecondMode) {
+            encipherWords(y, z, k);
+            cy = y;
+            cz = z;
+        } else {
+            const uint32_t iy = y, iz = z;
+            encipherWords(y, z, k);
+            cy = y ^ xy;
+            cz = z ^ xz;
+            xy = iy;
+            xz = iz;
+        }
+        store32(out + at, cy);
+        store32(out + at + 4, cz);
     }
+    outLen = total;
+}
 
-    Key key_;
-    const unsigned char* in_;
-    size_t len_;
-    size_t offset_ = 0;  // of the current block
-    unsigned char x_[8];
-    unsigned char plain_[8];
-    size_t pos_ = 1;  // the head byte is read by head()
-};
+inline void decipherWords(uint32_t& y, uint32_t& z, const Key& k) {
+    uint32_t sum = TC_Tea::kFinalSum;
+    for (int i = 0; i < kRounds; ++i) {
+        z -= (y << 4) + (y ^ k.k2) + k.k3 + ((y >> 5) ^ sum);
+        y -= (z << 4) + (z ^ k.k0) + k.k1 + ((z >> 5) ^ sum);
+        sum -= TC_Tea::kDelta;
+    }
+}
 
+// Deciphers block by block; blocks wholly inside the body go straight to the output, the first and
+// last ones are taken apart (fill and salt skipped, the tail checked).
 template <bool kSecondMode>
-int decipher(const char* data, size_t len, const char* key, char* out, size_t& outLen) {
+int decipher(const char* data, size_t len, const char* key, char* output, size_t& outLen) {
     if (data == nullptr || len % 8 != 0 || len < 16) return 0;
+    const Key k(key);
     const auto* in = reinterpret_cast<const unsigned char*>(data);
-    Decipherer<kSecondMode> dec(key, in, len);
-    const size_t fill = dec.head() & 7;
-    // A negative body length wraps to a huge value and fails the room check.
-    const size_t body = len - fill - 1 - kSaltSize - kTailSize;
-    if (body > outLen || len < fill + 1 + kSaltSize + kTailSize) return 0;
-    unsigned char skip;
-    for (size_t i = 0; i < fill + kSaltSize; ++i)
-        if (!dec.next(skip)) return 0;
-    if (!dec.nextBytes(reinterpret_cast<unsigned char*>(out), body)) return 0;
-    for (size_t i = 0; i < kTailSize; ++i) {
-        unsigned char b;
-        if (!dec.next(b) || b != 0) return 0;
+    auto* out = reinterpret_cast<unsigned char*>(output);
+    uint32_t cy = 0, cz = 0;  // the previous enciphered block
+    uint32_t xy = 0, xz = 0;  // the previous deciphered chain value (second mode)
+    size_t headLen = 0, bodyEnd = 0;
+    for (size_t at = 0; at < len; at += 8) {
+        const uint32_t ey = load32(in + at), ez = load32(in + at + 4);
+        uint32_t y, z;
+        if constexpr (!kSecondMode) {
+            y = ey;
+            z = ez;
+            decipherWords(y, z, k);
+        } else {
+            y = ey ^ xy;
+            z = ez ^ xz;
+            decipherWords(y, z, k);
+            xy = y;
+            xz = z;
+        }
+        y ^= cy;
+        z ^= cz;
+        cy = ey;
+        cz = ez;
+        if (at == 0) {
+            const size_t fill = (y >> 24) & 7;
+            // A negative body length wraps to a huge value and fails the room check.
+            const size_t body = len - fill - 1 - kSaltSize - kTailSize;
+            if (len < fill + 1 + kSaltSize + kTailSize || body > outLen) return 0;
+            headLen = 1 + fill + kSaltSize;
+            bodyEnd = headLen + body;
+        }
+        if (at >= headLen && at + 8 <= bodyEnd) {
+            store32(out + (at - headLen), y);
+            store32(out + (at - headLen) + 4, z);
+            continue;
+        }
+        unsigned char block[8];
+        store32(block, y);
+        store32(block + 4, z);
+        for (size_t j = 0; j < 8; ++j) {
+            const size_t i = at + j;
+            if (i < headLen) continue;
+            if (i < bodyEnd)
+                out[i - headLen] = block[j];
+            else if (block[j] != 0)
+                return 0;
+        }
     }
-    outLen = body;
+    outLen = bodyEnd - headLen;
     return 1;
 }
 

@@ -1,0 +1,123 @@
+// The cipher's throughput beside a plain loop of the same round over the same blocks, chained the
+// same way: enciphering and deciphering a 4 KiB message must stay within 1.2 times the plain loop.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "core/TC_Tea.h"
+#include "engine/Random.h"
+
+namespace {
+
+constexpr size_t kPlainSize = 4096;
+const char kKey[17] = "0123456789abcdef";
+
+std::vector<char> plainText() {
+    std::vector<char> p(kPlainSize);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<char>(i * 31 + 7);
+    return p;
+}
+
+inline uint32_t load(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline void store(unsigned char* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// The baseline: the bare round over every block of a message of the same enciphered length.
+void plainEncipher(const unsigned char* in, size_t len, unsigned char* out) {
+    const auto* k = reinterpret_cast<const unsigned char*>(kKey);
+    const uint32_t k0 = load(k), k1 = load(k + 4), k2 = load(k + 8), k3 = load(k + 12);
+    uint32_t py = 0, pz = 0;
+    for (size_t at = 0; at < len; at += 8) {
+        uint32_t y = load(in + at) ^ py, z = load(in + at + 4) ^ pz, sum = 0;
+        for (int r = 0; r < 16; ++r) {
+            sum += 0x9E3779B9u;
+            y += (z << 4) + (z ^ k0) + k1 + ((z >> 5) ^ sum);
+            z += (y << 4) + (y ^ k2) + k3 + ((y >> 5) ^ sum);
+        }
+        store(out + at, y);
+        store(out + at + 4, z);
+        py = y;
+        pz = z;
+    }
+}
+
+void plainDecipher(const unsigned char* in, size_t len, unsigned char* out) {
+    const auto* k = reinterpret_cast<const unsigned char*>(kKey);
+    const uint32_t k0 = load(k), k1 = load(k + 4), k2 = load(k + 8), k3 = load(k + 12);
+    uint32_t py = 0, pz = 0;
+    for (size_t at = 0; at < len; at += 8) {
+        const uint32_t cy = load(in + at), cz = load(in + at + 4);
+        uint32_t y = cy, z = cz, sum = 0xE3779B90u;
+        for (int r = 0; r < 16; ++r) {
+            z -= (y << 4) + (y ^ k2) + k3 + ((y >> 5) ^ sum);
+            y -= (z << 4) + (z ^ k0) + k1 + ((z >> 5) ^ sum);
+            sum -= 0x9E3779B9u;
+        }
+        store(out + at, y ^ py);
+        store(out + at + 4, z ^ pz);
+        py = cy;
+        pz = cz;
+    }
+}
+
+void BM_TeaEncrypt(benchmark::State& state) {
+    eng::Random::seed(1);
+    auto plain = plainText();
+    for (auto _ : state) {
+        auto c = TC_Tea::encrypt(kKey, plain.data(), plain.size());
+        benchmark::DoNotOptimize(c.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
+}
+BENCHMARK(BM_TeaEncrypt);
+
+void BM_PlainRoundEncipher(benchmark::State& state) {
+    const size_t len = TC_Tea::oi_symmetry_encrypt2_len(kPlainSize);
+    std::vector<unsigned char> in(len, 0x11), out(len);
+    for (auto _ : state) {
+        plainEncipher(in.data(), len, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
+}
+BENCHMARK(BM_PlainRoundEncipher);
+
+void BM_TeaDecrypt(benchmark::State& state) {
+    eng::Random::seed(1);
+    auto plain = plainText();
+    auto c = TC_Tea::encrypt(kKey, plain.data(), plain.size());
+    for (auto _ : state) {
+        auto p = TC_Tea::decrypt(kKey, c.data(), c.size());
+        benchmark::DoNotOptimize(p.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
+}
+BENCHMARK(BM_TeaDecrypt);
+
+void BM_PlainRoundDecipher(benchmark::State& state) {
+    const size_t len = TC_Tea::oi_symmetry_encrypt2_len(kPlainSize);
+    std::vector<unsigned char> in(len, 0x22), out(len);
+    for (auto _ : state) {
+        plainDecipher(in.data(), len, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
+}
+BENCHMARK(BM_PlainRoundDecipher);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchratio::Reporter reporter;
+    benchratio::run(argc, argv, reporter);
+    bool ok = reporter.check("BM_TeaEncrypt", "BM_PlainRoundEncipher", 1.2);
+    ok = reporter.check("BM_TeaDecrypt", "BM_PlainRoundDecipher", 1.2) && ok;
+    return ok ? 0 : 1;
+}
