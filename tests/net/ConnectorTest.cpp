@@ -115,6 +115,23 @@ TEST_F(ConnectorTest, SendFailureIsALostLinkAndTheLoginGoesOutSilently) {
     EXPECT_EQ(connector().getSendQueueSize(), 1u);
 }
 
+TEST_F(ConnectorTest, PacketSplitOverTwoReceivesIsDeliveredInTheFrameOfItsLastByte) {
+    authenticate();
+    delivered_.clear();
+    CSProto::packs warp;
+    warp.cmd = 204;
+    const std::string frame = peers::TestGateway::gameFrame(warp, sessionKey());
+    const std::string second = peers::TestGateway::gameFrame(warp, "");
+    // One receive per frame: the first packet's last byte arrives with the second packet's start.
+    state_->inbox = {frame.substr(0, 7), frame.substr(7) + second.substr(0, 2), second.substr(2)};
+    runFrames(1);
+    EXPECT_TRUE(delivered_.empty());
+    runFrames(1);
+    EXPECT_EQ(delivered_.size(), 1u);
+    runFrames(1);
+    EXPECT_EQ(delivered_.size(), 2u);
+}
+
 TEST_F(ConnectorTest, TwoUnreadBytesAreNotCutEvenWhenTheyAnnounceLengthTwo) {
     authenticate();
     delivered_.clear();
