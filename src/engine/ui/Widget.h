@@ -169,7 +169,7 @@ protected:
 
     void pushDownEvent();
     void moveEvent();
-    void releaseUpEvent();
+    virtual void releaseUpEvent();
     void cancelUpEvent();
     void propagateTouchEvent(TouchEventType event, Touch* touch);
 
