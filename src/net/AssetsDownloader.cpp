@@ -174,8 +174,10 @@ bool AssetsDownloader::unpackArchive(const std::string& archive) {
     if (!zf) return false;
     // Every name is checked before anything is written, so a refused archive leaves the folder as it was.
     std::vector<std::string> names;
-    bool ok = true;
-    int rc = unzGoToFirstFile(zf);
+    unz_global_info64 global;
+    bool ok = unzGetGlobalInfo64(zf, &global) == UNZ_OK;
+    // An archive without entries has no first one to go to.
+    int rc = ok && global.number_entry > 0 ? unzGoToFirstFile(zf) : UNZ_END_OF_LIST_OF_FILE;
     while (ok && rc == UNZ_OK) {
         unz_file_info64 info;
         char name[kMaxEntryName + 1] = {0};
@@ -188,7 +190,7 @@ bool AssetsDownloader::unpackArchive(const std::string& archive) {
         if (ok) rc = unzGoToNextFile(zf);
     }
     ok = ok && rc == UNZ_END_OF_LIST_OF_FILE;
-    rc = ok ? unzGoToFirstFile(zf) : UNZ_OK;
+    if (ok && !names.empty()) ok = unzGoToFirstFile(zf) == UNZ_OK;
     for (size_t i = 0; ok && i < names.size(); ++i) {
         if (i > 0) ok = unzGoToNextFile(zf) == UNZ_OK;
         if (!ok) break;

@@ -179,6 +179,25 @@ TEST_F(AssetsDownloaderTest, ARedirectedArchiveIsFollowedAndTheSecondTryMayWin) 
     EXPECT_EQ(server_.hits("/upd/all.zip"), 2);
 }
 
+TEST_F(AssetsDownloaderTest, AnAnnouncedFileIsWhatTheLookupFindsWhileTheEventIsHandled) {
+    // The bundled copy is resolved (and cached) first; the downloaded copy in the writable folder
+    // must win from the announcement on.
+    auto& fu = eng::FileUtils::getInstance();
+    const std::string name = "config/String_new.csv";
+    ASSERT_EQ(fu.fullPathForFilename(name), std::string(HC_RES_DIR) + "/" + name);
+    std::string seen;
+    auto id = eng::EventDispatcher::getInstance().addCustomEventListener(
+        AssetsDownloader::kFileUpdatedEvent, [&](eng::EventCustom&) { seen = fu.fullPathForFilename(name); });
+    server_.setFile("/f/texts.csv", "hello,\"hi\"\n");
+    auto dl = make();
+    dl->m_urlRoot = server_.url("/f/texts.csv");
+    dl->m_fileName = name;
+    run(dl);
+    eng::EventDispatcher::getInstance().removeEventListener(id);
+    EXPECT_EQ(rec_.ends, 1);
+    EXPECT_EQ(seen, store(name));
+}
+
 // ---- MD5 list ------------------------------------------------------------------------------------
 
 class Md5ListTest : public AssetsDownloaderTest {
