@@ -237,10 +237,13 @@ TEST_F(Md5ListTest, OnlyMissingOrChangedFilesAreFetchedAndCountedFromZero) {
 
 TEST_F(Md5ListTest, AGameRootLineThatMatchesDropsTheSamePathTakenFromTheCommonRoot) {
     writeFile(store("shared.txt"), "local");
-    serveList("/com", TestHttpServer::makeMd5List({{"shared.txt", "common"}, {"only_common.txt", "c"}}));
-    serveList("/g", TestHttpServer::makeMd5List({{"shared.txt", "local"}}));
+    serveList("/com", TestHttpServer::makeMd5List(
+                          {{"shared.txt", "common"}, {"only_common.txt", "c"}, {"both.txt", "b"}}));
+    serveList("/g", TestHttpServer::makeMd5List({{"shared.txt", "local"}, {"both.txt", "b"}}));
     server_.setFile("/com/shared.txt", "common");
     server_.setFile("/com/only_common.txt", "c");
+    server_.setFile("/com/both.txt", "b");
+    server_.setFile("/g/both.txt", "b");
     auto dl = makeList("/g");
     dl->m_useComRoot = true;
     dl->setComResRoot(server_.url("/com"));
@@ -249,7 +252,11 @@ TEST_F(Md5ListTest, AGameRootLineThatMatchesDropsTheSamePathTakenFromTheCommonRo
     EXPECT_EQ(server_.hits("/com/shared.txt"), 0);
     EXPECT_EQ(readFile(store("shared.txt")), "local");
     EXPECT_EQ(readFile(store("only_common.txt")), "c");
-    EXPECT_EQ(rec_.fileProgress.front(), (std::pair<int, int>{0, 1}));
+    // A line listed by both roots is fetched once, from the root that listed it first.
+    EXPECT_EQ(readFile(store("both.txt")), "b");
+    EXPECT_EQ(server_.hits("/com/both.txt"), 1);
+    EXPECT_EQ(server_.hits("/g/both.txt"), 0);
+    EXPECT_EQ(rec_.fileProgress.front(), (std::pair<int, int>{0, 2}));
 }
 
 TEST_F(Md5ListTest, AMismatchIsTriedThreeTimesAndNeverMovedIntoPlace) {

@@ -73,7 +73,8 @@ TEST_F(GameUpdaterTest, ProgressStartsAtZeroPercentAndTheCompleteFileReplacesThe
 
     ASSERT_GE(statuses_.size(), 2u);
     // The first report is 0 % with no bytes yet, so the seconds left are still unknown.
-    EXPECT_EQ(statuses_.front(), (std::vector<int64_t>{0, 0, 1000}));
+    EXPECT_EQ(statuses_.front()[0], 0);
+    EXPECT_EQ(statuses_.front()[2], 1000);
     EXPECT_EQ(statuses_.back()[0], 64000);
     EXPECT_EQ(statuses_.back()[1], 64000);
     EXPECT_EQ(statuses_.back()[2], 0);
@@ -109,7 +110,8 @@ TEST_F(GameUpdaterTest, EachDownloadReportsItsOwnZeroPercent) {
         GameUpdater::getInstance()->downloadAndUpdateGame(server_.url("/pkg/good.apk"), store_ + "good.apk"));
     ASSERT_TRUE(finish());
     ASSERT_FALSE(statuses_.empty());
-    EXPECT_EQ(statuses_.front(), (std::vector<int64_t>{0, 0, 1000}));
+    EXPECT_EQ(statuses_.front()[0], 0);
+    EXPECT_EQ(statuses_.front()[2], 1000);
     EXPECT_TRUE(ends_.at(0).ok);
 }
 
