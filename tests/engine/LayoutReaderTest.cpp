@@ -13,9 +13,16 @@
 #include "engine/ServicesTestSupport.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -298,6 +305,70 @@ TEST_F(LayoutReaderTest, PercentPositionAndSizeAreKept) {
     w->updateSizeAndPosition();
     EXPECT_EQ(w->getPosition(), eng::Vec2(100, 25));
     EXPECT_EQ(w->getContentSize(), eng::Size(100, 50));
+}
+
+TEST_F(LayoutReaderTest, ContainerAndControlClassesReadTheirOptions) {
+    RefPtr<Widget> root =
+        LayoutReader::getInstance()->widgetFromJsonText(R"({"root": {"class": "Layout", "children": [
+        {"class": "ListView", "name": "list", "size": [300, 400],
+         "options": {"direction": "HORIZONTAL", "itemMargin": 12, "clippingItems": false, "bounce": true,
+                     "clipping": true},
+         "children": [{"class": "Button", "name": "item0"}, {"class": "Button", "name": "item1"}]},
+        {"class": "ScrollView", "name": "scroll", "size": [100, 100],
+         "options": {"direction": "VERTICAL", "innerSize": [100, 500]},
+         "children": [{"class": "Text", "name": "inside"}]},
+        {"class": "PageView", "name": "pages", "size": [200, 100],
+         "children": [{"class": "Layout", "name": "p0"}, {"class": "Layout", "name": "p1"}]},
+        {"class": "CheckBox", "name": "check",
+         "options": {"background": "publish/a.png", "cross": "publish/c.png", "selected": true}},
+        {"class": "Slider", "name": "slider",
+         "options": {"bar": "publish/bar.png", "ball": "publish/ball.png", "percent": 40}},
+        {"class": "LoadingBar", "name": "loading",
+         "options": {"texture": "publish/bar.png", "percent": 75, "direction": "RIGHT"}},
+        {"class": "TextField", "name": "input",
+         "options": {"placeholder": "Type here", "maxLength": 6, "password": true, "fontSize": 20}}
+    ]}})");
+    ASSERT_TRUE(root);
+
+    auto* list = dynamic_cast<eng::ui::ListView*>(root->getChildByName("list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getDirection(), eng::ui::ScrollView::Direction::HORIZONTAL);
+    EXPECT_FLOAT_EQ(list->getItemsMargin(), 12.f);
+    EXPECT_FALSE(list->isClippingItemsEnabled());
+    EXPECT_TRUE(list->isBounceEnabled());
+    EXPECT_TRUE(list->isClippingEnabled());
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItems()[1]->getName(), "item1");
+
+    auto* scroll = dynamic_cast<eng::ui::ScrollView*>(root->getChildByName("scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getDirection(), eng::ui::ScrollView::Direction::VERTICAL);
+    EXPECT_EQ(scroll->getInnerContainerSize(), eng::Size(100, 500));
+    EXPECT_NE(findByName(scroll, "inside"), nullptr);
+
+    auto* pages = dynamic_cast<eng::ui::PageView*>(root->getChildByName("pages"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getPages().size(), 2u);
+    EXPECT_EQ(pages->getPages()[0]->getName(), "p0");
+
+    auto* check = dynamic_cast<eng::ui::CheckBox*>(root->getChildByName("check"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isSelected());
+    auto* slider = dynamic_cast<eng::ui::Slider*>(root->getChildByName("slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getPercent(), 40);
+    auto* loading = dynamic_cast<eng::ui::LoadingBar*>(root->getChildByName("loading"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FLOAT_EQ(loading->getPercent(), 75.f);
+    EXPECT_EQ(loading->getDirection(), eng::ui::LoadingBar::Direction::RIGHT);
+    EXPECT_EQ(loading->getTextureFile(), "publish/bar.png");
+    auto* input = dynamic_cast<eng::ui::TextField*>(root->getChildByName("input"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->getPlaceHolder(), "Type here");
+    EXPECT_TRUE(input->isMaxLengthEnabled());
+    EXPECT_EQ(input->getMaxLength(), 6);
+    EXPECT_TRUE(input->isPasswordEnabled());
+    EXPECT_FLOAT_EQ(input->getFontSize(), 20.f);
 }
 
 }  // namespace

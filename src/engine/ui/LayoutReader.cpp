@@ -7,9 +7,16 @@
 #include "engine/JsonRead.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace eng::ui {
 
@@ -193,6 +200,112 @@ void applyTextBMFontOptions(TextBMFont* label, const Value& o) {
     if (const Value* s = json::member(o, "text"); s && s->IsString()) label->setString(s->GetString());
 }
 
+void applyScrollViewOptions(ScrollView* scroll, const Value& o) {
+    const std::string direction = json::getString(o, "direction");
+    if (direction == "NONE") scroll->setDirection(ScrollView::Direction::NONE);
+    if (direction == "VERTICAL") scroll->setDirection(ScrollView::Direction::VERTICAL);
+    if (direction == "HORIZONTAL") scroll->setDirection(ScrollView::Direction::HORIZONTAL);
+    if (direction == "BOTH") scroll->setDirection(ScrollView::Direction::BOTH);
+    Vec2 inner;
+    if (readVec2(o, "innerSize", inner)) scroll->setInnerContainerSize(Size(inner.x, inner.y));
+    if (const Value* v = json::member(o, "bounce"); v && v->IsBool()) scroll->setBounceEnabled(v->GetBool());
+    if (const Value* v = json::member(o, "inertia"); v && v->IsBool())
+        scroll->setInertiaScrollEnabled(v->GetBool());
+    if (const Value* v = json::member(o, "scrollBar"); v && v->IsBool())
+        scroll->setScrollBarEnabled(v->GetBool());
+}
+
+void applyListViewOptions(ListView* list, const Value& o) {
+    if (const Value* v = json::member(o, "itemMargin"); v && v->IsNumber())
+        list->setItemsMargin(v->GetFloat());
+    const std::string gravity = json::getString(o, "gravity");
+    if (gravity == "LEFT") list->setGravity(ListView::Gravity::LEFT);
+    if (gravity == "RIGHT") list->setGravity(ListView::Gravity::RIGHT);
+    if (gravity == "CENTER_HORIZONTAL") list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
+    if (gravity == "TOP") list->setGravity(ListView::Gravity::TOP);
+    if (gravity == "BOTTOM") list->setGravity(ListView::Gravity::BOTTOM);
+    if (gravity == "CENTER_VERTICAL") list->setGravity(ListView::Gravity::CENTER_VERTICAL);
+    if (const Value* v = json::member(o, "clippingItems"); v && v->IsBool())
+        list->setClippingItemsEnabled(v->GetBool());
+}
+
+void applyCheckBoxOptions(CheckBox* box, const Value& o) {
+    const TextureResType res = resTypeOf(o);
+    const std::string background = json::getString(o, "background");
+    const std::string selected = json::getString(o, "backgroundSelected");
+    const std::string cross = json::getString(o, "cross");
+    const std::string disabled = json::getString(o, "backgroundDisabled");
+    const std::string crossDisabled = json::getString(o, "crossDisabled");
+    if (!background.empty()) box->loadTextureBackGround(background, res);
+    if (!selected.empty()) box->loadTextureBackGroundSelected(selected, res);
+    if (!cross.empty()) box->loadTextureFrontCross(cross, res);
+    if (!disabled.empty()) box->loadTextureBackGroundDisabled(disabled, res);
+    if (!crossDisabled.empty()) box->loadTextureFrontCrossDisabled(crossDisabled, res);
+    if (const Value* v = json::member(o, "selected"); v && v->IsBool()) box->setSelected(v->GetBool());
+}
+
+void applySliderOptions(Slider* slider, const Value& o) {
+    const TextureResType res = resTypeOf(o);
+    const std::string bar = json::getString(o, "bar");
+    const std::string progress = json::getString(o, "progressBar");
+    const std::string ball = json::getString(o, "ball");
+    const std::string ballPressed = json::getString(o, "ballPressed");
+    const std::string ballDisabled = json::getString(o, "ballDisabled");
+    if (!bar.empty()) slider->loadBarTexture(bar, res);
+    if (!progress.empty()) slider->loadProgressBarTexture(progress, res);
+    if (!ball.empty()) slider->loadSlidBallTextureNormal(ball, res);
+    if (!ballPressed.empty()) slider->loadSlidBallTexturePressed(ballPressed, res);
+    if (!ballDisabled.empty()) slider->loadSlidBallTextureDisabled(ballDisabled, res);
+    Rect insets;
+    if (readRect(o, "capInsets", insets)) {
+        slider->setScale9Enabled(true);
+        slider->setCapInsets(insets);
+    }
+    if (const Value* v = json::member(o, "maxPercent"); v && v->IsInt()) slider->setMaxPercent(v->GetInt());
+    if (const Value* v = json::member(o, "percent"); v && v->IsInt()) slider->setPercent(v->GetInt());
+}
+
+void applyLoadingBarOptions(LoadingBar* bar, const Value& o) {
+    const std::string texture = json::getString(o, "texture");
+    if (!texture.empty()) bar->loadTexture(texture, resTypeOf(o));
+    const std::string direction = json::getString(o, "direction");
+    if (direction == "LEFT") bar->setDirection(LoadingBar::Direction::LEFT);
+    if (direction == "RIGHT") bar->setDirection(LoadingBar::Direction::RIGHT);
+    Rect insets;
+    if (readRect(o, "capInsets", insets)) {
+        bar->setScale9Enabled(true);
+        bar->setCapInsets(insets);
+    }
+    if (const Value* v = json::member(o, "percent"); v && v->IsNumber()) bar->setPercent(v->GetFloat());
+}
+
+void applyTextFieldOptions(TextField* field, const Value& o) {
+    const std::string font = json::getString(o, "font");
+    if (!font.empty()) field->setFontName(font);
+    const float size = json::getFloat(o, "fontSize", 0.f);
+    if (size > 0.f) field->setFontSize(size);
+    Vec2 area;
+    if (readVec2(o, "areaSize", area)) field->setTextAreaSize(Size(area.x, area.y));
+    const std::string h = json::getString(o, "hAlign");
+    if (!h.empty()) field->setTextHorizontalAlignment(hAlignOf(h, TextHAlignment::LEFT));
+    const std::string v = json::getString(o, "vAlign");
+    if (!v.empty()) field->setTextVerticalAlignment(vAlignOf(v, TextVAlignment::TOP));
+    Color4B color;
+    if (readColor4(o, "textColor", color)) field->setTextColor(color);
+    if (readColor4(o, "placeholderColor", color)) field->setPlaceHolderColor(color);
+    if (const Value* p = json::member(o, "placeholder"); p && p->IsString())
+        field->setPlaceHolder(p->GetString());
+    if (const Value* m = json::member(o, "maxLength"); m && m->IsInt() && m->GetInt() > 0) {
+        field->setMaxLengthEnabled(true);
+        field->setMaxLength(m->GetInt());
+    }
+    const std::string passwordChar = json::getString(o, "passwordChar");
+    if (!passwordChar.empty()) field->setPasswordStyleText(passwordChar);
+    if (const Value* p = json::member(o, "password"); p && p->IsBool())
+        field->setPasswordEnabled(p->GetBool());
+    if (const Value* t = json::member(o, "text"); t && t->IsString()) field->setString(t->GetString());
+}
+
 }  // namespace
 
 LayoutReader* LayoutReader::getInstance() {
@@ -246,6 +359,13 @@ Widget* LayoutReader::createBuiltIn(const std::string& className) const {
     if (className == "Text") return Text::create();
     if (className == "TextAtlas") return TextAtlas::create();
     if (className == "TextBMFont") return TextBMFont::create();
+    if (className == "ScrollView") return ScrollView::create();
+    if (className == "ListView") return ListView::create();
+    if (className == "PageView") return PageView::create();
+    if (className == "CheckBox") return CheckBox::create();
+    if (className == "Slider") return Slider::create();
+    if (className == "LoadingBar") return LoadingBar::create();
+    if (className == "TextField") return TextField::create();
     return nullptr;
 }
 
@@ -257,6 +377,12 @@ void LayoutReader::applyClassOptions(const std::string& className, Widget* widge
     if (auto* text = dynamic_cast<Text*>(widget)) applyTextOptions(text, o);
     if (auto* atlas = dynamic_cast<TextAtlas*>(widget)) applyTextAtlasOptions(atlas, o);
     if (auto* bmFont = dynamic_cast<TextBMFont*>(widget)) applyTextBMFontOptions(bmFont, o);
+    if (auto* scroll = dynamic_cast<ScrollView*>(widget)) applyScrollViewOptions(scroll, o);
+    if (auto* list = dynamic_cast<ListView*>(widget)) applyListViewOptions(list, o);
+    if (auto* box = dynamic_cast<CheckBox*>(widget)) applyCheckBoxOptions(box, o);
+    if (auto* slider = dynamic_cast<Slider*>(widget)) applySliderOptions(slider, o);
+    if (auto* bar = dynamic_cast<LoadingBar*>(widget)) applyLoadingBarOptions(bar, o);
+    if (auto* field = dynamic_cast<TextField*>(widget)) applyTextFieldOptions(field, o);
 }
 
 void LayoutReader::applyCommon(Widget* widget, const Value& object) const {
