@@ -213,6 +213,9 @@ TEST(SlotRoundTaskTest, TaskPageHoldsSixTasksAndRejectsSeven) {
         else
             EXPECT_EQ(DecodeFailure<CMD_TASK_LISTSC>(w), DecodeLen("CMD_TASK_LISTSC"));
     }
+    // A count of 0x8000 or more is taken as negative widened, above any capacity.
+    EXPECT_EQ(DecodeFailure<CMD_TASK_LISTSC>(WireBuilder().u16(1).u16(0).u16(1).u32(0).u16(0xFFFF)),
+              DecodeLen("CMD_TASK_LISTSC"));
     auto page = Zeroed<CMD_TASK_LISTSC>();
     page->tasks.count = 7;
     EXPECT_EQ(EncodeFailure(*page), EncodeShort("CMD_TASK_LISTSC"));

@@ -217,7 +217,7 @@ TEST(ThreeCardsTest, NicknameAndPortraitAtCapacityRoundTrip) {
     Set(row->nickname, Pattern(21));
     Set(row->portraitUrl, Pattern(256));
     row->coinsWon = -1234567890123;
-    row->winner = 1;
+    row->result = 1;
     Set(row->cards, "\x0D\x1A\x27");
     const Wire wire = Encode(*row);
     EXPECT_EQ(wire.size(), 27u + 21 + 256 + 3);
@@ -377,7 +377,7 @@ TEST(ThreeCardsTest, EveryCommandRoundTripsThroughItsUnion) {
         e.settlement.rows[0].bornId = 5001;
         e.settlement.rows[0].nickname.Assign("winner");
         e.settlement.rows[0].coinsWon = 800;
-        e.settlement.rows[0].winner = 1;
+        e.settlement.rows[0].result = 1;
         e.settlement.rows[0].cards.Assign("\x01\x02\x03");
         e.settlement.rows[1].bornId = 5002;
         e.settlement.rows[1].portraitUrl.Assign("http://example.invalid/p.jpg");

@@ -119,7 +119,7 @@ struct ZjhPlayerMatchRet {
     uint8_t byte5;
     Text<256> portraitUrl;
     int64_t coinsWon;  // won or lost
-    uint8_t winner;    // 1 for the hand's winner
+    uint8_t result;    // 1 won (the hand's winner), 2 lost, 3 folded
     Bytes<3> cards;
     template <class V>
     void Fields(V& v) {
@@ -130,7 +130,7 @@ struct ZjhPlayerMatchRet {
         v(byte5);
         v(portraitUrl);
         v(coinsWon);
-        v(winner);
+        v(result);
         v(cards);
     }
 };
