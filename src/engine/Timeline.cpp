@@ -111,7 +111,9 @@ bool TimelineManager::loadFromJson(const std::string& file, const std::string& j
     doc.Parse(jsonText.c_str(), jsonText.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;
     releaseTimelines(file);
-    auto& timelines = _files[keyForFile(file)];
+    FileTimelines& entry = _files[keyForFile(file)];
+    entry.loadNumber = ++_loads;
+    auto& timelines = entry.byName;
     const json::Value* animations = json::getArray(doc, "animations");
     if (!animations) return true;
     for (const auto& a : animations->GetArray()) {
@@ -133,7 +135,7 @@ bool TimelineManager::loadFile(const std::string& path) {
 
 void TimelineManager::addTimeline(const std::string& file, TimelineAction* timeline) {
     if (!timeline) return;
-    auto& timelines = _files[keyForFile(file)];
+    auto& timelines = _files[keyForFile(file)].byName;
     auto it = timelines.find(timeline->getName());
     if (it != timelines.end() && it->second.get() != timeline) it->second->stop();
     timelines[timeline->getName()] = timeline;
@@ -142,8 +144,8 @@ void TimelineManager::addTimeline(const std::string& file, TimelineAction* timel
 TimelineAction* TimelineManager::getTimeline(const std::string& file, const std::string& name) const {
     const auto f = _files.find(keyForFile(file));
     if (f == _files.end()) return nullptr;
-    const auto t = f->second.find(name);
-    return t == f->second.end() ? nullptr : t->second.get();
+    const auto t = f->second.byName.find(name);
+    return t == f->second.byName.end() ? nullptr : t->second.get();
 }
 
 TimelineAction* TimelineManager::playTimeline(const std::string& file, const std::string& name,
@@ -157,7 +159,7 @@ std::vector<std::string> TimelineManager::getTimelineNames(const std::string& fi
     std::vector<std::string> names;
     const auto f = _files.find(keyForFile(file));
     if (f != _files.end())
-        for (const auto& [name, t] : f->second) names.push_back(name);
+        for (const auto& [name, t] : f->second.byName) names.push_back(name);
     return names;
 }
 
@@ -168,16 +170,28 @@ bool TimelineManager::hasFile(const std::string& file) const {
 void TimelineManager::releaseTimelines(const std::string& file) {
     const auto f = _files.find(keyForFile(file));
     if (f == _files.end()) return;
-    auto timelines = std::move(f->second);
+    auto timelines = std::move(f->second.byName);
     _files.erase(f);
+    for (auto& [name, t] : timelines) t->stop();
+}
+
+uint64_t TimelineManager::getLoadNumber(const std::string& file) const {
+    const auto f = _files.find(keyForFile(file));
+    return f == _files.end() ? 0 : f->second.loadNumber;
+}
+
+void TimelineManager::stopLoad(const std::string& file, uint64_t loadNumber) {
+    const auto f = _files.find(keyForFile(file));
+    if (f == _files.end() || f->second.loadNumber != loadNumber) return;
+    auto timelines = f->second.byName;  // a stop may not change the map, but keep the walk safe
     for (auto& [name, t] : timelines) t->stop();
 }
 
 void TimelineManager::releaseAll() {
     auto files = std::move(_files);
     _files.clear();
-    for (auto& [file, timelines] : files)
-        for (auto& [name, t] : timelines) t->stop();
+    for (auto& [file, entry] : files)
+        for (auto& [name, t] : entry.byName) t->stop();
 }
 
 }  // namespace eng

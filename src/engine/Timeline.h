@@ -3,6 +3,7 @@
 // it only runs its frames on the director's scheduler and calls its end callback when they are over.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -92,11 +93,22 @@ public:
     void releaseTimelines(const std::string& file);
     void releaseAll();
 
+    // Each load of a file's timelines has a number; stopLoad stops (without their end callbacks) the
+    // file's timelines when they are still those of that load. The layout reader calls it when the
+    // layout read with them is destroyed, so no end callback outlives its screen.
+    uint64_t getLoadNumber(const std::string& file) const;
+    void stopLoad(const std::string& file, uint64_t loadNumber);
+
     static std::string keyForFile(const std::string& file);
 
 private:
     TimelineManager() = default;
-    std::map<std::string, std::map<std::string, RefPtr<TimelineAction>>> _files;
+    struct FileTimelines {
+        std::map<std::string, RefPtr<TimelineAction>> byName;
+        uint64_t loadNumber = 0;
+    };
+    std::map<std::string, FileTimelines> _files;
+    uint64_t _loads = 0;
 };
 
 }  // namespace eng

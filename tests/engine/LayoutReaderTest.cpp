@@ -204,6 +204,31 @@ TEST_F(LayoutReaderTest, LayoutTimelinesPlayByTheFileNameWithTheirEndCallbacks) 
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(LayoutReaderTest, DestroyedLayoutStopsItsTimelinesWithoutTheirEndCallbacks) {
+    auto* timelines = eng::TimelineManager::getInstance();
+    int ended = 0;
+    {
+        RefPtr<Widget> root = LayoutReader::getInstance()->widgetFromFile("publish/ReaderSample.json");
+        ASSERT_TRUE(root);
+        ASSERT_NE(timelines->playTimeline("ReaderSample.json", "showPanel", [&] { ++ended; }), nullptr);
+        runFrames(10);
+    }
+    runFrames(1);  // the pool lets the root go
+    eng::TimelineAction* show = timelines->getTimeline("ReaderSample.json", "showPanel");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->isPlaying());
+    runFrames(60);
+    EXPECT_EQ(ended, 0);
+
+    // An older copy of the layout going away leaves the timelines of a newer read playing.
+    RefPtr<Widget> older = LayoutReader::getInstance()->widgetFromFile("publish/ReaderSample.json");
+    RefPtr<Widget> newer = LayoutReader::getInstance()->widgetFromFile("publish/ReaderSample.json");
+    ASSERT_NE(timelines->playTimeline("ReaderSample.json", "showPanel", [&] { ++ended; }), nullptr);
+    older = nullptr;
+    runFrames(30);
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(LayoutReaderTest, CustomClassIsMadeByItsCreateFunctionAndReadsItsOptions) {
     auto* reader = LayoutReader::getInstance();
     RecordingReader* recorder = RecordingReader::create();

@@ -306,6 +306,26 @@ void applyTextFieldOptions(TextField* field, const Value& o) {
     if (const Value* t = json::member(o, "text"); t && t->IsString()) field->setString(t->GetString());
 }
 
+// Kept by a layout's root (as a protected child, outside its children): when the root goes, the
+// timelines read with it stop, so their end callbacks never reach a screen that is gone.
+class TimelineGuard : public Node {
+public:
+    static TimelineGuard* create(const std::string& file, uint64_t loadNumber) {
+        auto* guard = createRef<TimelineGuard>();
+        if (guard) {
+            guard->_file = file;
+            guard->_loadNumber = loadNumber;
+        }
+        return guard;
+    }
+    ~TimelineGuard() override { TimelineManager::getInstance()->stopLoad(_file, _loadNumber); }
+    std::string getDescription() const override { return "TimelineGuard"; }
+
+private:
+    std::string _file;
+    uint64_t _loadNumber = 0;
+};
+
 }  // namespace
 
 LayoutReader* LayoutReader::getInstance() {
@@ -345,7 +365,11 @@ Widget* LayoutReader::widgetFromJsonText(const std::string& jsonText, const std:
     Widget* widget = readWidget(*root, 0);
     _currentFile = previous;
     if (widget && json::member(*root, "zOrder")) widget->setLocalZOrder(json::getInt(*root, "zOrder", 0));
-    if (widget && !fileName.empty()) TimelineManager::getInstance()->loadFromJson(fileName, jsonText);
+    if (widget && !fileName.empty() && json::getArray(doc, "animations")) {
+        TimelineManager* timelines = TimelineManager::getInstance();
+        if (timelines->loadFromJson(fileName, jsonText))
+            widget->addProtectedChild(TimelineGuard::create(fileName, timelines->getLoadNumber(fileName)));
+    }
     return widget;
 }
 
