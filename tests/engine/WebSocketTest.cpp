@@ -108,6 +108,27 @@ TEST_F(WebSocketTest, TextAndBinaryFramesMakeARoundTripOnTheRenderThread) {
     EXPECT_TRUE(seen[1].binary);
 }
 
+TEST_F(WebSocketTest, ManyFramesAndALargeOneKeepTheirOrderBothWays) {
+    WebSocketPeer peer;
+    ASSERT_TRUE(peer.start());
+    WebSocket ws;
+    Recorder rec;
+    openLink(ws, rec, peer.url());
+
+    std::string large(300 * 1024, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + 3);
+    for (int i = 0; i < 100; ++i) ws.send("n" + std::to_string(i));
+    ws.send(reinterpret_cast<const unsigned char*>(large.data()), large.size());
+    ws.send("after");
+    ASSERT_TRUE(waitFor([&] { return rec.messages.size() == 102; }));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(rec.messages[static_cast<size_t>(i)].bytes, "n" + std::to_string(i));
+    EXPECT_TRUE(rec.messages[100].isBinary);
+    EXPECT_TRUE(rec.messages[100].bytes == large);
+    EXPECT_EQ(rec.messages[101].bytes, "after");
+    EXPECT_EQ(peer.received().size(), 102u);
+}
+
 TEST_F(WebSocketTest, DeliveriesWaitForTheRenderQueueToBeDrained) {
     WebSocketPeer::Options options;
     options.greeting = {Reply::text("welcome")};
