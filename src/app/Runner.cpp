@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/Clock.h"
@@ -13,6 +15,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "platform/JavaHost.h"
+#include "platform/PluginHost.h"
 
 namespace {
 
@@ -46,11 +49,15 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
+           "                [--plugins FILE] [--writable DIR]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
            "  --seconds S   stop after S seconds of game time\n"
-           "  --java FILE   answers of the Java side, lines \"<class> <method> <signature> = <value>\"\n";
+           "  --java FILE   answers of the Java side, lines \"<class> <method> <signature> = <value>\"\n"
+           "  --plugins FILE  pay and login plug-ins, lines \"<class> <sides> [pay=<answer>] "
+           "[login=<answer>]\"\n"
+           "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -75,6 +82,20 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.javaScript = value;
+            ++i;
+        } else if (std::strcmp(arg, "--plugins") == 0) {
+            if (!value || !*value) {
+                error = "--plugins needs a file";
+                return false;
+            }
+            options.pluginScript = value;
+            ++i;
+        } else if (std::strcmp(arg, "--writable") == 0) {
+            if (!value || !*value) {
+                error = "--writable needs a folder";
+                return false;
+            }
+            options.writableDir = value;
             ++i;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!parseInt64(value, options.maxFrames)) {
@@ -141,6 +162,19 @@ int Runner::run(const std::function<bool()>& startUp) {
             return 1;
         }
     }
+    if (!_options.pluginScript.empty()) {
+        std::ifstream in(_options.pluginScript, std::ios::binary);
+        int bad = in ? platform::PluginHost::getInstance().applyScript(
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
+                     : -1;
+        if (bad != 0) {
+            _sink(bad < 0
+                      ? "plugin script: cannot read " + _options.pluginScript
+                      : "plugin script: " + std::to_string(bad) + " bad line(s) in " + _options.pluginScript);
+            return 1;
+        }
+    }
+    if (!_options.writableDir.empty()) eng::FileUtils::getInstance().setWritableRoot(_options.writableDir);
     const bool wasFake = eng::Clock::isFake();
     if (_options.fast && !wasFake) {
         int64_t now = eng::Clock::wallMillis();

@@ -13,6 +13,8 @@ struct RunnerOptions {
     int64_t maxFrames = -1;      // --frames N; below 0: no limit
     double maxSeconds = -1.0;    // --seconds S of game time; below 0: no limit
     std::string javaScript;      // --java FILE: scripted answers of the Java side (see JavaHost)
+    std::string pluginScript;    // --plugins FILE: scripted pay and login plug-ins (see PluginHost)
+    std::string writableDir;     // --writable DIR: the writable root ("" keeps the engine's default)
 };
 
 class Runner {

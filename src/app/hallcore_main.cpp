@@ -1,12 +1,13 @@
-// hallcore: the headless runner. Starts the client on the bundled resources and runs its frames
-// until it is told to stop (SIGINT, SIGTERM, --frames, --seconds) or the running scene ends the
-// main loop. The start-up below runs an empty start scene.
+// hallcore: the headless runner. Loads the client as the Java side would (the application object),
+// runs the whole start-up on the bundled resources and the writable folder, shows the start screen
+// and runs its frames until it is told to stop (SIGINT, SIGTERM, --frames, --seconds) or the running
+// scene ends the main loop.
 #include <cstdio>
 #include <string>
 
+#include "app/AppDelegate.h"
 #include "app/Runner.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 
 int main(int argc, char** argv) {
     RunnerOptions options;
@@ -23,11 +24,9 @@ int main(int argc, char** argv) {
     Runner runner(options);
     Runner::installSignalHandlers();
     int code = runner.run([] {
-        eng::Scene* start = eng::Scene::create();
-        if (!start) return false;
-        start->setName("start");
-        eng::Director::getInstance()->runWithScene(start);
-        return true;
+        AppDelegate* app = AppDelegate::onLibraryLoaded();
+        AppDelegate::registerServices();
+        return app->applicationDidFinishLaunching();
     });
     eng::Director::getInstance()->reset();
     return code;

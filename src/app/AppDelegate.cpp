@@ -1,0 +1,301 @@
+#include "app/AppDelegate.h"
+
+#include <unzip.h>
+
+#include <memory>
+
+#include "core/AudioManager.h"
+#include "core/DebugHelper.h"
+#include "core/DeviceManager.h"
+#include "core/FileHelper.h"
+#include "core/GameText.h"
+#include "core/JniNatives.h"
+#include "core/Log.h"
+#include "core/PickImgManager.h"
+#include "core/ProcessSettings.h"
+#include "core/ScreenManager.h"
+#include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+#include "games/banker/BankerScenes.h"
+#include "games/table/TableScenes.h"
+#include "hall/HallStandIns.h"
+#include "lobby/LobbyStandIns.h"
+#include "net/LinkUi.h"
+#include "platform/JavaHost.h"
+#include "platform/PluginHost.h"
+#include "ui/MsgBoxUI.h"
+
+namespace {
+
+AppDelegate* g_app = nullptr;
+bool g_hasGLView = false;
+std::string g_glViewTitle;
+
+constexpr size_t kCopyChunk = 8192;
+constexpr size_t kMaxMessage = 255;
+
+struct ZipCloser {
+    void operator()(void* zip) const {
+        if (zip) unzClose(zip);
+    }
+};
+
+// Writes the current entry of the archive to path, 8192 bytes at a time.
+bool copyEntry(unzFile zip, const std::string& path) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        unzCloseCurrentFile(zip);
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(new char[kCopyChunk]);
+    bool ok = true;
+    while (true) {
+        int n = unzReadCurrentFile(zip, buffer.get(), kCopyChunk);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (std::fwrite(buffer.get(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+            ok = false;
+            break;
+        }
+    }
+    if (std::fclose(out) != 0) ok = false;
+    // A failed checksum shows when the entry is closed.
+    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    return ok;
+}
+
+}  // namespace
+
+AppDelegate* AppDelegate::onLibraryLoaded() {
+    auto& java = platform::JavaHost::getInstance();
+    java.platformLog(3, "hallcore", "native library loaded: creating the application");
+    platform::PluginHost::getInstance().setJavaVm(&java);
+    jni::installJavaNatives();
+    PickImgManager::installNative();
+    if (!g_app) g_app = new AppDelegate();  // lives for the whole process
+    return g_app;
+}
+
+AppDelegate* AppDelegate::getInstance() {
+    return g_app;
+}
+
+bool AppDelegate::hasGLView() {
+    return g_hasGLView;
+}
+
+const std::string& AppDelegate::getGLViewTitle() {
+    return g_glViewTitle;
+}
+
+void AppDelegate::resetForTest() {
+    delete g_app;
+    g_app = nullptr;
+    g_hasGLView = false;
+    g_glViewTitle.clear();
+}
+
+AppDelegate::AppDelegate() {
+    auto& events = eng::EventDispatcher::getInstance();
+    m_fileNotFoundListener = events.addCustomEventListener(
+        eng::Sprite::EVENT_FILE_NOT_FOUND, [this](eng::EventCustom& event) { onFileNotFound(event); });
+    m_sceneEnterListener = events.addCustomEventListener("onNewSceneEnter", [](eng::EventCustom& event) {
+        const auto* pointer = event.get<void*>();
+        updateDesignResolutionSize(pointer && *pointer);
+    });
+    m_updateListener = events.addCustomEventListener("update_file_succ", [](eng::EventCustom& event) {
+        const auto* files = event.get<std::vector<std::string>>();
+        if (!files || files->empty()) return;
+        if (files->front().find("build_type.ini") != std::string::npos) loadBuildConfig();
+    });
+}
+
+AppDelegate::~AppDelegate() {
+    auto& events = eng::EventDispatcher::getInstance();
+    events.removeEventListener(m_fileNotFoundListener);
+    events.removeEventListener(m_sceneEnterListener);
+    events.removeEventListener(m_updateListener);
+    if (g_app == this) g_app = nullptr;
+}
+
+void AppDelegate::onFileNotFound(eng::EventCustom& event) {
+    const auto* pointer = event.get<void*>();
+    if (!pointer || !*pointer) return;
+    const auto* missing = static_cast<const eng::SpriteFileNotFound*>(*pointer);
+    eng::Sprite* sprite = missing->sprite;
+    if (!sprite) return;
+    std::string path = missing->path;  // the event's data lives only during the dispatch
+    // The box waits until the sprite runs its actions (it is on the screen); by then the sprite may
+    // have been given a picture that exists.
+    sprite->runAction(eng::CallFunc::create([sprite, path] {
+        if (sprite->isFileFound()) return;
+        const char* format = GameText::getInstance()->getText("image_file_not_found_alert");
+        std::string text = StringHelper::FormatOne(format, path);
+        if (text.empty()) text = path;  // a format that does not take one text shows the path alone
+        text = StringHelper::CutUTF8(text, kMaxMessage);
+        callService(ServiceRegistry::get().messageBox.showRichMessage, 0, text, kMissingPictureFontSize,
+                    kMissingPictureTag);
+    }));
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    m_steps.clear();
+    auto* director = eng::Director::getInstance();
+    ServiceRegistry& services = ServiceRegistry::get();
+
+    // 1. The GL view, titled with the app's name.
+    if (!g_hasGLView) {
+        g_hasGLView = true;
+        g_glViewTitle = DM::DeviceManager::getInstance()->getAppName();
+        step("glview");
+    }
+    // 2. Frame statistics in debug builds; 60 frames a second.
+    director->setDisplayStats(DebugHelper::getInstance()->isDebug());
+    director->setAnimationInterval(1.0 / 60.0);
+    step("frame_interval");
+    // 3. Writable sub-folder, folders, search paths, channel suffix.
+    setupFileLookup();
+    step("file_setup");
+    // The packaged archive right after the file set-up, so "ori_res/" is filled before any scene.
+    upzipData();
+    step("unzip");
+    // 4.
+    updateDesignResolutionSize(false);
+    step("design_resolution");
+    // 5.
+    eng::Sprite::setDefaultTexture(kDefaultPictureFile);
+    step("default_picture");
+    // 6. The singletons and settings, in this order.
+    callService(services.startup.createNodeHelper);
+    step("node_helper");
+    AudioManager::UpdateMusicVolume();
+    step("sound_settings");
+    ScreenManager::UpdateScreenSetting();
+    step("screen_settings");
+    callService(services.startup.createDataManager);
+    step("data_manager");
+    callService(services.startup.createCommonMsgHelper);
+    step("common_msg_helper");
+    callService(services.hall.createPayManager);
+    step("pay_manager");
+    // 7.
+    FileHelper::RmFileByConfig();
+    step("remove_files");
+    // 8.
+    callService(services.startup.registerCustomWidgets);
+    step("custom_widgets");
+    // 9.
+    eng::Random::seed(static_cast<long>(eng::Clock::wallSeconds()));
+    step("random_seed");
+    // 10.
+    loadBuildConfig();
+    step("build_config");
+    // 11.
+    eng::Scene* start = callService(services.lobby.createMainMenuScene);
+    if (start) director->runWithScene(start);
+    step("start_scene");
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    auto& audio = eng::Audio::getInstance();
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("enter_background");
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    auto& audio = eng::Audio::getInstance();
+    audio.resumeBackgroundMusic();
+    audio.resumeAllEffects();
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("enter_foreground");
+}
+
+bool AppDelegate::upzipData() {
+    auto& settings = eng::UserDefault::getInstance();
+    if (settings.getBoolForKey(kUnzippedKey, false)) return true;
+    auto& files = eng::FileUtils::getInstance();
+    std::string archive = files.fullPathForFilename(kArchiveName);
+    if (archive.empty()) return false;
+    std::unique_ptr<void, ZipCloser> zip(unzOpen(archive.c_str()));
+    if (!zip) return false;
+    std::string target = files.getWritablePath(false) + "ori_res/";
+    if (!files.createDirectory(target)) return false;  // start-up makes it; a lone call may come first
+
+    int status = unzGoToFirstFile(zip.get());
+    while (status == UNZ_OK) {
+        unz_file_info info;
+        char name[1024];
+        if (unzGetCurrentFileInfo(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        // A name that did not fit, or holds a NUL before its stored length, is not the entry's name.
+        if (info.size_filename >= sizeof name || std::string(name).size() != info.size_filename) {
+            Log::log(Log::kError, "[AppDelegate] upzipData: refused an entry with a bad name");
+            return false;
+        }
+        std::string entry(name);
+        bool folder = !entry.empty() && entry.back() == '/';
+        std::string relative = folder ? entry.substr(0, entry.size() - 1) : entry;
+        if (!FileHelper::IsSafeRelativePath(relative)) {
+            Log::log(Log::kError, "[AppDelegate] upzipData: refused entry %s", entry.c_str());
+            return false;
+        }
+        if (folder) {
+            if (!files.createDirectory(target + relative)) return false;
+        } else {
+            for (size_t slash = entry.find('/'); slash != std::string::npos;
+                 slash = entry.find('/', slash + 1))
+                if (!files.createDirectory(target + entry.substr(0, slash))) return false;
+            if (!copyEntry(zip.get(), target + entry)) return false;
+        }
+        status = unzGoToNextFile(zip.get());
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) return false;
+    settings.setBoolForKey(kUnzippedKey, true);
+    settings.flush();
+    files.purgeCachedEntries();  // names that were missing may now be found under "ori_res/"
+    return true;
+}
+
+void AppDelegate::registerServices() {
+    registerLobbyStandIns();
+    registerBankerStandIns();
+    registerTableStandIns();
+    registerHallStandIns();
+    ServiceRegistry& services = ServiceRegistry::get();
+    services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
+        MsgBoxUI::showRichMessage(type, content, fontSize, tag);
+    };
+
+    // What the server link shows and where it sends the player.
+    SM::LinkUi& link = SM::LinkUi::get();
+    link.showMessageBox = [](const SM::LinkMessageBox& box) {
+        MsgBoxUI::showRichMessage(box.boxType, box.content, box.fontSize, box.tag);
+    };
+    link.goToStartScreen = [] {
+        ServiceRegistry& registry = ServiceRegistry::get();
+        auto* director = eng::Director::getInstance();
+        eng::Scene* running = director->getRunningScene();
+        if (running && callService(registry.lobby.isMainMenuScene, running)) {
+            callService(registry.lobby.setMainMenuStatus, running, 0);
+            return;
+        }
+        if (eng::Scene* start = callService(registry.lobby.createMainMenuScene))
+            director->replaceScene(start);
+    };
+}

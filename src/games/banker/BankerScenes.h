@@ -1,0 +1,51 @@
+// Stand-ins for the five banker betting rooms until the rooms exist: each scene carries its tag, the
+// widgets the message box and the payment-success handling reach, and its enter-data message.
+#pragma once
+
+#include "proto/CSProto.h"
+#include "ui/GameSceneStandIn.h"
+
+class BigWheelScene : public GameSceneStandIn<CSProto::CMD_LOTTERY_ENTERSC> {
+public:
+    static BigWheelScene* create();
+    bool init() override;
+    bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) { return fillEnterMsg(msg); }
+    std::string getDescription() const override { return "BigWheelScene"; }
+    // Local bet positions 0 to 6 are the server's wheel areas 5, 6, 1, 2, 4, 3, 8 (-1 outside).
+    static int getServerWheelIndex(int local);
+};
+
+class SlotScene : public GameSceneStandIn<CSProto::CMD_VELKORA_ENTERDATASC> {
+public:
+    static SlotScene* create();
+    bool init() override;
+    bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg) { return fillEnterMsg(msg); }
+    std::string getDescription() const override { return "SlotScene"; }
+};
+
+class SharkScene : public GameSceneStandIn<CSProto::CMD_SHARK_ENTERDATASC> {
+public:
+    static SharkScene* create();
+    bool init() override;
+    bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) { return fillEnterMsg(msg); }
+    std::string getDescription() const override { return "SharkScene"; }
+};
+
+class CarScene : public GameSceneStandIn<CSProto::CMD_CAR_ENTERDATASC> {
+public:
+    static CarScene* create();
+    bool init() override;
+    bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) { return fillEnterMsg(msg); }
+    std::string getDescription() const override { return "CarScene"; }
+};
+
+class HBullFightScene : public GameSceneStandIn<CSProto::CMD_BULL_ENTERDATASC> {
+public:
+    static HBullFightScene* create();
+    bool init() override;
+    bool initEnterMsg(const CSProto::CMD_BULL_ENTERDATASC& msg) { return fillEnterMsg(msg); }
+    std::string getDescription() const override { return "HBullFightScene"; }
+};
+
+// Fills the banker games' slots of the service registry with these stand-ins.
+void registerBankerStandIns();

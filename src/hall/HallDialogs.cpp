@@ -1,0 +1,85 @@
+#include "hall/HallDialogs.h"
+
+#include "engine/Director.h"
+#include "hall/ChatRoomScenes.h"
+#include "hall/PayManager.h"
+
+MallUI* MallUI::create() {
+    return eng::createRef<MallUI>();
+}
+
+bool MallUI::init() {
+    if (!Layer::init()) return false;
+    setName("MallUI");
+    return true;
+}
+
+GMUI* GMUI::create(long long playerId, const std::string& name, int vipLevel, const std::string& text) {
+    GMUI* ui = eng::createRef<GMUI>();
+    if (!ui) return nullptr;
+    ui->setName("GMUI");
+    ui->m_playerId = playerId;
+    ui->m_name = name;
+    ui->m_vipLevel = vipLevel;
+    ui->m_text = text;
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        while (eng::Node* old = scene->getChildByTag(kTag)) scene->removeChild(old);
+        scene->addChild(ui, 100, kTag);
+    }
+    return ui;
+}
+
+RankUI* RankUI::create() {
+    return eng::createRef<RankUI>();
+}
+
+bool RankUI::init() {
+    if (!Layer::init()) return false;
+    setName("RankUI");
+    return true;
+}
+
+void RankUI::switchSubPanel(int panel, int page, bool) {
+    m_panel = panel;
+    m_page = page;
+}
+
+void RankUI::close() {
+    auto onClose = m_onClose;
+    removeFromParent();
+    if (onClose) onClose();
+}
+
+PaySuccUI* PaySuccUI::getInstance() {
+    static PaySuccUI* instance = [] {
+        PaySuccUI* ui = eng::createRef<PaySuccUI>();
+        ui->retain();
+        ui->setName("PaySuccUI");
+        return ui;
+    }();
+    return instance;
+}
+
+void PaySuccUI::close() {
+    removeFromParent();
+}
+
+ChatRoomScene* ChatRoomScene::getInstance() {
+    static ChatRoomScene* instance = [] {
+        ChatRoomScene* scene = eng::createRef<ChatRoomScene>();
+        scene->retain();
+        scene->setName("ChatRoomScene");
+        return scene;
+    }();
+    return instance;
+}
+
+NewChatRoomScene* NewChatRoomScene::getInstance() {
+    static NewChatRoomScene* instance = [] {
+        NewChatRoomScene* scene = eng::createRef<NewChatRoomScene>();
+        scene->retain();
+        scene->setName("NewChatRoomScene");
+        return scene;
+    }();
+    return instance;
+}

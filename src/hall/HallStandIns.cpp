@@ -1,0 +1,45 @@
+#include "hall/HallStandIns.h"
+
+#include "core/ServiceRegistry.h"
+#include "hall/ChatRoomScenes.h"
+#include "hall/HallDialogs.h"
+#include "hall/PayManager.h"
+
+void registerHallStandIns() {
+    HallServices& hall = ServiceRegistry::get().hall;
+    hall.createPayManager = [] { PayManager::getInstance(); };
+    hall.pay = [](const GoodsManager::GoodsInfo& goods) { PayManager::getInstance()->pay(goods); };
+    hall.getNeedPayChannel = [] { return PayManager::getInstance()->getNeedPayChannel(); };
+    hall.setChannelCode = [](const char* code) { PayManager::getInstance()->setChannelCode(code); };
+    hall.isChinaMobile = [] { return PayManager::getInstance()->isChinaMobile(); };
+    hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
+    hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
+    hall.createMallUI = []() -> eng::Node* { return MallUI::create(); };
+    hall.createGMUI = [](long long id, const std::string& name, int vip,
+                         const std::string& text) -> eng::Node* { return GMUI::create(id, name, vip, text); };
+    hall.createRankUI = []() -> eng::Node* { return RankUI::create(); };
+    hall.rankSwitchSubPanel = [](eng::Node* node, int panel, int page, bool refresh) {
+        if (auto* rank = dynamic_cast<RankUI*>(node)) rank->switchSubPanel(panel, page, refresh);
+    };
+    hall.rankSetCloseCallBack = [](eng::Node* node, std::function<void()> onClose) {
+        if (auto* rank = dynamic_cast<RankUI*>(node)) rank->setCloseCallBack(std::move(onClose));
+    };
+    hall.paySuccSetPaySucc = [](const PaySuccInfo& info) { PaySuccUI::getInstance()->setPaySucc(info); };
+    hall.paySuccSetStartGainCoinCallback = [](std::function<void()> fn) {
+        PaySuccUI::getInstance()->setStartGainCoinCallback(std::move(fn));
+    };
+    hall.paySuccRunStartGainCoinCallback = [] { PaySuccUI::getInstance()->runStartGainCoinCallback(); };
+    hall.paySuccSetEventCallBack = [](std::function<void()> fn) {
+        PaySuccUI::getInstance()->setEventCallBack(std::move(fn));
+    };
+    hall.paySuccSetGainCoinEndCallback = [](std::function<void(eng::Node*, long long)> fn) {
+        PaySuccUI::getInstance()->setGainCoinEndCallback(std::move(fn));
+    };
+    hall.paySuccGetCoinBeforeCharge = [] { return PaySuccUI::getInstance()->getCoinBeforeCharge(); };
+    hall.paySuccSetCoinBeforeCharge = [](long long coins) {
+        PaySuccUI::getInstance()->setCoinBeforeCharge(coins);
+    };
+    hall.paySuccClose = [] { PaySuccUI::getInstance()->close(); };
+    hall.chatRoomScene = []() -> eng::Scene* { return ChatRoomScene::getInstance(); };
+    hall.newChatRoomScene = []() -> eng::Scene* { return NewChatRoomScene::getInstance(); };
+}
