@@ -87,6 +87,10 @@ void TouchInjector::deliver(EventTouch::EventCode code, Touch& touch) {
         if (fn) fn(&touch, &event);
         if (l->isSwallowTouches() || event.isStopped()) break;
     }
+    // A finished touch is forgotten by every listener, also by those that did not hear its end.
+    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+        for (auto& l : dispatcher.touchListeners()) l->_claimed.erase(id);
+    }
 }
 
 void TouchInjector::began(int id, const Vec2& location) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace eng::test {
 namespace {
@@ -336,6 +339,80 @@ TEST_F(WidgetTest, ButtonTitleAndTextFollowTheLabelMetrics) {
     EXPECT_EQ(t->getContentSize(), Size(20, 12));
     t->setTextAreaSize(Size(100, 50));
     EXPECT_EQ(t->getContentSize(), Size(100, 50));
+}
+
+TEST_F(WidgetTest, ItemsScrolledOutOfAScrollViewCannotBeTouched) {
+    ui::ScrollView* view = ui::ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setInnerContainerSize(Size(100, 300));
+    scene_->addChild(view);
+    // The container's top is at the view's top: container y 200..300 is on screen.
+    Button* low = place(Button::create(), view, 0, 0, 100, 50);
+    Button* high = place(Button::create(), view, 0, 250, 100, 50);
+    EXPECT_EQ(low->getParent(), view->getInnerContainer());
+    int lowClicks = 0, highClicks = 0;
+    low->addClickEventListener([&](Ref*) { ++lowClicks; });
+    high->addClickEventListener([&](Ref*) { ++highClicks; });
+    EXPECT_FALSE(ui::simulateClick(low));  // its centre lies below the view
+    TouchInjector::tap(Vec2(50, 75));
+    EXPECT_EQ(highClicks, 1);
+    view->jumpToBottom();
+    TouchInjector::tap(Vec2(50, 25));
+    EXPECT_EQ(lowClicks, 1);
+}
+
+TEST_F(WidgetTest, HiddenAncestorRefusesTouchesForItsWidgets) {
+    Layout* panel = place(Layout::create(), scene_, 0, 0, 200, 200);
+    Button* b = place(Button::create(), panel, 0, 0, 50, 50);
+    panel->addHideBit(0);
+    EXPECT_FALSE(ui::simulateClick(b));
+    panel->clearHideBit(0);
+    panel->setVisible(false);
+    EXPECT_FALSE(ui::simulateClick(b));
+    panel->setVisible(true);
+    EXPECT_TRUE(ui::simulateClick(b));
+}
+
+TEST_F(WidgetTest, TouchEnablingAgainRestoresAListenerTheDispatcherDropped) {
+    Button* b = place(Button::create(), scene_, 0, 0, 50, 50);
+    int clicks = 0;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    EventDispatcher::getInstance().removeAllListeners();
+    TouchInjector::tap(Vec2(10, 10));
+    EXPECT_EQ(clicks, 0);
+    b->setTouchEnabled(true);
+    TouchInjector::tap(Vec2(10, 10));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, CopiedTextFieldKeepsItsEventHandlerAndLimits) {
+    ui::TextField* f = ui::TextField::create("name", "Arial", 20);
+    f->setMaxLengthEnabled(true);
+    f->setMaxLength(4);
+    f->setPasswordEnabled(true);
+    std::vector<std::string> seen;
+    f->addEventListener([&seen](Ref* sender, ui::TextField::EventType t) {
+        if (t == ui::TextField::EventType::INSERT_TEXT)
+            seen.push_back(static_cast<ui::TextField*>(sender)->getInsertedText());
+    });
+    auto* copy = dynamic_cast<ui::TextField*>(f->clone());
+    ASSERT_NE(copy, nullptr);
+    scene_->addChild(copy);
+    EXPECT_EQ(copy->getPlaceHolder(), "name");
+    EXPECT_TRUE(copy->isPasswordEnabled());
+    copy->insertText("abcdef");
+    EXPECT_EQ(copy->getString(), "abcd");
+    EXPECT_EQ(seen, (std::vector<std::string>{"abcd"}));
+}
+
+TEST_F(WidgetTest, FlippingMirrorsThePictureAndSurvivesACopy) {
+    ImageView* v = ImageView::create("pic.png");
+    v->setFlippedX(true);
+    EXPECT_TRUE(v->getImageRenderer()->isFlippedX());
+    auto* copy = dynamic_cast<ImageView*>(v->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isFlippedX());
+    EXPECT_TRUE(copy->getImageRenderer()->isFlippedX());
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ public:
     Sprite* getRendererNormal() const { return _buttonNormalRenderer; }
     Sprite* getRendererClicked() const { return _buttonClickedRenderer; }
     Sprite* getRendererDisabled() const { return _buttonDisabledRenderer; }
+    const Size& getNormalTextureSize() const { return _normalTextureSize; }
     // Which picture is shown now.
     Renderer getShownRenderer() const { return _shown; }
 

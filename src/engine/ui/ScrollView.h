@@ -1,8 +1,9 @@
 // The scroll view: a clipping panel that shows a window onto a larger inner container holding its
 // children. Children added to the scroll view go into the inner container (getChildren and the
-// child lookups of the scroll view itself see the container's children). The inner container is at
-// least as large as the view; its position is the scroll offset, kept between
-// (view size - inner size) and 0 on each axis the view scrolls along.
+// child lookups called on the scroll view type see the container's children; through a plain Node
+// the inner container is the view's only child, so recursive lookups still find everything). The
+// inner container is at least as large as the view; its position is the scroll offset, kept
+// between (view size - inner size) and 0 on each axis the view scrolls along.
 //
 // Dragging (a touch on the view or on a widget inside it, moved further than 7 points from where it
 // began, after which the inner widget loses its highlight and its release no longer clicks) moves

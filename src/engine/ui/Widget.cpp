@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EventDispatcher.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
 
 namespace eng::ui {
@@ -76,8 +77,13 @@ void Widget::setHighlighted(bool highlight) {
 // ---- Touch ----
 
 void Widget::setTouchEnabled(bool enabled) {
-    if (enabled == _touchEnabled) return;
+    // A listener dropped by the dispatcher (removeAllListeners) is registered again.
+    if (enabled == _touchEnabled && (!enabled || (_touchListener && _touchListener->isRegistered()))) return;
     _touchEnabled = enabled;
+    if (_touchListener) {
+        EventDispatcher::getInstance().removeEventListener(_touchListener->getId());
+        _touchListener.reset();
+    }
     if (enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
         _touchListener->setSwallowTouches(_swallowTouches);
@@ -86,10 +92,17 @@ void Widget::setTouchEnabled(bool enabled) {
         _touchListener->onTouchEnded = [this](Touch* t, EventTouch* e) { onTouchEnded(t, e); };
         _touchListener->onTouchCancelled = [this](Touch* t, EventTouch* e) { onTouchCancelled(t, e); };
         EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(_touchListener, this);
-    } else if (_touchListener) {
-        EventDispatcher::getInstance().removeEventListener(_touchListener->getId());
-        _touchListener.reset();
     }
+}
+
+void Widget::setFlippedX(bool flipped) {
+    _flippedX = flipped;
+    if (auto* sprite = dynamic_cast<Sprite*>(getVirtualRenderer())) sprite->setFlippedX(flipped);
+}
+
+void Widget::setFlippedY(bool flipped) {
+    _flippedY = flipped;
+    if (auto* sprite = dynamic_cast<Sprite*>(getVirtualRenderer())) sprite->setFlippedY(flipped);
 }
 
 void Widget::setSwallowTouches(bool swallow) {
@@ -337,6 +350,8 @@ void Widget::copyProperties(const Widget* model) {
     setCascadeColorEnabled(model->isCascadeColorEnabled());
     setOpacity(model->getOpacity());
     setColor(model->getColor());
+    _flippedX = model->_flippedX;
+    _flippedY = model->_flippedY;
     _touchEventCallback = model->_touchEventCallback;
     _clickEventCallback = model->_clickEventCallback;
     copySpecialProperties(model);
@@ -346,6 +361,8 @@ void Widget::copyProperties(const Widget* model) {
     setEnabled(model->isEnabled());
     setBright(model->isBright());
     setUserData(model->getUserData());
+    if (_flippedX) setFlippedX(true);
+    if (_flippedY) setFlippedY(true);
 }
 
 // ---- Internal renderers ----

@@ -130,6 +130,12 @@ public:
     void setLayoutParameter(const LinearLayoutParameter& parameter);
     const LinearLayoutParameter& getLayoutParameter() const { return _layoutParameter; }
 
+    // Mirrors the picture shown (the virtual renderer, when it is a sprite).
+    void setFlippedX(bool flipped);
+    bool isFlippedX() const { return _flippedX; }
+    void setFlippedY(bool flipped);
+    bool isFlippedY() const { return _flippedY; }
+
     // Editor data kept for the layout reader and the game code.
     void setCallbackName(const std::string& name) { _callbackName = name; }
     const std::string& getCallbackName() const { return _callbackName; }
@@ -197,6 +203,8 @@ protected:
     LinearLayoutParameter _layoutParameter;
     std::string _callbackName;
     std::string _callbackType;
+    bool _flippedX = false;
+    bool _flippedY = false;
 
     std::vector<Node*> _protectedChildren;  // retained
 
