@@ -405,6 +405,28 @@ TEST_F(WidgetTest, CopiedTextFieldKeepsItsEventHandlerAndLimits) {
     EXPECT_EQ(seen, (std::vector<std::string>{"abcd"}));
 }
 
+TEST_F(WidgetTest, AtlasAndBitmapFontTextsFollowTheirLabels) {
+    writeFile("digits.png", pngBytes(140, 20));
+    ui::TextAtlas* atlas = ui::TextAtlas::create("1234", "digits.png", 14, 20, "0");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getContentSize(), Size(56, 20));
+    atlas->setString("12:5");
+    EXPECT_EQ(atlas->getString(), "12:5");
+    EXPECT_EQ(atlas->getStringLength(), 4);
+    EXPECT_EQ(atlas->getLabelRenderer()->getStartChar(), '0');
+    auto* atlasCopy = dynamic_cast<ui::TextAtlas*>(atlas->clone());
+    ASSERT_NE(atlasCopy, nullptr);
+    EXPECT_EQ(atlasCopy->getString(), "12:5");
+    EXPECT_EQ(atlasCopy->getContentSize(), Size(56, 20));
+
+    ui::TextBMFont* bm = ui::TextBMFont::create("ab", "missing.fnt");  // no font file: 16 per character
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(bm->getContentSize(), Size(32, 32));
+    bm->setString("abc");
+    EXPECT_EQ(bm->getContentSize(), Size(48, 32));
+    EXPECT_EQ(bm->getFntFile(), "missing.fnt");
+}
+
 TEST_F(WidgetTest, FlippingMirrorsThePictureAndSurvivesACopy) {
     ImageView* v = ImageView::create("pic.png");
     v->setFlippedX(true);
