@@ -32,6 +32,7 @@
 #include "net/LinkUi.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
+#include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
 
 namespace {
@@ -278,6 +279,7 @@ void AppDelegate::registerServices() {
     registerTableStandIns();
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
+    services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

@@ -17,6 +17,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
 #include "hall/PayManager.h"
@@ -373,6 +374,7 @@ TEST_F(AppDelegateTest, TheRunnerPerformsTheWholeStartUpOnTheBundledResources) {
     EXPECT_EQ(lines.front(), "scene: MainMenuScene \"MainMenuScene\"");
     EXPECT_TRUE(exists("w/10000_0"));
     EXPECT_TRUE(exists("w/portait"));
+    EXPECT_TRUE(eng::ui::LayoutReader::getInstance()->isTypeRegistered("CustomParticleWidget"));
 
     // The bundled tables read as their columns say.
     PluginLoader::getInstance()->loadPluginConfig();
