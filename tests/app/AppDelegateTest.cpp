@@ -23,6 +23,8 @@
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "net/MsgDispatcher.h"
+#include "platform/AnalyticsSink.h"
 #include "ui/MsgBoxUI.h"
 
 namespace {
@@ -125,6 +127,41 @@ TEST_F(AppDelegateTest, TheStartScreenKeepsAnExistingNotificationNode) {
     EXPECT_EQ(director()->getNotificationNode(), top);
     start->setStatus(2);
     EXPECT_EQ(start->getStatus(), 2);
+}
+
+TEST_F(AppDelegateTest, TheStartScreenHearsTheLoginAnswerWhileItIsUp) {
+    platform::AnalyticsSink::getInstance().reset();
+    size_t before = MsgDispatcher::getInstance()->getObserverCount();
+    startApp();
+    auto* start = dynamic_cast<MainMenuScene*>(director()->getRunningScene());
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(MsgDispatcher::getInstance()->getObserverCount(), before + 1);
+
+    CSProto::CMD_ALOGINSC answer{};
+    answer.result = 2;
+    answer.message.Assign("发现新版本");
+    answer.packageUrl.Assign("http://upd.example/full.apk");
+    start->onAloginResult(answer);
+    EXPECT_EQ(start->getUpdateMessage(), "发现新版本");
+    EXPECT_EQ(start->getPackageUrl(), "http://upd.example/full.apk");
+    auto* box = dynamic_cast<MsgBoxUI*>(start->getChildByTag(MsgBoxUI::kCommonTag));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getType(), 5);
+    start->setStatus(3);
+    answer.result = 3;
+    start->onAloginResult(answer);
+    EXPECT_EQ(start->getStatus(), 3);
+    answer.result = 7;
+    start->onAloginResult(answer);
+    EXPECT_EQ(start->getStatus(), 0);
+    auto events = platform::AnalyticsSink::getInstance().recordsOf("onEvent");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].args.at(0), "OnALoingResult");
+    EXPECT_EQ(events[2].params.at("result"), "7");
+
+    director()->replaceScene(eng::Scene::create());
+    runFrames(1);
+    EXPECT_EQ(MsgDispatcher::getInstance()->getObserverCount(), before);
 }
 
 TEST_F(AppDelegateTest, AnUpdateOfTheBuildTypeFileReadsItAgainAtOnce) {
