@@ -53,7 +53,8 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Starts connecting to a "ws://host[:port][/path]" or "wss://..." address. The sub-protocols, when
+    // Starts connecting to a "ws://host[:port][/path]" or "wss://..." address. The delegate must stay
+    // alive as long as this client. The sub-protocols, when
     // given, are offered in the handshake. For wss the server's certificate is checked against the
     // system's authorities (or caFile when given) and the host name. Returns false, with nothing
     // started and the state CLOSED, for an address it cannot use or a second init.

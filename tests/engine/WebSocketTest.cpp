@@ -163,6 +163,25 @@ TEST_F(WebSocketTest, ScriptedRepliesArriveInOrder) {
     EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "text:pong", "binary:b1", "text:pong2"}));
 }
 
+TEST_F(WebSocketTest, ScriptAnswersEveryMessageAndMayAskThePeer) {
+    WebSocketPeer peer;
+    peer.setScript([&peer](const WebSocketPeer::Message& m) {
+        std::vector<Reply> replies{Reply::text(m.bytes + "#" + std::to_string(peer.received().size()))};
+        if (m.bytes == "quit") replies.push_back(Reply::close(4001));
+        return replies;
+    });
+    ASSERT_TRUE(peer.start());
+    WebSocket ws;
+    Recorder rec;
+    openLink(ws, rec, peer.url());
+    ws.send("a");
+    ws.send("b");
+    ws.send("quit");
+    ASSERT_TRUE(waitFor([&] { return rec.count("close") == 1; }));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "text:a#1", "text:b#2", "text:quit#3", "close"}));
+    EXPECT_EQ(ws.getCloseCode(), 4001);
+}
+
 TEST_F(WebSocketTest, PeerCloseIsDeliveredOnceWithItsCodeAndStopsSending) {
     WebSocketPeer peer;
     ASSERT_TRUE(peer.start());

@@ -55,13 +55,17 @@ struct WebSocketPeer::Impl : std::enable_shared_from_this<WebSocketPeer::Impl> {
     bool stopping = false;                             // server thread only
 
     std::vector<Reply> answer(const Message& message) {
-        std::lock_guard<std::mutex> lock(mutex);
-        received.push_back(message);
-        if (script) return script(message);
-        if (!message.binary) {
-            auto it = replies.find(message.bytes);
-            if (it != replies.end()) return it->second;
+        Script current;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.push_back(message);
+            current = script;
+            if (!current && !message.binary) {
+                auto it = replies.find(message.bytes);
+                if (it != replies.end()) return it->second;
+            }
         }
+        if (current) return current(message);  // outside the lock: the script may ask the peer
         if (options.echo) return {message.binary ? Reply::binary(message.bytes) : Reply::text(message.bytes)};
         return {};
     }

@@ -36,7 +36,8 @@ public:
         static Reply drop() { return {Kind::Drop, {}, 1006}; }
     };
 
-    // Answers one received message (replaces the echo and the scripted replies).
+    // Answers one received message (replaces the echo and the scripted replies). Runs on the server's
+    // thread; it may call the peer's own methods except openCount.
     using Script = std::function<std::vector<Reply>(const Message&)>;
 
     struct Options {
