@@ -164,19 +164,30 @@ Cond IfIn(const F& field, std::initializer_list<int64_t> xs) {
 // ---- byte order --------------------------------------------------------------------------------
 
 template <class U>
+inline U SwapToBig(U v) {
+    if constexpr (sizeof(U) == 1)
+        return v;
+    else if constexpr (sizeof(U) == 2)
+        return static_cast<U>(__builtin_bswap16(v));
+    else if constexpr (sizeof(U) == 4)
+        return static_cast<U>(__builtin_bswap32(v));
+    else
+        return static_cast<U>(__builtin_bswap64(v));
+}
+
+// Writes / reads an unsigned value high byte first.
+template <class U>
 inline void PutBE(char* p, U v) {
     static_assert(std::is_unsigned_v<U>);
-    for (int i = static_cast<int>(sizeof(U)) - 1; i >= 0; --i) {
-        p[i] = static_cast<char>(v & 0xFF);
-        v = static_cast<U>(v >> 8);
-    }
+    if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) v = SwapToBig(v);
+    std::memcpy(p, &v, sizeof v);
 }
 template <class U>
 inline U GetBE(const char* p) {
     static_assert(std::is_unsigned_v<U>);
-    U v = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i)
-        v = static_cast<U>((v << 8) | static_cast<unsigned char>(p[i]));
+    U v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) v = SwapToBig(v);
     return v;
 }
 
@@ -236,8 +247,48 @@ inline bool Present(const Since& s, const Cond& c) {
 
 // ---- failures ----------------------------------------------------------------------------------
 
+#define PROTO_INLINE inline __attribute__((always_inline))
+
+// Zero-fills n bytes through the C library's memset (kept out of line so that the fixed sizes of
+// the arrays do not turn into slow inline string stores).
+void ZeroBytes(void* p, std::size_t n);
+// Copies n bytes through the C library's memcpy, for the same reason.
+void CopyBytes(void* to, const void* from, std::size_t n);
+
+// Zero-fills an array of fixed size: small ones with inline stores, larger ones through memset.
+template <std::size_t N>
+PROTO_INLINE void ZeroArray(void* p) {
+    if constexpr (N <= 64)
+        std::memset(p, 0, N);
+    else
+        ZeroBytes(p, N);
+}
+
+// Copies n bytes; up to 16 with two overlapping fixed-size moves, more through memcpy.
+PROTO_INLINE void CopySmall(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+        CopyBytes(to, from, n);
+    }
+}
+
 template <class Traits>
-[[noreturn]] void Fail(const char* cls, const char* tail) {
+[[noreturn]] __attribute__((noinline, cold)) void Fail(const char* cls, const char* tail) {
     throw typename Traits::Error(std::string(Traits::kPrefix) + cls + tail);
 }
 inline constexpr const char* kEncodeShort = " encode fail: buffersize is too short";
@@ -253,13 +304,13 @@ public:
     unsigned Written() const { return written_; }
 
     template <class T, class... O>
-    void operator()(T& f, const O&... opts) {
+    PROTO_INLINE void operator()(T& f, const O&... opts) {
         if (Present(opts...)) Put(f);
     }
 
     // Head fields of the unions.
     template <class T>
-    void Put(const T& f) {
+    PROTO_INLINE void Put(const T& f) {
         if constexpr (kIsInt<T>) {
             using U = typename UIntOfWidth<sizeof(T)>::type;
             Need(sizeof(T));
@@ -271,7 +322,7 @@ public:
             Need(2);
             PutBE<uint16_t>(p_, f.len);
             if (f.len > T::kCapacity || room_ - 2 < T::kCapacity) Fail<Traits>(cls_, kEncodeShort);
-            std::memcpy(p_ + 2, f.data, f.len);
+            CopySmall(p_ + 2, f.data, f.len);
             Advance(2u + f.len);
             // The gateway envelope keeps the whole capacity of each text for the rest of the record.
             if constexpr (Traits::kReserveTextCapacity) room_ -= T::kCapacity - f.len;
@@ -296,15 +347,15 @@ public:
 
 private:
     template <class R>
-    void Nested(const R& r) {
+    PROTO_INLINE void Nested(const R& r) {
         unsigned len = room_;
         r.Encode(p_, len);
         Advance(len);
     }
-    void Need(unsigned n) {
-        if (room_ < n) Fail<Traits>(cls_, kEncodeShort);
+    PROTO_INLINE void Need(unsigned n) {
+        if (__builtin_expect(room_ < n, 0)) Fail<Traits>(cls_, kEncodeShort);
     }
-    void Advance(unsigned n) {
+    PROTO_INLINE void Advance(unsigned n) {
         p_ += n;
         room_ -= n;
         written_ += n;
@@ -318,19 +369,45 @@ private:
 
 // ---- decoder -----------------------------------------------------------------------------------
 
-template <class Traits>
+// Wire size of a record made only of integers with no gate or condition (PROPERTY and the like);
+// 0 for any other record. Lists of such records are checked for room once, not field by field.
+class PlainSizer {
+public:
+    unsigned size = 0;
+    bool plain = true;
+    template <class T, class... O>
+    void operator()(T&, const O&...) {
+        if constexpr (sizeof...(O) == 0 && kIsInt<T>)
+            size += sizeof(T);
+        else
+            plain = false;
+    }
+};
+template <class R>
+unsigned PlainWireSize() {
+    static const unsigned size = [] {
+        static R sample;
+        PlainSizer s;
+        sample.Fields(s);
+        return s.plain ? s.size : 0u;
+    }();
+    return size;
+}
+
+// kChecked false: the caller has checked the room for every field already.
+template <class Traits, bool kChecked = true>
 class Decoder {
 public:
-    Decoder(const char* cls, const char* data, unsigned avail) : cls_(cls), p_(data), avail_(avail) {}
-    unsigned Left() const { return avail_; }
+    Decoder(const char* cls, const char* data, unsigned avail) : cls_(cls), p_(data), end_(data + avail) {}
+    unsigned Left() const { return static_cast<unsigned>(end_ - p_); }
 
     template <class T, class... O>
-    void operator()(T& f, const O&... opts) {
+    PROTO_INLINE void operator()(T& f, const O&... opts) {
         if (Present(opts...)) Get(f);
     }
 
     template <class T>
-    void Get(T& f) {
+    PROTO_INLINE void Get(T& f) {
         if constexpr (kIsInt<T>) {
             using U = typename UIntOfWidth<sizeof(T)>::type;
             Need(sizeof(T));
@@ -339,22 +416,34 @@ public:
             Advance(sizeof(T));
         } else if constexpr (IsText<T>::value) {
             const uint32_t len = ReadCount();
-            std::memset(f.data, 0, sizeof f.data);
+            ZeroArray<sizeof f.data>(f.data);
             if (len > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
             Need(len);
-            std::memcpy(f.data, p_, len);
+            CopySmall(f.data, p_, len);
             Advance(len);
             f.len = static_cast<uint16_t>(len);
         } else if constexpr (IsList<T>::value) {
+            using E = std::remove_cv_t<std::remove_reference_t<decltype(f.items[0])>>;
             const uint32_t count = ReadCount();
-            std::memset(static_cast<void*>(f.items), 0, sizeof f.items);
-            if (count > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
-            for (uint32_t i = 0; i < count; ++i) Nested(f.items[i]);
+            const unsigned plain = PlainWireSize<E>();
+            if (count <= T::kCapacity && plain != 0 && Left() >= count * plain) {
+                // Every field of the first `count` elements is written below and cannot fail, so
+                // only the rest of the array needs the zero-fill.
+                if (count < T::kCapacity)
+                    ZeroBytes(static_cast<void*>(f.items + count), (T::kCapacity - count) * sizeof(E));
+                Decoder<Traits, false> d(E::ClassName(), p_, Left());
+                for (uint32_t i = 0; i < count; ++i) f.items[i].Fields(d);
+                Advance(count * plain);
+            } else {
+                ZeroArray<sizeof f.items>(static_cast<void*>(f.items));
+                if (count > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
+                for (uint32_t i = 0; i < count; ++i) Nested(f.items[i]);
+            }
             f.count = static_cast<uint16_t>(count);
         } else if constexpr (IsNumbers<T>::value) {
             using E = std::remove_cv_t<std::remove_reference_t<decltype(f.items[0])>>;
             const uint32_t count = ReadCount();
-            std::memset(f.items, 0, sizeof f.items);
+            ZeroArray<sizeof f.items>(f.items);
             if (count > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
             Need(count * static_cast<uint32_t>(sizeof(E)));
             for (uint32_t i = 0; i < count; ++i) Get(f.items[i]);
@@ -367,35 +456,35 @@ public:
 private:
     // A length or count: signed 16 bits widened to 32, then taken as unsigned, so 0x8000 and above
     // are larger than any capacity.
-    uint32_t ReadCount() {
+    PROTO_INLINE uint32_t ReadCount() {
         Need(2);
         const int32_t v = static_cast<int16_t>(GetBE<uint16_t>(p_));
         Advance(2);
         return static_cast<uint32_t>(v);
     }
     template <class R>
-    void Nested(R& r) {
-        unsigned len = avail_;
+    PROTO_INLINE void Nested(R& r) {
+        const unsigned avail = Left();
+        unsigned len = avail;
         r.Decode(p_, len);
-        Advance(avail_ - len);
+        Advance(avail - len);
     }
-    void Need(uint32_t n) {
-        if (avail_ < n) Fail<Traits>(cls_, kDecodeShort);
+    PROTO_INLINE void Need(uint32_t n) {
+        if constexpr (kChecked)
+            if (__builtin_expect(Left() < n, 0)) Fail<Traits>(cls_, kDecodeShort);
     }
-    void Advance(unsigned n) {
-        p_ += n;
-        avail_ -= n;
-    }
+    PROTO_INLINE void Advance(unsigned n) { p_ += n; }
 
     const char* cls_;
     const char* p_;
-    unsigned avail_;
+    const char* end_;
 };
 
 // ---- record entry points -----------------------------------------------------------------------
 
+// Flattened: the whole field tree of the record is inlined, so the cursor stays in registers.
 template <class Traits, class R>
-void EncodeRecord(const R& r, char* buffer, unsigned int& length) {
+__attribute__((flatten)) inline void EncodeRecord(const R& r, char* buffer, unsigned int& length) {
     static_assert(std::is_trivially_copyable_v<R>, "records are plain values");
     Encoder<Traits> e(R::ClassName(), buffer, length);
     const_cast<R&>(r).Fields(e);  // the encoder only reads
@@ -403,7 +492,7 @@ void EncodeRecord(const R& r, char* buffer, unsigned int& length) {
 }
 
 template <class Traits, class R>
-void DecodeRecord(R& r, const char* data, unsigned int& length) {
+__attribute__((flatten)) inline void DecodeRecord(R& r, const char* data, unsigned int& length) {
     static_assert(std::is_trivially_copyable_v<R>, "records are plain values");
     Decoder<Traits> d(R::ClassName(), data, length);
     r.Fields(d);
@@ -454,17 +543,17 @@ constexpr bool IdsUnique(const int (&ids)[N]) {
 
 // Declares the class name and the Encode / Decode pair of a record; see the top of this file.
 // ProtoTraits is found in the enclosing namespace (CSProto or KConnectProto).
-#define PROTO_RECORD(Name)                                     \
-    static constexpr const char* ClassName() {                 \
-        return #Name;                                          \
-    }                                                          \
-    template <class Tr = ProtoTraits>                          \
-    void Encode(char* buffer, unsigned int& length) const {    \
-        ::ProtoCodec::EncodeRecord<Tr>(*this, buffer, length); \
-    }                                                          \
-    template <class Tr = ProtoTraits>                          \
-    void Decode(const char* data, unsigned int& length) {      \
-        ::ProtoCodec::DecodeRecord<Tr>(*this, data, length);   \
+#define PROTO_RECORD(Name)                                               \
+    static constexpr const char* ClassName() {                           \
+        return #Name;                                                    \
+    }                                                                    \
+    template <class Tr = ProtoTraits>                                    \
+    PROTO_INLINE void Encode(char* buffer, unsigned int& length) const { \
+        ::ProtoCodec::EncodeRecord<Tr>(*this, buffer, length);           \
+    }                                                                    \
+    template <class Tr = ProtoTraits>                                    \
+    PROTO_INLINE void Decode(const char* data, unsigned int& length) {   \
+        ::ProtoCodec::DecodeRecord<Tr>(*this, data, length);             \
     }
 
 // ---- the game protocol's codec basics ----------------------------------------------------------
