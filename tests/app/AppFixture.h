@@ -21,20 +21,14 @@
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 
 class AppFixture : public eng::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        char tmpl[] = "/tmp/hc_app_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
-        std::filesystem::create_directories(dir_ + "res/config");
-        std::filesystem::create_directories(dir_ + "w");
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(dir_ + "res/");
-        files.setWritableRoot(dir_ + "w/");
+        ASSERT_TRUE(roots_.open("hc_app_"));
+        dir_ = roots_.dir();
         eng::UserDefault::getInstance().reset();
         eng::TextureCache::getInstance()->removeAllTextures();
         eng::Sprite::setDefaultTexture("");
@@ -53,25 +47,17 @@ protected:
         EngineFixture::TearDown();
         eng::Sprite::setDefaultTexture("");
         eng::TextureCache::getInstance()->removeAllTextures();
-        eng::FileUtils::getInstance().resetForTest();
         eng::UserDefault::getInstance().reset();
         platform::JavaHost::getInstance().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
     }
 
     std::string write(const std::string& relative, const std::string& bytes) {
-        std::string path = dir_ + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        eng::FileUtils::getInstance().purgeCachedEntries();
-        return path;
+        return roots_.write(relative, bytes);
     }
-    std::string read(const std::string& relative) {
-        std::ifstream in(dir_ + relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool exists(const std::string& relative) { return std::filesystem::exists(dir_ + relative); }
+    std::string read(const std::string& relative) { return roots_.read(relative); }
+    bool exists(const std::string& relative) { return roots_.exists(relative); }
 
+    eng::test::TempRoots roots_;
     std::string dir_;
 };

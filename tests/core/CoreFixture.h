@@ -15,19 +15,13 @@
 #include "engine/UserDefault.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/JavaHost.h"
+#include "support/TempRoots.h"
 
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/hc_core_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
-        std::filesystem::create_directories(dir_ + "res/config");
-        std::filesystem::create_directories(dir_ + "w");
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(dir_ + "res/");
-        files.setWritableRoot(dir_ + "w/");
+        ASSERT_TRUE(roots_.open("hc_core_"));
+        dir_ = roots_.dir();
         eng::UserDefault::getInstance().reset();
         platform::JavaHost::getInstance().reset();
         platform::AnalyticsSink::getInstance().reset();
@@ -35,26 +29,16 @@ protected:
     }
 
     void TearDown() override {
-        eng::FileUtils::getInstance().resetForTest();
         platform::JavaHost::getInstance().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
     }
 
     // Writes a file below the fixture folder (the resource root is "res/", the writable root "w/").
     std::string write(const std::string& relative, const std::string& bytes) {
-        std::string path = dir_ + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return roots_.write(relative, bytes);
     }
-
-    std::string read(const std::string& relative) {
-        std::ifstream in(dir_ + relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    bool exists(const std::string& relative) { return std::filesystem::exists(dir_ + relative); }
+    std::string read(const std::string& relative) { return roots_.read(relative); }
+    bool exists(const std::string& relative) { return roots_.exists(relative); }
 
     void setPayType(int payType) {
         platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType",
@@ -66,5 +50,6 @@ protected:
                                                     "()Ljava/lang/String;", value);
     }
 
+    eng::test::TempRoots roots_;
     std::string dir_;
 };

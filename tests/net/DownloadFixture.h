@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <filesystem>
+
 #include "core/GameText.h"
 #include "engine/FileUtils.h"
 #include "peers/TestHttpServer.h"
@@ -41,8 +43,8 @@ protected:
     void TearDown() override {
         server_.stop();
         eng::FileUtils::getInstance().resetForTest();
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (!root_.empty()) (void)std::system(cmd.c_str());
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
         EngineFixture::TearDown();
     }
 

@@ -43,15 +43,8 @@ std::string bareGamePacket(uint16_t cmd, uint32_t seq) {
 
 void LinkFixture::SetUp() {
     EngineFixture::SetUp();
-    char tmpl[] = "/tmp/hc_net_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = std::string(tmpl) + "/";
-    std::filesystem::create_directories(dir_ + "res/config");
-    std::filesystem::create_directories(dir_ + "w");
-    auto& files = eng::FileUtils::getInstance();
-    files.resetForTest();
-    files.setResourceRoot(dir_ + "res/");
-    files.setWritableRoot(dir_ + "w/");
+    ASSERT_TRUE(roots_.open("hc_net_"));
+    dir_ = roots_.dir();
     platform::JavaHost::getInstance().reset();
     TalkingDataHelper::getInstance()->resetForTest();
     writeConfig("");
@@ -85,9 +78,7 @@ void LinkFixture::TearDown() {
     for (auto id : listeners_) eng::EventDispatcher::getInstance().removeEventListener(id);
     SM::LinkUi::get() = SM::LinkUi{};
     MsgHelper::resetForTest();
-    eng::FileUtils::getInstance().resetForTest();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    roots_.close();
     EngineFixture::TearDown();
 }
 

@@ -28,6 +28,7 @@
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 
 namespace nettest {
 
@@ -123,6 +124,7 @@ protected:
 
     int events(const std::string& name) const;
 
+    eng::test::TempRoots roots_;
     std::string dir_;
     peers::TestGateway gateway_;
     std::vector<SM::LinkMessageBox> boxes_;
