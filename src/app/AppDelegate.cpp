@@ -34,6 +34,7 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/ToastUI.h"
 
 namespace {
 
@@ -288,6 +289,10 @@ void AppDelegate::registerServices() {
     SM::LinkUi& link = SM::LinkUi::get();
     link.showMessageBox = [](const SM::LinkMessageBox& box) {
         MsgBoxUI::showRichMessage(box.boxType, box.content, box.fontSize, box.tag);
+    };
+    link.showToast = [](const std::string& text) {
+        if (ToastUI* toast = ToastUI::getInstance())
+            toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
     };
     link.goToStartScreen = [] {
         ServiceRegistry& registry = ServiceRegistry::get();

@@ -7,10 +7,10 @@
 #include "core/FileHelper.h"
 #include "core/IniReader.h"
 #include "core/StringHelper.h"
+#include "core/TC_Tea.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 
 int BuildGameUiType = 5;
@@ -75,9 +75,8 @@ void setupFileLookup() {
 
     setChannelSuffix(StringHelper::format("_channelxx%d", payType));
     files.setVariantLookup([](const std::string& name) { return channelVariantName(name); });
-
-    updateDesignResolutionSize(false);
-    eng::Sprite::setDefaultTexture(kDefaultPictureFile);
+    // Enciphered ("ept") resources are deciphered as they are read, from the first read on.
+    TC_Tea::installFileDecipher();
 }
 
 void setListViewClippingItemsDefault(bool on) {

@@ -29,8 +29,9 @@ float getDesignResolutionHeight();
 // The file set-up of start-up: the writable sub-folder "<app version code>_<iResVersion>", the
 // folders "portait/" and "ori_res/" under the writable root and the versioned writable folder, the
 // search paths (root's "portait/", versioned writable folder, root's "ori_res/", then the previous
-// ones), the channel suffix "_channelxx<pay type>" tried before every plain file name, the hall's
-// design resolution and the default picture "publish/UI_new/404.png" for missing picture files.
+// ones), the channel suffix "_channelxx<pay type>" tried before every plain file name, and the
+// deciphering of enciphered ("ept") resources as they are read. Start-up sets the design resolution
+// and the default picture for missing pictures in its own steps right after.
 void setupFileLookup();
 
 // The channel variant of a file name: the suffix inserted before the last dot; "" when the suffix is

@@ -51,6 +51,10 @@ struct StartupServices {
 // What the core reads of the player state until the player state answers itself.
 struct PlayerServices {
     std::function<int()> vipLevel;
+    // Whether the server switched the feature bit off (empty slot: nothing is switched off).
+    std::function<bool(long long bit)> disableFuncMask;
+    // The flag the hall's rating dialog reads: the server asked for the rating prompt.
+    std::function<void(bool due)> setRatingPromptDue;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.

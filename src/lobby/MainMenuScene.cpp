@@ -4,7 +4,9 @@
 #include "core/ServiceRegistry.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Director.h"
+#include "net/GameUpdater.h"
 #include "proto/KConnectProto.h"
+#include "ui/MsgBoxUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -55,9 +57,14 @@ void MainMenuScene::onAloginResult(const CSProto::CMD_ALOGINSC& answer) {
     } else if (result == 1 || result == 2) {
         m_updateMessage = std::string(answer.message.View());
         m_packageUrl = std::string(answer.packageUrl.View());
-        callService(ServiceRegistry::get().messageBox.showRichMessage, kUpdateBoxType, m_updateMessage, 28,
-                    kCommonBoxTag);
+        MsgBoxUI* box = MsgBoxUI::showRichMessage(kUpdateBoxType, m_updateMessage, 28, kCommonBoxTag);
+        if (box) box->setCallback([this](int button) { onUpdateBoxButton(button); });
     }
+}
+
+void MainMenuScene::onUpdateBoxButton(int button) {
+    // The update choice fetches the package from the address the login answer gave.
+    if (button == MsgBoxUI::kUpdate) GameUpdater::getInstance()->downloadAndUpdateGame(m_packageUrl, "");
 }
 
 void MainMenuScene::setStatus(int status) {

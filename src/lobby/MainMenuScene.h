@@ -1,6 +1,7 @@
 // Stand-in for the start screen until the lobby's own exists: on init it installs the engine's
 // notification node (a plain node of the window's size, entered) when there is none yet, and it keeps
-// its status (0: idle, ready to log in). While it is up it hears the login answer (200). It sets the
+// its status (0: idle, ready to log in). While it is up it hears the login answer (200); the update
+// box's update choice downloads the package from the answer's address. It sets the
 // hall's design resolution when entered and left.
 #pragma once
 
@@ -27,6 +28,8 @@ public:
     void onAloginResult(const CSProto::CMD_ALOGINSC& answer);
     const std::string& getUpdateMessage() const { return m_updateMessage; }
     const std::string& getPackageUrl() const { return m_packageUrl; }
+    // The update box's buttons: the update choice starts the package download.
+    void onUpdateBoxButton(int button);
 
 private:
     int m_status = 0;

@@ -125,6 +125,46 @@ void MsgHelper::SendPingMsg(int64_t nowMillis) {
     SendProcMsg(packet, -1);
 }
 
+void MsgHelper::SendBetOnLottery(const int* areaIds, const long long* amounts, int count, uint8_t betUnit,
+                                 uint32_t roundIndex) {
+    CSProto::packc packet;
+    packet.cmd = 600;
+    auto& body = packet.Body<CSProto::CMD_LOTTERY_BET_ONCS>();
+    body.betUnit = betUnit;
+    body.bets.count = static_cast<uint16_t>(count < 0 ? 0 : count);
+    for (int i = 0; i < count && i < static_cast<int>(decltype(body.bets)::kCapacity); ++i) {
+        body.bets.items[i].type = static_cast<uint8_t>(areaIds[i] & 0xFF);
+        body.bets.items[i].value = amounts[i];
+    }
+    body.roundId = roundIndex;
+    SendProcMsg(packet, -1);
+    TalkingDataHelper::getInstance()->login();
+}
+
+void MsgHelper::SendSXUnion(const std::string& text, const std::string& account, const std::string& digest) {
+    CSProto::packc packet;
+    packet.cmd = 1611;
+    auto& body = packet.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGECS>();
+    copyText(body.dialogText, text);
+    copyText(body.account, account);
+    copyText(body.passwordDigest, digest);
+    SendProcMsg(packet, -1);
+}
+
+void MsgHelper::SendTaskQueryPageMsg(int16_t page) {
+    CSProto::packc packet;
+    packet.cmd = 500;
+    packet.Body<CSProto::CMD_TASK_LISTCS>().page = page;
+    SendProcMsg(packet, -1);
+}
+
+void MsgHelper::SendGetTaskAwardMsg(int16_t taskId) {
+    CSProto::packc packet;
+    packet.cmd = 501;
+    packet.Body<CSProto::CMD_GET_TASK_AWARDCS>().taskId = taskId;
+    SendProcMsg(packet, -1);
+}
+
 uint32_t MsgHelper::getSequence() {
     return g_sequence;
 }

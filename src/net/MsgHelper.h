@@ -56,6 +56,16 @@ public:
     // ((seconds * 1000) mod 2^32, mod 10000000) + the milliseconds within the second.
     static uint32_t PingStamp(int64_t nowMillis);
 
+    // The big wheel's bets (600): the bet unit, count {area id, amount} pairs (at most 10, the
+    // caller keeps to it) and the round index.
+    static void SendBetOnLottery(const int* areaIds, const long long* amounts, int count, uint8_t betUnit,
+                                 uint32_t roundIndex);
+    // The partner points exchange (1611): the dialog's text, the account and the password digest.
+    static void SendSXUnion(const std::string& text, const std::string& account, const std::string& digest);
+    // A page of the task list (500) and a task's reward (501).
+    static void SendTaskQueryPageMsg(int16_t page);
+    static void SendGetTaskAwardMsg(int16_t taskId);
+
     static uint32_t getSequence();
     // Tests: sequence 0, key from an empty session id, no facts source, update flag 1, delay 0.
     static void resetForTest();

@@ -1,8 +1,10 @@
 // Stand-in for the shared message box until the toolkit's own box exists: a node over the running
 // scene at z-order 108 that keeps its type, rich content and font size; a box with a positive tag
-// replaces the box of that tag already there.
+// replaces the box of that tag already there. Its callback hears the button pressed (0 ok, 1 cancel,
+// 2 purchase, 3 VIP upgrade, 4 update).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Scene.h"
@@ -21,8 +23,16 @@ public:
     const std::string& getRichContent() const { return m_content; }
     int getFontSize() const { return m_fontSize; }
 
+    enum ButtonIndex { kOk = 0, kCancel = 1, kPurchase = 2, kVipUpgrade = 3, kUpdate = 4 };
+    void setCallback(std::function<void(int button)> callback) { m_callback = std::move(callback); }
+    // The player pressed a button: the callback hears it.
+    void pressButton(int button) {
+        if (m_callback) m_callback(button);
+    }
+
 private:
     int m_type = 0;
     std::string m_content;
     int m_fontSize = 0;
+    std::function<void(int)> m_callback;
 };

@@ -142,9 +142,6 @@ TEST_F(ProcessSettingsTest, FileSetUpOrdersSearchPathsAndTriesTheChannelVariantF
     EXPECT_EQ(channelVariantName("noext"), "");
     EXPECT_EQ(files.getStringFromFile("config/x.v1.csv"), "plain csv");
 
-    EXPECT_EQ(eng::Sprite::getDefaultTexture(), "publish/UI_new/404.png");
-    EXPECT_FLOAT_EQ(eng::Director::getInstance()->getDesignResolutionSize().width, 640);
-
     // A downloaded copy in the versioned folder wins over the packaged one.
     write("w/10203_7/b.png", "downloaded b");
     files.purgeCachedEntries();
@@ -154,6 +151,7 @@ TEST_F(ProcessSettingsTest, FileSetUpOrdersSearchPathsAndTriesTheChannelVariantF
 TEST_F(ProcessSettingsTest, MissingPicturesShowTheDefaultPictureAndSayWhichFileWasMissing) {
     eng::TextureCache::getInstance()->removeAllTextures();
     setupFileLookup();
+    eng::Sprite::setDefaultTexture(kDefaultPictureFile);  // start-up's step after the file set-up
     int missing = 0;
     auto& events = eng::EventDispatcher::getInstance();
     auto id = events.addCustomEventListener("Sprite:filenotfound", [&](eng::EventCustom&) { ++missing; });

@@ -1,37 +1,70 @@
 #include "games/banker/BankerScenes.h"
 
 #include "core/ServiceRegistry.h"
+#include "net/MsgHelper.h"
+
+namespace {
+// Tutorial steps of the rooms.
+constexpr int kBigWheelStep = 2;
+constexpr int kSlotStep = 3;
+constexpr int kSharkStep = 4;
+constexpr int kCarStep = 5;
+}  // namespace
 
 BigWheelScene* BigWheelScene::create() {
     return eng::createRef<BigWheelScene>();
 }
 bool BigWheelScene::init() {
-    return initGame("BigWheelScene", SceneTag::kBigWheel, false, false);
+    return initGame("BigWheelScene", SceneTag::kBigWheel, false, false) &&
+           addBetPanel(kAreaCount, kBigWheelStep);
 }
 int BigWheelScene::getServerWheelIndex(int local) {
     static const int kServer[7] = {5, 6, 1, 2, 4, 3, 8};
     return local >= 0 && local < 7 ? kServer[local] : -1;
 }
 
+void BigWheelScene::addPendingBet(int local, long long amount) {
+    if (local >= 0 && local < kAreaCount) m_pending[local] += amount;
+}
+
+long long BigWheelScene::getPendingBet(int local) const {
+    return local >= 0 && local < kAreaCount ? m_pending[local] : 0;
+}
+
+void BigWheelScene::sendBets() {
+    int ids[kAreaCount];
+    long long amounts[kAreaCount];
+    int count = 0;
+    for (int local = 0; local < kAreaCount; ++local) {
+        if (m_pending[local] <= 0) continue;
+        ids[count] = getServerWheelIndex(local);
+        amounts[count] = m_pending[local];
+        ++count;
+        m_pending[local] = 0;
+    }
+    if (count == 0) return;
+    MsgHelper::SendBetOnLottery(ids, amounts, count, m_betUnit, m_roundIndex);
+}
+
 SlotScene* SlotScene::create() {
     return eng::createRef<SlotScene>();
 }
 bool SlotScene::init() {
-    return initGame("SlotScene", SceneTag::kSlot, true, true);
+    return initGame("SlotScene", SceneTag::kSlot, true, true) && addBetPanel(8, kSlotStep);
 }
 
 SharkScene* SharkScene::create() {
     return eng::createRef<SharkScene>();
 }
 bool SharkScene::init() {
-    return initGame("SharkScene", SceneTag::kShark, true, true);
+    return initGame("SharkScene", SceneTag::kShark, true, true) && addBetPanel(12, kSharkStep);
 }
 
 CarScene* CarScene::create() {
     return eng::createRef<CarScene>();
 }
 bool CarScene::init() {
-    return initGame("CarScene", SceneTag::kCar, true, true);
+    return initGame("CarScene", SceneTag::kCar, true, true) && addBetPanel(8, kCarStep);
 }
 
 HBullFightScene* HBullFightScene::create() {

@@ -1,5 +1,7 @@
 // Stand-ins for the five banker betting rooms until the rooms exist: each scene carries its tag, the
-// widgets the message box and the payment-success handling reach, and its enter-data message.
+// widgets the message box and the payment-success handling reach, and its enter-data message. The
+// light-ring and wheel rooms open their tutorial step on entering; the big wheel sends its pending
+// bets.
 #pragma once
 
 #include "proto/CSProto.h"
@@ -13,6 +15,21 @@ public:
     std::string getDescription() const override { return "BigWheelScene"; }
     // Local bet positions 0 to 6 are the server's wheel areas 5, 6, 1, 2, 4, 3, 8 (-1 outside).
     static int getServerWheelIndex(int local);
+
+    static constexpr int kAreaCount = 7;
+    // Adds to the amount waiting to be sent for a local area (0 to 6).
+    void addPendingBet(int local, long long amount);
+    long long getPendingBet(int local) const;
+    void setBetUnit(uint8_t unit) { m_betUnit = unit; }
+    void setRoundIndex(uint32_t index) { m_roundIndex = index; }
+    // Sends every area with a pending amount in one request (nothing when none has one) and clears
+    // the pending amounts.
+    void sendBets();
+
+private:
+    long long m_pending[kAreaCount] = {};
+    uint8_t m_betUnit = 0;
+    uint32_t m_roundIndex = 0;
 };
 
 class SlotScene : public GameSceneStandIn<CSProto::CMD_VELKORA_ENTERDATASC> {

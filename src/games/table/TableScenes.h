@@ -1,5 +1,6 @@
 // Stand-ins for the three-card table, the golden miner and the reel slot until those games exist:
 // each scene carries its tag, the recharge button the message box presses and its enter-data message.
+// The three-card table gives the toasts its own frame while it is up.
 #pragma once
 
 #include "proto/CSProto.h"
@@ -11,6 +12,8 @@ public:
     bool init() override;
     bool initEnterMsg(const CSProto::CMD_ZJH_ENTERDATASC& msg) { return fillEnterMsg(msg); }
     std::string getDescription() const override { return "ThreeCardsScene"; }
+    void onEnter() override;
+    void onExit() override;
 };
 
 class GoldenMinerScene : public GameSceneStandIn<CSProto::CMD_GOLDMINER_ENTERDATASC> {

@@ -1,0 +1,95 @@
+// Start-up's wiring of the pieces the stand-ins rely on: enciphered resources deciphered from the
+// first read on, the link's toasts shown by the toast layer, and the start screen's update choice
+// starting the package download from the address the login answer gave.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AppFixture.h"
+#include "core/GameConfig.h"
+#include "core/ProcessSettings.h"
+#include "core/TC_Tea.h"
+#include "engine/Director.h"
+#include "lobby/MainMenuScene.h"
+#include "net/GameUpdater.h"
+#include "net/LinkUi.h"
+#include "proto/CSProto.h"
+#include "ui/LoadingUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/ToastUI.h"
+
+namespace {
+
+std::string enciphered(const std::string& name, const std::string& plain) {
+    const std::string key = TC_Tea::getFileDecryptKey(name);
+    std::vector<char> sealed = TC_Tea::encrypt(key.data(), plain.data(), plain.size());
+    return std::string(TC_Tea::kFileMarker) + std::string(sealed.begin(), sealed.end());
+}
+
+class StartupWiringTest : public AppFixture {
+protected:
+    void TearDown() override {
+        ToastUI::resetForTest();
+        LoadingUI::resetForTest();
+        AppFixture::TearDown();
+        GameConfig::getInstance()->reloadCfg();  // the settings file went with the folder
+    }
+    AppDelegate* startApp() {
+        AppDelegate* app = AppDelegate::onLibraryLoaded();
+        AppDelegate::registerServices();
+        EXPECT_TRUE(app->applicationDidFinishLaunching());
+        runFrames(1);
+        return app;
+    }
+};
+
+TEST_F(StartupWiringTest, EncipheredResourcesAreReadDecipheredFromTheFirstReadOfStartUp) {
+    // The build file is read by start-up itself: it must already pass through the decipherer.
+    write("res/config/build_type.ini", enciphered("build_type.ini", "[uitype]\nbuild=2\n"));
+    write("res/config/notes.txt", enciphered("notes.txt", "plain notes"));
+    write("res/config/open.txt", "plain text, never enciphered");
+    EXPECT_EQ(eng::FileUtils::getInstance().getStringFromFile("config/notes.txt").substr(0, 3), "ept");
+
+    startApp();
+    EXPECT_EQ(BuildGameUiType, 2);
+    auto& files = eng::FileUtils::getInstance();
+    EXPECT_EQ(files.getStringFromFile("config/notes.txt"), "plain notes");
+    EXPECT_EQ(files.getStringFromFile("config/open.txt"), "plain text, never enciphered");
+}
+
+TEST_F(StartupWiringTest, TheLinksToastsAreShownByTheToastLayer) {
+    write("res/config/Config.csv", "max_toast_num,3\n");
+    GameConfig::getInstance()->reloadCfg();
+    startApp();
+    SM::LinkUi::get().toast("too big");
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "too big");
+    EXPECT_EQ(ToastUI::getInstance()->getParent(), director()->getNotificationNode());
+}
+
+TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTheKeptAddress) {
+    startApp();
+    auto* start = dynamic_cast<MainMenuScene*>(director()->getRunningScene());
+    ASSERT_NE(start, nullptr);
+    CSProto::CMD_ALOGINSC answer{};
+    answer.result = 1;
+    answer.message.Assign("new version");
+    // Nothing listens there: the download ends at once in failure, which is all this test needs.
+    answer.packageUrl.Assign("http://127.0.0.1:1/hall.apk");
+    start->onAloginResult(answer);
+    auto* box = dynamic_cast<MsgBoxUI*>(start->getChildByTag(MsgBoxUI::kCommonTag));
+    ASSERT_NE(box, nullptr);
+
+    GameUpdater* updater = GameUpdater::getInstance();
+    int ended = 0;
+    updater->setEndCallback([&](bool, const std::string&, const std::string&) { ++ended; });
+    box->pressButton(MsgBoxUI::kCancel);
+    EXPECT_FALSE(updater->isRunning());
+    EXPECT_EQ(ended, 0);
+
+    box->pressButton(MsgBoxUI::kUpdate);
+    EXPECT_EQ(updater->getUrl(), "http://127.0.0.1:1/hall.apk");
+    ASSERT_TRUE(stepUntil([&] { return ended == 1 && !updater->isRunning(); }, 100000, 0.f));
+    updater->setEndCallback(nullptr);
+}
+
+}  // namespace
