@@ -1,0 +1,132 @@
+// The big wheel's bets as they leave the room (server area ids, amounts, bet unit and round index;
+// nothing without a pending amount) and the rooms' tutorial: opened on entering while the room's
+// step bit is not stored for the account.
+#include <gtest/gtest.h>
+
+#include "core/AccountKey.h"
+#include "engine/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "games/banker/BankerScenes.h"
+#include "support/LinkCapture.h"
+#include "ui/NewGuide.h"
+
+namespace {
+
+class BigWheelBetTest : public linktest::LinkCaptureFixture {};
+
+TEST_F(BigWheelBetTest, LocalPositionsMapToTheServersWheelAreas) {
+    const int expected[7] = {5, 6, 1, 2, 4, 3, 8};
+    for (int local = 0; local < 7; ++local)
+        EXPECT_EQ(BigWheelScene::getServerWheelIndex(local), expected[local]);
+    EXPECT_EQ(BigWheelScene::getServerWheelIndex(-1), -1);
+    EXPECT_EQ(BigWheelScene::getServerWheelIndex(7), -1);
+}
+
+TEST_F(BigWheelBetTest, PendingAreasGoOutInOneRequestWithTheirServerIdsUnitAndRound) {
+    BigWheelScene* room = BigWheelScene::create();
+    ASSERT_NE(room, nullptr);
+    room->retain();
+    room->setBetUnit(3);
+    room->setRoundIndex(77001);
+    room->addPendingBet(0, 10);
+    room->addPendingBet(4, 2);
+    room->addPendingBet(4, 3);
+    room->addPendingBet(6, 1);
+    room->sendBets();
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 600);
+    const auto& body = sent[0]->Body<CSProto::CMD_LOTTERY_BET_ONCS>();
+    EXPECT_EQ(body.betUnit, 3);
+    EXPECT_EQ(body.roundId, 77001u);
+    ASSERT_EQ(body.bets.count, 3);
+    EXPECT_EQ(body.bets.items[0].type, 5);
+    EXPECT_EQ(body.bets.items[0].value, 10);
+    EXPECT_EQ(body.bets.items[1].type, 4);
+    EXPECT_EQ(body.bets.items[1].value, 5);
+    EXPECT_EQ(body.bets.items[2].type, 8);
+    EXPECT_EQ(body.bets.items[2].value, 1);
+    EXPECT_EQ(room->getPendingBet(4), 0);
+
+    // Everything went out: the next send has nothing to say.
+    room->sendBets();
+    EXPECT_TRUE(sentPackets().empty());
+    room->release();
+}
+
+TEST_F(BigWheelBetTest, NothingIsSentWhenNoAreaHasAPendingAmount) {
+    BigWheelScene* room = BigWheelScene::create();
+    room->retain();
+    room->addPendingBet(2, 0);
+    room->sendBets();
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_EQ(MsgHelper::getSequence(), 0u);
+    room->release();
+}
+
+class RoomTutorialTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        AccountKey::setAccountUniqueKey("acct7");
+    }
+    void TearDown() override {
+        AccountKey::setAccountUniqueKey("");
+        LinkCaptureFixture::TearDown();
+    }
+    static NewGuide* enter(eng::Scene* room) {
+        director()->runWithScene(room);
+        runFrames(1, 0.f);
+        return dynamic_cast<NewGuide*>(room->getChildByTag(NewGuide::kTag));
+    }
+    static eng::Scene* make(int which) {
+        switch (which) {
+            case 2:
+                return BigWheelScene::create();
+            case 3:
+                return SlotScene::create();
+            case 4:
+                return SharkScene::create();
+            default:
+                return CarScene::create();
+        }
+    }
+};
+
+TEST_F(RoomTutorialTest, EachRoomOpensItsStepWithItsBetButtonsAndItsWayOut) {
+    for (int step : {2, 3, 4, 5}) {
+        director()->reset();
+        eng::Scene* room = make(step);
+        NewGuide* guide = enter(room);
+        ASSERT_NE(guide, nullptr) << step;
+        EXPECT_EQ(guide->getStep(), step);
+        eng::Node* panel = room->getChildByName("Panel_bet");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(guide->getCanClickBtn().size(), panel->getChildrenCount());
+        ASSERT_FALSE(guide->getCanClickBtnOt().empty());
+        EXPECT_EQ(guide->getCanClickBtnOt()[0]->getName(), "Button_back");
+        // The big wheel has no recharge button; the other rooms pass it through too.
+        EXPECT_EQ(guide->getCanClickBtnOt().size(), step == 2 ? 1u : 2u);
+        EXPECT_GT(guide->getHintPositionY(), panel->getPositionY());
+    }
+}
+
+TEST_F(RoomTutorialTest, AStoredStepBitKeepsOnlyThatRoomsTutorialClosed) {
+    // 4 is the fruit machine's bit (step 3).
+    eng::UserDefault::getInstance().setIntegerForKey("acct7_iNewGuideSteps", 4);
+    for (int step : {2, 3, 4, 5}) {
+        director()->reset();
+        NewGuide* guide = enter(make(step));
+        EXPECT_EQ(guide == nullptr, step == 3) << step;
+    }
+    // Another account has done nothing.
+    AccountKey::setAccountUniqueKey("acct8");
+    director()->reset();
+    EXPECT_NE(enter(make(3)), nullptr);
+}
+
+TEST_F(RoomTutorialTest, TheBullFightRoomHasNoTutorial) {
+    EXPECT_EQ(enter(HBullFightScene::create()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The hall stand-in's observers against packets coming in over the link, and the captcha dialog's
+// three requests as they leave it, with their loading locks.
+#include <gtest/gtest.h>
+
+#include "core/ServiceRegistry.h"
+#include "lobby/HallScene.h"
+#include "lobby/VerifyCodeUI.h"
+#include "support/LinkCapture.h"
+
+namespace {
+
+class HallObserversTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        ServiceRegistry::get().clear();
+        hall_ = HallScene::create();
+        ASSERT_NE(hall_, nullptr);
+        director()->runWithScene(hall_);
+        runFrames(1, 0.f);
+    }
+    void TearDown() override {
+        ServiceRegistry::get().clear();
+        LinkCaptureFixture::TearDown();
+    }
+    static CSProto::packs warp(int16_t map) {
+        CSProto::packs p{};
+        p.cmd = 204;
+        p.Body<CSProto::CMD_WARPSC>().mapId = map;
+        return p;
+    }
+    HallScene* hall_ = nullptr;
+};
+
+TEST_F(HallObserversTest, OnlyTheWarpToTheFishingGameClosesTheEnteringAlert) {
+    hall_->showEnterGameAlert();
+    inject(warp(1));
+    EXPECT_TRUE(hall_->getEnterGameAlert()->isVisible());
+    inject(warp(1101));
+    EXPECT_FALSE(hall_->getEnterGameAlert()->isVisible());
+}
+
+TEST_F(HallObserversTest, AnErrorHidesTheWaitingIndicatorAndTheEnteringAlert) {
+    hall_->showEnterGameAlert();
+    hall_->showWaiting();
+    CSProto::packs error{};
+    error.cmd = 101;
+    inject(error);
+    EXPECT_FALSE(hall_->getEnterGameAlert()->isVisible());
+    EXPECT_FALSE(hall_->getWaiting()->isVisible());
+}
+
+TEST_F(HallObserversTest, TheRatingNoticeSetsThePlayersFlagAndRunsTheRatingStep) {
+    std::vector<bool> flags;
+    ServiceRegistry::get().player.setRatingPromptDue = [&](bool due) { flags.push_back(due); };
+    injectBare(931);
+    EXPECT_EQ(flags, std::vector<bool>{true});
+    EXPECT_EQ(hall_->getRatingSteps(), 1);
+}
+
+TEST_F(HallObserversTest, TheGamesBackNoticeShowsAndRebuildsTheCardsAndTheChatPanel) {
+    hall_->getChatPanel()->setVisible(false);
+    for (eng::Node* card : hall_->getGameCards()->getChildren()) card->setVisible(false);
+    hall_->getGameCards()->setVisible(false);
+    const int builds = hall_->getCardBuilds();
+    injectBare(2200);
+    EXPECT_TRUE(hall_->getGameCards()->isVisible());
+    EXPECT_EQ(hall_->getGameCards()->getChildrenCount(), static_cast<size_t>(HallScene::kGameCardCount));
+    for (eng::Node* card : hall_->getGameCards()->getChildren()) EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(hall_->getCardBuilds(), builds + 1);
+    EXPECT_TRUE(hall_->getChatPanel()->isVisible());
+    EXPECT_EQ(hall_->getAdjustedUiType(), 5);
+}
+
+TEST_F(HallObserversTest, TheChatPanelStaysHiddenWhileItsFunctionBitIsSwitchedOff) {
+    std::vector<long long> asked;
+    ServiceRegistry::get().player.disableFuncMask = [&](long long bit) {
+        asked.push_back(bit);
+        return bit == 0x4000000LL;
+    };
+    hall_->getChatPanel()->setVisible(false);
+    injectBare(2200);
+    EXPECT_EQ(asked, std::vector<long long>{0x4000000LL});
+    EXPECT_FALSE(hall_->getChatPanel()->isVisible());
+    EXPECT_TRUE(hall_->getGameCards()->isVisible());
+}
+
+TEST_F(HallObserversTest, TheObserversGoWithTheHallAndComeBackOnceWhenItIsEnteredAgain) {
+    const size_t withHall = dispatcher()->getObserverCount();
+    director()->pushScene(eng::Scene::create());
+    runFrames(1, 0.f);
+    EXPECT_EQ(dispatcher()->getObserverCount(), withHall - 4);
+    hall_->showEnterGameAlert();
+    inject(warp(1101));
+    EXPECT_TRUE(hall_->getEnterGameAlert()->isVisible());  // not heard while it is covered
+    director()->popScene();
+    runFrames(1, 0.f);
+    EXPECT_EQ(dispatcher()->getObserverCount(), withHall);
+    inject(warp(1101));
+    EXPECT_FALSE(hall_->getEnterGameAlert()->isVisible());
+    director()->replaceScene(eng::Scene::create());
+    runFrames(1, 0.f);
+    EXPECT_EQ(dispatcher()->getObserverCount(), withHall - 4);
+}
+
+class CaptchaTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        eng::Scene* scene = runScene();
+        ui_ = VerifyCodeUI::create();
+        ASSERT_NE(ui_, nullptr);
+        scene->addChild(ui_, 100);
+        CSProto::PhraseGameData captcha{};
+        for (const char* w : {"water", "fire", "wood", "gold"})
+            captcha.targets.items[captcha.targets.count++].word.Assign(w);
+        for (const char* w : {"age ", "st", "mess", "dige", "x", "y", "z", "w"})
+            captcha.candidates.items[captcha.candidates.count++].word.Assign(w);
+        ui_->setCaptcha(captcha);
+    }
+    VerifyCodeUI* ui_ = nullptr;
+};
+
+TEST_F(CaptchaTest, ANewCaptchaIsAskedForWithABareHeadUnderItsLockWhichTheAnswerReleases) {
+    ui_->sendChangeVerifyCodeMsg();
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1911);
+    EXPECT_EQ(sent[0]->length, CSProto::kHeadSize);
+    ASSERT_TRUE(LoadingUI::hasInstance());
+    EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("sendChangeVerifyCodeMsg"), 10000);
+    EXPECT_EQ(LoadingUI::GetInstance()->getText(), "loading the captcha");
+
+    CSProto::packs answer{};
+    answer.cmd = 1911;
+    answer.Body<CSProto::CMD_CHINESEPHRASE_REFRESHSC>().captcha.targets.count = 4;
+    inject(answer);
+    EXPECT_FALSE(LoadingUI::hasInstance());
+}
+
+TEST_F(CaptchaTest, TheFourthPickSendsTheLowercaseDigestOfThePickedWordsInPickOrder) {
+    for (int index : {2, 0, 3}) ui_->pickCandidate(index);
+    ui_->onVerifyCompletedEvent();  // three picks: nothing yet
+    EXPECT_TRUE(sentPackets().empty());
+    ui_->pickCandidate(1);
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1912);
+    const auto& digest = sent[0]->Body<CSProto::CMD_CHINESEPHRASE_FINALCOMMITCS>().digest;
+    // "mess" + "age " + "dige" + "st" = "message digest", the RFC 1321 example.
+    EXPECT_EQ(digest.len, 33);
+    EXPECT_EQ(std::string(digest.data, 32), "f96b697d7cb7938d525a2f31aaf161d0");
+    EXPECT_EQ(digest.data[32], '\0');
+    EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("onVerifyCompletedEvent"), 10000);
+    EXPECT_EQ(LoadingUI::GetInstance()->getText(), "checking");
+}
+
+TEST_F(CaptchaTest, AFailedTargetPictureIsReportedWithItsWordAndOtherPicturesAreNot) {
+    eng::Node* picture = eng::Node::create();
+    picture->retain();  // frames pass below
+    for (int tag : {9999, 5, 10004, 10009}) {
+        picture->setTag(tag);
+        ui_->onCodeImageDownloadFailEvent(picture, 7);
+    }
+    EXPECT_TRUE(sentPackets().empty());
+    picture->setTag(20002);  // 20002 % 10000 = 2, the third target word
+    ui_->onCodeImageDownloadFailEvent(picture, 404);
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1913);
+    const auto& body = sent[0]->Body<CSProto::CMD_CHINESEPHRASE_PICNOTFOUNDCS>();
+    EXPECT_EQ(body.failure, 404);
+    EXPECT_EQ(body.word.word.len, 5);  // "wood" and its terminating zero
+    EXPECT_EQ(std::string(body.word.word.data), "wood");
+    picture->release();
+}
+
+}  // namespace
