@@ -5,6 +5,7 @@
 #include "core/FileHelper.h"
 #include "core/ProcessSettings.h"
 #include "core/ScreenManager.h"
+#include "core/TC_Tea.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -146,6 +147,21 @@ TEST_F(ProcessSettingsTest, FileSetUpOrdersSearchPathsAndTriesTheChannelVariantF
     write("w/10203_7/b.png", "downloaded b");
     files.purgeCachedEntries();
     EXPECT_EQ(files.getStringFromFile("b.png"), "downloaded b");
+}
+
+TEST_F(ProcessSettingsTest, FileSetUpDeciphersResourcesButLeavesTheScreenAndDefaultPictureToStartUp) {
+    const std::string plain = "[uitype]\nbuild=4\n";
+    const std::string key = TC_Tea::getFileDecryptKey("build_type.ini");
+    std::vector<char> sealed = TC_Tea::encrypt(key.data(), plain.data(), plain.size());
+    write("res/config/build_type.ini", std::string("ept") + std::string(sealed.begin(), sealed.end()));
+    eng::Sprite::setDefaultTexture("");
+    updateDesignResolutionSize(true);
+    setupFileLookup();
+    EXPECT_EQ(eng::FileUtils::getInstance().getStringFromFile("config/build_type.ini"), plain);
+    // Start-up's own next two steps set these, once each.
+    EXPECT_EQ(eng::Sprite::getDefaultTexture(), "");
+    EXPECT_FLOAT_EQ(eng::Director::getInstance()->getDesignResolutionSize().width, 450);
+    eng::FileUtils::getInstance().setDataFilter(nullptr);
 }
 
 TEST_F(ProcessSettingsTest, MissingPicturesShowTheDefaultPictureAndSayWhichFileWasMissing) {
