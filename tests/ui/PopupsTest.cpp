@@ -115,6 +115,16 @@ TEST_F(PopupsTest, TwoKeysKeepTheIndicatorUntilTheLongerRunsOut) {
     EXPECT_FALSE(LoadingUI::hasInstance());
 }
 
+TEST_F(PopupsTest, EachFrameCountsDownItsTimeInWholeMilliseconds) {
+    runScene();
+    LoadingUI::GetInstance()->lock("a", "", 100);
+    runFrames(6);  // 6 x 16 ms: 4 ms left
+    ASSERT_TRUE(LoadingUI::hasInstance());
+    EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("a"), 4);
+    runFrames(1);
+    EXPECT_FALSE(LoadingUI::hasInstance());
+}
+
 TEST_F(PopupsTest, ALockWithoutTimeNeverShowsTheIndicator) {
     eng::Scene* scene = runScene();
     LoadingUI::GetInstance()->lock("zero", "", 0);

@@ -23,6 +23,13 @@ int BigWheelScene::getServerWheelIndex(int local) {
     return local >= 0 && local < 7 ? kServer[local] : -1;
 }
 
+bool BigWheelScene::initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) {
+    if (!fillEnterMsg(msg)) return false;
+    m_roundIndex = msg.round.roundId;
+    if (msg.lastBetUnit != 0) m_betUnit = msg.lastBetUnit;
+    return true;
+}
+
 void BigWheelScene::addPendingBet(int local, long long amount) {
     if (local >= 0 && local < kAreaCount) m_pending[local] += amount;
 }

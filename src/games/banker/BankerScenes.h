@@ -11,7 +11,8 @@ class BigWheelScene : public GameSceneStandIn<CSProto::CMD_LOTTERY_ENTERSC> {
 public:
     static BigWheelScene* create();
     bool init() override;
-    bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) { return fillEnterMsg(msg); }
+    // Also takes the round index and, when not 0, the last bet unit of the message.
+    bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg);
     std::string getDescription() const override { return "BigWheelScene"; }
     // Local bet positions 0 to 6 are the server's wheel areas 5, 6, 1, 2, 4, 3, 8 (-1 outside).
     static int getServerWheelIndex(int local);
@@ -22,6 +23,8 @@ public:
     long long getPendingBet(int local) const;
     void setBetUnit(uint8_t unit) { m_betUnit = unit; }
     void setRoundIndex(uint32_t index) { m_roundIndex = index; }
+    uint8_t getBetUnit() const { return m_betUnit; }
+    uint32_t getRoundIndex() const { return m_roundIndex; }
     // Sends every area with a pending amount in one request (nothing when none has one) and clears
     // the pending amounts.
     void sendBets();

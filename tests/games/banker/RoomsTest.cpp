@@ -54,6 +54,22 @@ TEST_F(BigWheelBetTest, PendingAreasGoOutInOneRequestWithTheirServerIdsUnitAndRo
     room->release();
 }
 
+TEST_F(BigWheelBetTest, TheEnterMessageGivesTheRoundIndexAndALastBetUnitOtherThanZero) {
+    for (uint8_t lastUnit : {uint8_t{0}, uint8_t{4}}) {
+        CSProto::CMD_LOTTERY_ENTERSC enter{};
+        enter.round.roundId = 9001;
+        enter.lastBetUnit = lastUnit;
+        BigWheelScene* room = BigWheelScene::create();
+        room->retain();
+        room->setBetUnit(2);
+        ASSERT_TRUE(room->initEnterMsg(enter));
+        EXPECT_FALSE(room->initEnterMsg(enter));  // once only
+        EXPECT_EQ(room->getRoundIndex(), 9001u);
+        EXPECT_EQ(room->getBetUnit(), lastUnit == 0 ? 2 : lastUnit);
+        room->release();
+    }
+}
+
 TEST_F(BigWheelBetTest, NothingIsSentWhenNoAreaHasAPendingAmount) {
     BigWheelScene* room = BigWheelScene::create();
     room->retain();
