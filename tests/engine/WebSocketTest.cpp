@@ -67,6 +67,11 @@ protected:
         }
         return pred();
     }
+    // The client hears its open as soon as its own handshake is done; the peer counts the link open
+    // a moment later, on its own thread. Acting on the peer's links needs the peer to see it.
+    static bool peerSeesOpenLinks(const peers::WebSocketPeer& peer, std::size_t n = 1) {
+        return waitFor([&] { return peer.openCount() >= n; });
+    }
     // Frames for a while longer, to see that nothing more arrives.
     static void settle(int frames = 50) {
         for (int i = 0; i < frames; ++i) {
@@ -189,6 +194,7 @@ TEST_F(WebSocketTest, PeerCloseIsDeliveredOnceWithItsCodeAndStopsSending) {
     Recorder rec;
     openLink(ws, rec, peer.url());
 
+    ASSERT_TRUE(peerSeesOpenLinks(peer));
     peer.closeAll(4000);
     ASSERT_TRUE(waitFor([&] { return rec.count("close") == 1; }));
     settle();
@@ -220,6 +226,7 @@ TEST_F(WebSocketTest, DroppedLinkIsDeliveredAsACloseWithTheAbnormalCode) {
     Recorder rec;
     openLink(ws, rec, peer.url());
 
+    ASSERT_TRUE(peerSeesOpenLinks(peer));
     peer.dropAll();
     ASSERT_TRUE(waitFor([&] { return rec.count("close") == 1; }));
     settle();
@@ -359,6 +366,7 @@ TEST_F(WebSocketTest, DelegateMayDestroyTheClientInsideOnClose) {
         ws.reset();
     };
     openLink(*ws, rec, peer.url());
+    ASSERT_TRUE(peerSeesOpenLinks(peer));
     peer.closeAll();
     ASSERT_TRUE(waitFor([&] { return ws == nullptr; }));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close"}));
