@@ -15,7 +15,20 @@ int main(int argc, char** argv) {
     uint16_t port = 0;
     int result = 0;
     std::string session = "gw-session-0001", message = "ok";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "usage: testgateway [--port N] [--session ID] [--auth-result R] [--auth-message TEXT]\n"
+                "  listens on 127.0.0.1 (port 0 picks a free one), prints its port, then what it\n"
+                "  receives, until its standard input closes\n");
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "option %s needs a value\n", argv[i]);
+            return 2;
+        }
         if (std::strcmp(argv[i], "--port") == 0)
             port = static_cast<uint16_t>(std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--session") == 0)

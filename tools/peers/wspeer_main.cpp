@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--greet" && hasValue) {
             options.greeting.push_back(WebSocketPeer::Reply::text(argv[++i]));
         } else if (arg == "--reply" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto eq = spec.find('=');
+            const std::string rule = argv[++i];
+            const auto eq = rule.find('=');
             if (eq == std::string::npos) return usage();
-            replies.push_back({spec.substr(0, eq), {WebSocketPeer::Reply::text(spec.substr(eq + 1))}});
+            replies.push_back({rule.substr(0, eq), {WebSocketPeer::Reply::text(rule.substr(eq + 1))}});
         } else if (arg == "--close-on" && hasValue) {
             replies.push_back({argv[++i], {WebSocketPeer::Reply::close()}});
         } else if (arg == "--drop-on" && hasValue) {
