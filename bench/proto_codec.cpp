@@ -1,9 +1,16 @@
 // Speed of the game protocol codec on large and typical server packets, each beside a memset plus a
 // memcpy of the same body size measured in the same run. Decoding must stay within 3x of that memory
-// touch (bodies of 4 KiB and more); the program prints every ratio and exits non-zero when a bounded
-// decode ratio is above the bound.
+// touch for every packet; the program prints every ratio and exits non-zero when one is above it.
+//
+// Both sides run over a batch: the packet is decoded into K distinct packets, and K records of the
+// body's size are zero-filled and copied into, K chosen so that a batch touches about 32 KiB. A small
+// body's figure is then memory traffic rather than the fixed cost of two library calls. Every batch
+// is timed on its own, and each side's figure is its fastest batch over all repetitions (interleaved
+// at random with the other benchmarks): the run least disturbed by other work on the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,10 +23,9 @@
 namespace {
 
 constexpr double kDecodeBound = 3.0;
-// Bodies smaller than this are listed for information only: their memory touch is two library
-// calls' fixed cost rather than memory traffic, too small and too unsteady to bound against.
-constexpr std::size_t kBoundedBodySize = 4096;
-constexpr int kRepetitions = 5;
+constexpr std::size_t kBatchBytes = 32 * 1024;
+constexpr int kRepetitions = 8;
+constexpr double kMinTimePerRepetition = 0.05;  // seconds
 
 // Fills every field of a record: integers with 1, texts with `textLen` bytes, lists with `listCount`
 // entries (each cut to its capacity).
@@ -55,7 +61,10 @@ struct Case {
     std::string name;
     uint16_t cmd;
     std::size_t bodySize;
+    std::size_t batch;  // records per iteration
     std::vector<char> wire;
+    // The fastest batch seen of each side, in nanoseconds.
+    double bestDecode = 0, bestTouch = 0, bestEncode = 0;
 };
 
 std::vector<Case>& Cases() {
@@ -72,61 +81,88 @@ void AddCase(const std::string& name, uint16_t cmd, unsigned textLen, unsigned l
     unsigned len = static_cast<unsigned>(buf.size());
     pk->Encode(buf.data(), len);
     buf.resize(len);
-    Cases().push_back({name, cmd, sizeof(Body), buf});
+    const std::size_t batch =
+        sizeof(Body) >= kBatchBytes ? 1 : (kBatchBytes + sizeof(Body) - 1) / sizeof(Body);
+    Cases().push_back({name, cmd, sizeof(Body), batch, buf});
 }
 
-void BM_Decode(benchmark::State& state, const Case* c) {
-    static auto* pk = new CSProto::packs;
+using Clock = std::chrono::steady_clock;
+
+// The cost of reading the clock twice, taken off every batch time.
+double ClockOverheadNs() {
+    static const double overhead = [] {
+        double best = 1e9;
+        for (int i = 0; i < 10000; ++i) {
+            const auto t0 = Clock::now();
+            const auto t1 = Clock::now();
+            best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+        }
+        return best;
+    }();
+    return overhead;
+}
+
+// Times one batch of `run` per iteration (manual time) and keeps the fastest batch in `best`.
+template <class F>
+void TimeBatches(benchmark::State& state, double& best, F run) {
+    const double overhead = ClockOverheadNs();
     for (auto _ : state) {
-        unsigned len = static_cast<unsigned>(c->wire.size());
-        pk->Decode(c->wire.data(), len);
-        benchmark::DoNotOptimize(pk);
-        benchmark::ClobberMemory();
+        const auto t0 = Clock::now();
+        run();
+        const auto t1 = Clock::now();
+        const double ns = std::max(std::chrono::duration<double, std::nano>(t1 - t0).count() - overhead, 1.0);
+        state.SetIterationTime(ns * 1e-9);
+        if (best == 0 || ns < best) best = ns;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->wire.size()));
 }
 
-void BM_Encode(benchmark::State& state, const Case* c) {
-    static auto* pk = new CSProto::packs;
+// K packets, each decoded from the same wire: K distinct records written per batch.
+void BM_Decode(benchmark::State& state, Case* c) {
+    std::vector<std::unique_ptr<CSProto::packs>> pks;
+    for (std::size_t i = 0; i < c->batch; ++i) pks.push_back(std::make_unique<CSProto::packs>());
+    TimeBatches(state, c->bestDecode, [&] {
+        for (auto& pk : pks) {
+            unsigned len = static_cast<unsigned>(c->wire.size());
+            pk->Decode(c->wire.data(), len);
+            benchmark::DoNotOptimize(pk.get());
+        }
+        benchmark::ClobberMemory();
+    });
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c->batch));
+}
+
+void BM_Encode(benchmark::State& state, Case* c) {
+    auto pk = std::make_unique<CSProto::packs>();
     unsigned len = static_cast<unsigned>(c->wire.size());
     pk->Decode(c->wire.data(), len);
-    static std::vector<char> out(1 << 20);
-    for (auto _ : state) {
-        unsigned n = static_cast<unsigned>(out.size());
-        pk->Encode(out.data(), n);
+    // The encoder wants room for the whole capacity of every text, past the bytes it writes.
+    std::vector<char> out(c->batch * c->wire.size() + c->bodySize + 64);
+    TimeBatches(state, c->bestEncode, [&] {
+        for (std::size_t i = 0; i < c->batch; ++i) {
+            unsigned n = static_cast<unsigned>(out.size() - i * c->wire.size());
+            pk->Encode(out.data() + i * c->wire.size(), n);
+        }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
-    }
+    });
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c->batch));
 }
 
-void BM_MemTouch(benchmark::State& state, const Case* c) {
-    std::vector<char> record(c->bodySize), source(c->bodySize, 'a');
-    for (auto _ : state) {
-        std::memset(record.data(), 0, record.size());
-        benchmark::ClobberMemory();
-        std::memcpy(record.data(), source.data(), record.size());
-        benchmark::DoNotOptimize(record.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-// Keeps the real time per iteration of every run, printing as the console reporter does.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // The fastest repetition of each benchmark: the least disturbed by other work on the machine.
-    std::map<std::string, double> nsPerIter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
-            std::string name = r.benchmark_name();
-            name = name.substr(0, name.find("/repeats:"));
-            const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-            auto it = nsPerIter.find(name);
-            if (it == nsPerIter.end() || ns < it->second) nsPerIter[name] = ns;
+// K records of the body's size, each zero-filled then copied into from one source.
+void BM_MemTouch(benchmark::State& state, Case* c) {
+    std::vector<char> records(c->batch * c->bodySize), source(c->bodySize, 'a');
+    TimeBatches(state, c->bestTouch, [&] {
+        for (std::size_t i = 0; i < c->batch; ++i) {
+            char* record = records.data() + i * c->bodySize;
+            std::memset(record, 0, c->bodySize);
+            benchmark::ClobberMemory();
+            std::memcpy(record, source.data(), c->bodySize);
+            benchmark::DoNotOptimize(record);
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+        benchmark::ClobberMemory();
+    });
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c->batch));
+}
 
 }  // namespace
 
@@ -139,34 +175,41 @@ int main(int argc, char** argv) {
     AddCase<CMD_ATT_CHANGESC>("302_attributes", 302, 0, 4);
     AddCase<CMD_ATT_CHANGESC>("302_attributes_full", 302, 0, 255);
 
-    for (const Case& c : Cases()) {
-        benchmark::RegisterBenchmark(("Decode/" + c.name).c_str(), BM_Decode, &c)->Repetitions(kRepetitions);
-        benchmark::RegisterBenchmark(("MemTouch/" + c.name).c_str(), BM_MemTouch, &c)
-            ->Repetitions(kRepetitions);
-        benchmark::RegisterBenchmark(("Encode/" + c.name).c_str(), BM_Encode, &c)->Repetitions(kRepetitions);
+    for (Case& c : Cases()) {
+        for (const char* side : {"Decode/", "MemTouch/", "Encode/"}) {
+            const std::string name = side + c.name;
+            auto fn = side[0] == 'D' ? BM_Decode : side[0] == 'M' ? BM_MemTouch : BM_Encode;
+            benchmark::RegisterBenchmark(name.c_str(), fn, &c)
+                ->Repetitions(kRepetitions)
+                ->MinTime(kMinTimePerRepetition)
+                ->UseManualTime()
+                ->ReportAggregatesOnly(true);
+        }
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Repetitions of all benchmarks run in a random order, so a busy spell of the machine falls on
+    // both sides of a ratio rather than on one of them.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     int rc = 0;
-    std::printf("\n%-32s %8s %10s %10s %10s %8s %8s\n", "packet", "wire B", "body B", "decode ns", "touch ns",
-                "dec/x", "enc/x");
+    std::printf("\n%-30s %7s %8s %6s %11s %11s %7s %7s\n", "packet", "wire B", "body B", "batch",
+                "decode ns/r", "touch ns/r", "dec/x", "enc/x");
     for (const Case& c : Cases()) {
-        const double dec = reporter.nsPerIter["Decode/" + c.name];
-        const double enc = reporter.nsPerIter["Encode/" + c.name];
-        const double touch = reporter.nsPerIter["MemTouch/" + c.name];
+        const double k = static_cast<double>(c.batch);
+        const double dec = c.bestDecode / k, enc = c.bestEncode / k, touch = c.bestTouch / k;
         if (touch <= 0 || dec <= 0) continue;  // filtered out
         const double ratio = dec / touch;
-        const bool bounded = c.bodySize >= kBoundedBodySize;
-        const bool above = bounded && ratio > kDecodeBound;
-        std::printf("%-32s %8zu %10zu %10.1f %10.1f %8.2f %8.2f%s\n", c.name.c_str(), c.wire.size(),
-                    c.bodySize, dec, touch, ratio, enc / touch,
-                    above ? "  ABOVE BOUND" : (bounded ? "" : "  (not bounded)"));
+        const bool above = ratio > kDecodeBound;
+        std::printf("%-30s %7zu %8zu %6zu %11.1f %11.1f %7.2f %7.2f%s\n", c.name.c_str(), c.wire.size(),
+                    c.bodySize, c.batch, dec, touch, ratio, enc / touch, above ? "  ABOVE BOUND" : "");
         if (above) rc = 1;
     }
-    std::printf("decode bound: %.1fx the memory touch of the body, for bodies of %zu bytes and more\n",
-                kDecodeBound, kBoundedBodySize);
+    std::printf("decode bound: %.1fx the memory touch of the body (per record, fastest batch)\n",
+                kDecodeBound);
     return rc;
 }

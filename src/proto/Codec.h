@@ -264,6 +264,15 @@ PROTO_INLINE void ZeroArray(void* p) {
         ZeroBytes(p, N);
 }
 
+// Zero-fills bytes [from, N) of an array of fixed size N (from <= N).
+template <std::size_t N>
+PROTO_INLINE void ZeroTail(char* p, std::size_t from) {
+    if constexpr (N <= 64)
+        std::memset(p, 0, N);
+    else
+        ZeroBytes(p + from, N - from);
+}
+
 // Copies n bytes; up to 16 with two overlapping fixed-size moves, more through memcpy.
 PROTO_INLINE void CopySmall(char* to, const char* from, std::size_t n) {
     if (n >= 8 && n <= 16) {
@@ -416,9 +425,13 @@ public:
             Advance(sizeof(T));
         } else if constexpr (IsText<T>::value) {
             const uint32_t len = ReadCount();
-            ZeroArray<sizeof f.data>(f.data);
-            if (len > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
-            Need(len);
+            if (__builtin_expect(len > T::kCapacity || Left() < len, 0)) {
+                ZeroArray<sizeof f.data>(f.data);
+                if (len > T::kCapacity) Fail<Traits>(cls_, kDecodeLen);
+                Need(len);
+            }
+            // The first len bytes are copied below; only the rest of the array needs the zero-fill.
+            ZeroTail<sizeof f.data>(f.data, len);
             CopySmall(f.data, p_, len);
             Advance(len);
             f.len = static_cast<uint16_t>(len);
@@ -432,6 +445,7 @@ public:
                 if (count < T::kCapacity)
                     ZeroBytes(static_cast<void*>(f.items + count), (T::kCapacity - count) * sizeof(E));
                 Decoder<Traits, false> d(E::ClassName(), p_, Left());
+#pragma GCC unroll 4
                 for (uint32_t i = 0; i < count; ++i) f.items[i].Fields(d);
                 Advance(count * plain);
             } else {
@@ -473,7 +487,9 @@ private:
         if constexpr (kChecked)
             if (__builtin_expect(Left() < n, 0)) Fail<Traits>(cls_, kDecodeShort);
     }
-    PROTO_INLINE void Advance(unsigned n) { p_ += n; }
+    PROTO_INLINE void Advance(unsigned n) {
+        p_ += n;
+    }
 
     const char* cls_;
     const char* p_;
