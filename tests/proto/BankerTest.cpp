@@ -333,7 +333,7 @@ TEST(BankerCommandTest, CurrentBankerCarriesTheBankerOnlyWhenPresent) {
     unsigned left = 0;
     auto back = Decode<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>(Wire().i8(0).i32(1), &left);
     EXPECT_EQ(left, 4u);
-    EXPECT_EQ(back->banker.playerId, 0);
+    EXPECT_EQ(back->banker.playerId, 0u);
 }
 
 TEST(BankerCommandTest, BankerQueueHoldsThreeAndFailsAtFour) {

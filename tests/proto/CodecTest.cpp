@@ -312,6 +312,19 @@ TEST(CodecTest, EnterViewOfAnotherKindIsFiveBytesAndTheNextElementFollows) {
     EXPECT_EQ(back.objects[1].player.name.View(), "bob");
 }
 
+TEST(CodecTest, ObjectIdsWithTheHighBitSetDecodeAsLargeUnsignedValues) {
+    CSProto::OBJ_LEAVEVIEW leave{};
+    EXPECT_EQ(DecodeFrom(leave, ByteVec{0x80, 0, 0, 0x2A, 3}), 0u);
+    EXPECT_EQ(leave.objId, 0x8000002Au);
+    CSProto::CMD_ATT_CHANGESC att{};
+    EXPECT_EQ(DecodeFrom(att, ByteVec{0xFF, 0xFF, 0xFF, 0xFE, 1, 0, 0}), 0u);
+    EXPECT_EQ(att.objId, 0xFFFFFFFEu);
+    CSProto::OBJ_ENTERVIEW enter{};
+    EXPECT_EQ(DecodeFrom(enter, ByteVec{0xF0, 0, 0, 1, 1}), 0u);
+    EXPECT_EQ(enter.objId, 0xF0000001u);
+    EXPECT_EQ(EncodeToBytes(enter), (ByteVec{0xF0, 0, 0, 1, 1}));
+}
+
 TEST(CodecTest, PackObjOfAnotherKindIsOneByte) {
     CSProto::PackObj po{};
     po.kind = 4;

@@ -34,7 +34,7 @@ struct PoolBetDetailFields {
 // One banker or banker applicant. PortraitSince > 0 gates the portrait by protocol version.
 template <int32_t PortraitSince>
 struct BankerFields {
-    int32_t playerId;  // the player's object id; 0 for the system banker where a room has one
+    uint32_t playerId;  // the player's object id; 0 for the system banker where a room has one
     int16_t spare1;
     int16_t vipLevel;
     Text<21> nickname;

@@ -229,7 +229,7 @@ struct CMD_ROLE_MISCSC {
 // Changed attributes of an object (302).
 struct CMD_ATT_CHANGESC {
     PROTO_RECORD(CMD_ATT_CHANGESC)
-    int32_t objId;
+    uint32_t objId;
     uint8_t byte2;
     List<PROPERTY, 255> attributes;
     template <class V>

@@ -69,7 +69,7 @@ struct RoleBase {
 // The role snapshot of the login answer.
 struct RoleMisc {
     PROTO_RECORD(RoleMisc)
-    int32_t objId;
+    uint32_t objId;
     RoleBase base;
     Privilege privilege;
     OnlineGiftPara onlineGift;
@@ -121,7 +121,7 @@ struct ENTERVIEW_PLAYER {
 // One object coming into view; kind 2 is a player and carries the player record.
 struct OBJ_ENTERVIEW {
     PROTO_RECORD(OBJ_ENTERVIEW)
-    int32_t objId;
+    uint32_t objId;
     uint8_t kind;
     ENTERVIEW_PLAYER player;
     template <class V>
@@ -135,7 +135,7 @@ struct OBJ_ENTERVIEW {
 // One object leaving the view.
 struct OBJ_LEAVEVIEW {
     PROTO_RECORD(OBJ_LEAVEVIEW)
-    int32_t objId;
+    uint32_t objId;
     uint8_t kind;
     template <class V>
     void Fields(V& v) {

@@ -179,7 +179,7 @@ struct CMD_LABA_REFRESHDATASC {
 struct CMD_LABA_PLAYER_AWARDINFOSC {
     PROTO_RECORD(CMD_LABA_PLAYER_AWARDINFOSC)
     int32_t tableId;
-    int32_t player;       // object id
+    uint32_t player;      // object id
     uint8_t awardEffect;  // the big-win animation plays from 2
     uint8_t flag;         // not 0 also plays it
     int64_t value5;

@@ -134,7 +134,7 @@ struct CMD_CHATSC {
     uint8_t byte6;
     uint8_t attribute;
     uint8_t tableLine;
-    int32_t senderObjId;
+    uint32_t senderObjId;
     int64_t senderId;
     template <class V>
     void Fields(V& v) {
