@@ -6,11 +6,6 @@
 #include <cstring>
 #include <vector>
 
-// The libraries are built without coverage instrumentation; the codec's sources are compiled into
-// this target so that the fuzzer sees its branches. The archive's copies are then never pulled in.
-#include "proto/CSProto.cpp"
-#include "proto/Codec.cpp"
-
 #include "proto/CSProto.h"
 
 namespace {

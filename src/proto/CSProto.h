@@ -276,6 +276,15 @@ struct packc {
         return body.template Get<T>();
     }
 
+    // The head fields in wire order.
+    template <class V>
+    void Head(V& v) {
+        v(length);
+        v(version);
+        v(cmd);
+        v(seq);
+    }
+
     // On entry length is the room; on return, the bytes written (10 plus the body).
     void Encode(char* buffer, unsigned int& length) const;
     // On entry length is the bytes available; on return, the bytes left after the body.
@@ -307,6 +316,15 @@ struct packs {
     template <class T>
     const T& Body() const {
         return body.template Get<T>();
+    }
+
+    // The head fields in wire order.
+    template <class V>
+    void Head(V& v) {
+        v(length);
+        v(version);
+        v(cmd);
+        v(seq);
     }
 
     void Encode(char* buffer, unsigned int& length) const;

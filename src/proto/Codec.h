@@ -555,6 +555,33 @@ constexpr bool IdsUnique(const int (&ids)[N]) {
     return true;
 }
 
+// ---- packet unions -----------------------------------------------------------------------------
+
+// Encode and decode of a packet union P: its head (P::Head(visitor), HeadSize bytes on the wire), then
+// the body that the command id picks. `body(p, n)` codes the body bound to P::cmd at p with room or
+// bytes n, sets n to the bytes used or left, and returns false when the id has no body.
+template <class Traits, unsigned HeadSize>
+struct PacketCodec {
+    template <class P, class F>
+    static void Encode(const P& pk, char* buffer, unsigned int& length, F body) {
+        Encoder<Traits> e(P::ClassName(), buffer, length);
+        const_cast<P&>(pk).Head(e);  // the encoder only reads
+        unsigned room = length - HeadSize;
+        unsigned total = HeadSize;
+        if (body(buffer + HeadSize, room)) total += room;
+        PutBE<uint16_t>(buffer, static_cast<uint16_t>(total));
+        length = total;
+    }
+    template <class P, class F>
+    static void Decode(P& pk, const char* data, unsigned int& length, F body) {
+        Decoder<Traits> d(P::ClassName(), data, length);
+        pk.Head(d);
+        unsigned left = d.Left();
+        body(data + HeadSize, left);
+        length = left;
+    }
+};
+
 }  // namespace ProtoCodec
 
 // Declares the class name and the Encode / Decode pair of a record; see the top of this file.
@@ -570,6 +597,43 @@ constexpr bool IdsUnique(const int (&ids)[N]) {
     template <class Tr = ProtoTraits>                                    \
     PROTO_INLINE void Decode(const char* data, unsigned int& length) {   \
         ::ProtoCodec::DecodeRecord<Tr>(*this, data, length);             \
+    }
+
+// Defines Encode, Decode and DecodeHead of the packet union P of the enclosing namespace, whose
+// bodies are bound by the list BODIES (X(id, Class) ...); the namespace has ProtoTraits and kHeadSize.
+#define PROTO_ENCODE_BODY_CASE(id, T)        \
+    case id:                                 \
+        body.template Get<T>().Encode(p, n); \
+        return true;
+#define PROTO_DECODE_BODY_CASE(id, T)        \
+    case id:                                 \
+        body.template Get<T>().Decode(p, n); \
+        return true;
+#define PROTO_PACKET_CODEC(P, BODIES)                                                                    \
+    void P::Encode(char* buffer, unsigned int& length) const {                                           \
+        ::ProtoCodec::PacketCodec<ProtoTraits, kHeadSize>::Encode(                                       \
+            *this, buffer, length, [this](char* p, unsigned& n) {                                        \
+                auto& body = const_cast<P*>(this)->body;                                                 \
+                switch (cmd) {                                                                           \
+                    BODIES(PROTO_ENCODE_BODY_CASE)                                                       \
+                    default:                                                                             \
+                        return false;                                                                    \
+                }                                                                                        \
+            });                                                                                          \
+    }                                                                                                    \
+    void P::Decode(const char* data, unsigned int& length) {                                             \
+        ::ProtoCodec::PacketCodec<ProtoTraits, kHeadSize>::Decode(*this, data, length,                   \
+                                                                  [this](const char* p, unsigned& n) {   \
+                                                                      switch (cmd) {                     \
+                                                                          BODIES(PROTO_DECODE_BODY_CASE) \
+                                                                          default:                       \
+                                                                              return false;              \
+                                                                      }                                  \
+                                                                  });                                    \
+    }                                                                                                    \
+    void P::DecodeHead(const char* data, unsigned int& length) {                                         \
+        ::ProtoCodec::PacketCodec<ProtoTraits, kHeadSize>::Decode(                                       \
+            *this, data, length, [](const char*, unsigned&) { return false; });                          \
     }
 
 // ---- the game protocol's codec basics ----------------------------------------------------------

@@ -264,6 +264,14 @@ struct packc {
         return body.template Get<T>();
     }
 
+    // The head fields in wire order.
+    template <class V>
+    void Head(V& v) {
+        v(length);
+        v(version);
+        v(cmd);
+    }
+
     void Encode(char* buffer, unsigned int& length) const;
     void Decode(const char* data, unsigned int& length);
     void DecodeHead(const char* data, unsigned int& length);
@@ -290,6 +298,14 @@ struct packs {
     template <class T>
     const T& Body() const {
         return body.template Get<T>();
+    }
+
+    // The head fields in wire order.
+    template <class V>
+    void Head(V& v) {
+        v(length);
+        v(version);
+        v(cmd);
     }
 
     void Encode(char* buffer, unsigned int& length) const;
