@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,38 @@ std::unique_ptr<CSProto::packs> Packs(uint16_t cmd, uint32_t seq = 1) {
     pk->seq = seq;
     return pk;
 }
+
+// Fills every field of a body: integers with `value`, texts with `textLen` bytes of a pattern,
+// lists with `listCount` entries (each cut to its capacity).
+struct Filler {
+    int value;
+    unsigned textLen;
+    unsigned listCount;
+
+    template <class T, class... O>
+    void operator()(T& f, const O&...) {
+        Fill(f);
+    }
+    template <class T>
+    void Fill(T& f) {
+        using namespace ProtoCodec;
+        if constexpr (kIsInt<T>) {
+            f = static_cast<T>(value);
+        } else if constexpr (IsText<T>::value) {
+            f.len = static_cast<uint16_t>(textLen < T::kCapacity ? textLen : T::kCapacity);
+            for (unsigned i = 0; i < f.len; ++i) f.data[i] = static_cast<char>('a' + i % 26);
+        } else if constexpr (IsList<T>::value) {
+            f.count = static_cast<uint16_t>(listCount < T::kCapacity ? listCount : T::kCapacity);
+            for (unsigned i = 0; i < f.count; ++i) Fill(f.items[i]);
+        } else if constexpr (IsNumbers<T>::value) {
+            f.count = static_cast<uint16_t>(listCount < T::kCapacity ? listCount : T::kCapacity);
+            for (unsigned i = 0; i < f.count; ++i)
+                f.items[i] = static_cast<std::remove_reference_t<decltype(f.items[i])>>(value + i);
+        } else {
+            f.Fields(*this);
+        }
+    }
+};
 
 std::vector<Seed> GameSeeds() {
     using namespace CSProto;
@@ -190,6 +223,28 @@ std::vector<Seed> GameSeeds() {
         b.content.Assign(std::string("a,b\n1,2\n\0\xff", 10));
         add("request_res_104.bin", *pk);
     }
+    // Room, table and hall bodies filled field by field; integers of 1 and 2 take both sides of the
+    // value conditions (kind 2, present when not 0).
+    auto filled = [&](const std::string& name, uint16_t cmd, auto body, Filler f) {
+        auto pk = Packs(cmd, 7);
+        f.Fill(pk->Body<decltype(body)>());
+        add(name, *pk);
+    };
+    filled("velkora_enter_701.bin", 701, CMD_VELKORA_ENTERDATASC{}, {1, 12, 10});
+    filled("shark_enter_801.bin", 801, CMD_SHARK_ENTERDATASC{}, {1, 12, 6});
+    filled("car_enter_1001.bin", 1001, CMD_CAR_ENTERDATASC{}, {2, 8, 8});
+    filled("bull_enter_1701.bin", 1701, CMD_BULL_ENTERDATASC{}, {1, 10, 4});
+    filled("zjh_enter_1500.bin", 1500, CMD_ZJH_ENTERDATASC{}, {2, 9, 5});
+    filled("zjh_player_1506.bin", 1506, CMD_ZJH_PLAYER_ALLDATASC{}, {1, 3, 3});
+    filled("zjh_compare_1514.bin", 1514, CMD_ZJH_DO_COMPARESC{}, {2, 3, 3});
+    filled("laba_enter_2000.bin", 2000, CMD_LABA_ENTERDATASC{}, {1, 6, 15});
+    filled("laba_round_2001.bin", 2001, CMD_LABA_PLAY_ONE_ROUNDSC{}, {2, 6, 15});
+    filled("goldminer_enter_1901.bin", 1901, CMD_GOLDMINER_ENTERDATASC{}, {1, 5, 4});
+    filled("goldminer_grab_1903.bin", 1903, CMD_GOLDMINER_ONEGRAB_RETSC{}, {2, 5, 4});
+    filled("slotround_begin_404.bin", 404, CMD_DO_SLOTROUND_BEGINSC{}, {1, 7, 5});
+    filled("pay_notify_1603.bin", 1603, CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC{}, {1, 11, 3});
+    filled("login_gift_1610.bin", 1610, CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC{}, {2, 11, 7});
+    filled("item_store_2100.bin", 2100, CMD_ITEMSTORE_GETSALEHISSC{}, {1, 9, 4});
     add("head_only_901.bin", *Packs(901));
     add("unknown_50.bin", *Packs(50));
     return s;
