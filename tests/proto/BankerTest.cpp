@@ -1,16 +1,16 @@
-// Wire layouts of the light-ring banker rooms (fruit machine, shark ring, car-badge ring): sizes,
+// WireBuilder layouts of the light-ring banker rooms (fruit machine, shark ring, car-badge ring): sizes,
 // presence rules, capacities, version gates, failure texts and round trips through the unions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "RoomMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace roomtest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
 template <class B>
@@ -25,8 +25,8 @@ B MakeBanker(std::string_view nick, std::string_view portrait) {
     return b;
 }
 
-Wire BankerWire(std::string_view nick, std::string_view portrait) {
-    Wire w;
+WireBuilder BankerWire(std::string_view nick, std::string_view portrait) {
+    WireBuilder w;
     w.i32(0x01020304).i16(0).i16(5).text(nick).i8(0).i8(0).i8(3).i64(1000000).text(portrait);
     return w;
 }
@@ -69,7 +69,7 @@ TEST(VelkoraBankerTest, PortraitIsPresentOnlyFromVersionSix) {
     {
         ScopedProtoVersion v(5);
         EXPECT_EQ(Encode(b).size(), 21u + 2);
-        Wire w;
+        WireBuilder w;
         w.i32(0x01020304).i16(0).i16(5).text("ab").i8(0).i8(0).i8(3).i64(1000000).i8(0x77);
         unsigned left = 0;
         auto back = Decode<CSProto::VelkoraBanker>(w, &left);
@@ -122,14 +122,14 @@ TYPED_TEST(BankerReportTest, KindThreeCarriesSignedResultsInOrder) {
     s.termSecondAmount = 9;
     s.bankrupt = 1;
     s.showTerm = 0;
-    EXPECT_EQ(Encode(s), Wire().i8(3).i64(-100000).i64(-2).i64(9).i8(1).i8(0).bytes());
+    EXPECT_EQ(Encode(s), WireBuilder().i8(3).i64(-100000).i64(-2).i64(9).i8(1).i8(0).bytes());
     auto back = Decode<TypeParam>(Encode(s));
     EXPECT_EQ(back->roundResult, -100000);
     EXPECT_EQ(back->termResult, -2);
 }
 
 TYPED_TEST(BankerReportTest, ShortInputNamesTheReport) {
-    EXPECT_EQ(DecodeFailure<TypeParam>(Wire().i8(4).i64(1).i64(2).bytes()),
+    EXPECT_EQ(DecodeFailure<TypeParam>(WireBuilder().i8(4).i64(1).i64(2).bytes()),
               DecodeShort(TypeParam::ClassName()));
 }
 
@@ -161,18 +161,18 @@ TEST(SharkAllDataTest, BettingStateWithBankerHasTheFieldsInWireOrder) {
     d.poolCoins = 123456789;
     d.poolRate = 250;
     d.poolTime = 3600;
-    const Wire expected = Wire()
-                              .i32(100)
-                              .i8(1)
-                              .i8(20)
-                              .text("\x33\x34")
-                              .raw(StakesWire(2, 51, 1000))
-                              .i8(1)
-                              .raw(BankerWire("ab", "p"))
-                              .i8(5)
-                              .i64(123456789)
-                              .i32(250)
-                              .i32(3600);
+    const WireBuilder expected = WireBuilder()
+                                     .i32(100)
+                                     .i8(1)
+                                     .i8(20)
+                                     .text("\x33\x34")
+                                     .raw(StakesWire(2, 51, 1000))
+                                     .i8(1)
+                                     .raw(BankerWire("ab", "p"))
+                                     .i8(5)
+                                     .i64(123456789)
+                                     .i32(250)
+                                     .i32(3600);
     EXPECT_EQ(Encode(d), expected.bytes());
     auto back = Decode<CSProto::SharkAllData>(expected);
     EXPECT_EQ(back->countdown, 20);
@@ -214,7 +214,8 @@ TEST(CarAllDataTest, JackpotFieldsFollowTheChoiceCountdownWithoutGate) {
     d.jackpotCoins = -1;
     d.jackpotTime1 = 60;
     d.jackpotTime2 = 120;
-    const Wire expected = Wire().i32(0).i8(1).i8(3).text("").i16(0).i8(0).i8(4).i64(-1).i32(60).i32(120);
+    const WireBuilder expected =
+        WireBuilder().i32(0).i8(1).i8(3).text("").i16(0).i8(0).i8(4).i64(-1).i32(60).i32(120);
     EXPECT_EQ(Encode(d), expected.bytes());
     ScopedProtoVersion v(2);
     EXPECT_EQ(Encode(d), expected.bytes());
@@ -234,7 +235,7 @@ TEST(RoundStateTest, ResultHistoryAboveCapacityFailsWithLenInvalid) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cls);
         const auto state = [](unsigned historyLen) {
-            return Wire()
+            return WireBuilder()
                 .i32(1)
                 .i8(0)
                 .text(std::string(historyLen, '\x05'))
@@ -267,12 +268,12 @@ TEST(RoundStateTest, PoolBetsAboveTheRoomsAreaCountFailWithLenInvalid) {
         EXPECT_EQ(row.decode(StakesWire(row.capacity + 1, 1, 10)), LenInvalid(row.cls));
     }
     // Inside a round state the nested record names itself.
-    const Wire inState = Wire().i32(1).i8(0).text("").raw(StakesWire(13, 51, 1)).i8(0);
+    const WireBuilder inState = WireBuilder().i32(1).i8(0).text("").raw(StakesWire(13, 51, 1)).i8(0);
     EXPECT_EQ(DecodeFailure<CSProto::SharkAllData>(inState), LenInvalid("SharkPoolBetDetail"));
 }
 
 TEST(RoundStateTest, ShortBankerInsideStateNamesTheBanker) {
-    const Wire w = Wire().i32(1).i8(0).text("").i16(0).i8(1).i32(5).i16(0);
+    const WireBuilder w = WireBuilder().i32(1).i8(0).text("").i16(0).i8(1).i32(5).i16(0);
     EXPECT_EQ(DecodeFailure<CSProto::VelkoraAllData>(w), DecodeShort("VelkoraBanker"));
 }
 
@@ -326,27 +327,28 @@ TEST(BankerCommandTest, FixedAnswersHaveTheirWireSizes) {
 TEST(BankerCommandTest, CurrentBankerCarriesTheBankerOnlyWhenPresent) {
     CSProto::CMD_SHARK_UPDATE_CURBANKERSC c{};
     c.banker = MakeBanker<CSProto::SharkBanker>("ab", "p");
-    EXPECT_EQ(Encode(c), Wire().i8(0).bytes());
+    EXPECT_EQ(Encode(c), WireBuilder().i8(0).bytes());
     c.bankerPresent = 1;
-    EXPECT_EQ(Encode(c), Wire().i8(1).raw(BankerWire("ab", "p")).bytes());
+    EXPECT_EQ(Encode(c), WireBuilder().i8(1).raw(BankerWire("ab", "p")).bytes());
     // A zero present byte followed by anything reads one byte and leaves the rest.
     unsigned left = 0;
-    auto back = Decode<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>(Wire().i8(0).i32(1), &left);
+    auto back = Decode<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>(WireBuilder().i8(0).i32(1), &left);
     EXPECT_EQ(left, 4u);
     EXPECT_EQ(back->banker.playerId, 0u);
 }
 
 TEST(BankerCommandTest, BankerQueueHoldsThreeAndFailsAtFour) {
     const WireBytes one = BankerWire("q", "");
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_SHARK_CURBANKERLISTSC>(Wire().i16(3).repeat(one, 3)), "no failure");
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_SHARK_CURBANKERLISTSC>(Wire().i16(4).repeat(one, 4)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_SHARK_CURBANKERLISTSC>(WireBuilder().i16(3).repeat(one, 3)),
+              "no failure");
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_SHARK_CURBANKERLISTSC>(WireBuilder().i16(4).repeat(one, 4)),
               LenInvalid("CMD_SHARK_CURBANKERLISTSC"));
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_CAR_CURBANKERLISTSC>(Wire().i16(4).repeat(one, 4)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_CAR_CURBANKERLISTSC>(WireBuilder().i16(4).repeat(one, 4)),
               LenInvalid("CMD_CAR_CURBANKERLISTSC"));
     {
         ScopedProtoVersion v(5);  // the fruit machine's banker has no portrait below version 6
         const WireBytes noPortrait(one.begin(), one.end() - 2);
-        auto q = Decode<CSProto::CMD_VELKORA_CURBANKERLISTSC>(Wire().i16(3).repeat(noPortrait, 3));
+        auto q = Decode<CSProto::CMD_VELKORA_CURBANKERLISTSC>(WireBuilder().i16(3).repeat(noPortrait, 3));
         EXPECT_EQ(q->queue.count, 3);
         EXPECT_EQ(q->queue[2].nickname.View(), "q");
     }
@@ -373,8 +375,8 @@ TEST(BankerCommandTest, BetListsHoldOneEntryPerAreaAndFailAboveCapacity) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cls);
-        EXPECT_EQ(row.decode(Wire().i8(1).raw(StakesWire(row.capacity, 1, 5)).i32(9)), "no failure");
-        EXPECT_EQ(row.decode(Wire().i8(1).raw(StakesWire(row.capacity + 1, 1, 5)).i32(9)),
+        EXPECT_EQ(row.decode(WireBuilder().i8(1).raw(StakesWire(row.capacity, 1, 5)).i32(9)), "no failure");
+        EXPECT_EQ(row.decode(WireBuilder().i8(1).raw(StakesWire(row.capacity + 1, 1, 5)).i32(9)),
                   LenInvalid(row.cls));
     }
 }
@@ -384,8 +386,8 @@ TEST(BankerCommandTest, BetRequestRoundIndexIsPresentOnlyFromVersionEleven) {
     b.betUnit = 2;
     FillStakes(b.bets, 2, 51, 500);
     b.roundIndex = 0xDEADBEEF;
-    const Wire base = Wire().i8(2).raw(StakesWire(2, 51, 500));
-    EXPECT_EQ(Encode(b), Wire(base).i32(0xDEADBEEF).bytes());
+    const WireBuilder base = WireBuilder().i8(2).raw(StakesWire(2, 51, 500));
+    EXPECT_EQ(Encode(b), WireBuilder(base).i32(0xDEADBEEF).bytes());
     ScopedProtoVersion v(10);
     EXPECT_EQ(Encode(b), base.bytes());
 }
@@ -438,27 +440,27 @@ TEST(BankerCommandTest, RoundEndsCarryTheirRoomsTrailingFields) {
 }
 
 TEST(BankerCommandTest, SharkRoundEndWithHandOverReportDecodesEveryField) {
-    const Wire w = Wire()
-                       .i32(41)
-                       .i8(0)
-                       .text("\x01\x02\x03")
-                       .i16(0)
-                       .i8(0)
-                       .i64(0)
-                       .i32(0)
-                       .i32(0)
-                       .i8(7)
-                       .i8(0)
-                       .i64(-3000)
-                       .i64(0)
-                       .i8(4)
-                       .i64(250000)
-                       .i64(-1)
-                       .i64(2)
-                       .i8(1)
-                       .i8(1)
-                       .i32(-1)
-                       .i64(88);
+    const WireBuilder w = WireBuilder()
+                              .i32(41)
+                              .i8(0)
+                              .text("\x01\x02\x03")
+                              .i16(0)
+                              .i8(0)
+                              .i64(0)
+                              .i32(0)
+                              .i32(0)
+                              .i8(7)
+                              .i8(0)
+                              .i64(-3000)
+                              .i64(0)
+                              .i8(4)
+                              .i64(250000)
+                              .i64(-1)
+                              .i64(2)
+                              .i8(1)
+                              .i8(1)
+                              .i32(-1)
+                              .i64(88);
     unsigned left = 1;
     auto e = Decode<CSProto::CMD_SHARK_ROUND_ENDSC>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -501,7 +503,7 @@ CSProto::CMD_VELKORA_ENTERDATASC SampleFruitEnter() {
 }
 
 TEST(FruitEnterTest, EncodesToTheExpectedPacket) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .i16(701)
                                .i32(3)
                                .i32(0)
@@ -520,8 +522,8 @@ TEST(FruitEnterTest, EncodesToTheExpectedPacket) {
                                .i8(1)
                                .i32(4);
     EXPECT_EQ(Encode(SampleFruitEnter()), body);
-    const WireBytes packet = EncodePacket<CSProto::packs>(701, SampleFruitEnter(), 9);
-    const WireBytes head = Wire().i16(10 + body.size()).i16(34).i16(701).i32(9);
+    const WireBytes packet = EncodePacket<CSProto::packs>(701, 9, SampleFruitEnter());
+    const WireBytes head = WireBuilder().i16(10 + body.size()).i16(34).i16(701).i32(9);
     EXPECT_EQ(WireBytes(packet.begin(), packet.begin() + 10), head);
     EXPECT_EQ(WireBytes(packet.begin() + 10, packet.end()), body);
 
@@ -780,8 +782,8 @@ TEST(BankerPacketTest, SharkBetRequestIsTheExpectedPacket) {
     b.bets[0].value = 1000;
     b.roundIndex = 7;
     const WireBytes expected =
-        Wire().i16(10 + 1 + 2 + 9 + 4).i16(34).i16(800).i32(5).i8(2).i16(1).i8(51).i64(1000).i32(7);
-    EXPECT_EQ(EncodePacket<CSProto::packc>(800, b, 5), expected);
+        WireBuilder().i16(10 + 1 + 2 + 9 + 4).i16(34).i16(800).i32(5).i8(2).i16(1).i8(51).i64(1000).i32(7);
+    EXPECT_EQ(EncodePacket<CSProto::packc>(800, 5, b), expected);
 }
 
 TEST(BankerPacketTest, BareRequestsAreTheHeadAlone) {

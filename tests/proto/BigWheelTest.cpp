@@ -1,20 +1,20 @@
-// Wire layouts of the big-wheel room: the round state and its countdown condition, the refresh, bets,
+// WireBuilder layouts of the big-wheel room: the round state and its countdown condition, the refresh, bets,
 // the paged online list, capacities, version gates, failure texts and round trips through the unions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "RoomMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace roomtest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
-Wire AllDataWire(int status, const std::string& history) {
-    Wire w;
+WireBuilder AllDataWire(int status, const std::string& history) {
+    WireBuilder w;
     w.i32(0x80000001).i8(status).i64(987654321).i16(-250);
     if (status == 1) w.i8(30);
     w.text(history).i32(600).i8(4);
@@ -34,8 +34,8 @@ CSProto::LotteryAllData SampleState(uint8_t status) {
     return d;
 }
 
-Wire OnlineAccWire(std::string_view nick) {
-    Wire w;
+WireBuilder OnlineAccWire(std::string_view nick) {
+    WireBuilder w;
     w.text(nick).i16(0).i16(2).i8(5).i8(0);
     return w;
 }
@@ -83,12 +83,12 @@ TEST(LotteryTimerDataTest, RefreshIsNineBytesBelowVersionElevenAndThirteenFrom) 
     r.data.status = 1;
     r.data.prizePool = -7;
     r.data.value = 5;
-    EXPECT_EQ(Encode(r), Wire().i8(1).i64(-7).i32(5).bytes());
+    EXPECT_EQ(Encode(r), WireBuilder().i8(1).i64(-7).i32(5).bytes());
     {
         ScopedProtoVersion v(10);
-        EXPECT_EQ(Encode(r), Wire().i8(1).i64(-7).bytes());
+        EXPECT_EQ(Encode(r), WireBuilder().i8(1).i64(-7).bytes());
         unsigned left = 0;
-        auto back = Decode<CSProto::CMD_LOTTERY_REFRESHDATASC>(Wire().i8(1).i64(-7).i32(5), &left);
+        auto back = Decode<CSProto::CMD_LOTTERY_REFRESHDATASC>(WireBuilder().i8(1).i64(-7).i32(5), &left);
         EXPECT_EQ(left, 4u);
     }
     ScopedProtoVersion v(11);
@@ -111,9 +111,9 @@ TEST(LotteryCommandTest, EmptyBetRequestIsSevenBytesAtVersionThirtyFour) {
     CSProto::CMD_LOTTERY_BET_ONCS b{};
     b.betUnit = 3;
     b.roundId = 44;
-    EXPECT_EQ(Encode(b), Wire().i8(3).i16(0).i32(44).bytes());
+    EXPECT_EQ(Encode(b), WireBuilder().i8(3).i16(0).i32(44).bytes());
     ScopedProtoVersion v(10);
-    EXPECT_EQ(Encode(b), Wire().i8(3).i16(0).bytes());
+    EXPECT_EQ(Encode(b), WireBuilder().i8(3).i16(0).bytes());
 }
 
 TEST(LotteryCommandTest, BetRowsCarryTheWholeStakeInBetUnits) {
@@ -126,7 +126,7 @@ TEST(LotteryCommandTest, BetRowsCarryTheWholeStakeInBetUnits) {
         b.bets[i].value = 10 * (i + 1);
     }
     b.roundId = 9;
-    Wire expected;
+    WireBuilder expected;
     expected.i8(1).i16(7);
     for (int i = 0; i < 7; ++i) expected.i8(areas[i]).i64(10 * (i + 1));
     expected.i32(9);
@@ -152,20 +152,21 @@ TEST(LotteryCommandTest, ListsAboveTheirCapacityFailWithLenInvalid) {
     };
     const Row rows[] = {
         {"CMD_LOTTERY_BET_ONCS", &DecodeFailure<CSProto::CMD_LOTTERY_BET_ONCS>,
-         Wire().i8(0).raw(StakesWire(10, 1, 1)).i32(1), Wire().i8(0).raw(StakesWire(11, 1, 1)).i32(1)},
+         WireBuilder().i8(0).raw(StakesWire(10, 1, 1)).i32(1),
+         WireBuilder().i8(0).raw(StakesWire(11, 1, 1)).i32(1)},
         {"CMD_LOTTERY_ENTERSC", &DecodeFailure<CSProto::CMD_LOTTERY_ENTERSC>,
-         Wire().i16(601).i32(1).i32(0).raw(AllDataWire(0, "")).i32(0).raw(StakesWire(10, 1, 1)).i8(0),
-         Wire().i16(601).i32(1).i32(0).raw(AllDataWire(0, "")).i32(0).raw(StakesWire(11, 1, 1)).i8(0)},
+         WireBuilder().i16(601).i32(1).i32(0).raw(AllDataWire(0, "")).i32(0).raw(StakesWire(10, 1, 1)).i8(0),
+         WireBuilder().i16(601).i32(1).i32(0).raw(AllDataWire(0, "")).i32(0).raw(StakesWire(11, 1, 1)).i8(0)},
         {"CMD_LOTTERY_REFRESH_SELF_BETSC", &DecodeFailure<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>,
-         Wire().i64(0).i32(0).raw(StakesWire(10, 1, 1)).i32(1),
-         Wire().i64(0).i32(0).raw(StakesWire(11, 1, 1)).i32(1)},
+         WireBuilder().i64(0).i32(0).raw(StakesWire(10, 1, 1)).i32(1),
+         WireBuilder().i64(0).i32(0).raw(StakesWire(11, 1, 1)).i32(1)},
         {"CMD_LOTTERY_HERORANKSC", &DecodeFailure<CSProto::CMD_LOTTERY_HERORANKSC>,
-         Wire().i16(10).repeat(hero, 10), Wire().i16(11).repeat(hero, 11)},
+         WireBuilder().i16(10).repeat(hero, 10), WireBuilder().i16(11).repeat(hero, 11)},
         {"CMD_LOTTERY_HISTORY_CHATMSGSC", &DecodeFailure<CSProto::CMD_LOTTERY_HISTORY_CHATMSGSC>,
-         Wire().i16(10).repeat(line, 10), Wire().i16(11).repeat(line, 11)},
+         WireBuilder().i16(10).repeat(line, 10), WireBuilder().i16(11).repeat(line, 11)},
         {"CMD_SCENE_ONLINELIST_PAGESC", &DecodeFailure<CSProto::CMD_SCENE_ONLINELIST_PAGESC>,
-         Wire().i16(1).i16(0).i16(3).i32(20).i16(8).repeat(OnlineAccWire("a"), 8).i32(0),
-         Wire().i16(1).i16(0).i16(3).i32(20).i16(9).repeat(OnlineAccWire("a"), 9).i32(0)},
+         WireBuilder().i16(1).i16(0).i16(3).i32(20).i16(8).repeat(OnlineAccWire("a"), 8).i32(0),
+         WireBuilder().i16(1).i16(0).i16(3).i32(20).i16(9).repeat(OnlineAccWire("a"), 9).i32(0)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cls);
@@ -175,7 +176,8 @@ TEST(LotteryCommandTest, ListsAboveTheirCapacityFailWithLenInvalid) {
 }
 
 TEST(LotteryCommandTest, OnlinePageOfNineRowsFailsAfterItsPagingIsDecoded) {
-    const WireBytes w = Wire().i16(2).i16(0).i16(5).i32(37).i16(9).repeat(OnlineAccWire("a"), 9).i32(0);
+    const WireBytes w =
+        WireBuilder().i16(2).i16(0).i16(5).i32(37).i16(9).repeat(OnlineAccWire("a"), 9).i32(0);
     CSProto::CMD_SCENE_ONLINELIST_PAGESC page{};
     unsigned len = static_cast<unsigned>(w.size());
     try {
@@ -190,15 +192,15 @@ TEST(LotteryCommandTest, OnlinePageOfNineRowsFailsAfterItsPagingIsDecoded) {
 }
 
 TEST(LotteryCommandTest, OnlinePageDecodesItsPlayers) {
-    const Wire w = Wire()
-                       .i16(1)
-                       .i16(0)
-                       .i16(2)
-                       .i32(9)
-                       .i16(2)
-                       .raw(OnlineAccWire("first"))
-                       .raw(OnlineAccWire("second"))
-                       .i32(-1);
+    const WireBuilder w = WireBuilder()
+                              .i16(1)
+                              .i16(0)
+                              .i16(2)
+                              .i32(9)
+                              .i16(2)
+                              .raw(OnlineAccWire("first"))
+                              .raw(OnlineAccWire("second"))
+                              .i32(-1);
     unsigned left = 1;
     auto page = Decode<CSProto::CMD_SCENE_ONLINELIST_PAGESC>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -229,7 +231,7 @@ TEST(LotteryCommandTest, VersionGatesOfTheAnswers) {
 }
 
 TEST(LotteryCommandTest, RoundEndHandsTheRestToTheNestedStateAndContinues) {
-    const Wire w = Wire().raw(AllDataWire(1, "\x09")).i8(9).i8(3).i32(-500);
+    const WireBuilder w = WireBuilder().raw(AllDataWire(1, "\x09")).i8(9).i8(3).i32(-500);
     unsigned left = 1;
     auto e = Decode<CSProto::CMD_LOTTERY_ROUND_ENDSC>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -242,7 +244,7 @@ TEST(LotteryCommandTest, RoundEndHandsTheRestToTheNestedStateAndContinues) {
     const WireBytes state = AllDataWire(1, "\x09");
     EXPECT_EQ(DecodeFailure<CSProto::CMD_LOTTERY_ROUND_ENDSC>(WireBytes(state.begin(), state.end() - 2)),
               DecodeShort("LotteryAllData"));
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_LOTTERY_ROUND_ENDSC>(Wire().raw(state).i8(9).i8(3).i16(0)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_LOTTERY_ROUND_ENDSC>(WireBuilder().raw(state).i8(9).i8(3).i16(0)),
               DecodeShort("CMD_LOTTERY_ROUND_ENDSC"));
 }
 
@@ -261,8 +263,8 @@ TEST(LotteryCommandTest, OnlineListRequestIsTheExpectedPacket) {
     CSProto::CMD_SCENE_ONLINELIST_PAGECS r{};
     r.roomId = 0x0102;
     r.page = 3;
-    const WireBytes expected = Wire().i16(16).i16(34).i16(605).i32(2).i32(0x0102).i16(3);
-    EXPECT_EQ(EncodePacket<CSProto::packc>(605, r, 2), expected);
+    const WireBytes expected = WireBuilder().i16(16).i16(34).i16(605).i32(2).i32(0x0102).i16(3);
+    EXPECT_EQ(EncodePacket<CSProto::packc>(605, 2, r), expected);
 }
 
 // ---- round trips through the unions ------------------------------------------------------------

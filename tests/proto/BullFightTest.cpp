@@ -1,16 +1,16 @@
-// Wire layouts of the bull-fight room: outcomes, round state, banker report, round end with cards,
+// WireBuilder layouts of the bull-fight room: outcomes, round state, banker report, round end with cards,
 // stakes, the banker queue, capacities, signed queue positions and round trips through the unions.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "RoomMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace roomtest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
 CSProto::BullBanker MakeBullBanker(std::string_view nick, std::string_view portrait) {
@@ -24,15 +24,15 @@ CSProto::BullBanker MakeBullBanker(std::string_view nick, std::string_view portr
     return b;
 }
 
-Wire BullBankerWire(std::string_view nick, std::string_view portrait) {
-    Wire w;
+WireBuilder BullBankerWire(std::string_view nick, std::string_view portrait) {
+    WireBuilder w;
     w.i32(42).i16(0).i16(3).text(nick).i8(0).i8(0).i8(2).i64(5000000).text(portrait);
     return w;
 }
 
 // A round state: index 9, stage 1, 12 s left, the given trend entries and stakes, banker "b".
-Wire StateWire(unsigned trend, unsigned stakes) {
-    Wire w;
+WireBuilder StateWire(unsigned trend, unsigned stakes) {
+    WireBuilder w;
     w.i32(9).i8(1).i8(12).i16(trend);
     for (unsigned i = 0; i < trend; ++i) w.text(std::string("\x01\x00\x01\x00", 4));
     w.raw(StakesWire(stakes, 0, 100)).raw(BullBankerWire("b", ""));
@@ -54,9 +54,9 @@ TEST(BullRecordTest, BankerHasTheSharkBankerLayout) {
 TEST(BullRecordTest, OutcomeIsTwoBytesPlusItsLengthAndHoldsFive) {
     CSProto::BullResult r{};
     r.outcome.Assign(std::string("\x01\x00\x00\x01", 4));
-    EXPECT_EQ(Encode(r), Wire().text(std::string("\x01\x00\x00\x01", 4)).bytes());
-    EXPECT_EQ(DecodeFailure<CSProto::BullResult>(Wire().text(std::string(5, '\x01'))), "no failure");
-    EXPECT_EQ(DecodeFailure<CSProto::BullResult>(Wire().text(std::string(6, '\x01'))),
+    EXPECT_EQ(Encode(r), WireBuilder().text(std::string("\x01\x00\x00\x01", 4)).bytes());
+    EXPECT_EQ(DecodeFailure<CSProto::BullResult>(WireBuilder().text(std::string(5, '\x01'))), "no failure");
+    EXPECT_EQ(DecodeFailure<CSProto::BullResult>(WireBuilder().text(std::string(6, '\x01'))),
               LenInvalid("BullResult"));
 }
 
@@ -64,7 +64,7 @@ TEST(BullRecordTest, ShortOutcomeLeavesTheMissingAreasZero) {
     // Decode into a record that held an earlier outcome: the whole array is cleared first.
     CSProto::BullResult r{};
     r.outcome.Assign("\x01\x01\x01\x01\x01");
-    const WireBytes w = Wire().text("\x01\x01");
+    const WireBytes w = WireBuilder().text("\x01\x01");
     unsigned len = static_cast<unsigned>(w.size());
     r.Decode(reinterpret_cast<const char*>(w.data()), len);
     EXPECT_EQ(r.outcome.len, 2);
@@ -81,7 +81,7 @@ TEST(BullRecordTest, EmptyRoundStateIsThirtyThreeBytes) {
 }
 
 TEST(BullRecordTest, RoundStateDecodesEveryFieldInOrder) {
-    const Wire w = StateWire(2, 4);
+    const WireBuilder w = StateWire(2, 4);
     unsigned left = 1;
     auto d = Decode<CSProto::BullAllData>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -130,13 +130,13 @@ TEST(BullRecordTest, BankerReportIsOneOrElevenBytes) {
     s.kind = 4;
     s.bankrupt = 1;
     s.termResult = -2;
-    EXPECT_EQ(Encode(s), Wire().i8(4).i8(1).i8(0).i64(-2).bytes());
+    EXPECT_EQ(Encode(s), WireBuilder().i8(4).i8(1).i8(0).i64(-2).bytes());
 }
 
 // ---- commands ----------------------------------------------------------------------------------
 
-Wire RoundEndWire(const std::string& cards, const std::string& types) {
-    Wire w;
+WireBuilder RoundEndWire(const std::string& cards, const std::string& types) {
+    WireBuilder w;
     w.raw(StateWire(1, 0))
         .text(cards)
         .text(types)
@@ -169,7 +169,7 @@ TEST(BullCommandTest, RoundEndDecodesCardsResultsAndBigWinner) {
     std::string cards;
     for (int i = 1; i <= 25; ++i) cards.push_back(static_cast<char>(i * 2));
     const std::string types("\x00\x05\x0d\x01\x02", 5);
-    const Wire w = RoundEndWire(cards, types);
+    const WireBuilder w = RoundEndWire(cards, types);
     unsigned left = 1;
     auto e = Decode<CSProto::CMD_BULL_ROUND_ENDSC>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -202,7 +202,7 @@ TEST(BullCommandTest, RoundEndRejectsCardsAboveTwentyFive) {
 
 TEST(BullCommandTest, RoundEndWithAnyRoundIndexDecodes) {
     // The codec does not judge the round index; the scene does.
-    Wire w = RoundEndWire(std::string(25, '\x01'), std::string(5, '\x00'));
+    WireBuilder w = RoundEndWire(std::string(25, '\x01'), std::string(5, '\x00'));
     WireBytes bytes = w.bytes();
     bytes[0] = 0xFF;  // round index 0xFF000009
     auto e = Decode<CSProto::CMD_BULL_ROUND_ENDSC>(bytes);
@@ -212,42 +212,42 @@ TEST(BullCommandTest, RoundEndWithAnyRoundIndexDecodes) {
 TEST(BullCommandTest, CurrentBankerWithPresentZeroIsOneByte) {
     CSProto::CMD_BULL_UPDATE_CURBANKERSC c{};
     c.banker = MakeBullBanker("x", "y");
-    EXPECT_EQ(Encode(c), Wire().i8(0).bytes());
+    EXPECT_EQ(Encode(c), WireBuilder().i8(0).bytes());
     c.bankerPresent = 1;
-    EXPECT_EQ(Encode(c), Wire().i8(1).raw(BullBankerWire("x", "y")).bytes());
+    EXPECT_EQ(Encode(c), WireBuilder().i8(1).raw(BullBankerWire("x", "y")).bytes());
 }
 
 TEST(BullCommandTest, EmptyBankerQueueIsThreeBytesAndQueuePositionIsSigned) {
     CSProto::CMD_BULL_CURBANKERLISTSC q{};
     q.queuePosition = -1;
-    EXPECT_EQ(Encode(q), Wire().i16(0).i8(0xFF).bytes());
-    auto back = Decode<CSProto::CMD_BULL_CURBANKERLISTSC>(Wire().i16(0).i8(0xFF));
+    EXPECT_EQ(Encode(q), WireBuilder().i16(0).i8(0xFF).bytes());
+    auto back = Decode<CSProto::CMD_BULL_CURBANKERLISTSC>(WireBuilder().i16(0).i8(0xFF));
     EXPECT_EQ(back->queuePosition, -1);
     EXPECT_LT(back->queuePosition, 1);
 }
 
 TEST(BullCommandTest, BankerQueueHoldsTenAndFailsAtEleven) {
     const WireBytes one = BullBankerWire("q", "");
-    auto ten = Decode<CSProto::CMD_BULL_CURBANKERLISTSC>(Wire().i16(10).repeat(one, 10).i8(3));
+    auto ten = Decode<CSProto::CMD_BULL_CURBANKERLISTSC>(WireBuilder().i16(10).repeat(one, 10).i8(3));
     EXPECT_EQ(ten->queue.count, 10);
     EXPECT_EQ(ten->queue[9].nickname.View(), "q");
     EXPECT_EQ(ten->queuePosition, 3);
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_CURBANKERLISTSC>(Wire().i16(11).repeat(one, 11).i8(3)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_CURBANKERLISTSC>(WireBuilder().i16(11).repeat(one, 11).i8(3)),
               LenInvalid("CMD_BULL_CURBANKERLISTSC"));
 }
 
 TEST(BullCommandTest, EnterAnswerReadsANegativeQueuePosition) {
-    const Wire w = Wire()
-                       .i16(1701)
-                       .i32(2)
-                       .i32(0)
-                       .raw(StateWire(0, 1))
-                       .i32(100)
-                       .raw(StakesWire(1, 2, 100))
-                       .i32(0)
-                       .i8(0)
-                       .i8(1)
-                       .i8(0xFF);
+    const WireBuilder w = WireBuilder()
+                              .i16(1701)
+                              .i32(2)
+                              .i32(0)
+                              .raw(StateWire(0, 1))
+                              .i32(100)
+                              .raw(StakesWire(1, 2, 100))
+                              .i32(0)
+                              .i8(0)
+                              .i8(1)
+                              .i8(0xFF);
     unsigned left = 1;
     auto e = Decode<CSProto::CMD_BULL_ENTERDATASC>(w, &left);
     EXPECT_EQ(left, 0u);
@@ -263,17 +263,17 @@ TEST(BullCommandTest, StakeListsHoldFourAndFailAtFive) {
     struct Row {
         const char* cls;
         std::string (*decode)(const WireBytes&);
-        Wire (*wire)(unsigned);
+        WireBuilder (*wire)(unsigned);
     };
     const Row rows[] = {
         {"CMD_BULL_BET_ONCS", &DecodeFailure<CSProto::CMD_BULL_BET_ONCS>,
-         [](unsigned n) { return Wire().raw(StakesWire(n, 0, 1)).i8(0).i32(1); }},
+         [](unsigned n) { return WireBuilder().raw(StakesWire(n, 0, 1)).i8(0).i32(1); }},
         {"CMD_BULL_BET_ONSC", &DecodeFailure<CSProto::CMD_BULL_BET_ONSC>,
-         [](unsigned n) { return Wire().i32(1).i8(0).raw(StakesWire(n, 0, 1)).i32(1); }},
+         [](unsigned n) { return WireBuilder().i32(1).i8(0).raw(StakesWire(n, 0, 1)).i32(1); }},
         {"CMD_BULL_REFRESHDATASC", &DecodeFailure<CSProto::CMD_BULL_REFRESHDATASC>,
-         [](unsigned n) { return Wire().i8(0).raw(StakesWire(n, 0, 1)).i32(0).i32(1); }},
+         [](unsigned n) { return WireBuilder().i8(0).raw(StakesWire(n, 0, 1)).i32(0).i32(1); }},
         {"CMD_BULL_REFRESH_SELF_BETSC", &DecodeFailure<CSProto::CMD_BULL_REFRESH_SELF_BETSC>,
-         [](unsigned n) { return Wire().i32(1).raw(StakesWire(n, 0, 1)).i32(0); }},
+         [](unsigned n) { return WireBuilder().i32(1).raw(StakesWire(n, 0, 1)).i32(0); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cls);
@@ -314,7 +314,7 @@ TEST(BullCommandTest, SignupAnswerHasTheSharkLayout) {
     s.bankerState = 1;
     SetText(s.message, "queued");
     EXPECT_EQ(Encode(b), Encode(s));
-    EXPECT_EQ(Encode(b), Wire().i16(-2).i8(1).text("queued").bytes());
+    EXPECT_EQ(Encode(b), WireBuilder().i16(-2).i8(1).text("queued").bytes());
 }
 
 TEST(BullCommandTest, BetRequestPutsTheStakesFirst) {
@@ -322,7 +322,7 @@ TEST(BullCommandTest, BetRequestPutsTheStakesFirst) {
     FillStakes(b.bets, 2, 0, 5000);
     b.betUnit = 0;
     b.roundIndex = 31;
-    EXPECT_EQ(Encode(b), Wire().raw(StakesWire(2, 0, 5000)).i8(0).i32(31).bytes());
+    EXPECT_EQ(Encode(b), WireBuilder().raw(StakesWire(2, 0, 5000)).i8(0).i32(31).bytes());
 }
 
 TEST(BullCommandTest, NoFieldOfTheBlockDependsOnTheProtocolVersion) {
@@ -442,8 +442,9 @@ TEST(BullPacketTest, BigWinnerListAboveTenFails) {
     w.winners.count = 1;
     const WireBytes withCount = Encode(w);
     const WireBytes one(withCount.begin() + 2, withCount.end());
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_BIGWINNERRANKSC>(Wire().i16(10).repeat(one, 10)), "no failure");
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_BIGWINNERRANKSC>(Wire().i16(11).repeat(one, 11)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_BIGWINNERRANKSC>(WireBuilder().i16(10).repeat(one, 10)),
+              "no failure");
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_BULL_BIGWINNERRANKSC>(WireBuilder().i16(11).repeat(one, 11)),
               LenInvalid("CMD_BULL_BIGWINNERRANKSC"));
 }
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "HallMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace halltest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
 struct SizeCase {
@@ -66,7 +66,7 @@ TEST(GiftTest, EveryClassRoundTripsThroughItsUnion) {
 }
 
 TEST(GiftTest, OnlineGiftAnswerDecodesFromBytesWithUnsignedCoins) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .i16(0xFFFF)  // coins gained: 65535
                                .i8(1)
                                .i16(300)
@@ -101,7 +101,7 @@ TEST(GiftTest, OnlineGiftAnswerDecodesFromBytesWithUnsignedCoins) {
 }
 
 TEST(GiftTest, OnlineGiftAnswerShortInsideTheSecondGiftNamesTheGiftRecord) {
-    const WireBytes body = Wire().i16(10).i8(1).i16(1).i16(1).i16(1).i8(1).i16(1).i16(1).i8(0);
+    const WireBytes body = WireBuilder().i16(10).i8(1).i16(1).i16(1).i16(1).i8(1).i16(1).i16(1).i8(0);
     EXPECT_EQ(DecodeFailure<CSProto::CMD_GET_ONLINETIME_GIFTSC>(body), DecodeShort("OnlineGiftPara"));
 }
 
@@ -135,11 +135,11 @@ TEST(GiftTest, FailedDrawIsOneByteAndSucceededDrawCarriesThePrize) {
     EXPECT_EQ(left, 0u);
 
     // A refused draw followed by bytes that look like a prize: the prize is not read.
-    const WireBytes refusedThenMore = Wire().i8(2).i8(2).i64(100);
+    const WireBytes refusedThenMore = WireBuilder().i8(2).i8(2).i64(100);
     Decode<CMD_PLAY_PRIZEDRAWSC>(refusedThenMore, &left);
     EXPECT_EQ(left, 9u);
 
-    const WireBytes won = Wire().i8(1).i8(4).i64(-2);
+    const WireBytes won = WireBuilder().i8(1).i8(4).i64(-2);
     auto ok = Decode<CMD_PLAY_PRIZEDRAWSC>(won, &left);
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(ok->prize.type, 4);
@@ -149,7 +149,7 @@ TEST(GiftTest, FailedDrawIsOneByteAndSucceededDrawCarriesThePrize) {
 
 TEST(GiftTest, SucceededDrawWithoutItsPrizeIsTooShort) {
     EXPECT_EQ(DecodeFailure<CSProto::CMD_PLAY_PRIZEDRAWSC>({1}), DecodeShort("PROPERTY"));
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_PLAY_PRIZEDRAWSC>(Wire().i8(1).i8(2).i32(0)),
+    EXPECT_EQ(DecodeFailure<CSProto::CMD_PLAY_PRIZEDRAWSC>(WireBuilder().i8(1).i8(2).i32(0)),
               DecodeShort("PROPERTY"));
     EXPECT_EQ(DecodeFailure<CSProto::CMD_PLAY_PRIZEDRAWSC>({}), DecodeShort("CMD_PLAY_PRIZEDRAWSC"));
 }
@@ -164,7 +164,7 @@ TEST(GiftTest, PrizeNeedsRoomOnlyWhenPresent) {
 }
 
 TEST(GiftTest, DrawStateDecodesFromBytes) {
-    const WireBytes body = Wire().i32(500).i32(3).i16(2).i8(2).i64(1000).i8(4).i64(20).i32(77);
+    const WireBytes body = WireBuilder().i32(500).i32(3).i16(2).i8(2).i64(1000).i8(4).i64(20).i32(77);
     auto p = DecodePacket<CSProto::packs>(Packet(915, 1, body));
     const auto& b = p->Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>();
     EXPECT_EQ(b.costPerDraw, 500);
@@ -179,8 +179,8 @@ TEST(GiftTest, DrawStateDecodesFromBytes) {
 
 TEST(GiftTest, DrawHistoryHoldsTwentyAndRejectsTwentyOneBeforeReadingAny) {
     using CSProto::CMD_PRIZEDRAW_CURINFOSC;
-    const WireBytes entry = Wire().i8(2).i64(5);
-    const WireBytes twenty = Wire().i32(1).i32(2).i16(20).repeat(entry, 20).i32(9);
+    const WireBytes entry = WireBuilder().i8(2).i64(5);
+    const WireBytes twenty = WireBuilder().i32(1).i32(2).i16(20).repeat(entry, 20).i32(9);
     unsigned left = 99;
     auto r = Decode<CMD_PRIZEDRAW_CURINFOSC>(twenty, &left);
     EXPECT_EQ(left, 0u);
@@ -188,13 +188,14 @@ TEST(GiftTest, DrawHistoryHoldsTwentyAndRejectsTwentyOneBeforeReadingAny) {
     EXPECT_EQ(r->totalDraws, 9);
 
     // The count alone is enough to fail: no element bytes follow.
-    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(Wire().i32(1).i32(2).i16(21)),
+    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(WireBuilder().i32(1).i32(2).i16(21)),
               LenInvalid("CMD_PRIZEDRAW_CURINFOSC"));
-    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(Wire().i32(1).i32(2).i16(21).repeat(entry, 21).i32(9)),
+    EXPECT_EQ(
+        DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(WireBuilder().i32(1).i32(2).i16(21).repeat(entry, 21).i32(9)),
+        LenInvalid("CMD_PRIZEDRAW_CURINFOSC"));
+    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(WireBuilder().i32(1).i32(2).i16(0x8000)),
               LenInvalid("CMD_PRIZEDRAW_CURINFOSC"));
-    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(Wire().i32(1).i32(2).i16(0x8000)),
-              LenInvalid("CMD_PRIZEDRAW_CURINFOSC"));
-    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(Wire().i32(1).i32(2).i16(3).repeat(entry, 2)),
+    EXPECT_EQ(DecodeFailure<CMD_PRIZEDRAW_CURINFOSC>(WireBuilder().i32(1).i32(2).i16(3).repeat(entry, 2)),
               DecodeShort("PROPERTY"));
 }
 
@@ -206,7 +207,7 @@ TEST(GiftTest, DrawHistoryAboveCapacityIsRefusedOnEncoding) {
 
 TEST(GiftTest, MoneyTreeStateSizeFollowsTheProtocolVersion) {
     using CSProto::CMD_QUERY_MONEYTREESC;
-    const WireBytes full = Wire().i8(1).i32(3).i32(4000).i32(8000).i32(1234567).i64(-9);
+    const WireBytes full = WireBuilder().i8(1).i32(3).i32(4000).i32(8000).i32(1234567).i64(-9);
     ASSERT_EQ(full.size(), 25u);
     struct Row {
         int version;
@@ -233,7 +234,7 @@ TEST(GiftTest, MoneyTreeStateSizeFollowsTheProtocolVersion) {
 
 TEST(GiftTest, GatherAnswerDropsLevelAndCoinsLeftBeforeVersionThirtyOne) {
     using CSProto::CMD_GATHER_MONEYTREESC;
-    const WireBytes full = Wire().i32(-1).i32(5).i32(6);
+    const WireBytes full = WireBuilder().i32(-1).i32(5).i32(6);
     {
         ScopedProtoVersion v(30);
         unsigned left = 0;
@@ -246,7 +247,7 @@ TEST(GiftTest, GatherAnswerDropsLevelAndCoinsLeftBeforeVersionThirtyOne) {
     auto r = Decode<CMD_GATHER_MONEYTREESC>(full);
     EXPECT_EQ(r->level, 5);
     EXPECT_EQ(r->coinsLeft, 6);
-    EXPECT_EQ(DecodeFailure<CMD_GATHER_MONEYTREESC>(Wire().i32(1).i32(5)),
+    EXPECT_EQ(DecodeFailure<CMD_GATHER_MONEYTREESC>(WireBuilder().i32(1).i32(5)),
               DecodeShort("CMD_GATHER_MONEYTREESC"));
 }
 
@@ -285,7 +286,7 @@ TEST(GiftTest, BodilessRequestsAreTheHeadAlone) {
 }
 
 TEST(GiftTest, VersionGiftAnswerCarriesResultAndTwoAmounts) {
-    const WireBytes body = Wire().i8(0).i64(123456789012LL).i64(-1);
+    const WireBytes body = WireBuilder().i8(0).i64(123456789012LL).i64(-1);
     auto p = DecodePacket<CSProto::packs>(Packet(2300, 0, body));
     const auto& b = p->Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>();
     EXPECT_EQ(b.result, 0);
@@ -294,9 +295,9 @@ TEST(GiftTest, VersionGiftAnswerCarriesResultAndTwoAmounts) {
 }
 
 TEST(GiftTest, FixedAnswersDecodeTheirSignedAmounts) {
-    auto gift = Decode<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>(Wire().i32(-5));
+    auto gift = Decode<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>(WireBuilder().i32(-5));
     EXPECT_EQ(gift->coinsGained, -5);
-    auto adv = Decode<CSProto::CMD_ADV_ALIPAY_GIFTPKGSC>(Wire().i32(0x01020304));
+    auto adv = Decode<CSProto::CMD_ADV_ALIPAY_GIFTPKGSC>(WireBuilder().i32(0x01020304));
     EXPECT_EQ(adv->goodsId, 0x01020304);
     auto conlogin = Decode<CSProto::CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC>({0xFF});
     EXPECT_EQ(conlogin->result, 255);

@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "MsgWire.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace msgwire;
+using namespace msgtest;
 using namespace CSProto;
 
 template <class T>
-std::function<Wire()> ZeroWire() {
+std::function<WireBytes()> ZeroWire() {
     return [] { return Encode(*Zeroed<T>()); };
 }
 
 struct SizeCase {
     const char* name;
     unsigned size;
-    std::function<Wire()> wire;
+    std::function<WireBytes()> wire;
 };
 
 const std::vector<SizeCase>& EmptySizes() {
@@ -54,30 +54,30 @@ TEST(GoldMinerTest, EmptyRecordsHaveTheirWireSizes) {
 TEST(GoldMinerTest, NoFieldDependsOnTheProtocolVersion) {
     for (const auto& c : EmptySizes()) {
         SCOPED_TRACE(c.name);
-        const Wire at34 = c.wire();
+        const WireBytes at34 = c.wire();
         ScopedProtoVersion version(2);
         EXPECT_EQ(c.wire(), at34);
     }
 }
 
 TEST(GoldMinerTest, EnterAnswerDecodesTheGameState) {
-    const Wire wire = WireBuilder()
-                          .u16(1901)
-                          .u32(0xFFFFFFFF)
-                          .u32(2)
-                          .u32(static_cast<uint32_t>(-15))  // points
-                          .u8(4)                            // grabs left
-                          .u16(2)
-                          .u32(0x80000007)  // item id
-                          .u8(1)
-                          .u8(3)
-                          .u8(1)  // caught
-                          .u32(500)
-                          .u32(8)
-                          .u8(2)
-                          .u8(1)
-                          .u8(0)
-                          .u32(static_cast<uint32_t>(-100));
+    const WireBytes wire = WireBuilder()
+                               .u16(1901)
+                               .u32(0xFFFFFFFF)
+                               .u32(2)
+                               .u32(static_cast<uint32_t>(-15))  // points
+                               .u8(4)                            // grabs left
+                               .u16(2)
+                               .u32(0x80000007)  // item id
+                               .u8(1)
+                               .u8(3)
+                               .u8(1)  // caught
+                               .u32(500)
+                               .u32(8)
+                               .u8(2)
+                               .u8(1)
+                               .u8(0)
+                               .u32(static_cast<uint32_t>(-100));
     unsigned left = 1;
     auto e = Decode<CMD_GOLDMINER_ENTERDATASC>(wire, &left);
     EXPECT_EQ(left, 0u);
@@ -98,7 +98,7 @@ TEST(GoldMinerTest, EnterAnswerDecodesTheGameState) {
 }
 
 TEST(GoldMinerTest, GameStateHoldsFiveItemsAndRejectsSix) {
-    const Wire heap = Encode(MineHeap{1, 2, 3, 0, 40});
+    const WireBytes heap = Encode(MineHeap{1, 2, 3, 0, 40});
     for (unsigned n : {0u, 5u, 6u}) {
         SCOPED_TRACE(std::to_string(n) + " items");
         WireBuilder game;
@@ -109,9 +109,9 @@ TEST(GoldMinerTest, GameStateHoldsFiveItemsAndRejectsSix) {
             EXPECT_EQ(g->items.count, n);
             EXPECT_EQ(Encode(*g).size(), 7u + 11 * n);
         } else {
-            EXPECT_EQ(DecodeFailure<GoldMinerGameData>(game), DecodeLen("GoldMinerGameData"));
+            EXPECT_EQ(DecodeFailure<GoldMinerGameData>(game), LenInvalid("GoldMinerGameData"));
             EXPECT_EQ(DecodeFailure<CMD_GOLDMINER_ONEGRAB_RETSC>(WireBuilder().u32(0).raw(game)),
-                      DecodeLen("GoldMinerGameData"));
+                      LenInvalid("GoldMinerGameData"));
         }
     }
 }
@@ -121,8 +121,8 @@ TEST(GoldMinerTest, ShortInputNamesTheInnermostClass) {
     EXPECT_EQ(DecodeFailure<GoldMinerGameData>(WireBuilder().u32(0).u8(1).u16(1).u32(9)),
               DecodeShort("MineHeap"));
     // The grab answer cut before its reward.
-    const Wire grab = Encode(*Zeroed<CMD_GOLDMINER_ONEGRAB_RETSC>());
-    EXPECT_EQ(DecodeFailure<CMD_GOLDMINER_ONEGRAB_RETSC>(Wire(grab.begin(), grab.end() - 1)),
+    const WireBytes grab = Encode(*Zeroed<CMD_GOLDMINER_ONEGRAB_RETSC>());
+    EXPECT_EQ(DecodeFailure<CMD_GOLDMINER_ONEGRAB_RETSC>(WireBytes(grab.begin(), grab.end() - 1)),
               DecodeShort("CMD_GOLDMINER_ONEGRAB_RETSC"));
     EXPECT_EQ(DecodeFailure<CMD_CHINESEPHRASE_DO_GAMESC>(WireBuilder().u8(0).text("base").u32(1)),
               DecodeShort("PhraseGameData"));
@@ -132,10 +132,10 @@ TEST(GoldMinerTest, ShortInputNamesTheInnermostClass) {
 }
 
 TEST(GoldMinerTest, GrabRequestIsThePacketOfTheseBytes) {
-    const Wire wire = EncodePacket<packc, CMD_GOLDMINER_ONEGRAB_RETCS>(
+    const WireBytes wire = EncodePacket<packc, CMD_GOLDMINER_ONEGRAB_RETCS>(
         1903, 2, [](CMD_GOLDMINER_ONEGRAB_RETCS& g) { g.itemId = 0x01020304; });
-    EXPECT_EQ(wire,
-              (Wire{0x00, 0x0E, 0x00, 0x22, 0x07, 0x6F, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02, 0x03, 0x04}));
+    EXPECT_EQ(wire, (WireBytes{0x00, 0x0E, 0x00, 0x22, 0x07, 0x6F, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02, 0x03,
+                               0x04}));
 }
 
 TEST(GoldMinerTest, HeadOnlyRequestsAreTenBytes) {
@@ -150,7 +150,7 @@ TEST(GoldMinerTest, HeadOnlyRequestsAreTenBytes) {
     }
 }
 
-Wire Captcha(unsigned targets, unsigned candidates, const std::string& word = "fruit_apple") {
+WireBytes Captcha(unsigned targets, unsigned candidates, const std::string& word = "fruit_apple") {
     WireBuilder w;
     w.text("http://pics.invalid/phrase/").u32(300).u8(2).u8(1).u16(targets);
     for (unsigned i = 0; i < targets; ++i) w.text(word);
@@ -165,17 +165,17 @@ TEST(GoldMinerTest, CaptchaIsPresentOnlyForStateZero) {
         auto ask = Zeroed<CMD_CHINESEPHRASE_DO_GAMESC>();
         ask->state = static_cast<uint8_t>(state);
         ask->captcha.award = 300;  // not written for these states
-        EXPECT_EQ(Encode(*ask), (Wire{static_cast<unsigned char>(state)}));
+        EXPECT_EQ(Encode(*ask), (WireBytes{static_cast<unsigned char>(state)}));
 
         // Whatever follows the state byte is left unread and the captcha stays as it was.
-        const Wire wire = WireBuilder().u8(state).raw(Captcha(4, 8));
+        const WireBytes wire = WireBuilder().u8(state).raw(Captcha(4, 8));
         unsigned left = 0;
         auto back = Decode<CMD_CHINESEPHRASE_DO_GAMESC>(wire, &left);
         EXPECT_EQ(left, wire.size() - 1);
         EXPECT_EQ(back->captcha.award, 0);
         EXPECT_EQ(back->captcha.targets.count, 0);
     }
-    const Wire wire = WireBuilder().u8(0).raw(Captcha(4, 8));
+    const WireBytes wire = WireBuilder().u8(0).raw(Captcha(4, 8));
     unsigned left = 1;
     auto back = Decode<CMD_CHINESEPHRASE_DO_GAMESC>(wire, &left);
     EXPECT_EQ(left, 0u);
@@ -192,7 +192,7 @@ TEST(GoldMinerTest, CaptchaIsPresentOnlyForStateZero) {
 TEST(GoldMinerTest, RefreshAnswerAlwaysCarriesTheCaptcha) {
     for (unsigned result : {0u, 3u}) {
         SCOPED_TRACE("result " + std::to_string(result));
-        const Wire wire = WireBuilder().u8(result).raw(Captcha(1, 2));
+        const WireBytes wire = WireBuilder().u8(result).raw(Captcha(1, 2));
         unsigned left = 1;
         auto back = Decode<CMD_CHINESEPHRASE_REFRESHSC>(wire, &left);
         EXPECT_EQ(left, 0u);
@@ -207,33 +207,33 @@ TEST(GoldMinerTest, RefreshAnswerAlwaysCarriesTheCaptcha) {
 TEST(GoldMinerTest, CaptchaListsAndTextsHoldTheirCapacities) {
     struct Case {
         const char* what;
-        Wire wire;
+        WireBytes wire;
         std::string failure;  // empty: decodes
     };
     const std::vector<Case> cases = {
         {"4 targets, 8 candidates", Captcha(4, 8), ""},
-        {"5 targets", Captcha(5, 0), DecodeLen("PhraseGameData")},
-        {"9 candidates", Captcha(0, 9), DecodeLen("PhraseGameData")},
+        {"5 targets", Captcha(5, 0), LenInvalid("PhraseGameData")},
+        {"9 candidates", Captcha(0, 9), LenInvalid("PhraseGameData")},
         {"word of 64", Captcha(1, 0, Pattern(64)), ""},
-        {"word of 65", Captcha(1, 0, Pattern(65)), DecodeLen("PhraseWord")},
+        {"word of 65", Captcha(1, 0, Pattern(65)), LenInvalid("PhraseWord")},
         {"picture base of 128", WireBuilder().text(Pattern(128)).u32(0).u8(0).u8(0).u16(0).u16(0), ""},
         {"picture base of 129", WireBuilder().text(Pattern(129)).u32(0).u8(0).u8(0).u16(0).u16(0),
-         DecodeLen("PhraseGameData")},
+         LenInvalid("PhraseGameData")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeFailure<PhraseGameData>(c.wire), c.failure.empty() ? "no failure" : c.failure);
     }
     EXPECT_EQ(DecodeFailure<CMD_CHINESEPHRASE_FINALCOMMITCS>(WireBuilder().text(Pattern(65))),
-              DecodeLen("CMD_CHINESEPHRASE_FINALCOMMITCS"));
+              LenInvalid("CMD_CHINESEPHRASE_FINALCOMMITCS"));
 }
 
 TEST(GoldMinerTest, AnswerCarriesTheDigestWithItsTerminatingZero) {
     std::string digest = "0123456789abcdef0123456789abcdef";
     digest.push_back('\0');
-    const Wire wire = EncodePacket<packc, CMD_CHINESEPHRASE_FINALCOMMITCS>(
+    const WireBytes wire = EncodePacket<packc, CMD_CHINESEPHRASE_FINALCOMMITCS>(
         1912, 3, [&](CMD_CHINESEPHRASE_FINALCOMMITCS& f) { f.digest.Assign(digest); });
-    const Wire expected = WireBuilder().u16(10 + 2 + 33).u16(34).u16(1912).u32(3).text(digest);
+    const WireBytes expected = WireBuilder().u16(10 + 2 + 33).u16(34).u16(1912).u32(3).text(digest);
     EXPECT_EQ(wire, expected);
     EXPECT_EQ(DecodePacket<packc>(wire)->Body<CMD_CHINESEPHRASE_FINALCOMMITCS>().digest.len, 33);
 }

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "HallMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace halltest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
 TEST(PayTest, EveryClassRoundTripsThroughItsUnion) {
     ExpectEveryClassRoundTrips(CSProto::PayClasses{});
 }
 
-Wire OrderAnswer(int options) {
-    Wire w;
+WireBuilder OrderAnswer(int options) {
+    WireBuilder w;
     w.i32(23).text("appid").text("PAY01").text("inner-9").text("priv").i16(options);
     for (int i = 0; i < options; ++i) w.i32(i + 1).text("v" + std::to_string(i));
     w.i32(1001).i32(600).i8(0);
@@ -58,7 +58,7 @@ TEST(PayTest, OrderAnswerStopByteNeedsVersionTwentyFour) {
 }
 
 TEST(PayTest, OptionTextHoldsItsCapacityAndRejectsOneMore) {
-    const auto option = [](std::size_t n) { return Wire().i32(7).text(std::string(n, 'o')).bytes(); };
+    const auto option = [](std::size_t n) { return WireBuilder().i32(7).text(std::string(n, 'o')).bytes(); };
     auto r = Decode<CSProto::OptionPara>(option(3072));
     EXPECT_EQ(r->value.len, 3072);
     EXPECT_EQ(DecodeFailure<CSProto::OptionPara>(option(3073)), LenInvalid("OptionPara"));
@@ -83,9 +83,18 @@ TEST(PayTest, OrderRequestWithThreeOptionsGoesOutThroughThePacketUnion) {
     std::vector<char> buf(1 << 15);
     unsigned len = static_cast<unsigned>(buf.size());
     p->Encode(buf.data(), len);
-    const WireBytes body =
-        Wire().i32(40).text("id").i32(3).text("c1").i16(3).i32(3).text("wx").i32(7).text("Hall").i32(8).text(
-            "com.x");
+    const WireBytes body = WireBuilder()
+                               .i32(40)
+                               .text("id")
+                               .i32(3)
+                               .text("c1")
+                               .i16(3)
+                               .i32(3)
+                               .text("wx")
+                               .i32(7)
+                               .text("Hall")
+                               .i32(8)
+                               .text("com.x");
     EXPECT_EQ(WireBytes(buf.begin(), buf.begin() + len), Packet(1601, 9, body));
 }
 
@@ -97,15 +106,15 @@ TEST(PayTest, ServerSuccessReportHasItsByteLayout) {
     r->outerOrderId.Assign(std::string(512, 'o'));
     r->innerOrderId.Assign("in");
     const WireBytes w = Encode(*r);
-    EXPECT_EQ(w, Wire().i32(156).text("a").i32(-1).text(std::string(512, 'o')).text("in").bytes());
-    const WireBytes over = Wire().i32(156).text("a").i32(-1).text(std::string(513, 'o')).text("in");
+    EXPECT_EQ(w, WireBuilder().i32(156).text("a").i32(-1).text(std::string(512, 'o')).text("in").bytes());
+    const WireBytes over = WireBuilder().i32(156).text("a").i32(-1).text(std::string(513, 'o')).text("in");
     EXPECT_EQ(DecodeFailure<CSProto::CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS>(over),
               LenInvalid("CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS"));
 }
 
 TEST(PayTest, ClientSuccessNoticeDecodesFromBytes) {
     const WireBytes body =
-        Wire().text("t1").text("t2").i8(2).i32(10).i32(20).i32(30).i32(4).i64(12000).i64(-3).i32(99);
+        WireBuilder().text("t1").text("t2").i8(2).i32(10).i32(20).i32(30).i32(4).i64(12000).i64(-3).i32(99);
     unsigned left = 9;
     auto p = DecodePacket<CSProto::packs>(Packet(1603, 0, body), &left);
     EXPECT_EQ(left, 0u);
@@ -127,7 +136,7 @@ TEST(PayTest, ClientSuccessNoticeDecodesFromBytes) {
 
 TEST(PayTest, ChargeNoticeFieldsFollowTheProtocolVersion) {
     using CSProto::CMD_NOTIFY_CHARGESUCCSC;
-    Wire w;
+    WireBuilder w;
     w.text("order-1");
     for (int i = 1; i <= 8; ++i) w.i32(-i);
     w.i64(5).i64(8888);
@@ -160,7 +169,7 @@ TEST(PayTest, ChargeNoticeFieldsFollowTheProtocolVersion) {
 
 TEST(PayTest, ChargeNoticeOrderIdHoldsOneHundredBytes) {
     const auto notice = [](std::size_t n) {
-        Wire w;
+        WireBuilder w;
         w.text(std::string(n, 'x'));
         for (int i = 0; i < 8; ++i) w.i32(0);
         return w.i64(0).i64(0).bytes();
@@ -173,7 +182,7 @@ TEST(PayTest, ChargeNoticeOrderIdHoldsOneHundredBytes) {
 TEST(PayTest, HiddenPlatformListHoldsTwoHundredFiftySixNumbers) {
     using CSProto::CMD_HIDDEN_CHARGE_PLATFORMSC;
     const auto platforms = [](int n) {
-        Wire w;
+        WireBuilder w;
         w.i16(n);
         for (int i = 0; i < n; ++i) w.i32(100 + i);
         return w.bytes();
@@ -211,14 +220,14 @@ TEST(PayTest, ReceiptCheckRequestDropsItsLastTextBeforeVersionTwentySeven) {
     r->type = 2;
     r->piText.Assign("pi");
     r->receipt.Assign(std::string(4096, 'r'));
-    const WireBytes full = Wire().text("o").i32(2).text("pi").text(std::string(4096, 'r')).text("");
+    const WireBytes full = WireBuilder().text("o").i32(2).text("pi").text(std::string(4096, 'r')).text("");
     EXPECT_EQ(Encode(*r), full);
     ScopedProtoVersion v(26);
     EXPECT_EQ(Encode(*r), WireBytes(full.begin(), full.end() - 2));
 }
 
 TEST(PayTest, ReceiptCheckAnswerAndCardAnswerDecode) {
-    auto check = Decode<CSProto::CMD_APPSTORE_PAYRECEPIT_VERIFYSC>(Wire().text("ok").i8(1));
+    auto check = Decode<CSProto::CMD_APPSTORE_PAYRECEPIT_VERIFYSC>(WireBuilder().text("ok").i8(1));
     EXPECT_EQ(check->text1.View(), "ok");
     EXPECT_EQ(check->byte2, 1);
     auto p = DecodePacket<CSProto::packs>(Packet(1604, 0, {0}));
@@ -233,7 +242,8 @@ TEST(PayTest, CardRequestHasItsByteLayout) {
     r->innerOrderId.Assign("io");
     r->goodsId = 5;
     r->privateInfo.Assign("p");
-    EXPECT_EQ(Encode(*r), Wire().i8(2).i32(0).text("12").text("3").text("io").i32(5).text("p").bytes());
+    EXPECT_EQ(Encode(*r),
+              WireBuilder().i8(2).i32(0).text("12").text("3").text("io").i32(5).text("p").bytes());
 }
 
 TEST(PayTest, CardScramblingXorsWithTheRepeatedInnerOrderId) {
@@ -272,9 +282,10 @@ TEST(PayTest, UnfilledClientMessagesHaveTheirByteLayouts) {
     auto notify = Zeroed<CSProto::CMD_NOTIFY_CHARGE_SUCCCS>();
     notify->text1.Assign(std::string(20, 'a'));
     notify->text2.Assign("b");
-    EXPECT_EQ(Encode(*notify), Wire().text(std::string(20, 'a')).text("b").bytes());
-    EXPECT_EQ(DecodeFailure<CSProto::CMD_NOTIFY_CHARGE_SUCCCS>(Wire().text(std::string(21, 'a')).text("")),
-              LenInvalid("CMD_NOTIFY_CHARGE_SUCCCS"));
+    EXPECT_EQ(Encode(*notify), WireBuilder().text(std::string(20, 'a')).text("b").bytes());
+    EXPECT_EQ(
+        DecodeFailure<CSProto::CMD_NOTIFY_CHARGE_SUCCCS>(WireBuilder().text(std::string(21, 'a')).text("")),
+        LenInvalid("CMD_NOTIFY_CHARGE_SUCCCS"));
     auto begin = Zeroed<CSProto::CMD_NOTIFY_BEGIN_CHARGECS>();
     begin->value1 = 0x0A0B0C0D;
     EXPECT_EQ(Encode(*begin), (WireBytes{0x0A, 0x0B, 0x0C, 0x0D}));

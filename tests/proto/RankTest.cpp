@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "HallMsgTestSupport.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace halltest;
+using namespace msgtest;
 using CSProto::ScopedProtoVersion;
 
 // A ranking row as bytes, with its texts.
-Wire RankRow(std::string_view name, int16_t position, int64_t first, std::string_view portrait = "") {
-    Wire w;
+WireBuilder RankRow(std::string_view name, int16_t position, int64_t first, std::string_view portrait = "") {
+    WireBuilder w;
     w.text("x")
         .text(name)
         .text("")
@@ -31,12 +31,12 @@ Wire RankRow(std::string_view name, int16_t position, int64_t first, std::string
     return w;
 }
 
-Wire MyRank() {
-    return Wire().i8(1).i16(12).i64(300).i64(4).i8(0);
+WireBuilder MyRank() {
+    return WireBuilder().i8(1).i16(12).i64(300).i64(4).i8(0);
 }
 
-Wire Paging(int16_t page, int16_t pages, int32_t total) {
-    return Wire().i16(page).i16(0).i16(pages).i32(total);
+WireBuilder Paging(int16_t page, int16_t pages, int32_t total) {
+    return WireBuilder().i16(page).i16(0).i16(pages).i32(total);
 }
 
 TEST(RankTest, RecordsHaveTheirFixedSizesPlusTheirTexts) {
@@ -98,7 +98,7 @@ TEST(RankTest, RankRowBeforeVersionTwentyThreeIsFourBytesShorter) {
 }
 
 TEST(RankTest, RankingPageDecodesFromBytes) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .i8(3)
                                .i32(0xFFFFFFFF)
                                .i8(0)
@@ -132,8 +132,15 @@ TEST(RankTest, RankingPageDecodesFromBytes) {
 
 TEST(RankTest, RankingPageTailFollowsOnlyWhenHasExtraIsSet) {
     using CSProto::CMD_RANK_QUERYPAGESC;
-    const Wire head =
-        Wire().i8(1).i32(2).i8(0).i8(0).raw(Paging(1, 1, 1)).raw(MyRank()).i16(1).raw(RankRow("a", 1, 1));
+    const WireBuilder head = WireBuilder()
+                                 .i8(1)
+                                 .i32(2)
+                                 .i8(0)
+                                 .i8(0)
+                                 .raw(Paging(1, 1, 1))
+                                 .raw(MyRank())
+                                 .i16(1)
+                                 .raw(RankRow("a", 1, 1));
     // has extra 0: the body ends after the rows; what follows is left over.
     unsigned left = 0;
     WireBytes noExtra = head;
@@ -147,7 +154,7 @@ TEST(RankTest, RankingPageTailFollowsOnlyWhenHasExtraIsSet) {
     EXPECT_EQ(DecodeFailure<CMD_RANK_QUERYPAGESC>(extra), DecodeShort("CMD_RANK_QUERYPAGESC"));
 
     // has extra 1 with its tail: two 32-bit values and a byte.
-    const WireBytes tail = Wire().i32(-1).i32(5).i8(6);
+    const WireBytes tail = WireBuilder().i32(-1).i32(5).i8(6);
     extra.insert(extra.end(), tail.begin(), tail.end());
     auto r = Decode<CMD_RANK_QUERYPAGESC>(extra, &left);
     EXPECT_EQ(left, 0u);
@@ -176,7 +183,7 @@ TEST(RankTest, UnrankedOwnPlaceStillCarriesPositionAndValues) {
     r->firstValue = -1;
     r->secondValue = 2;
     const WireBytes w = Encode(*r);
-    EXPECT_EQ(w, Wire().i8(0).i16(0xFFFF).i64(-1).i64(2).i8(0).bytes());
+    EXPECT_EQ(w, WireBuilder().i8(0).i16(0xFFFF).i64(-1).i64(2).i8(0).bytes());
     auto back = Decode<CSProto::MyRankData>(w);
     EXPECT_EQ(back->position, 65535u);
     EXPECT_EQ(back->firstValue, -1);
@@ -197,11 +204,11 @@ std::function<std::string()> DecodeOf(std::function<WireBytes()> make) {
 TEST(RankTest, ListsHoldTheirCapacityAndRejectOneMore) {
     using namespace CSProto;
     const WireBytes row = RankRow("r", 1, 1);
-    const WireBytes tag = Wire().i64(4).i8(2);
-    const WireBytes recomm = Wire().text("n").i64(5).text("").i32(10).i8(0);
-    const WireBytes attach = Wire().i8(5).i8(2).i64(100);
+    const WireBytes tag = WireBuilder().i64(4).i8(2);
+    const WireBytes recomm = WireBuilder().text("n").i64(5).text("").i32(10).i8(0);
+    const WireBytes attach = WireBuilder().i8(5).i8(2).i64(100);
     const auto mail = [&](int attachments) {
-        return Wire()
+        return WireBuilder()
             .i32(1)
             .i8(0)
             .i8(0)
@@ -213,7 +220,7 @@ TEST(RankTest, ListsHoldTheirCapacityAndRejectOneMore) {
             .repeat(attach, attachments);
     };
     const auto rank = [&](int n) {
-        return Wire()
+        return WireBuilder()
             .i8(1)
             .i32(2)
             .i8(0)
@@ -224,12 +231,12 @@ TEST(RankTest, ListsHoldTheirCapacityAndRejectOneMore) {
             .repeat(row, n)
             .bytes();
     };
-    const auto tags = [&](int n) { return Wire().i16(n).repeat(tag, n).bytes(); };
+    const auto tags = [&](int n) { return WireBuilder().i16(n).repeat(tag, n).bytes(); };
     const auto mails = [&](int n) {
-        return Wire().i8(0).raw(Paging(1, 1, 1)).i16(n).repeat(mail(0), n).bytes();
+        return WireBuilder().i8(0).raw(Paging(1, 1, 1)).i16(n).repeat(mail(0), n).bytes();
     };
     const auto recomms = [&](int n) {
-        return Wire().raw(Paging(1, 1, 1)).i16(n).repeat(recomm, n).i64(0).i8(0).bytes();
+        return WireBuilder().raw(Paging(1, 1, 1)).i16(n).repeat(recomm, n).i64(0).i8(0).bytes();
     };
     const std::vector<CapacityCase> cases = {
         {"903 rows", DecodeOf<CMD_RANK_QUERYPAGESC>([&] { return rank(8); }),
@@ -244,10 +251,10 @@ TEST(RankTest, ListsHoldTheirCapacityAndRejectOneMore) {
         {"mail attachments", DecodeOf<MailBaseInfo>([&] { return mail(5).bytes(); }),
          DecodeOf<MailBaseInfo>([&] { return mail(6).bytes(); }), LenInvalid("MailBaseInfo")},
         {"attachments inside a mail page", DecodeOf<CMD_GET_MAILLISTSC>([&] {
-             return Wire().i8(0).raw(Paging(1, 1, 1)).i16(1).raw(mail(5)).bytes();
+             return WireBuilder().i8(0).raw(Paging(1, 1, 1)).i16(1).raw(mail(5)).bytes();
          }),
          DecodeOf<CMD_GET_MAILLISTSC>(
-             [&] { return Wire().i8(0).raw(Paging(1, 1, 1)).i16(1).raw(mail(6)).bytes(); }),
+             [&] { return WireBuilder().i8(0).raw(Paging(1, 1, 1)).i16(1).raw(mail(6)).bytes(); }),
          LenInvalid("MailBaseInfo")},
     };
     for (const auto& c : cases) {
@@ -273,7 +280,7 @@ TEST(RankTest, BadgeAnswerWithNoTagsDecodes) {
 }
 
 TEST(RankTest, BadgeAnswerDecodesTagsFromBytes) {
-    const WireBytes body = Wire().i16(2).i64(1).i8(3).i64(static_cast<int32_t>(0x80000000u)).i8(12);
+    const WireBytes body = WireBuilder().i16(2).i64(1).i8(3).i64(static_cast<int32_t>(0x80000000u)).i8(12);
     auto r = Decode<CSProto::CMD_NEWMSG_TAGSC>(body);
     ASSERT_EQ(r->tags.count, 2);
     EXPECT_EQ(r->tags[0].tagId, 1);
@@ -290,7 +297,7 @@ TEST(RankTest, MailWithoutAttachmentsIsFixedFieldsTextsAndZeroCount) {
     m->sentAt = 1700000000;
     m->title.Assign("Title");
     m->text.Assign("[c=ff0000]red");
-    const WireBytes expected = Wire()
+    const WireBytes expected = WireBuilder()
                                    .i32(0xFFFFFFFE)
                                    .i8(0)
                                    .i8(1)
@@ -307,7 +314,7 @@ TEST(RankTest, MailWithoutAttachmentsIsFixedFieldsTextsAndZeroCount) {
 }
 
 TEST(RankTest, MailAttachmentsCarryAnAmountOnlyForKindFive) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .i8(0)
                                .raw(Paging(2, 3, 13))
                                .i16(1)
@@ -360,12 +367,12 @@ TEST(RankTest, MailRequestsAndAnswersHaveTheirByteLayouts) {
     stat->state = 1;
     EXPECT_EQ(Encode(*stat), (WireBytes{1, 0, 0, 0, 9, 1}));
 
-    auto taken = Decode<CSProto::CMD_GET_MAILATTACHSC>(Wire().i8(0).i8(0).i16(2).i32(9).i8(7));
+    auto taken = Decode<CSProto::CMD_GET_MAILATTACHSC>(WireBuilder().i8(0).i8(0).i16(2).i32(9).i8(7));
     EXPECT_EQ(taken->items, 2);
     EXPECT_EQ(taken->mailId, 9u);
     EXPECT_EQ(taken->state, 7);
 
-    auto changed = Decode<CSProto::CMD_MAILSTAT_CHANGESC>(Wire().i8(0).i32(9).i8(1));
+    auto changed = Decode<CSProto::CMD_MAILSTAT_CHANGESC>(WireBuilder().i8(0).i32(9).i8(1));
     EXPECT_EQ(changed->mailId, 9u);
     EXPECT_EQ(changed->state, 1);
 }
@@ -386,7 +393,7 @@ TEST(RankTest, RankingRequestGoesOutThroughThePacketUnion) {
 }
 
 TEST(RankTest, BigWinnerNoticeDecodesFromBytes) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .i16(3)
                                .i32(4242)
                                .i32(1)
@@ -408,7 +415,7 @@ TEST(RankTest, BigWinnerNoticeDecodesFromBytes) {
 }
 
 TEST(RankTest, ReferralPageDecodesFromBytes) {
-    const WireBytes body = Wire()
+    const WireBytes body = WireBuilder()
                                .raw(Paging(1, 2, 9))
                                .i16(2)
                                .text("amy")
@@ -439,14 +446,14 @@ TEST(RankTest, ReferralPageDecodesFromBytes) {
 TEST(RankTest, TextsHoldTheirCapacityAndRejectOneMore) {
     const std::string name21(21, 'n'), name22(22, 'n');
     const auto recomm = [](const std::string& name) {
-        return Wire().text(name).i64(5).text("").i32(10).i8(0).bytes();
+        return WireBuilder().text(name).i64(5).text("").i32(10).i8(0).bytes();
     };
     auto r = Decode<CSProto::OneRecommData>(recomm(name21));
     EXPECT_EQ(r->nickname.View(), name21);
     EXPECT_EQ(DecodeFailure<CSProto::OneRecommData>(recomm(name22)), LenInvalid("OneRecommData"));
 
     const auto mail = [](const std::string& text) {
-        return Wire().i32(1).i8(0).i8(0).text("").i32(0).text("").text(text).i16(0).bytes();
+        return WireBuilder().i32(1).i8(0).i8(0).text("").i32(0).text("").text(text).i16(0).bytes();
     };
     EXPECT_EQ(DecodeFailure<CSProto::MailBaseInfo>(mail(std::string(1024, 'm'))), "no failure");
     EXPECT_EQ(DecodeFailure<CSProto::MailBaseInfo>(mail(std::string(1025, 'm'))), LenInvalid("MailBaseInfo"));

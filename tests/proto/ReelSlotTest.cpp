@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "MsgWire.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace msgwire;
+using namespace msgtest;
 using namespace CSProto;
 
 template <class T>
-std::function<Wire()> ZeroWire() {
+std::function<WireBytes()> ZeroWire() {
     return [] { return Encode(*Zeroed<T>()); };
 }
 
 struct SizeCase {
     const char* name;
     unsigned size;
-    std::function<Wire()> wire;
+    std::function<WireBytes()> wire;
 };
 
 const std::vector<SizeCase>& EmptySizes() {
@@ -57,48 +57,48 @@ TEST(ReelSlotTest, EmptyRecordsHaveTheirWireSizes) {
 TEST(ReelSlotTest, NoFieldDependsOnTheProtocolVersion) {
     for (const auto& c : EmptySizes()) {
         SCOPED_TRACE(c.name);
-        const Wire at34 = c.wire();
+        const WireBytes at34 = c.wire();
         ScopedProtoVersion version(2);
         EXPECT_EQ(c.wire(), at34);
     }
 }
 
 TEST(ReelSlotTest, SpinRequestIsAlwaysSixBytes) {
-    const Wire wire =
+    const WireBytes wire =
         EncodePacket<packc, CMD_LABA_PLAY_ONE_ROUNDCS>(2001, 9, [](CMD_LABA_PLAY_ONE_ROUNDCS& r) {
             r.freeSpin = 1;
             r.lines = 25;
             r.stake = 100;
         });
-    EXPECT_EQ(wire, (Wire{0x00, 0x10, 0x00, 0x22, 0x07, 0xD1, 0x00, 0x00, 0x00, 0x09,  // head
-                          0x01, 0x19, 0x00, 0x00, 0x00, 0x64}));
+    EXPECT_EQ(wire, (WireBytes{0x00, 0x10, 0x00, 0x22, 0x07, 0xD1, 0x00, 0x00, 0x00, 0x09,  // head
+                               0x01, 0x19, 0x00, 0x00, 0x00, 0x64}));
 }
 
 TEST(ReelSlotTest, SpinResultDecodesFieldByField) {
-    const Wire wire = WireBuilder()
-                          .u32(42)  // table id
-                          .u8(1)    // accepted
-                          .u8(0xB3)
-                          .u32(0xC4C4C4C4)
-                          .u16(5)
-                          .u8(3)
-                          .u8(0)
-                          .u8(17)
-                          .u8(9)
-                          .u8(255)
-                          .u32(6)
-                          .u64(1500)                        // win 1
-                          .u64(static_cast<uint64_t>(-20))  // win 2
-                          .u64(0x7FFFFFFFFFFFFFFF)          // win 3
-                          .u8(4)                            // award effect
-                          .u8(1)                            // panel flag
-                          .u16(2)
-                          .u8(7)
-                          .u8(3)
-                          .u8(25)
-                          .u8(5)
-                          .u32(12)  // free spins left
-                          .u16(0xABCD);
+    const WireBytes wire = WireBuilder()
+                               .u32(42)  // table id
+                               .u8(1)    // accepted
+                               .u8(0xB3)
+                               .u32(0xC4C4C4C4)
+                               .u16(5)
+                               .u8(3)
+                               .u8(0)
+                               .u8(17)
+                               .u8(9)
+                               .u8(255)
+                               .u32(6)
+                               .u64(1500)                        // win 1
+                               .u64(static_cast<uint64_t>(-20))  // win 2
+                               .u64(0x7FFFFFFFFFFFFFFF)          // win 3
+                               .u8(4)                            // award effect
+                               .u8(1)                            // panel flag
+                               .u16(2)
+                               .u8(7)
+                               .u8(3)
+                               .u8(25)
+                               .u8(5)
+                               .u32(12)  // free spins left
+                               .u16(0xABCD);
     unsigned left = 0;
     auto r = Decode<CMD_LABA_PLAY_ONE_ROUNDSC>(wire, &left);
     EXPECT_EQ(left, 2u);
@@ -119,20 +119,20 @@ TEST(ReelSlotTest, SpinResultDecodesFieldByField) {
     EXPECT_EQ(r->lines[1].line, 25);
     EXPECT_EQ(r->lines[1].length, 5);
     EXPECT_EQ(r->freeSpins.freeSpins, 12);
-    EXPECT_EQ(Encode(*r), Wire(wire.begin(), wire.end() - 2));
+    EXPECT_EQ(Encode(*r), WireBytes(wire.begin(), wire.end() - 2));
 }
 
 TEST(ReelSlotTest, RefusedSpinStillCarriesTheWholeLayout) {
     auto r = Zeroed<CMD_LABA_PLAY_ONE_ROUNDSC>();
     r->accepted = 0;
     r->freeSpins.freeSpins = 3;
-    const Wire wire = Encode(*r);
+    const WireBytes wire = Encode(*r);
     ASSERT_EQ(wire.size(), 48u);
-    EXPECT_EQ(Wire(wire.end() - 4, wire.end()), (Wire{0, 0, 0, 3}));
+    EXPECT_EQ(WireBytes(wire.end() - 4, wire.end()), (WireBytes{0, 0, 0, 3}));
     EXPECT_EQ(Decode<CMD_LABA_PLAY_ONE_ROUNDSC>(wire)->freeSpins.freeSpins, 3);
 }
 
-Wire SpinResult(unsigned stops, unsigned lines) {
+WireBytes SpinResult(unsigned stops, unsigned lines) {
     WireBuilder w;
     w.u32(1).u8(1).u8(0).u32(0).u16(stops).fill(stops, 2).u32(0).u64(0).u64(0).u64(0).u8(0).u8(0);
     w.u16(lines);
@@ -146,14 +146,14 @@ TEST(ReelSlotTest, StopsHoldTenAndLinesThirty) {
     EXPECT_EQ(Decode<CMD_LABA_PLAY_ONE_ROUNDSC>(SpinResult(10, 30))->lines.count, 30);
     EXPECT_EQ(Decode<CMD_LABA_PLAY_ONE_ROUNDSC>(SpinResult(0, 0))->lines.count, 0);
     EXPECT_EQ(DecodeFailure<CMD_LABA_PLAY_ONE_ROUNDSC>(SpinResult(11, 0)),
-              DecodeLen("CMD_LABA_PLAY_ONE_ROUNDSC"));
+              LenInvalid("CMD_LABA_PLAY_ONE_ROUNDSC"));
     EXPECT_EQ(DecodeFailure<CMD_LABA_PLAY_ONE_ROUNDSC>(SpinResult(0, 31)),
-              DecodeLen("CMD_LABA_PLAY_ONE_ROUNDSC"));
+              LenInvalid("CMD_LABA_PLAY_ONE_ROUNDSC"));
 }
 
 TEST(ReelSlotTest, GoodsAndRecordListsHoldFiftyAndRejectFiftyOne) {
-    const Wire item = WireBuilder().u32(1).u32(2).u32(1);
-    const Wire log = WireBuilder().u64(1).u32(2).u32(3).u32(4).u32(1).text("13800000000");
+    const WireBytes item = WireBuilder().u32(1).u32(2).u32(1);
+    const WireBytes log = WireBuilder().u64(1).u32(2).u32(3).u32(4).u32(1).text("13800000000");
     for (unsigned n : {0u, 1u, 50u, 51u}) {
         SCOPED_TRACE(std::to_string(n) + " rows");
         WireBuilder items, logs;
@@ -168,9 +168,9 @@ TEST(ReelSlotTest, GoodsAndRecordListsHoldFiftyAndRejectFiftyOne) {
             EXPECT_EQ(Decode<CMD_ITEMSTORE_QUERY_BUYLOGSC>(logs)->logs.count, n);
         } else {
             EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_GETSALEHISSC>(items),
-                      DecodeLen("CMD_ITEMSTORE_GETSALEHISSC"));
+                      LenInvalid("CMD_ITEMSTORE_GETSALEHISSC"));
             EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_QUERY_BUYLOGSC>(logs),
-                      DecodeLen("CMD_ITEMSTORE_QUERY_BUYLOGSC"));
+                      LenInvalid("CMD_ITEMSTORE_QUERY_BUYLOGSC"));
         }
     }
 }
@@ -184,23 +184,23 @@ TEST(ReelSlotTest, ContactHoldsFiveHundredTwelveBytesAndRejectsMore) {
     };
     EXPECT_EQ(Decode<ItemStoreSaleLog>(saleLog(Pattern(512)))->contact.View(), Pattern(512));
     EXPECT_EQ(Decode<CMD_ITEMSTORE_DOBUYCS>(buy(Pattern(512)))->contact.View(), Pattern(512));
-    EXPECT_EQ(DecodeFailure<ItemStoreSaleLog>(saleLog(Pattern(513))), DecodeLen("ItemStoreSaleLog"));
+    EXPECT_EQ(DecodeFailure<ItemStoreSaleLog>(saleLog(Pattern(513))), LenInvalid("ItemStoreSaleLog"));
     EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_QUERY_BUYLOGSC>(WireBuilder().u16(1).raw(saleLog(Pattern(513)))),
-              DecodeLen("ItemStoreSaleLog"));
-    EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_DOBUYCS>(buy(Pattern(513))), DecodeLen("CMD_ITEMSTORE_DOBUYCS"));
+              LenInvalid("ItemStoreSaleLog"));
+    EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_DOBUYCS>(buy(Pattern(513))), LenInvalid("CMD_ITEMSTORE_DOBUYCS"));
 }
 
 TEST(ReelSlotTest, BuyRequestCarriesTheContactWithItsTerminatingZero) {
     // 511 typed bytes and the zero the filling copy adds: length 512, the whole capacity.
     std::string contact = Pattern(511);
     contact.push_back('\0');
-    const Wire wire = EncodePacket<packc, CMD_ITEMSTORE_DOBUYCS>(2101, 4, [&](CMD_ITEMSTORE_DOBUYCS& b) {
+    const WireBytes wire = EncodePacket<packc, CMD_ITEMSTORE_DOBUYCS>(2101, 4, [&](CMD_ITEMSTORE_DOBUYCS& b) {
         b.goodsId = 3001;
         b.count = 2;
         b.contact.Assign(contact);
     });
     ASSERT_EQ(wire.size(), 10u + 4 + 4 + 2 + 512);
-    EXPECT_EQ(Wire(wire.begin(), wire.begin() + 20),
+    EXPECT_EQ(WireBytes(wire.begin(), wire.begin() + 20),
               WireBuilder().u16(532).u16(34).u16(2101).u32(4).u32(3001).u32(2).u16(512).bytes());
     EXPECT_EQ(wire.back(), 0);
     auto back = DecodePacket<packc>(wire);
@@ -215,18 +215,18 @@ TEST(ReelSlotTest, EncodingTheContactNeedsRoomForTheWholeCapacity) {
 }
 
 TEST(ReelSlotTest, ShortInputNamesTheInnermostClass) {
-    const Wire enter = Encode(*Zeroed<CMD_LABA_ENTERDATASC>());
-    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(Wire(enter.begin(), enter.end() - 1)),
+    const WireBytes enter = Encode(*Zeroed<CMD_LABA_ENTERDATASC>());
+    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(WireBytes(enter.begin(), enter.end() - 1)),
               DecodeShort("LaBaPlayerData"));
-    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(Wire(enter.begin(), enter.begin() + 20)),
+    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(WireBytes(enter.begin(), enter.begin() + 20)),
               DecodeShort("LaBaTableData"));
-    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(Wire(enter.begin(), enter.begin() + 5)),
+    EXPECT_EQ(DecodeFailure<CMD_LABA_ENTERDATASC>(WireBytes(enter.begin(), enter.begin() + 5)),
               DecodeShort("CMD_LABA_ENTERDATASC"));
-    const Wire refresh = Encode(*Zeroed<CMD_LABA_REFRESHDATASC>());
-    EXPECT_EQ(DecodeFailure<CMD_LABA_REFRESHDATASC>(Wire(refresh.begin(), refresh.end() - 1)),
+    const WireBytes refresh = Encode(*Zeroed<CMD_LABA_REFRESHDATASC>());
+    EXPECT_EQ(DecodeFailure<CMD_LABA_REFRESHDATASC>(WireBytes(refresh.begin(), refresh.end() - 1)),
               DecodeShort("LaBaRefreshData"));
     // A spin result whose line list announces one line more than it carries.
-    Wire spin = SpinResult(0, 2);
+    WireBytes spin = SpinResult(0, 2);
     spin.erase(spin.end() - 6, spin.end());
     EXPECT_EQ(DecodeFailure<CMD_LABA_PLAY_ONE_ROUNDSC>(spin), DecodeShort("LaBaAwardLineData"));
     EXPECT_EQ(DecodeFailure<CMD_ITEMSTORE_DOBUYSC>(WireBuilder().u32(0).u32(1).u32(2)),
@@ -251,7 +251,7 @@ TEST(ReelSlotTest, StoreQueriesAreHeadOnlyRequests) {
         char buf[32];
         unsigned len = sizeof buf;
         pk.Encode(buf, len);
-        EXPECT_EQ(Wire(buf, buf + len), WireBuilder().u16(10).u16(34).u16(id).u32(5).bytes());
+        EXPECT_EQ(WireBytes(buf, buf + len), WireBuilder().u16(10).u16(34).u16(id).u32(5).bytes());
     }
 }
 

@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "MsgWire.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace msgwire;
+using namespace msgtest;
 using namespace CSProto;
 
 template <class T>
-std::function<Wire()> ZeroWire() {
+std::function<WireBytes()> ZeroWire() {
     return [] { return Encode(*Zeroed<T>()); };
 }
 
 struct SizeCase {
     const char* name;
     unsigned size;
-    std::function<Wire()> wire;
+    std::function<WireBytes()> wire;
 };
 
 const std::vector<SizeCase>& EmptySizes() {
@@ -57,7 +57,7 @@ TEST(SlotRoundTaskTest, EmptyRecordsHaveTheirWireSizes) {
 TEST(SlotRoundTaskTest, NoFieldDependsOnTheProtocolVersion) {
     for (const auto& c : EmptySizes()) {
         SCOPED_TRACE(c.name);
-        const Wire at34 = c.wire();
+        const WireBytes at34 = c.wire();
         ScopedProtoVersion version(2);
         EXPECT_EQ(c.wire(), at34);
     }
@@ -89,7 +89,7 @@ SlotRoundData Round(uint8_t kind) {
 TEST(SlotRoundTaskTest, RoundRecordWritesTheFieldsItsKindSelects) {
     struct Case {
         uint8_t kind;
-        Wire wire;
+        WireBytes wire;
     };
     const std::vector<Case> cases = {
         {5,
@@ -126,16 +126,16 @@ TEST(SlotRoundTaskTest, RoundBeginCarriesTheSecondRecordOnlyForFlagOne) {
         begin->secondRound = static_cast<uint8_t>(flag);
         begin->round = Round(4);
         begin->secondRoundData = Round(5);
-        const Wire wire = Encode(*begin);
-        const Wire expected = WireBuilder()
-                                  .raw(Encode(SlotBaseData{}))
-                                  .u8(flag)
-                                  .raw(Encode(Round(4)))
-                                  .raw(flag == 1 ? Encode(Round(5)) : Wire{});
+        const WireBytes wire = Encode(*begin);
+        const WireBytes expected = WireBuilder()
+                                       .raw(Encode(SlotBaseData{}))
+                                       .u8(flag)
+                                       .raw(Encode(Round(4)))
+                                       .raw(flag == 1 ? Encode(Round(5)) : WireBytes{});
         EXPECT_EQ(wire, expected);
 
         // A round record after a flag other than 1 is not read.
-        const Wire withTail = WireBuilder().raw(wire).raw(flag == 1 ? Wire{} : Encode(Round(5)));
+        const WireBytes withTail = WireBuilder().raw(wire).raw(flag == 1 ? WireBytes{} : Encode(Round(5)));
         unsigned left = 0;
         auto back = Decode<CMD_DO_SLOTROUND_BEGINSC>(withTail, &left);
         EXPECT_EQ(left, flag == 1 ? 0u : 19u);
@@ -145,22 +145,22 @@ TEST(SlotRoundTaskTest, RoundBeginCarriesTheSecondRecordOnlyForFlagOne) {
 }
 
 TEST(SlotRoundTaskTest, ShortRoundRecordNamesItself) {
-    const Wire round = Encode(Round(5));
-    EXPECT_EQ(DecodeFailure<SlotRoundData>(Wire(round.begin(), round.end() - 1)),
+    const WireBytes round = Encode(Round(5));
+    EXPECT_EQ(DecodeFailure<SlotRoundData>(WireBytes(round.begin(), round.end() - 1)),
               DecodeShort("SlotRoundData"));
-    const Wire can = Encode(*Zeroed<CMD_CAN_BEGIN_SLOTSC>());
-    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(Wire(can.begin(), can.end() - 1)),
+    const WireBytes can = Encode(*Zeroed<CMD_CAN_BEGIN_SLOTSC>());
+    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(WireBytes(can.begin(), can.end() - 1)),
               DecodeShort("SlotRoundData"));
-    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(Wire(can.begin(), can.begin() + 12)),
+    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(WireBytes(can.begin(), can.begin() + 12)),
               DecodeShort("SlotBaseData"));
-    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(Wire(can.begin(), can.begin() + 1)),
+    EXPECT_EQ(DecodeFailure<CMD_CAN_BEGIN_SLOTSC>(WireBytes(can.begin(), can.begin() + 1)),
               DecodeShort("CMD_CAN_BEGIN_SLOTSC"));
     // Flag 1 announces a second record that is missing.
-    const Wire begin = WireBuilder().raw(Encode(SlotBaseData{})).u8(1).raw(Encode(Round(3)));
+    const WireBytes begin = WireBuilder().raw(Encode(SlotBaseData{})).u8(1).raw(Encode(Round(3)));
     EXPECT_EQ(DecodeFailure<CMD_DO_SLOTROUND_BEGINSC>(begin), DecodeShort("SlotRoundData"));
 }
 
-Wire Task(const std::string& title, const std::string& description) {
+WireBytes Task(const std::string& title, const std::string& description) {
     return WireBuilder()
         .u16(static_cast<uint16_t>(-3))
         .u8(2)
@@ -174,14 +174,14 @@ Wire Task(const std::string& title, const std::string& description) {
 }
 
 TEST(SlotRoundTaskTest, TaskPageDecodesItsPagingHeadAndTasks) {
-    const Wire wire = WireBuilder()
-                          .u16(1)
-                          .u16(99)
-                          .u16(3)
-                          .u32(14)
-                          .u16(2)
-                          .raw(Task("daily", "play ten rounds"))
-                          .raw(Task("", ""));
+    const WireBytes wire = WireBuilder()
+                               .u16(1)
+                               .u16(99)
+                               .u16(3)
+                               .u32(14)
+                               .u16(2)
+                               .raw(Task("daily", "play ten rounds"))
+                               .raw(Task("", ""));
     unsigned left = 1;
     auto page = Decode<CMD_TASK_LISTSC>(wire, &left);
     EXPECT_EQ(left, 0u);
@@ -211,11 +211,11 @@ TEST(SlotRoundTaskTest, TaskPageHoldsSixTasksAndRejectsSeven) {
         if (n <= 6)
             EXPECT_EQ(Decode<CMD_TASK_LISTSC>(w)->tasks.count, n);
         else
-            EXPECT_EQ(DecodeFailure<CMD_TASK_LISTSC>(w), DecodeLen("CMD_TASK_LISTSC"));
+            EXPECT_EQ(DecodeFailure<CMD_TASK_LISTSC>(w), LenInvalid("CMD_TASK_LISTSC"));
     }
     // A count of 0x8000 or more is taken as negative widened, above any capacity.
     EXPECT_EQ(DecodeFailure<CMD_TASK_LISTSC>(WireBuilder().u16(1).u16(0).u16(1).u32(0).u16(0xFFFF)),
-              DecodeLen("CMD_TASK_LISTSC"));
+              LenInvalid("CMD_TASK_LISTSC"));
     auto page = Zeroed<CMD_TASK_LISTSC>();
     page->tasks.count = 7;
     EXPECT_EQ(EncodeFailure(*page), EncodeShort("CMD_TASK_LISTSC"));
@@ -225,8 +225,8 @@ TEST(SlotRoundTaskTest, TextsDecodeAtCapacityAndFailOneByteAbove) {
     struct Case {
         const char* what;
         unsigned capacity;
-        std::function<Wire(const std::string&)> wire;
-        std::function<std::string(const Wire&)> failure;
+        std::function<WireBytes(const std::string&)> wire;
+        std::function<std::string(const WireBytes&)> failure;
         std::string cls;
     };
     const std::vector<Case> cases = {
@@ -255,7 +255,7 @@ TEST(SlotRoundTaskTest, TextsDecodeAtCapacityAndFailOneByteAbove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity))), "no failure");
-        EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity + 1))), DecodeLen(c.cls));
+        EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity + 1))), LenInvalid(c.cls));
     }
 }
 
@@ -265,20 +265,20 @@ TEST(SlotRoundTaskTest, PointsExchangeRequestCarriesItsTextsWithTheirZeros) {
     account.push_back('\0');
     std::string digest = "0123456789ABCDEF0123456789ABCDEF";
     digest.push_back('\0');
-    const Wire wire =
+    const WireBytes wire =
         EncodePacket<packc, CMD_SHANXI_POINTS_EXCHANGECS>(1611, 8, [&](CMD_SHANXI_POINTS_EXCHANGECS& x) {
             x.dialogText.Assign(std::string("sx\0", 3));
             x.account.Assign(account);
             x.passwordDigest.Assign(digest);
         });
-    const Wire expected = WireBuilder()
-                              .u16(10 + 5 + 130 + 35)
-                              .u16(34)
-                              .u16(1611)
-                              .u32(8)
-                              .text(std::string("sx\0", 3))
-                              .text(account)
-                              .text(digest);
+    const WireBytes expected = WireBuilder()
+                                   .u16(10 + 5 + 130 + 35)
+                                   .u16(34)
+                                   .u16(1611)
+                                   .u32(8)
+                                   .text(std::string("sx\0", 3))
+                                   .text(account)
+                                   .text(digest);
     EXPECT_EQ(wire, expected);
     auto back = DecodePacket<packc>(wire);
     const auto& x = back->Body<CMD_SHANXI_POINTS_EXCHANGECS>();
@@ -287,7 +287,7 @@ TEST(SlotRoundTaskTest, PointsExchangeRequestCarriesItsTextsWithTheirZeros) {
 }
 
 TEST(SlotRoundTaskTest, OptionListsHoldTenAndRejectEleven) {
-    const Wire option = WireBuilder().u32(1).text("v");
+    const WireBytes option = WireBuilder().u32(1).text("v");
     for (unsigned n : {0u, 10u, 11u}) {
         SCOPED_TRACE(std::to_string(n) + " options");
         WireBuilder in, out;
@@ -302,19 +302,19 @@ TEST(SlotRoundTaskTest, OptionListsHoldTenAndRejectEleven) {
             EXPECT_EQ(Decode<CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTSC>(out)->options.count, n);
         } else {
             EXPECT_EQ(DecodeFailure<CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTCS>(in),
-                      DecodeLen("CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTCS"));
+                      LenInvalid("CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTCS"));
             EXPECT_EQ(DecodeFailure<CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTSC>(out),
-                      DecodeLen("CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTSC"));
+                      LenInvalid("CMD_SINASHOW_MONEY_EXCHANGE_IN_OUTSC"));
         }
     }
 }
 
 TEST(SlotRoundTaskTest, TaskRequestsAreThePacketsOfTheseBytes) {
     EXPECT_EQ((EncodePacket<packc, CMD_TASK_LISTCS>(500, 1, [](CMD_TASK_LISTCS& t) { t.page = 1; })),
-              (Wire{0x00, 0x0C, 0x00, 0x22, 0x01, 0xF4, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
+              (WireBytes{0x00, 0x0C, 0x00, 0x22, 0x01, 0xF4, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
     EXPECT_EQ(
         (EncodePacket<packc, CMD_GET_TASK_AWARDCS>(501, 2, [](CMD_GET_TASK_AWARDCS& t) { t.taskId = 258; })),
-        (Wire{0x00, 0x0C, 0x00, 0x22, 0x01, 0xF5, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02}));
+        (WireBytes{0x00, 0x0C, 0x00, 0x22, 0x01, 0xF5, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02}));
 }
 
 TEST(SlotRoundTaskTest, HeadOnlySlotRequestsAreTenBytes) {

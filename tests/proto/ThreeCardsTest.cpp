@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "MsgWire.h"
+#include "MsgTestSupport.h"
 #include "proto/CSProto.h"
 
 namespace {
 
-using namespace msgwire;
+using namespace msgtest;
 using namespace CSProto;
 
 struct SizeCase {
@@ -71,35 +71,35 @@ TEST(ThreeCardsTest, EnterAnswerWithEmptyPasswordIsTwoBytesLongerThanAtVersion33
     auto enter = Zeroed<CMD_ZJH_ENTERDATASC>();
     enter->mapId = 704;
     enter->tableId = 9;
-    const Wire at34 = Encode(*enter);
-    Wire at33;
+    const WireBytes at34 = Encode(*enter);
+    WireBytes at33;
     {
         ScopedProtoVersion version(33);
         at33 = Encode(*enter);
     }
     ASSERT_EQ(at34.size(), at33.size() + 2);
-    EXPECT_EQ(Wire(at34.begin(), at34.end() - 2), at33);
-    EXPECT_EQ(Wire(at34.end() - 2, at34.end()), (Wire{0, 0}));
+    EXPECT_EQ(WireBytes(at34.begin(), at34.end() - 2), at33);
+    EXPECT_EQ(WireBytes(at34.end() - 2, at34.end()), (WireBytes{0, 0}));
 }
 
 TEST(ThreeCardsTest, EnterAnswerDecodesHeadTableAndPasswordInOrder) {
-    const Wire wire = WireBuilder()
-                          .u16(704)           // map id
-                          .u32(0x11223344)    // table id
-                          .u32(886655)        // room number
-                          .u16(3)             // own seat
-                          .u32(0xFFFFFFFF)    // table: value
-                          .u8(7)              // byte
-                          .u16(1)             // value
-                          .u16(2)             // value
-                          .u16(4)             // current turn
-                          .u16(20)            // last turn
-                          .u64(0x0102030405)  // table bets
-                          .u16(5)             // active seat
-                          .u64(200)           // bet unit
-                          .u16(9)             // value, from version 20
-                          .text("pw12")
-                          .u8(0xEE);  // left over
+    const WireBytes wire = WireBuilder()
+                               .u16(704)           // map id
+                               .u32(0x11223344)    // table id
+                               .u32(886655)        // room number
+                               .u16(3)             // own seat
+                               .u32(0xFFFFFFFF)    // table: value
+                               .u8(7)              // byte
+                               .u16(1)             // value
+                               .u16(2)             // value
+                               .u16(4)             // current turn
+                               .u16(20)            // last turn
+                               .u64(0x0102030405)  // table bets
+                               .u16(5)             // active seat
+                               .u64(200)           // bet unit
+                               .u16(9)             // value, from version 20
+                               .text("pw12")
+                               .u8(0xEE);  // left over
     unsigned left = 0;
     auto enter = Decode<CMD_ZJH_ENTERDATASC>(wire, &left);
     EXPECT_EQ(left, 1u);
@@ -119,19 +119,19 @@ TEST(ThreeCardsTest, EnterAnswerDecodesHeadTableAndPasswordInOrder) {
 }
 
 TEST(ThreeCardsTest, PlayerAllDataKeepsItsTwoBytesAndCardsAfterTheGatedFields) {
-    const Wire wire = WireBuilder()
-                          .u32(0x80000001)  // object id, unsigned
-                          .u8(3)
-                          .u32(0x22)
-                          .u16(15)
-                          .u64(static_cast<uint64_t>(-500))  // bet
-                          .u16(30)
-                          .u8(0xA1)
-                          .u8(0xA2)
-                          .u16(3)
-                          .u8(1)
-                          .u8(27)
-                          .u8(54);
+    const WireBytes wire = WireBuilder()
+                               .u32(0x80000001)  // object id, unsigned
+                               .u8(3)
+                               .u32(0x22)
+                               .u16(15)
+                               .u64(static_cast<uint64_t>(-500))  // bet
+                               .u16(30)
+                               .u8(0xA1)
+                               .u8(0xA2)
+                               .u16(3)
+                               .u8(1)
+                               .u8(27)
+                               .u8(54);
     auto p = Decode<ZjhPlayerAllData>(wire);
     EXPECT_EQ(p->objId, 0x80000001u);
     EXPECT_EQ(p->status, 3);
@@ -146,7 +146,8 @@ TEST(ThreeCardsTest, PlayerAllDataKeepsItsTwoBytesAndCardsAfterTheGatedFields) {
 
     // Below version 18 the bet and the second timer are gone; the two bytes and the cards stay.
     ScopedProtoVersion version(17);
-    const Wire old = WireBuilder().u32(1).u8(3).u32(0).u16(15).u8(0xA1).u8(0xA2).u16(3).u8(1).u8(2).u8(3);
+    const WireBytes old =
+        WireBuilder().u32(1).u8(3).u32(0).u16(15).u8(0xA1).u8(0xA2).u16(3).u8(1).u8(2).u8(3);
     auto q = Decode<ZjhPlayerAllData>(old);
     EXPECT_EQ(q->byte7, 0xA1);
     EXPECT_EQ(q->byte8, 0xA2);
@@ -161,18 +162,20 @@ TEST(ThreeCardsTest, CardFieldsTakeZeroToThreeBytesAndRejectFour) {
     };
     for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{4, false}, Case{0x8000, false}}) {
         SCOPED_TRACE("card length " + std::to_string(c.len));
-        const Wire cards = WireBuilder().u16(c.len).fill(c.len < 8 ? c.len : 8, 5);
-        const Wire player = WireBuilder().u32(1).u8(0).u32(0).u16(0).u64(0).u16(0).u8(0).u8(0).raw(cards);
-        const Wire view = WireBuilder().u32(1).raw(cards);
-        const Wire result = WireBuilder().u64(1).u16(0).text("").u8(0).u8(0).text("").u64(0).u8(1).raw(cards);
+        const WireBytes cards = WireBuilder().u16(c.len).fill(c.len < 8 ? c.len : 8, 5);
+        const WireBytes player =
+            WireBuilder().u32(1).u8(0).u32(0).u16(0).u64(0).u16(0).u8(0).u8(0).raw(cards);
+        const WireBytes view = WireBuilder().u32(1).raw(cards);
+        const WireBytes result =
+            WireBuilder().u64(1).u16(0).text("").u8(0).u8(0).text("").u64(0).u8(1).raw(cards);
         if (c.ok) {
             EXPECT_EQ(Decode<ZjhPlayerAllData>(player)->cards.len, c.len);
             EXPECT_EQ(Decode<CMD_ZJH_DO_VIEWCARDSC>(view)->cards.len, c.len);
             EXPECT_EQ(Decode<ZjhPlayerMatchRet>(result)->cards.len, c.len);
         } else {
-            EXPECT_EQ(DecodeFailure<ZjhPlayerAllData>(player), DecodeLen("ZjhPlayerAllData"));
-            EXPECT_EQ(DecodeFailure<CMD_ZJH_DO_VIEWCARDSC>(view), DecodeLen("CMD_ZJH_DO_VIEWCARDSC"));
-            EXPECT_EQ(DecodeFailure<ZjhPlayerMatchRet>(result), DecodeLen("ZjhPlayerMatchRet"));
+            EXPECT_EQ(DecodeFailure<ZjhPlayerAllData>(player), LenInvalid("ZjhPlayerAllData"));
+            EXPECT_EQ(DecodeFailure<CMD_ZJH_DO_VIEWCARDSC>(view), LenInvalid("CMD_ZJH_DO_VIEWCARDSC"));
+            EXPECT_EQ(DecodeFailure<ZjhPlayerMatchRet>(result), LenInvalid("ZjhPlayerMatchRet"));
         }
     }
 }
@@ -181,8 +184,8 @@ TEST(ThreeCardsTest, TextsDecodeAtCapacityAndFailOneByteAbove) {
     struct Case {
         const char* what;
         unsigned capacity;
-        std::function<Wire(const std::string&)> wire;
-        std::function<std::string(const Wire&)> failure;
+        std::function<WireBytes(const std::string&)> wire;
+        std::function<std::string(const WireBytes&)> failure;
         std::string cls;
     };
     const std::vector<Case> cases = {
@@ -207,19 +210,19 @@ TEST(ThreeCardsTest, TextsDecodeAtCapacityAndFailOneByteAbove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity))), "no failure");
-        EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity + 1))), DecodeLen(c.cls));
+        EXPECT_EQ(c.failure(c.wire(Pattern(c.capacity + 1))), LenInvalid(c.cls));
     }
 }
 
 TEST(ThreeCardsTest, NicknameAndPortraitAtCapacityRoundTrip) {
     auto row = Zeroed<ZjhPlayerMatchRet>();
     row->bornId = -2;
-    Set(row->nickname, Pattern(21));
-    Set(row->portraitUrl, Pattern(256));
+    SetText(row->nickname, Pattern(21));
+    SetText(row->portraitUrl, Pattern(256));
     row->coinsWon = -1234567890123;
     row->result = 1;
-    Set(row->cards, "\x0D\x1A\x27");
-    const Wire wire = Encode(*row);
+    SetText(row->cards, "\x0D\x1A\x27");
+    const WireBytes wire = Encode(*row);
     EXPECT_EQ(wire.size(), 27u + 21 + 256 + 3);
     auto back = Decode<ZjhPlayerMatchRet>(wire);
     EXPECT_EQ(back->bornId, -2);
@@ -230,9 +233,9 @@ TEST(ThreeCardsTest, NicknameAndPortraitAtCapacityRoundTrip) {
 }
 
 TEST(ThreeCardsTest, FiveRowListsHoldFiveAndRejectSix) {
-    const Wire row = Encode(ZjhPlayerMatchRet{});
-    const Wire upt = Encode(ZjhPlayerUptData{});
-    const Wire all = Encode(ZjhPlayerAllData{});
+    const WireBytes row = Encode(ZjhPlayerMatchRet{});
+    const WireBytes upt = Encode(ZjhPlayerUptData{});
+    const WireBytes all = Encode(ZjhPlayerAllData{});
     for (unsigned n : {0u, 5u, 6u}) {
         SCOPED_TRACE(std::to_string(n) + " rows");
         WireBuilder stat, updates, players;
@@ -249,16 +252,16 @@ TEST(ThreeCardsTest, FiveRowListsHoldFiveAndRejectSix) {
             EXPECT_EQ(Decode<CMD_ZJH_UPT_PLAYER_DATASC>(updates)->players.count, n);
             EXPECT_EQ(Decode<CMD_ZJH_PLAYER_ALLDATASC>(players)->players.count, n);
         } else {
-            EXPECT_EQ(DecodeFailure<ZjhFinalMatchStat>(stat), DecodeLen("ZjhFinalMatchStat"));
+            EXPECT_EQ(DecodeFailure<ZjhFinalMatchStat>(stat), LenInvalid("ZjhFinalMatchStat"));
             EXPECT_EQ(DecodeFailure<CMD_ZJH_END_ONEGAMESC>(WireBuilder().u32(1).raw(stat)),
-                      DecodeLen("ZjhFinalMatchStat"));
+                      LenInvalid("ZjhFinalMatchStat"));
             EXPECT_EQ(DecodeFailure<CMD_ZJH_UPT_PLAYER_DATASC>(updates),
-                      DecodeLen("CMD_ZJH_UPT_PLAYER_DATASC"));
+                      LenInvalid("CMD_ZJH_UPT_PLAYER_DATASC"));
             EXPECT_EQ(DecodeFailure<CMD_ZJH_PLAYER_ALLDATASC>(players),
-                      DecodeLen("CMD_ZJH_PLAYER_ALLDATASC"));
+                      LenInvalid("CMD_ZJH_PLAYER_ALLDATASC"));
         }
     }
-    EXPECT_EQ(Encode(ZjhFinalMatchStat{}), (Wire{0, 0}));
+    EXPECT_EQ(Encode(ZjhFinalMatchStat{}), (WireBytes{0, 0}));
 }
 
 TEST(ThreeCardsTest, EncodingMoreThanFiveRowsFails) {
@@ -268,16 +271,16 @@ TEST(ThreeCardsTest, EncodingMoreThanFiveRowsFails) {
 }
 
 TEST(ThreeCardsTest, ShortInputNamesTheInnermostClass) {
-    const Wire enter = Encode(CMD_ZJH_ENTERDATASC{});
+    const WireBytes enter = Encode(CMD_ZJH_ENTERDATASC{});
     // Cut inside the table record, then inside the password's length.
-    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(Wire(enter.begin(), enter.begin() + 20)),
+    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(WireBytes(enter.begin(), enter.begin() + 20)),
               DecodeShort("ZjhAllData"));
-    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(Wire(enter.begin(), enter.end() - 1)),
+    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(WireBytes(enter.begin(), enter.end() - 1)),
               DecodeShort("CMD_ZJH_ENTERDATASC"));
-    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(Wire(enter.begin(), enter.begin() + 11)),
+    EXPECT_EQ(DecodeFailure<CMD_ZJH_ENTERDATASC>(WireBytes(enter.begin(), enter.begin() + 11)),
               DecodeShort("CMD_ZJH_ENTERDATASC"));
     // A row whose cards are announced but missing.
-    const Wire row = WireBuilder().u64(1).u16(0).text("").u8(0).u8(0).text("").u64(0).u8(0).u16(3).u8(1);
+    const WireBytes row = WireBuilder().u64(1).u16(0).text("").u8(0).u8(0).text("").u64(0).u8(0).u16(3).u8(1);
     EXPECT_EQ(DecodeFailure<CMD_ZJH_END_ONEGAMESC>(WireBuilder().u32(1).u16(1).raw(row)),
               DecodeShort("ZjhPlayerMatchRet"));
     // Encoding into too little room fails in the nested table record.
@@ -286,20 +289,21 @@ TEST(ThreeCardsTest, ShortInputNamesTheInnermostClass) {
 }
 
 TEST(ThreeCardsTest, RaiseRequestIsThePacketOfTheseBytes) {
-    const Wire wire = EncodePacket<packc, CMD_ZJH_DO_BETCS>(1511, 7, [](CMD_ZJH_DO_BETCS& b) {
+    const WireBytes wire = EncodePacket<packc, CMD_ZJH_DO_BETCS>(1511, 7, [](CMD_ZJH_DO_BETCS& b) {
         b.kind = 1;
         b.amount = 1000;
     });
-    EXPECT_EQ(wire, (Wire{0x00, 0x17, 0x00, 0x22, 0x05, 0xE7, 0x00, 0x00, 0x00, 0x07,  // head
-                          0x01, 0x00, 0x00, 0x00, 0x00,                                // kind, value
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8}));           // amount
+    EXPECT_EQ(wire, (WireBytes{0x00, 0x17, 0x00, 0x22, 0x05, 0xE7, 0x00, 0x00, 0x00, 0x07,  // head
+                               0x01, 0x00, 0x00, 0x00, 0x00,                                // kind, value
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8}));           // amount
 }
 
 TEST(ThreeCardsTest, KickRequestCarriesTheBornIdAndConfirm) {
-    const Wire wire = EncodePacket<packc, CMD_ZJH_DO_KICKPLAYERCS>(1518, 1, [](CMD_ZJH_DO_KICKPLAYERCS& k) {
-        k.player = 0x0000012345678901;
-        k.confirm = 1;
-    });
+    const WireBytes wire =
+        EncodePacket<packc, CMD_ZJH_DO_KICKPLAYERCS>(1518, 1, [](CMD_ZJH_DO_KICKPLAYERCS& k) {
+            k.player = 0x0000012345678901;
+            k.confirm = 1;
+        });
     EXPECT_EQ(wire, WireBuilder().u16(19).u16(34).u16(1518).u32(1).u64(0x0000012345678901).u8(1).bytes());
 }
 
@@ -312,7 +316,7 @@ TEST(ThreeCardsTest, HeadOnlyRequestsAreTenBytes) {
         unsigned len = sizeof buf;
         pk.Encode(buf, len);
         EXPECT_EQ(len, 10u);
-        EXPECT_EQ(Wire(buf, buf + 2), (Wire{0, 10}));
+        EXPECT_EQ(WireBytes(buf, buf + 2), (WireBytes{0, 10}));
     }
 }
 
@@ -421,7 +425,7 @@ TEST(ThreeCardsTest, EveryCommandRoundTripsThroughItsUnion) {
 }
 
 TEST(ThreeCardsTest, ViewCardsAnswerDecodesThroughTheServerUnion) {
-    const Wire wire = WireBuilder().u16(19).u16(34).u16(1517).u32(3).u32(77).u16(3).u8(1).u8(14).u8(53);
+    const WireBytes wire = WireBuilder().u16(19).u16(34).u16(1517).u32(3).u32(77).u16(3).u8(1).u8(14).u8(53);
     unsigned left = 1;
     auto pk = DecodePacket<packs>(wire, &left);
     EXPECT_EQ(left, 0u);

@@ -1,6 +1,6 @@
-// Helpers of the hall-service message tests (gifts, ranks, mail, payment, channel orders): a builder
-// for expected wire bytes, encode and decode wrappers that return bytes or the failure text, packets
-// through the unions, and a filler that gives every field of any record a distinct value.
+// Helpers of the message tests: a builder of expected wire bytes (high byte first), encode and decode
+// wrappers that return bytes or the failure text, packets through the unions and their round trips,
+// and a filler that gives every field of any record a distinct value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,38 +14,49 @@
 
 #include "proto/CSProto.h"
 
-namespace halltest {
+namespace msgtest {
 
 using WireBytes = std::vector<unsigned char>;
 
-// Builds a byte vector field by field, high byte first.
-class Wire {
+// Room given to encoders unless a test says otherwise.
+inline constexpr unsigned kRoom = 1u << 17;
+
+// Builds a byte vector field by field, integers high byte first (iN and uN write the same bytes).
+class WireBuilder {
 public:
-    Wire& i8(int64_t v) { return Put(v, 1); }
-    Wire& i16(int64_t v) { return Put(v, 2); }
-    Wire& i32(int64_t v) { return Put(v, 4); }
-    Wire& i64(int64_t v) { return Put(v, 8); }
-    // A text: 16-bit length, then the bytes.
-    Wire& text(std::string_view s) {
-        i16(static_cast<int64_t>(s.size()));
+    WireBuilder& i8(int64_t v) { return Put(static_cast<uint64_t>(v), 1); }
+    WireBuilder& i16(int64_t v) { return Put(static_cast<uint64_t>(v), 2); }
+    WireBuilder& i32(int64_t v) { return Put(static_cast<uint64_t>(v), 4); }
+    WireBuilder& i64(int64_t v) { return Put(static_cast<uint64_t>(v), 8); }
+    WireBuilder& u8(uint64_t v) { return Put(v, 1); }
+    WireBuilder& u16(uint64_t v) { return Put(v, 2); }
+    WireBuilder& u32(uint64_t v) { return Put(v, 4); }
+    WireBuilder& u64(uint64_t v) { return Put(v, 8); }
+    // A text or byte block: 16-bit length, then the bytes.
+    WireBuilder& text(std::string_view s) {
+        u16(s.size());
         bytes_.insert(bytes_.end(), s.begin(), s.end());
         return *this;
     }
-    Wire& raw(const WireBytes& b) {
+    WireBuilder& raw(const WireBytes& b) {
         bytes_.insert(bytes_.end(), b.begin(), b.end());
         return *this;
     }
-    Wire& repeat(const WireBytes& b, int times) {
+    WireBuilder& repeat(const WireBytes& b, int times) {
         for (int i = 0; i < times; ++i) raw(b);
+        return *this;
+    }
+    WireBuilder& fill(std::size_t n, unsigned char b) {
+        bytes_.insert(bytes_.end(), n, b);
         return *this;
     }
     const WireBytes& bytes() const { return bytes_; }
     operator const WireBytes&() const { return bytes_; }
 
 private:
-    Wire& Put(int64_t v, int width) {
+    WireBuilder& Put(uint64_t v, int width) {
         for (int i = width - 1; i >= 0; --i)
-            bytes_.push_back(static_cast<unsigned char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+            bytes_.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
         return *this;
     }
     WireBytes bytes_;
@@ -59,16 +70,21 @@ std::unique_ptr<R> Zeroed() {
 }
 
 template <class R>
-WireBytes Encode(const R& r, unsigned room = 1u << 17) {
+WireBytes Encode(const R& r, unsigned room = kRoom) {
     std::vector<char> buf(room);
     unsigned len = room;
     r.Encode(buf.data(), len);
     return WireBytes(buf.begin(), buf.begin() + len);
 }
 
+template <class R>
+std::size_t EncodedSize(const R& r) {
+    return Encode(r).size();
+}
+
 // The failure text of encoding r into `room` bytes, or "no failure".
 template <class R>
-std::string EncodeFailure(const R& r, unsigned room) {
+std::string EncodeFailure(const R& r, unsigned room = kRoom) {
     try {
         Encode(r, room);
     } catch (const CSProto_Invalid& e) {
@@ -98,20 +114,36 @@ std::string DecodeFailure(const WireBytes& w) {
     return "no failure";
 }
 
-inline std::string EncodeShort(const char* cls) {
-    return std::string("CSProto:") + cls + " encode fail: buffersize is too short";
+inline std::string EncodeShort(std::string_view cls) {
+    return "CSProto:" + std::string(cls) + " encode fail: buffersize is too short";
 }
-inline std::string DecodeShort(const char* cls) {
-    return std::string("CSProto:") + cls + " decode fail: buffersize is too short";
+inline std::string DecodeShort(std::string_view cls) {
+    return "CSProto:" + std::string(cls) + " decode fail: buffersize is too short";
 }
-inline std::string LenInvalid(const char* cls) {
-    return std::string("CSProto:") + cls + " decode fail: buffersize len invalid";
+inline std::string LenInvalid(std::string_view cls) {
+    return "CSProto:" + std::string(cls) + " decode fail: buffersize len invalid";
 }
 
+// Sets a text or byte block to s, which must fit its capacity.
+template <class F>
+void SetText(F& field, std::string_view s) {
+    ASSERT_LE(s.size(), F::kCapacity);
+    field.Assign(s);
+}
+
+// n bytes of a repeating pattern, so that misplaced bytes show.
+inline std::string Pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+    return s;
+}
+
+// ---- packets -----------------------------------------------------------------------------------
+
 // The 10-byte head of a packet whose body is `bodySize` bytes long.
-inline Wire Head(unsigned cmd, uint32_t seq, std::size_t bodySize) {
-    Wire w;
-    w.i16(static_cast<int64_t>(CSProto::kHeadSize + bodySize)).i16(CSProto::kProtoVersion).i16(cmd).i32(seq);
+inline WireBuilder Head(unsigned cmd, uint32_t seq, std::size_t bodySize) {
+    WireBuilder w;
+    w.u16(CSProto::kHeadSize + bodySize).u16(CSProto::kProtoVersion).u16(cmd).u32(seq);
     return w;
 }
 
@@ -120,15 +152,83 @@ inline WireBytes Packet(unsigned cmd, uint32_t seq, const WireBytes& body) {
     return Head(cmd, seq, body.size()).raw(body).bytes();
 }
 
-// Decodes a whole packet into a packet union (packs or packc) on the heap.
-template <class Union>
-std::unique_ptr<Union> DecodePacket(const WireBytes& w, unsigned* left = nullptr) {
-    auto u = std::make_unique<Union>();
-    unsigned len = static_cast<unsigned>(w.size());
-    u->Decode(reinterpret_cast<const char*>(w.data()), len);
-    if (left) *left = len;
-    return u;
+// Encodes a packet union (packs or packc) with the body T of command `id` filled by `fill`.
+template <class Pack, class T, class Fill>
+requires std::is_invocable_v<Fill&, T&> WireBytes EncodePacket(unsigned id, uint32_t seq, Fill fill) {
+    auto pk = std::make_unique<Pack>();
+    pk->cmd = static_cast<uint16_t>(id);
+    pk->seq = seq;
+    fill(pk->template Body<T>());
+    std::vector<char> buf(kRoom);
+    unsigned len = kRoom;
+    pk->Encode(buf.data(), len);
+    return WireBytes(buf.begin(), buf.begin() + len);
 }
+
+// Encodes a packet union holding body `r` under command id `cmd`.
+template <class Pack, class R>
+WireBytes EncodePacket(unsigned cmd, uint32_t seq, const R& r) {
+    return EncodePacket<Pack, R>(cmd, seq, [&](R& b) { b = r; });
+}
+
+// Decodes a whole packet into a packet union on the heap; `left` receives the bytes left after it.
+template <class Pack>
+std::unique_ptr<Pack> DecodePacket(const WireBytes& w, unsigned* left = nullptr) {
+    auto pk = std::make_unique<Pack>();
+    unsigned len = static_cast<unsigned>(w.size());
+    pk->Decode(reinterpret_cast<const char*>(w.data()), len);
+    if (left) *left = len;
+    return pk;
+}
+
+// A packet's wire is the 10-byte head (length, version 34, id, sequence) and then the body's own
+// encoding; decoding it through a fresh union leaves nothing over, gives back the head, and its
+// body encodes to the same bytes.
+template <class Pack, class T, class Fill>
+requires std::is_invocable_v<Fill&, T&>
+void ExpectPacketRoundTrip(unsigned id, Fill fill) {
+    SCOPED_TRACE(std::string(T::ClassName()) + " as " + Pack::ClassName() + " " + std::to_string(id));
+    const WireBytes wire = EncodePacket<Pack, T>(id, 0x01020304u, fill);
+    auto body = Zeroed<T>();
+    fill(*body);
+    const WireBytes bodyWire = Encode(*body);
+    ASSERT_EQ(wire.size(), CSProto::kHeadSize + bodyWire.size());
+    EXPECT_EQ(wire, Packet(id, 0x01020304u, bodyWire));
+
+    unsigned left = 1;
+    auto back = DecodePacket<Pack>(wire, &left);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(back->cmd, id);
+    EXPECT_EQ(back->seq, 0x01020304u);
+    EXPECT_EQ(back->version, CSProto::kProtoVersion);
+    EXPECT_EQ(Encode(back->template Body<T>()), bodyWire);
+}
+
+// The same for a body given as a value.
+template <class Pack, class T>
+void ExpectPacketRoundTrip(unsigned id, const T& body) {
+    ExpectPacketRoundTrip<Pack, T>(id, [&](T& b) { b = body; });
+}
+
+// Fills a list with `n` stakes: type = first id + i, value = base * (i + 1).
+template <class L>
+void FillStakes(L& list, unsigned n, uint8_t firstId, int64_t base) {
+    list.count = static_cast<uint16_t>(n);
+    for (unsigned i = 0; i < n; ++i) {
+        list[i].type = static_cast<uint8_t>(firstId + i);
+        list[i].value = base * static_cast<int64_t>(i + 1);
+    }
+}
+
+// `n` PROPERTY entries on the wire, as FillStakes fills them.
+inline WireBuilder StakesWire(unsigned n, uint8_t firstId, int64_t base) {
+    WireBuilder w;
+    w.i16(n);
+    for (unsigned i = 0; i < n; ++i) w.i8(firstId + i).i64(base * static_cast<int64_t>(i + 1));
+    return w;
+}
+
+// ---- every class of a header -------------------------------------------------------------------
 
 // Gives every field of a record a value that depends on its place: integers count up from a seed,
 // texts hold a few letters (up to their capacity), lists and numbers hold two or three elements,
@@ -178,19 +278,19 @@ std::unique_ptr<R> Filled(int seed = 1) {
 template <class R>
 constexpr int PacksIdOf() {
     int id = -1;
-#define HALLTEST_ID(i, T) \
+#define MSGTEST_ID(i, T) \
     if (std::is_same_v<R, CSProto::T>) id = i;
-    CSPROTO_PACKS_BODIES(HALLTEST_ID)
-#undef HALLTEST_ID
+    CSPROTO_PACKS_BODIES(MSGTEST_ID)
+#undef MSGTEST_ID
     return id;
 }
 template <class R>
 constexpr int PackcIdOf() {
     int id = -1;
-#define HALLTEST_ID(i, T) \
+#define MSGTEST_ID(i, T) \
     if (std::is_same_v<R, CSProto::T>) id = i;
-    CSPROTO_PACKC_BODIES(HALLTEST_ID)
-#undef HALLTEST_ID
+    CSPROTO_PACKC_BODIES(MSGTEST_ID)
+#undef MSGTEST_ID
     return id;
 }
 
@@ -198,19 +298,6 @@ constexpr int PackcIdOf() {
 template <class... Ts, class F>
 void ForEachClass(ProtoCodec::ClassList<Ts...>, F&& f) {
     (f.template operator()<Ts>(), ...);
-}
-
-// Encodes a packet union holding body `r` under command id `cmd` and returns the bytes.
-template <class Union, class R>
-WireBytes EncodePacket(unsigned cmd, uint32_t seq, const R& r) {
-    auto u = std::make_unique<Union>();
-    u->cmd = static_cast<uint16_t>(cmd);
-    u->seq = seq;
-    u->template Body<R>() = r;
-    std::vector<char> buf(1u << 17);
-    unsigned len = static_cast<unsigned>(buf.size());
-    u->Encode(buf.data(), len);
-    return WireBytes(buf.begin(), buf.begin() + len);
 }
 
 // The round trip every class must pass: a filled record encodes, decodes back to a record that
@@ -263,5 +350,4 @@ void ExpectEveryClassRoundTrips(List list) {
         ExpectRoundTrip<R>(200);
     });
 }
-
-}  // namespace halltest
+}  // namespace msgtest
