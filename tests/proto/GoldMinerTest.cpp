@@ -14,17 +14,6 @@ namespace {
 using namespace msgtest;
 using namespace CSProto;
 
-template <class T>
-std::function<WireBytes()> ZeroWire() {
-    return [] { return Encode(*Zeroed<T>()); };
-}
-
-struct SizeCase {
-    const char* name;
-    unsigned size;
-    std::function<WireBytes()> wire;
-};
-
 const std::vector<SizeCase>& EmptySizes() {
     static const std::vector<SizeCase> cases = {
         {"MineHeap", 11, ZeroWire<MineHeap>()},
@@ -45,19 +34,11 @@ const std::vector<SizeCase>& EmptySizes() {
 }
 
 TEST(GoldMinerTest, EmptyRecordsHaveTheirWireSizes) {
-    for (const auto& c : EmptySizes()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.wire().size(), c.size);
-    }
+    ExpectWireSizes(EmptySizes());
 }
 
 TEST(GoldMinerTest, NoFieldDependsOnTheProtocolVersion) {
-    for (const auto& c : EmptySizes()) {
-        SCOPED_TRACE(c.name);
-        const WireBytes at34 = c.wire();
-        ScopedProtoVersion version(2);
-        EXPECT_EQ(c.wire(), at34);
-    }
+    ExpectNoVersionGates(EmptySizes());
 }
 
 TEST(GoldMinerTest, EnterAnswerDecodesTheGameState) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -349,5 +350,36 @@ void ExpectEveryClassRoundTrips(List list) {
         ExpectRoundTrip<R>(1);
         ExpectRoundTrip<R>(200);
     });
+}
+
+// One row of a table of empty-record sizes: the class name, its wire size with every field zero,
+// and a function that encodes it.
+struct SizeCase {
+    const char* name;
+    unsigned size;
+    std::function<WireBytes()> wire;
+};
+
+template <class T>
+std::function<WireBytes()> ZeroWire() {
+    return [] { return Encode(*Zeroed<T>()); };
+}
+
+// Every row encodes to its size.
+inline void ExpectWireSizes(const std::vector<SizeCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.wire().size(), c.size);
+    }
+}
+
+// Every row encodes to the same bytes at protocol version 2 as at the current version.
+inline void ExpectNoVersionGates(const std::vector<SizeCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WireBytes now = c.wire();
+        CSProto::ScopedProtoVersion version(2);
+        EXPECT_EQ(c.wire(), now);
+    }
 }
 }  // namespace msgtest
