@@ -51,10 +51,18 @@ struct StartupServices {
 // What the core reads of the player state until the player state answers itself.
 struct PlayerServices {
     std::function<int()> vipLevel;
+    // The logged-in player's object id, name and coins.
+    std::function<unsigned()> objId;
+    std::function<std::string()> name;
+    std::function<long long()> coin;
+    // True while a payment result is still being shown (the coin labels are left alone meanwhile).
+    std::function<bool()> waitPaySuccEnd;
     // Whether the server switched the feature bit off (empty slot: nothing is switched off).
     std::function<bool(long long bit)> disableFuncMask;
     // The flag the hall's rating dialog reads: the server asked for the rating prompt.
     std::function<void(bool due)> setRatingPromptDue;
+    // One entry of the directory's function control ("hall", "pay", "goods").
+    std::function<void(const std::string& name, const std::string& value)> updateGameFunctionCtrlConfig;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.

@@ -1,0 +1,52 @@
+#include "lobby/LobbyUi.h"
+
+#include "core/GameText.h"
+#include "core/Log.h"
+#include "core/StringHelper.h"
+#include "net/MsgHelper.h"
+#include "proto/CSProto.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/ToastUI.h"
+
+namespace lobby {
+
+void commonMessage(const std::string& content, const std::string& title, std::function<void(int button)> onButton) {
+    (void)title;
+    Log::log(2, "box: %s", content.c_str());
+    MsgBoxUI* box = MsgBoxUI::showRichMessage(0, content, 28, MsgBoxUI::kCommonTag);
+    if (box && onButton) box->setCallback(std::move(onButton));
+}
+
+void toast(const std::string& text) {
+    if (text.empty()) return;
+    if (ToastUI* layer = ToastUI::getInstance())
+        layer->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
+}
+
+void toastKey(const char* key) {
+    toast(gameText(key));
+}
+
+void sendWarp(uint16_t map, uint16_t value, const std::string& text) {
+    CSProto::packc packet;
+    packet.cmd = 204;
+    auto& body = packet.Body<CSProto::CMD_WARPCS>();
+    body.mapId = static_cast<int16_t>(map);
+    body.value2 = static_cast<int16_t>(value);
+    StringHelper::CapLongStrCpy(body.text3.data, body.text3.len, text.c_str(),
+                                static_cast<int>(decltype(body.text3)::kCapacity));
+    MsgHelper::SendProcMsg(packet, -1);
+}
+
+void sendBareRequest(uint16_t command) {
+    CSProto::packc packet;
+    packet.cmd = command;
+    MsgHelper::SendProcMsg(packet, -1);
+}
+
+std::string gameText(const char* key) {
+    const char* t = GameText::getInstance()->getText(key);
+    return t ? t : "";
+}
+
+}  // namespace lobby
