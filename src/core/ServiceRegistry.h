@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -17,7 +18,11 @@ class Node;
 class Scene;
 }  // namespace eng
 
+namespace KConnectProto {
+struct packs;
+}
 namespace CSProto {
+struct packs;
 struct CMD_LOTTERY_ENTERSC;
 struct CMD_VELKORA_ENTERDATASC;
 struct CMD_SHARK_ENTERDATASC;
@@ -48,21 +53,21 @@ struct StartupServices {
     std::function<void()> registerCustomWidgets;
 };
 
-// What the core reads of the player state until the player state answers itself.
-struct PlayerServices {
-    std::function<int()> vipLevel;
-    // The logged-in player's object id, name and coins.
-    std::function<unsigned()> objId;
-    std::function<std::string()> name;
-    std::function<long long()> coin;
-    // True while a payment result is still being shown (the coin labels are left alone meanwhile).
-    std::function<bool()> waitPaySuccEnd;
-    // Whether the server switched the feature bit off (empty slot: nothing is switched off).
-    std::function<bool(long long bit)> disableFuncMask;
-    // The flag the hall's rating dialog reads: the server asked for the rating prompt.
-    std::function<void(bool due)> setRatingPromptDue;
-    // One entry of the directory's function control ("hall", "pay", "goods").
-    std::function<void(const std::string& name, const std::string& value)> updateGameFunctionCtrlConfig;
+// The server link as the core's player state uses it (the link fills these at start-up).
+struct LinkServices {
+    using Handler = std::function<void(const KConnectProto::packs&, const CSProto::packs&)>;
+    // Registers an observer of (gateway command, game command) for the target; -1 matches any.
+    std::function<void(void* target, int gatewayCmd, int gameCmd, Handler handler)> addObserver;
+    std::function<void(void* target)> deleteAllObserverByTarget;
+    // Derives the message key from a new session id.
+    std::function<void(std::string_view sessionId)> buildMessageEncryptKey;
+};
+
+// Picture downloads: fetch url into the portrait folder under fileName, announce it through the
+// player state's download queue and call done (only after a stored picture).
+struct PictureServices {
+    std::function<void(const std::string& url, const std::string& fileName, std::function<void()> done)>
+        download;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
@@ -137,7 +142,8 @@ public:
     static ServiceRegistry& get();
 
     StartupServices startup;
-    PlayerServices player;
+    LinkServices link;
+    PictureServices pictures;
     MessageBoxServices messageBox;
     LobbyServices lobby;
     GameServices games;

@@ -1,10 +1,10 @@
 #include "lobby/AccountSystemProtocol.h"
 
+#include "core/DataManager.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
-#include "lobby/LoginData.h"
 #include "lobby/MainMenuScene.h"
 #include "net/CHttpHelper.h"
 
@@ -36,16 +36,16 @@ std::string AccountSystemProtocol::GetAccountPassword(const std::string& passwor
 
 AccountSystemProtocol::Form AccountSystemProtocol::withLoggedInAccount(Form form) {
     const bool inHall = hallIsRunning();
-    const LoginData& data = LoginData::get();
-    form["login_auth_channel"] = inHall ? std::to_string(data.m_authChannel) : "";
-    form["login_auth_account"] = inHall ? data.m_authAccount : "";
+    const DataManager* data = DataManager::getInstance();
+    form["login_auth_channel"] = inHall ? std::to_string(data->getAuthChannel()) : "";
+    form["login_auth_account"] = inHall ? data->getAuthAccount() : "";
     form["device_id"] = deviceId();
     return form;
 }
 
 void AccountSystemProtocol::SendHttpRequest(bool force, const Form& form, std::function<void()> send) {
     (void)form;
-    if (!force && !LoginData::get().m_loginAddr.empty()) {
+    if (!force && !DataManager::getInstance()->getLoginAddr().empty()) {
         send();
         return;
     }
@@ -60,7 +60,7 @@ void AccountSystemProtocol::SendHttpRequest(bool force, const Form& form, std::f
 
 void AccountSystemProtocol::post(const Form& form, Done done) {
     SendHttpRequest(false, form, [form, done] {
-        CHttpHelper::GetInstance()->Post(LoginData::get().m_loginAddr, form,
+        CHttpHelper::GetInstance()->Post(DataManager::getInstance()->getLoginAddr(), form,
                                          [done](bool ok, CHttpHelper::Form answer) {
                                              if (done) done(ok, answer);
                                          });
@@ -72,11 +72,16 @@ void AccountSystemProtocol::login(const Form& form, Done done) {
     const std::string account = form.at("auth_account");
     SendHttpRequest(false, form, [form, done, channel, account] {
         CHttpHelper::GetInstance()->Post(
-            LoginData::get().m_loginAddr, form, [done, channel, account](bool ok, CHttpHelper::Form answer) {
+            DataManager::getInstance()->getLoginAddr(), form, [done, channel, account](bool ok, CHttpHelper::Form answer) {
                 if (ok) {
                     auto code = answer.find("ret_code");
-                    if (code != answer.end() && code->second == "0")
-                        LoginData::get().setAccount(channel, account, answer["auth_token"], answer["acc_uniq_key"]);
+                    if (code != answer.end() && code->second == "0") {
+                        DataManager* data = DataManager::getInstance();
+                        data->setAuthChannel(channel);
+                        data->setAuthAccount(account);
+                        data->setAuthToken(answer["auth_token"]);
+                        data->setAccUniqKey(answer["acc_uniq_key"]);
+                    }
                 }
                 if (done) done(ok, answer);
             });

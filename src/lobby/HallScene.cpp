@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FishingEntry.h"
@@ -58,11 +59,11 @@ std::string layoutForType() {
 }
 
 bool funcOff(long long bit) {
-    return callService(ServiceRegistry::get().player.disableFuncMask, bit);
+    return DataManager::getInstance()->disableFuncMask(bit);
 }
 
 long long playerCoin() {
-    return callService(ServiceRegistry::get().player.coin);
+    return DataManager::getInstance()->getCoin();
 }
 
 eng::Vec2 worldCentre(eng::Node* node) {
@@ -203,10 +204,10 @@ void HallScene::setVip(int level) {
 }
 
 void HallScene::initData() {
-    const std::string name = callService(ServiceRegistry::get().player.name);
-    setName(name.c_str());
+    DataManager* player = DataManager::getInstance();
+    setName(player->getName().c_str());
     setCoin(playerCoin());
-    setVip(callService(ServiceRegistry::get().player.vipLevel));
+    setVip(player->getVip());
 }
 
 // ---- coins ----
@@ -257,7 +258,7 @@ void HallScene::updateCoin(bool animate, float seconds, long long value) {
 bool HallScene::needAutoUpdateCoin() const {
     for (const auto& [tag, held] : m_coinHolds)
         if (held) return false;
-    return !callService(ServiceRegistry::get().player.waitPaySuccEnd);
+    return !DataManager::getInstance()->getWaitPaySuccEnd();
 }
 
 bool HallScene::isCoinHeld(int holdTag) const {
@@ -364,10 +365,11 @@ void HallScene::initMsg() {
     });
     observe(922, [](const CSProto::packs& p) {
         const int goods = p.Body<CSProto::CMD_ADV_ALIPAY_GIFTPKGSC>().goodsId;
-        if (goods != 0 && GoodsManager::getInstance()->getGoodsInfo(goods))
-            HallEventTriggerManager::getInstance()->PushHallEvent("openLimitedSaleUI");
+        if (goods == 0 || !GoodsManager::getInstance()->getGoodsInfo(goods)) return;
+        DataManager::getInstance()->setLimitedSaleGoodsId(goods);
+        HallEventTriggerManager::getInstance()->PushHallEvent("openLimitedSaleUI");
     });
-    observe(931, [](const CSProto::packs&) { callService(ServiceRegistry::get().player.setRatingPromptDue, true); });
+    observe(931, [](const CSProto::packs&) { DataManager::getInstance()->setRatingPromptHandled(true); });
     observe(204, [this](const CSProto::packs& p) {
         if (p.Body<CSProto::CMD_WARPSC>().mapId == kFishingMap) hideEnterSceneAlert();
     });
@@ -376,13 +378,13 @@ void HallScene::initMsg() {
 
 void HallScene::onAttributes(const CSProto::packs& packet) {
     const auto& change = packet.Body<CSProto::CMD_ATT_CHANGESC>();
-    if (change.objId != callService(ServiceRegistry::get().player.objId)) return;
+    if (change.objId != static_cast<uint32_t>(DataManager::getInstance()->getObjId())) return;
     const unsigned count = std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
     for (unsigned i = 0; i < count; ++i) {
         const CSProto::PROPERTY& property = change.attributes.items[i];
         if (property.type == kVipType) setVip(static_cast<int>(property.value));
         if (property.type == kCoinType && needAutoUpdateCoin()) setCoin(property.value);
-        (void)kRatingType;
+        if (property.type == kRatingType) DataManager::getInstance()->setRatingState(static_cast<int>(property.value));
     }
 }
 
@@ -456,7 +458,7 @@ void HallScene::initFishingButtons() {
     });
     bind("Button_jj", [] { lobby::toastKey("buyu_level_limit"); });
     eng::ui::Widget* more = bind("Button_gd", [this] {
-        lobby::sendBareRequest(2301);
+        MsgHelper::SendBuyuMoreGameClickEvent();
         CurrentGameUiType = 0;
         openScene(1);
     });
@@ -693,7 +695,7 @@ void HallScene::runEnterStep(int id) {
         break;
     default:
         m_entered.push_back("warp " + std::to_string(id));
-        lobby::sendWarp(static_cast<uint16_t>(id), 0, "");
+        MsgHelper::SendWarpMsg(static_cast<int16_t>(id), 0, "");
         showEnterSceneAlert();
         break;
     }

@@ -2,9 +2,6 @@
 
 #include "core/GameText.h"
 #include "core/Log.h"
-#include "core/StringHelper.h"
-#include "net/MsgHelper.h"
-#include "proto/CSProto.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
 
@@ -25,23 +22,6 @@ void toast(const std::string& text) {
 
 void toastKey(const char* key) {
     toast(gameText(key));
-}
-
-void sendWarp(uint16_t map, uint16_t value, const std::string& text) {
-    CSProto::packc packet;
-    packet.cmd = 204;
-    auto& body = packet.Body<CSProto::CMD_WARPCS>();
-    body.mapId = static_cast<int16_t>(map);
-    body.value2 = static_cast<int16_t>(value);
-    StringHelper::CapLongStrCpy(body.text3.data, body.text3.len, text.c_str(),
-                                static_cast<int>(decltype(body.text3)::kCapacity));
-    MsgHelper::SendProcMsg(packet, -1);
-}
-
-void sendBareRequest(uint16_t command) {
-    CSProto::packc packet;
-    packet.cmd = command;
-    MsgHelper::SendProcMsg(packet, -1);
 }
 
 std::string gameText(const char* key) {

@@ -11,9 +11,6 @@ namespace lobby {
 void commonMessage(const std::string& content, const std::string& title, std::function<void(int button)> onButton);
 void toast(const std::string& text);
 void toastKey(const char* key);
-// The warp request (204) and a request that is its head alone.
-void sendWarp(uint16_t map, uint16_t value, const std::string& text);
-void sendBareRequest(uint16_t command);
 // The text-table text of a key ("" when missing).
 std::string gameText(const char* key);
 }  // namespace lobby

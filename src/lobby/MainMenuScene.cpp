@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/GameConfig.h"
@@ -29,7 +30,6 @@
 #include "lobby/AccountSystemProtocol.h"
 #include "lobby/LobbyNodes.h"
 #include "lobby/LobbyUi.h"
-#include "lobby/LoginData.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
@@ -451,7 +451,7 @@ void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset)
                                                                                                    : 0)},
         {"csproto_version", std::to_string(kProtoVersion)},
         {"device_id", device->getDeviceUniqueId()},
-        {"orgin_pkg_md5", LoginData::get().m_installApkMd5},
+        {"orgin_pkg_md5", DataManager::getInstance()->getInstallApkMd5()},
     };
     std::weak_ptr<bool> alive = m_alive;
     CHttpHelper::GetInstance()->Post(
@@ -472,7 +472,7 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
         rapidjson::Document doc;
         doc.Parse(m_directoryJson.c_str(), m_directoryJson.size());
         if (!doc.HasParseError() && doc.IsObject()) {
-            LoginData::get().m_loginAddr = member(doc, "login_addr");
+            DataManager::getInstance()->setLoginAddr(member(doc, "login_addr"));
             if (continuation) {
                 continuation();
                 return;
@@ -518,9 +518,9 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
         for (auto it = doc["func_ctl"].MemberBegin(); it != doc["func_ctl"].MemberEnd(); ++it) {
             if (!it->value.IsString()) continue;
-            callService(ServiceRegistry::get().player.updateGameFunctionCtrlConfig,
-                        std::string(it->name.GetString(), it->name.GetStringLength()),
-                        std::string(it->value.GetString(), it->value.GetStringLength()));
+            DataManager::getInstance()->updateGameFunctionCtrlConfig(
+                std::string(it->name.GetString(), it->name.GetStringLength()),
+                std::string(it->value.GetString(), it->value.GetStringLength()));
         }
     }
     m_pkgAddrType.clear();
@@ -542,7 +542,7 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     }
     const std::string gateway = host + ":" + port;
     if (code == "0") {
-        LoginData::get().m_buyuAddr = member(doc, "buyu_addr");
+        DataManager::getInstance()->setBuyuAddr(member(doc, "buyu_addr"));
         const std::string ip = member(doc, "direct_query_http_ip");
         const std::string directPort = member(doc, "direct_query_http_port");
         if (!ip.empty() && !directPort.empty())
@@ -614,16 +614,16 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
     }
     LoadingUI::GetInstance()->lock(kLoginLock, text("msgboxui_loading_title"), 20000);
     const int channel = PluginLoader::getInstance()->getExternalAccoutLoginAuthChannel();
-    const LoginData& data = LoginData::get();
+    const DataManager* data = DataManager::getInstance();
     std::string account = DM::DeviceManager::getInstance()->getDeviceUniqueId();
     std::string token;
     if (channel > 0) {
-        account = data.getExternalAccountInfo("account");
-        token = data.getExternalAccountInfo("token");
+        account = data->getExternalAccountInfo("account");
+        token = data->getExternalAccountInfo("token");
     }
     std::weak_ptr<bool> alive = m_alive;
     AccountSystemProtocol::GetInstance()->SendExternalLoginMessage(
-        channel, account, token, data.getExternalAccountInfo(""),
+        channel, account, token, data->getExternalAccountInfo(""),
         [this, alive](bool ok, const AccountSystemProtocol::Form& answer) {
             if (alive.expired()) return;
             auto value = [&](const char* key) {
