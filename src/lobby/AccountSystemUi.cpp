@@ -69,8 +69,8 @@ AccountSystemUi::~AccountSystemUi() {
     *m_alive = false;
 }
 
-AccountSystemUi* AccountSystemUi::ShowAccountUi(UiType type, const std::string& account) {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+AccountSystemUi* AccountSystemUi::ShowAccountUi(UiType type, const std::string& account, eng::Node* scene) {
+    eng::Node* running = scene ? scene : eng::Director::getInstance()->getRunningScene();
     if (!running) return nullptr;
     auto* dialog = dynamic_cast<AccountSystemUi*>(running->getChildByTag(kTag));
     if (!dialog) {

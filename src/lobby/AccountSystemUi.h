@@ -39,8 +39,9 @@ public:
     static constexpr const char* kHashPrefix = "h1:";
 
     static AccountSystemUi* create();
-    // On the running scene: the dialog under tag 143 (made when missing), opened on the given panel.
-    static AccountSystemUi* ShowAccountUi(UiType type, const std::string& account);
+    // On the running scene (or the given scene): the dialog under tag 143 (made when missing), opened
+    // on the given panel.
+    static AccountSystemUi* ShowAccountUi(UiType type, const std::string& account, eng::Node* scene = nullptr);
 
     bool init() override;
     std::string getDescription() const override { return "AccountSystemUi"; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
 #include "lobby/AccountSystemUiYSDK.h"
@@ -29,7 +30,8 @@ void installLobbyLinkStandIns() {
         if (packet.Body<CSProto::CMD_WARPSC>().mapId != 1) return;
         auto* director = eng::Director::getInstance();
         eng::Scene* running = director->getRunningScene();
-        if (running && running->getTag() == SceneTag::kHall) return;
+        // A hall is built anew only when none runs, or in fishing-hall builds (which switch layouts).
+        if (running && running->getTag() == SceneTag::kHall && BuildGameUiType != 5) return;
         if (HallScene* hall = HallScene::create()) director->replaceScene(hall);
         MsgHelper::SendWarpFinMsg(1);
     };

@@ -364,7 +364,7 @@ void MainMenuScene::setStartGameBtnEnable(bool enable) {
     const std::string plugin = PluginLoader::getInstance()->getLoginPluginName();
     if (plugin.empty()) {
         button->setVisible(false);
-        if (enable) AccountSystemUi::ShowAccountUi(AccountSystemUi::kLogin, "");
+        if (enable) AccountSystemUi::ShowAccountUi(AccountSystemUi::kLogin, "", this);
         return;
     }
     if (AccountSystemUiYSDK::IsYSDKAccountUi(plugin)) {

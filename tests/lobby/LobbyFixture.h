@@ -21,6 +21,7 @@
 #include "core/GameText.h"
 #include "core/HallEventTriggerManager.h"
 #include "core/PluginLoader.h"
+#include "core/ProcessSettings.h"
 #include "core/ResManager.h"
 #include "core/ServiceRegistry.h"
 #include "core/TalkingDataHelper.h"
@@ -57,8 +58,11 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(roots_.open("hc_lobby_"));
+        BuildGameUiType = 0;
+        BuildGameUiVersion = 0;
+        CurrentGameUiType = 0;
         for (const char* file : {"publish/MainMenuUi_1_new.csb", "publish/AccountSystemUi.csb",
-                                 "publish/HallUi_1_new.csb", "publish/UI_new/404.png",
+                                 "publish/HallUi_1_new.csb", "publish/HallUi05.csb", "publish/HallUi01.csb", "publish/UI_new/404.png",
                                  "publish/UI_new/iphoneX_bg.png", "config/String_new.csv", "config/Config.csv"})
             roots_.write(std::string("res/") + file, bundled(file));
         eng::UserDefault::getInstance().reset();
