@@ -31,6 +31,7 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
 #include "net/LinkUi.h"
 #include "platform/JavaHost.h"
@@ -305,6 +306,7 @@ void AppDelegate::registerServices() {
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.startup.createDataManager = [] { DataManager::getInstance(); };
+    services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
     services.pictures.download = &downloadPicture;
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
@@ -320,15 +322,6 @@ void AppDelegate::registerServices() {
         if (ToastUI* toast = ToastUI::getInstance())
             toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
     };
-    link.goToStartScreen = [] {
-        ServiceRegistry& registry = ServiceRegistry::get();
-        auto* director = eng::Director::getInstance();
-        eng::Scene* running = director->getRunningScene();
-        if (running && callService(registry.lobby.isMainMenuScene, running)) {
-            callService(registry.lobby.setMainMenuStatus, running, 0);
-            return;
-        }
-        if (eng::Scene* start = callService(registry.lobby.createMainMenuScene))
-            director->replaceScene(start);
-    };
+    link.logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
+    link.goToStartScreen = &CommonMsgHelper::goToMainScene;
 }

@@ -131,10 +131,13 @@ TEST_F(AppDelegateTest, TheStartScreenKeepsAnExistingNotificationNode) {
 
 TEST_F(AppDelegateTest, TheStartScreenHearsTheLoginAnswerWhileItIsUp) {
     platform::AnalyticsSink::getInstance().reset();
+    size_t before = MsgDispatcher::getInstance()->getObserverCount();
     startApp();
     auto* start = dynamic_cast<MainMenuScene*>(director()->getRunningScene());
     ASSERT_NE(start, nullptr);
+    // Besides the start screen's observer, the player state's and the app-wide handling's.
     const size_t withStart = MsgDispatcher::getInstance()->getObserverCount();
+    EXPECT_GT(withStart, before);
 
     CSProto::CMD_ALOGINSC answer{};
     answer.result = 2;

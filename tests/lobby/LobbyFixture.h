@@ -30,6 +30,7 @@
 #include "engine/UserDefault.h"
 #include "lobby/LobbyStandIns.h"
 #include "lobby/MainMenuScene.h"
+#include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
 #include "net/LinkUi.h"
 #include "net/MsgDispatcher.h"
@@ -87,6 +88,7 @@ protected:
         SM::installLinkServices();
         DataManager::getInstance()->resetForTest();
         registerLobbyStandIns();
+        CommonMsgHelper::getInstance()->resetForTest();
         MainMenuScene::resetForTest();
         ASSERT_GT(http_.start(), 0);
     }
