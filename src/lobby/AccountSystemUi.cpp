@@ -14,7 +14,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "lobby/AccountSystemProtocol.h"
-#include "lobby/LobbyNodes.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "lobby/MainMenuScene.h"
 #include "net/CHttpHelper.h"
@@ -77,6 +78,8 @@ AccountSystemUi* AccountSystemUi::ShowAccountUi(UiType type, const std::string& 
         dialog = create();
         if (!dialog) return nullptr;
         dialog->setTag(kTag);
+        dialog->setLocalZOrder(kZOrder);
+        dialog->setSwitchAnimType(UIBase::kNone);
         running->addChild(dialog, kZOrder);
     }
     dialog->open();
@@ -86,25 +89,18 @@ AccountSystemUi* AccountSystemUi::ShowAccountUi(UiType type, const std::string& 
 }
 
 bool AccountSystemUi::init() {
-    if (!Layout::init()) return false;
+    if (!initWithFile(layoutForBuild().c_str())) return false;
     setName("AccountSystemUi");
-    m_content = lobby::loadLayout(layoutForBuild());
-    if (!m_content) {
-        Log::log(4, "AccountSystemUi: layout %s missing", layoutForBuild().c_str());
-        return false;
-    }
-    m_content->setTag(1);
-    setContentSize(m_content->getContentSize());
-    addChild(m_content);
+    m_content = getRootWidget();
+    if (!m_content) return false;
     loadUserData();
     initUI();
     initBtns();
-    setVisible(false);
     return true;
 }
 
 void AccountSystemUi::open() {
-    setVisible(true);
+    UIBase::open();
 }
 
 void AccountSystemUi::close() {
@@ -118,17 +114,17 @@ void AccountSystemUi::close() {
 void AccountSystemUi::updateUiType(int type) {
     m_uiType = type;
     for (int i = 0; i < 5; ++i)
-        if (eng::Node* panel = lobby::findByName(m_content, kPanels[i])) panel->setVisible(i == type);
-    if (eng::Node* closeButton = lobby::findByName(m_content, "Button_close")) closeButton->setVisible(type != kLogin);
+        if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_content, kPanels[i])) panel->setVisible(i == type);
+    if (eng::Node* closeButton = NodeHelper::GetChildByNameRecursion(m_content, "Button_close")) closeButton->setVisible(type != kLogin);
 }
 
 eng::Node* AccountSystemUi::panelOf(int type) const {
     if (type < 0 || type > 4) return nullptr;
-    return lobby::findByName(m_content, kPanels[type]);
+    return NodeHelper::GetChildByNameRecursion(m_content, kPanels[type]);
 }
 
 eng::ui::TextField* AccountSystemUi::field(const std::string& path) {
-    return dynamic_cast<eng::ui::TextField*>(lobby::findByPath(m_content, path + "/editor"));
+    return dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(m_content, path + "/editor"));
 }
 
 std::string AccountSystemUi::getInputEditText(const std::string& path) {
@@ -157,22 +153,22 @@ void AccountSystemUi::initUI() {
         }
     };
     visit(m_content);
-    if (auto* remember = lobby::find<eng::ui::CheckBox>(m_content, "CheckBox_remember"))
+    if (auto* remember = NodeHelper::find<eng::ui::CheckBox>(m_content, "CheckBox_remember"))
         remember->setSelected(isSaveAccountPassword());
     fillAccountList();
     onSelectAccount(m_lastLoginAccount);
 }
 
 void AccountSystemUi::fillAccountList() {
-    auto* list = lobby::find<eng::ui::ListView>(m_content, "ListView_accout");
-    auto* item = lobby::find<eng::ui::Widget>(m_content, "default_item");
+    auto* list = NodeHelper::find<eng::ui::ListView>(m_content, "ListView_accout");
+    auto* item = NodeHelper::find<eng::ui::Widget>(m_content, "default_item");
     if (!list || !item) return;
     item->setVisible(false);
     for (const AccountInfo& info : m_accountList) {
         eng::ui::Widget* copy = item->clone();
         if (!copy) continue;
         copy->setVisible(true);
-        if (auto* label = lobby::find<eng::ui::Text>(copy, "Label_content")) label->setString(info.account);
+        if (auto* label = NodeHelper::find<eng::ui::Text>(copy, "Label_content")) label->setString(info.account);
         const std::string account = info.account;
         copy->setTouchEnabled(true);
         copy->addTouchEventListener([this, account](eng::Ref*, eng::ui::Widget::TouchEventType type) {
@@ -183,7 +179,7 @@ void AccountSystemUi::fillAccountList() {
 }
 
 void AccountSystemUi::onTouch(const std::string& path, std::function<void(eng::ui::Widget*)> action) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(lobby::findByPath(m_content, path));
+    auto* widget = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(m_content, path));
     if (!widget || !action) return;
     widget->setTouchEnabled(true);
     widget->addTouchEventListener([widget, action](eng::Ref*, eng::ui::Widget::TouchEventType type) {
@@ -200,13 +196,12 @@ void AccountSystemUi::initBtns() {
         password->setTag(kPasswordFieldTag);
         password->addEventListener([this](eng::Ref* s, eng::ui::TextField::EventType e) { textFieldEvent(s, e); });
     }
-    onTouch("Button_close", [this](eng::ui::Widget*) { close(); });
     onTouch("..Panel_login/..Button_login", [this](eng::ui::Widget*) { onUserLogin(false); });
     onTouch("..Panel_login/..Button_guest", [this](eng::ui::Widget*) { onGuestLogin(); });
     onTouch("..Panel_login/..Button_register", [this](eng::ui::Widget*) { updateUiType(kRegister); });
     onTouch("..Panel_login/..Button_forgetpwd", [this](eng::ui::Widget*) { updateUiType(kResetPwd); });
     onTouch("..Panel_login/..Button_list", [this](eng::ui::Widget*) {
-        if (eng::Node* list = lobby::findByName(m_content, "Panel_closelist")) list->setVisible(true);
+        if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist")) list->setVisible(true);
     });
     onTouch("..Panel_login/..Panel_closelist", [](eng::ui::Widget* list) { list->setVisible(false); });
     onTouch("..Panel_register/..Button_register", [this](eng::ui::Widget*) { sendPanelRequest(kRegister); });
@@ -215,7 +210,7 @@ void AccountSystemUi::initBtns() {
     onTouch("..Panel_resetpwd/..Button_resetpwd", [this](eng::ui::Widget*) { sendPanelRequest(kResetPwd); });
     for (const char* path : {"..Panel_register/..Button_clear", "..Panel_binding/..Button_clear"}) {
         onTouch(path, [](eng::ui::Widget* button) {
-            if (auto* editor = dynamic_cast<eng::ui::TextField*>(lobby::findByName(button->getParent(), "editor")))
+            if (auto* editor = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(button->getParent(), "editor")))
                 editor->setString("");
         });
     }
@@ -257,7 +252,7 @@ AccountSystemUi::Form AccountSystemUi::tryGetUserInputInfo(int type) {
     eng::Node* panel = panelOf(type);
     if (!panel) return {};
     auto read = [&](const char* name) {
-        auto* editor = dynamic_cast<eng::ui::TextField*>(lobby::findByPath(panel, std::string("..") + name + "/editor"));
+        auto* editor = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(panel, std::string("..") + name + "/editor"));
         return editor ? editor->getString() : std::string();
     };
     Form info{{"account", read("Panel_account")}, {"password", read("Panel_password")}};
@@ -286,10 +281,10 @@ bool AccountSystemUi::processProtocolResponse(bool ok, const Form& answer) {
     if (ok && value(answer, "ret_code") == "0") return true;
     const std::string title = lobby::gameText("alert_title");
     if (ok) {
-        lobby::commonMessage(value(answer, "ret_desc"), title, nullptr);
+        MsgBoxUI::showCommonMessage(value(answer, "ret_desc"), title, nullptr);
         if (value(answer, "ret_code") == "7") updateUiType(kSetPwd);
     } else {
-        lobby::commonMessage(value(answer, "error"), title, nullptr);
+        MsgBoxUI::showCommonMessage(value(answer, "error"), title, nullptr);
     }
     return false;
 }
@@ -297,7 +292,7 @@ bool AccountSystemUi::processProtocolResponse(bool ok, const Form& answer) {
 void AccountSystemUi::onUserLogin(bool fromRegister) {
     Form input = tryGetUserInputInfo(fromRegister ? kRegister : kLogin);
     if (input.empty()) return;
-    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), lobby::findByName(m_content, "Panel_login"));
+    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
     const std::string account = input["account"];
     const std::string hash =
         input["hashed"] == "1" ? input["password"] : AccountSystemProtocol::GetAccountPassword(input["password"]);
@@ -319,7 +314,7 @@ void AccountSystemUi::onUserLogin(bool fromRegister) {
 }
 
 void AccountSystemUi::onGuestLogin() {
-    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), lobby::findByName(m_content, "Panel_login"));
+    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
     std::weak_ptr<bool> alive = m_alive;
     AccountSystemProtocol::GetInstance()->SendUserLoginMessage(
         0, DM::DeviceManager::getInstance()->getDeviceUniqueId(), "", [this, alive](bool ok, const Form& answer) {
@@ -339,10 +334,10 @@ void AccountSystemUi::onGuestLogin() {
 void AccountSystemUi::requestSmsCode(eng::ui::Widget* button, const std::string& opreason) {
     if (!button || button->getActionByTag(kCodeCountdownTag)) return;
     eng::Node* parent = button->getParent();
-    auto* phoneField = dynamic_cast<eng::ui::TextField*>(lobby::findByPath(parent, "..Panel_account/editor"));
+    auto* phoneField = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(parent, "..Panel_account/editor"));
     const std::string number = phoneField ? phoneField->getString() : std::string();
     if (!checkPhoneNumber(number, true)) return;
-    if (auto* password = dynamic_cast<eng::ui::TextField*>(lobby::findByPath(parent, "..Panel_password/editor")))
+    if (auto* password = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(parent, "..Panel_password/editor")))
         if (!checkPassword(password->getString())) return;
     setInputEditText("..Panel_setpwd/..Panel_account", number);
     setInputEditText("..Panel_resetpwd/..Panel_account", number);
@@ -395,10 +390,10 @@ void AccountSystemUi::sendPanelRequest(int type) {
             lobby::toastKey("accountsystem_register_success");
             onUserLogin(true);
             break;
-        case kBinding: lobby::commonMessage(lobby::gameText("accountsystem_bindacc_success"), title, logout); break;
+        case kBinding: MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_bindacc_success"), title, logout); break;
         case kSetPwd:
             if (inHall()) {
-                lobby::commonMessage(lobby::gameText("accountsystem_setpwd_success"), title, logout);
+                MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_setpwd_success"), title, logout);
             } else {
                 lobby::toastKey("accountsystem_setpwd_success");
                 updateUiType(kLogin);
@@ -435,7 +430,7 @@ void AccountSystemUi::loadUserData() {
 }
 
 void AccountSystemUi::saveUserData(const std::string& account, const std::string& passwordHash) {
-    auto* box = lobby::find<eng::ui::CheckBox>(m_content, "CheckBox_remember");
+    auto* box = NodeHelper::find<eng::ui::CheckBox>(m_content, "CheckBox_remember");
     const bool remember = box ? box->isSelected() : true;
     auto& settings = eng::UserDefault::getInstance();
     settings.setBoolForKey(kSaveAccountKey, remember);
@@ -500,7 +495,7 @@ std::string AccountSystemUi::rememberedHash(const std::string& account) const {
 void AccountSystemUi::onSelectAccount(const std::string& account) {
     setInputEditText("..Panel_setpwd/..Panel_account", account);
     setInputEditText("..Panel_login/..Panel_account", account);
-    if (eng::Node* list = lobby::findByName(m_content, "Panel_closelist")) list->setVisible(false);
+    if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist")) list->setVisible(false);
     setInputEditText("..Panel_login/..Panel_password", getAccountPassword(account).empty() ? "" : PASSWORD_MASK);
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
+#include "ui/UIBase.h"
 
-class AccountSystemUi : public eng::ui::Layout {
+class AccountSystemUi : public UIBase {
 public:
     enum UiType { kLogin = 0, kRegister = 1, kBinding = 2, kSetPwd = 3, kResetPwd = 4 };
     struct AccountInfo {
@@ -45,8 +45,10 @@ public:
 
     bool init() override;
     std::string getDescription() const override { return "AccountSystemUi"; }
-    void open();
-    void close();
+    void open() override;
+    // From the register and reset panels (and the set-password panel outside the hall) back to the
+    // login panel; otherwise the dialog removes itself.
+    void close() override;
 
     void updateUiType(int type);
     int getUiType() const { return m_uiType; }

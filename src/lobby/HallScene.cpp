@@ -28,7 +28,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "core/AccountKey.h"
-#include "lobby/LobbyNodes.h"
+#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
@@ -101,8 +101,8 @@ HallScene::~HallScene() {
 
 bool HallScene::init() {
     if (!Scene::init()) return false;
-    setName("HallScene");
-    m_rootWidget = lobby::loadLayout(layoutForType());
+    eng::Node::setName("HallScene");
+    m_rootWidget = NodeHelper::CreateWidgetFromFile((layoutForType()).c_str());
     if (!m_rootWidget) {
         Log::log(4, "HallScene: layout %s missing", layoutForType().c_str());
         m_rootWidget = eng::ui::Widget::create();
@@ -126,9 +126,9 @@ bool HallScene::init() {
         }
     }
     // The shine mask: the two mask pictures become the stencil of the panel's contents.
-    if (eng::Node* shine = lobby::findByName(m_rootWidget, "Panel_shine")) {
-        auto* left = dynamic_cast<eng::ui::ImageView*>(lobby::findByName(shine, "Image_maskl"));
-        auto* right = dynamic_cast<eng::ui::ImageView*>(lobby::findByName(shine, "Image_maskr"));
+    if (eng::Node* shine = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_shine")) {
+        auto* left = dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskl"));
+        auto* right = dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskr"));
         if (left && right) {
             eng::Node* stencil = eng::Node::create();
             for (eng::ui::ImageView* image : {left, right}) {
@@ -152,9 +152,9 @@ bool HallScene::init() {
             }
         }
     }
-    if (eng::Node* portrait = lobby::findByName(m_rootWidget, "Panel_portaitdef")) portrait->setLocalZOrder(-2);
+    if (eng::Node* portrait = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_portaitdef")) portrait->setLocalZOrder(-2);
     initGameEntries();
-    if (eng::Node* pictures = lobby::findByName(m_rootWidget, "Panel_randonimage")) {
+    if (eng::Node* pictures = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_randonimage")) {
         (void)pictures;
         auto* rotate = eng::RepeatForever::create(eng::Sequence::create(
             {eng::DelayTime::create(10.f), eng::CallFunc::create([this] { rotatePicture(); })}));
@@ -186,7 +186,7 @@ eng::Node* HallScene::getNode(int n) {
     if (it != m_nodeCache.end()) return it->second;
     static const char* const names[] = {"Label_name", "AtlasLabel_vip", "Label_coin", "Panel_sending"};
     if (n < 0 || n > 3) return nullptr;
-    eng::Node* node = lobby::findByName(m_rootWidget, names[n]);
+    eng::Node* node = NodeHelper::GetChildByNameRecursion(m_rootWidget, names[n]);
     m_nodeCache[n] = node;
     return node;
 }
@@ -267,8 +267,8 @@ bool HallScene::isCoinHeld(int holdTag) const {
 }
 
 void HallScene::initCoin() {
-    if (lobby::findByName(this, "Image_coinfg")) return;
-    auto* coin = lobby::find<eng::ui::Widget>(m_rootWidget, "Image_coin");
+    if (NodeHelper::GetChildByNameRecursion(this, "Image_coinfg")) return;
+    auto* coin = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Image_coin");
     if (!coin) return;
     eng::ui::Widget* copy = coin->clone();
     if (!copy) return;
@@ -344,7 +344,7 @@ void HallScene::registerPopupTriggers() {
 }
 
 void HallScene::closePanelUI(const std::string& name) {
-    if (eng::Node* panel = lobby::findByName(this, name)) panel->removeFromParentAndCleanup(true);
+    if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(this, name)) panel->removeFromParentAndCleanup(true);
 }
 
 void HallScene::initMsg() {
@@ -390,10 +390,10 @@ void HallScene::onAttributes(const CSProto::packs& packet) {
 
 void HallScene::onFunctionSwitches() {
     if (CurrentGameUiType == 5) {
-        if (eng::Node* more = lobby::findByName(m_rootWidget, "Button_gd")) more->setVisible(!funcOff(kFishingMoreGamesBit));
+        if (eng::Node* more = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Button_gd")) more->setVisible(!funcOff(1LL << kFishingMoreGamesBit));
         return;
     }
-    eng::Node* panel = lobby::findByName(m_rootWidget, "Panel_cards");
+    eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_cards");
     if (!panel || dynamic_cast<eng::ui::ListView*>(panel)) return;
     for (eng::Node* card : panel->getChildren()) card->setVisible(true);
     initCards();
@@ -420,7 +420,7 @@ void HallScene::existGame() {
 
 void HallScene::initGameEntries() {
     if (BuildGameUiType == 5) {
-        if (auto* button = lobby::find<eng::ui::Widget>(m_rootWidget, "Button_buyuhall")) {
+        if (auto* button = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Button_buyuhall")) {
             button->setVisible(true);
             button->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
                 if (type != eng::ui::Widget::TouchEventType::ENDED) return;
@@ -441,7 +441,7 @@ void HallScene::initGameEntries() {
 
 void HallScene::initFishingButtons() {
     auto bind = [this](const char* name, std::function<void()> action) {
-        auto* button = lobby::find<eng::ui::Widget>(m_rootWidget, name);
+        auto* button = NodeHelper::find<eng::ui::Widget>(m_rootWidget, name);
         if (!button) return static_cast<eng::ui::Widget*>(nullptr);
         button->addTouchEventListener([action](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             if (type == eng::ui::Widget::TouchEventType::ENDED) action();
@@ -463,10 +463,10 @@ void HallScene::initFishingButtons() {
         openScene(1);
     });
     if (more) {
-        more->setVisible(!funcOff(kFishingMoreGamesBit));
+        more->setVisible(!funcOff(1LL << kFishingMoreGamesBit));
         if (!more->isVisible() && BuildGameUiVersion == 7) {
             for (const char* name : {"Button_jd", "Button_lg", "Button_jj"}) {
-                if (eng::Node* node = lobby::findByName(m_rootWidget, name))
+                if (eng::Node* node = NodeHelper::GetChildByNameRecursion(m_rootWidget, name))
                     node->setPositionY(node->getPositionY() - (std::string(name) == "Button_jd" ? 90 : 110));
             }
         }
@@ -474,7 +474,7 @@ void HallScene::initFishingButtons() {
 }
 
 void HallScene::initCardList() {
-    auto* list = lobby::find<eng::ui::ListView>(m_rootWidget, "Panel_cards");
+    auto* list = NodeHelper::find<eng::ui::ListView>(m_rootWidget, "Panel_cards");
     if (!list) return;
     std::vector<eng::ui::Widget*> hidden;
     for (eng::ui::Widget* item : list->getItems()) {
@@ -508,13 +508,13 @@ int HallScene::cardFuncBit(int gameCode) {
 }
 
 void HallScene::styleCard(eng::Node* card, bool centre) {
-    setOpacityOf(lobby::findByName(card, "Image_tag"), centre ? 255 : 0);
+    setOpacityOf(NodeHelper::GetChildByNameRecursion(card, "Image_tag"), centre ? 255 : 0);
     card->setScale(centre ? 1.f : kSideScale);
-    setOpacityOf(lobby::findByName(card, "Image_mask"), centre ? 0 : kSideMaskOpacity);
+    setOpacityOf(NodeHelper::GetChildByNameRecursion(card, "Image_mask"), centre ? 0 : kSideMaskOpacity);
 }
 
 void HallScene::initCards() {
-    auto* panel = lobby::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
+    auto* panel = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
     if (!panel) return;
     const eng::Size size = panel->getContentSize();
     eng::Vec2 position(0, size.height / 2);
@@ -522,7 +522,7 @@ void HallScene::initCards() {
     m_cardTags.clear();
     for (eng::Node* child : panel->getChildren()) {
         if (!child->isVisible()) continue;
-        eng::Node* mask = lobby::findByName(child, "Image_mask");
+        eng::Node* mask = NodeHelper::GetChildByNameRecursion(child, "Image_mask");
         const int tag = mask ? mask->getTag() : 0;
         const int bit = cardFuncBit(cardGameCode(tag));
         if (bit >= 0 && funcOff(1LL << bit)) {
@@ -563,7 +563,7 @@ void HallScene::centreCardOf(int value) {
         }
     }
     if (found < 0) return;
-    auto* panel = lobby::findByName(m_rootWidget, "Panel_cards");
+    auto* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_cards");
     const float height = panel ? panel->getContentSize().height : 0.f;
     for (size_t i = 0; i < m_cards.size(); ++i) {
         eng::Node* card = m_cards[i];
@@ -578,7 +578,7 @@ void HallScene::centreCardOf(int value) {
 }
 
 void HallScene::onCardsTouch(int type) {
-    auto* panel = lobby::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
+    auto* panel = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
     if (!panel) return;
     const eng::Size size = panel->getContentSize();
     const float w = size.width, h = size.height;
@@ -638,7 +638,7 @@ void HallScene::slideCards(bool next) {
     if (!next && m_curCardIndex <= 0) return;
     if (next && m_curCardIndex >= m_cardCount - 1) return;
     const int b = m_curCardIndex + (next ? 1 : -1);
-    auto* panel = lobby::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
+    auto* panel = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Panel_cards");
     const float height = panel ? panel->getContentSize().height : 0.f;
     for (size_t i = 0; i < m_cards.size(); ++i) {
         eng::Node* card = m_cards[i];
@@ -651,13 +651,13 @@ void HallScene::slideCards(bool next) {
             eng::MoveTo::create(0.25f, target)};
         if (centre && panel) steps.push_back(eng::CallFunc::create([panel] { panel->setTouchEnabled(true); }));
         card->runAction(eng::Sequence::create(steps));
-        if (eng::Node* tagImage = lobby::findByName(card, "Image_tag"))
+        if (eng::Node* tagImage = NodeHelper::GetChildByNameRecursion(card, "Image_tag"))
             tagImage->runAction(centre ? static_cast<eng::Action*>(eng::FadeIn::create(0.5f))
                                        : static_cast<eng::Action*>(eng::FadeOut::create(0.5f)));
         const float scale = centre ? 1.f : kSideScale;
         if (card->getScale() != scale) card->runAction(eng::ScaleTo::create(0.5f, scale));
         const int opacity = centre ? 0 : kSideMaskOpacity;
-        if (eng::Node* mask = lobby::findByName(card, "Image_mask"); mask && mask->getOpacity() != opacity)
+        if (eng::Node* mask = NodeHelper::GetChildByNameRecursion(card, "Image_mask"); mask && mask->getOpacity() != opacity)
             mask->runAction(eng::FadeTo::create(0.5f, static_cast<uint8_t>(opacity)));
     }
     m_curCardIndex = b;
@@ -666,7 +666,7 @@ void HallScene::slideCards(bool next) {
 
 void HallScene::updateLackresStatus() {
     for (size_t i = 0; i < m_cards.size(); ++i)
-        if (eng::Node* lack = lobby::findByName(m_cards[i], "Image_lackres"))
+        if (eng::Node* lack = NodeHelper::GetChildByNameRecursion(m_cards[i], "Image_lackres"))
             lack->setVisible(!ResManager::getInstance()->hasRes(m_cardTags[i] % kMillion));
 }
 
@@ -702,7 +702,7 @@ void HallScene::runEnterStep(int id) {
 }
 
 void HallScene::showEnterSceneAlert() {
-    eng::Node* alert = lobby::findByName(m_rootWidget, "Panel_enterscenealert");
+    eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_enterscenealert");
     if (!alert) return;
     alert->setVisible(true);
     alert->stopActionByTag(kEnterAlertTag);
@@ -712,22 +712,22 @@ void HallScene::showEnterSceneAlert() {
 }
 
 void HallScene::hideEnterSceneAlert() {
-    eng::Node* alert = lobby::findByName(m_rootWidget, "Panel_enterscenealert");
+    eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_enterscenealert");
     if (!alert) return;
     alert->stopActionByTag(kEnterAlertTag);
     alert->setVisible(false);
 }
 
 void HallScene::showCheckResAlert() {
-    if (eng::Node* alert = lobby::findByName(m_rootWidget, "Panel_checkresalert")) alert->setVisible(true);
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert")) alert->setVisible(true);
 }
 
 void HallScene::hideCheckResAlert() {
-    if (eng::Node* alert = lobby::findByName(m_rootWidget, "Panel_checkresalert")) alert->setVisible(false);
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert")) alert->setVisible(false);
 }
 
 void HallScene::rotatePicture() {
-    eng::Node* panel = lobby::findByName(m_rootWidget, "Panel_randonimage");
+    eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_randonimage");
     if (!panel || panel->getChildrenCount() < 2) return;
     const auto& children = panel->getChildren();
     eng::Node* current = nullptr;

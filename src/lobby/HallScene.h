@@ -72,6 +72,9 @@ public:
     // What each entering step did, in order ("warp 101", "rooms 300", "tc", "gm", "live").
     const std::vector<std::string>& getEnteredSteps() const { return m_entered; }
 
+    // Message 2200: every card shown again and the carousel rebuilt (the fishing hall: its more-games
+    // button follows its bit).
+    void onFunctionSwitches();
     void existGame();
     void closePanelUI(const std::string& name);
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
@@ -95,7 +98,6 @@ private:
     void onCardsTouch(int type);
     void rotatePicture();
     void onAttributes(const CSProto::packs& packet);
-    void onFunctionSwitches();
     void runEnterStep(int id);
 
     eng::ui::Widget* m_rootWidget = nullptr;

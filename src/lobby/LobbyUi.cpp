@@ -7,13 +7,6 @@
 
 namespace lobby {
 
-void commonMessage(const std::string& content, const std::string& title, std::function<void(int button)> onButton) {
-    (void)title;
-    Log::log(2, "box: %s", content.c_str());
-    MsgBoxUI* box = MsgBoxUI::showRichMessage(0, content, 28, MsgBoxUI::kCommonTag);
-    if (box && onButton) box->setCallback(std::move(onButton));
-}
-
 void toast(const std::string& text) {
     if (text.empty()) return;
     if (ToastUI* layer = ToastUI::getInstance())

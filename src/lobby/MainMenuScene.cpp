@@ -28,7 +28,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/AccountSystemUiYSDK.h"
 #include "lobby/AccountSystemProtocol.h"
-#include "lobby/LobbyNodes.h"
+#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
@@ -190,7 +190,7 @@ MainMenuScene::~MainMenuScene() {
 bool MainMenuScene::init() {
     if (!Scene::init()) return false;
     setName("MainMenuScene");
-    m_rootWidget = lobby::loadLayout(layoutForBuild());
+    m_rootWidget = NodeHelper::CreateWidgetFromFile((layoutForBuild()).c_str());
     if (m_rootWidget) {
         const float winHeight = eng::Director::getInstance()->getWinSize().height;
         m_rootWidget->setPosition(eng::Vec2(0, (winHeight - m_rootWidget->getContentSize().height) / 2));
@@ -207,12 +207,12 @@ bool MainMenuScene::init() {
 }
 
 void MainMenuScene::initUI() {
-    if (auto* start = lobby::find<eng::ui::Widget>(m_rootWidget, "Button_startgame")) {
+    if (auto* start = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Button_startgame")) {
         start->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             if (type == eng::ui::Widget::TouchEventType::ENDED) guestLogin();
         });
     }
-    if (auto* service = lobby::find<eng::ui::Text>(m_rootWidget, "Label_servive"))
+    if (auto* service = NodeHelper::find<eng::ui::Text>(m_rootWidget, "Label_servive"))
         service->setString(text("mainmenu_servive"));
     if (DebugHelper::getInstance()->isDebug() && !m_builtinAddresses.empty()) initDebugChooser();
     const std::string version = DM::DeviceManager::getInstance()->getAppVersion();
@@ -266,8 +266,8 @@ void MainMenuScene::chooseBuiltinAddress(size_t index) {
 }
 
 void MainMenuScene::initShine() {
-    eng::Node* panel = lobby::findByName(m_rootWidget, "Panel_shine");
-    auto* mask = dynamic_cast<eng::ui::ImageView*>(lobby::findByName(panel, "Image_mask"));
+    eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_shine");
+    auto* mask = dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(panel, "Image_mask"));
     if (!panel || !mask) return;
     eng::Sprite* stencil = eng::Sprite::create(mask->getFileName());
     if (!stencil) return;
@@ -359,7 +359,7 @@ void MainMenuScene::armLoginTimeout() {
 }
 
 void MainMenuScene::setStartGameBtnEnable(bool enable) {
-    auto* button = lobby::find<eng::ui::Widget>(m_rootWidget, "Button_startgame");
+    auto* button = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Button_startgame");
     if (!button) return;
     const std::string plugin = PluginLoader::getInstance()->getLoginPluginName();
     if (plugin.empty()) {
@@ -385,7 +385,7 @@ void MainMenuScene::hideLoadingUi() {
 
 void MainMenuScene::popMsg(const std::string& content) {
     std::weak_ptr<bool> alive = m_alive;
-    lobby::commonMessage(content, text("alert_title"), [this, alive](int) {
+    MsgBoxUI::showCommonMessage(content, text("alert_title"), [this, alive](int) {
         if (!alive.expired()) setStatus(kIdle);
     });
     hideLoadingUi();
@@ -634,7 +634,7 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
                 setStatus(DebugHelper::getInstance()->isUpdateRes() ? kUpdateRes : kLogin);
                 return;
             }
-            lobby::commonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"), nullptr);
+            MsgBoxUI::showCommonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"), nullptr);
             if (LoadingUI::hasInstance()) LoadingUI::GetInstance()->unlock(kLoginLock);
             setStatus(kIdle);
         });

@@ -9,7 +9,7 @@
 #include "engine/ui/Widget.h"
 #include "lobby/AccountSystemProtocol.h"
 #include "lobby/AccountSystemUi.h"
-#include "lobby/LobbyNodes.h"
+#include "ui/NodeHelper.h"
 #include "net/CHttpHelper.h"
 
 namespace {
@@ -107,11 +107,11 @@ TEST_F(AccountTest, TheDialogOpensOnTheLoginPanelOfTheStartScreenWithoutItsClose
     EXPECT_TRUE(ui->isVisible());
     EXPECT_EQ(ui->getUiType(), AccountSystemUi::kLogin);
     EXPECT_EQ(ui->getLocalZOrder(), AccountSystemUi::kZOrder);
-    EXPECT_FALSE(lobby::findByName(ui, "Button_close")->isVisible());
-    EXPECT_TRUE(lobby::findByName(ui, "Panel_login")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(ui, "Button_close")->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(ui, "Panel_login")->isVisible());
     ui->updateUiType(AccountSystemUi::kRegister);
-    EXPECT_TRUE(lobby::findByName(ui, "Button_close")->isVisible());
-    EXPECT_FALSE(lobby::findByName(ui, "Panel_login")->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(ui, "Button_close")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(ui, "Panel_login")->isVisible());
     ui->close();  // the register panel goes back to the login panel
     EXPECT_EQ(ui->getUiType(), AccountSystemUi::kLogin);
     // Showing again reuses the one dialog.
@@ -172,7 +172,7 @@ TEST_F(AccountTest, TheCodeButtonCountsDownSixtySecondsAndRefusesMeanwhile) {
     ui->updateUiType(AccountSystemUi::kRegister);
     ui->setInputEditText("..Panel_register/..Panel_account", "13800138000");
     ui->setInputEditText("..Panel_register/..Panel_password", "123456");
-    auto* button = dynamic_cast<eng::ui::Widget*>(lobby::findByPath(ui, "..Panel_register/..Button_code"));
+    auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_register/..Button_code"));
     ASSERT_NE(button, nullptr);
     ui->requestSmsCode(button, "mobilereg");
     ASSERT_TRUE(pump([&] { return button->getActionByTag(AccountSystemUi::kCodeCountdownTag) != nullptr; }));
@@ -209,7 +209,7 @@ TEST_F(SavedAccountsTest, SavingMovesTheAccountToTheFrontAndTheRememberBoxDecide
     EXPECT_EQ(stored.find(AccountSystemProtocol::GetAccountPassword("111111")), std::string::npos);
     EXPECT_EQ(eng::UserDefault::getInstance().getStringForKey(AccountSystemUi::kLastLoginKey), "13800000001");
 
-    lobby::find<eng::ui::CheckBox>(ui, "CheckBox_remember")->setSelected(false);
+    NodeHelper::find<eng::ui::CheckBox>(ui, "CheckBox_remember")->setSelected(false);
     ui->saveUserData("13800000002", AccountSystemProtocol::GetAccountPassword("222222"));
     EXPECT_EQ(ui->getAccountList()[0].password, "");
     EXPECT_FALSE(AccountSystemUi::isSaveAccountPassword());
@@ -266,8 +266,8 @@ TEST_F(SavedAccountsTest, TypingASavedAccountFillsItsMaskAndADeletionInThePasswo
     startWithDirectory();
     AccountSystemUi* ui = dialog();
     ui->saveUserData("13800000001", AccountSystemProtocol::GetAccountPassword("111111"));
-    auto* account = dynamic_cast<eng::ui::TextField*>(lobby::findByPath(ui, "..Panel_login/..Panel_account/editor"));
-    auto* password = dynamic_cast<eng::ui::TextField*>(lobby::findByPath(ui, "..Panel_login/..Panel_password/editor"));
+    auto* account = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_account/editor"));
+    auto* password = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_password/editor"));
     ASSERT_TRUE(account && password);
     account->setString("1380000000");
     ui->textFieldEvent(account, eng::ui::TextField::EventType::INSERT_TEXT);
