@@ -22,7 +22,6 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -39,6 +38,7 @@
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -83,24 +83,14 @@ bool copyEntry(unzFile zip, const std::string& path) {
     return ok;
 }
 
-// A picture into the portrait folder: stored only after a 2xx answer with a body, then announced
-// through the player state's queue.
+// A picture into the portrait folder under the given name; done runs once it is stored.
 void downloadPicture(const std::string& url, const std::string& fileName, std::function<void()> done) {
-    eng::HttpRequest request;
-    request.url = url;
-    request.tag = fileName;
-    request.callback = [fileName, done = std::move(done)](const eng::HttpResponse& answer) {
-        if (!answer.succeed || answer.body.empty()) return;
-        auto& files = eng::FileUtils::getInstance();
-        const std::string root = files.getWritablePath(false);
-        if (root.empty()) return;
-        files.createDirectory(root + "portait/");
-        if (!files.writeFileAtomically(answer.body, root + "portait/" + fileName)) return;
-        files.purgeCachedEntries();
-        DataManager::getInstance()->addDowloadImgName(fileName);
-        if (done) done();
-    };
-    eng::HttpClient::getInstance().send(std::move(request));
+    ImageDownloader* downloader = ImageDownloader::getInstance();
+    downloader->setDestName(fileName);
+    downloader->downloadImageFromUrl(url.c_str(), DataManager::getInstance(),
+                                     [done = std::move(done)](const eng::NotificationCenter::Dict&) {
+                                         if (done) done();
+                                     });
 }
 
 }  // namespace
@@ -309,6 +299,9 @@ void AppDelegate::registerServices() {
     services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
     services.pictures.download = &downloadPicture;
+    // Stored pictures are announced through the player state's queue, in the next frame.
+    ImageDownloader::getInstance()->setAnnouncer(
+        [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

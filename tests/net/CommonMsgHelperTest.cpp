@@ -2,9 +2,7 @@
 // kinds of warp, enter-data messages, the ping answer, the error table and a failed connect.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Text.h"
-#include "ui/NodeHelper.h"
-
+#include <filesystem>
 #include <string>
 
 #include "core/DataManager.h"
@@ -17,7 +15,9 @@
 #include "engine/UserDefault.h"
 #include "net/CommonMsgHelper.h"
 #include "support/LinkCapture.h"
+#include "engine/ui/Text.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -27,10 +27,15 @@ class CommonMsgHelperTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
+        // The shipped message box layout, so the box's title and buttons exist.
+        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
+                              std::filesystem::copy_options::recursive);
+        eng::FileUtils::getInstance().purgeCachedEntries();
         writeFile("res/config/Errorcode.csv",
                   "# code,text,show,second,back\n3,wrong password,1,0,1\n4,hidden,0,0,0\n1006,kicked for idling,1,1,0\n"
                   "short,line\n9,first,1,0,0\n9,second,1,0,0\n");
-        writeFile("res/config/String_new.csv", "connect_fail_msg,\"cannot connect\"\n");
+        writeFile("res/config/String_new.csv",
+                  "connect_fail_msg,\"cannot connect\"\nmsgboxui_money_nenough,\"no goods to offer\"\n");
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
         ServiceRegistry& services = ServiceRegistry::get();
@@ -75,6 +80,13 @@ protected:
     }
     static eng::Scene* running() { return director()->getRunningScene(); }
     static MsgBoxUI* box() { return dynamic_cast<MsgBoxUI*>(running()->getChildByTag(CommonMsgHelper::kBoxTag)); }
+    static eng::Node* boxPart(const char* name) {
+        return NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), name);
+    }
+    static std::string boxTitle() {
+        auto* t = dynamic_cast<eng::ui::Text*>(boxPart("Label_title"));
+        return t ? t->getString() : "<none>";
+    }
 
     static CSProto::packs packet(uint16_t cmd) {
         CSProto::packs p{};
@@ -128,10 +140,9 @@ TEST_F(CommonMsgHelperTest, LoginResultsFromThreeOnShowTheirBox) {
         ASSERT_EQ(box() != nullptr, c.box) << c.result;
         if (!c.box) continue;
         EXPECT_EQ(box()->getRichContent(), c.text);
-        auto* title = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), "Label_title"));
-        if (title) EXPECT_EQ(title->getString(), "提示");
-        eng::Node* closeButton = NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), "Button_closepannel");
-        EXPECT_TRUE(closeButton == nullptr || !closeButton->isVisible());
+        EXPECT_EQ(boxTitle(), "提示");
+        ASSERT_NE(boxPart("Button_closepannel"), nullptr);
+        EXPECT_FALSE(boxPart("Button_closepannel")->isVisible());
     }
     // 3 returns to the start screen: the running one goes back to idle.
     box()->pressButton(MsgBoxUI::kOk);
@@ -168,20 +179,17 @@ TEST_F(CommonMsgHelperTest, ErrorNoticesToastOrOfferARechargeOrStaySilent) {
     error.code = 91;
     error.message.Assign("silent");
     inject(p);
+    EXPECT_TRUE(ToastUI::getInstance()->getCurrentMsg().text.empty());
+    // 4: the quick recharge instead of a toast of the text (without goods it says so itself).
     error.code = 4;
     inject(p);
-    runFrames(1, 0.f);
-    // Code 4 offers a recharge (the quick-recharge box or its toast, the toolkit's to test); no
-    // common box.
-    EXPECT_EQ(box(), nullptr);
-    ToastUI::resetForTest();
+    EXPECT_EQ(ToastUI::getInstance()->getCurrentMsg().text, "no goods to offer");
     error.code = 12;
     error.message.Assign("no such room");
     inject(p);
-    const auto& current = ToastUI::getInstance()->getCurrentMsg();
-    EXPECT_EQ(current.text, "no such room");
-    EXPECT_EQ(current.fontSize, 30);
-    EXPECT_TRUE(ToastUI::getInstance()->getQueue().empty());
+    ASSERT_EQ(ToastUI::getInstance()->getQueue().size(), 1u);
+    EXPECT_EQ(ToastUI::getInstance()->getQueue().front().text, "no such room");
+    EXPECT_EQ(ToastUI::getInstance()->getQueue().front().fontSize, 30);
 }
 
 TEST_F(CommonMsgHelperTest, WarpsToTheHallChatRoomsFishingAndOtherMaps) {
@@ -269,8 +277,8 @@ TEST_F(CommonMsgHelperTest, AFailedConnectShowsItsCodeAndReturnsToTheStartScreen
     eng::EventDispatcher::getInstance().dispatchCustomEvent("connect_fail");
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->getRichContent(), "cannot connect\ncode:0");
-    eng::Node* failTitle = NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), "Image_conectfail");
-    EXPECT_TRUE(failTitle == nullptr || failTitle->isVisible());
+    ASSERT_NE(boxPart("Image_conectfail"), nullptr);
+    EXPECT_TRUE(boxPart("Image_conectfail")->isVisible());
     EXPECT_FALSE(box()->isCloseWhenClickBg());
     eng::EventDispatcher::getInstance().dispatchCustomEvent("connect_fail", 7);
     EXPECT_EQ(box()->getRichContent(), "cannot connect\ncode:7");
