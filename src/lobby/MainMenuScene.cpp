@@ -473,6 +473,14 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
         doc.Parse(m_directoryJson.c_str(), m_directoryJson.size());
         if (!doc.HasParseError() && doc.IsObject()) {
             DataManager::getInstance()->setLoginAddr(member(doc, "login_addr"));
+            if (continuation && member(doc, "login_addr").empty()) {
+                // An answer without the account address (a refusal) cannot serve the request: it is
+                // dropped and the directory's text shown.
+                const std::string code = member(doc, "ret_code");
+                popMsg(code != "0" && !member(doc, "ret_desc").empty() ? member(doc, "ret_desc")
+                                                                       : text("query_add_fail_alert"));
+                return;
+            }
             if (continuation) {
                 continuation();
                 return;
