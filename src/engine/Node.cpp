@@ -43,6 +43,14 @@ void Node::touchTree() {
     ++treeGeneration;
 }
 
+void Node::setProtectedParent(Node* child, Node* parent) {
+    if (!child) return;
+    child->_parent = parent;
+    child->_protectedChild = parent != nullptr;
+    if (parent) child->_orderOfArrival = nextOrderOfArrival();
+    touchTree();
+}
+
 Node* Node::create() {
     return createRef<Node>();
 }
@@ -136,6 +144,10 @@ void Node::removeFromParent() {
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent && _protectedChild) {
+        _parent->removeProtectedChildNode(this, cleanup);
+        return;
+    }
     if (_parent) _parent->removeChild(this, cleanup);
 }
 

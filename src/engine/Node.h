@@ -252,6 +252,11 @@ protected:
     bool _protectedChild = false;
 
     static void touchTree();
+    // For widgets: makes child a protected child of parent (its parent set, not among the
+    // children), or frees it again (parent null).
+    static void setProtectedParent(Node* child, Node* parent);
+    // A protected child asks its parent to drop it (removeFromParent of a widget's renderer).
+    virtual void removeProtectedChildNode(Node* /*child*/, bool /*cleanup*/) {}
 
 private:
     void refreshDisplayedOpacityFromParent();
