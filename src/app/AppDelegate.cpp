@@ -34,7 +34,7 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
-#include "ui/ToastUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -285,6 +285,7 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

@@ -68,8 +68,8 @@ TEST_F(PortraitsAndAnimationsTest, TheCoinLabelShowsUnitsAboveOneHundredThousand
 TEST_F(PortraitsAndAnimationsTest, AFrameAnimationStopsAtTheFirstMissingFrame) {
     for (int i = 0; i < 4; ++i) write("res/publish/anim/f" + std::to_string(i) + ".png", png(4, 4));
     write("res/publish/anim/f5.png", png(4, 4));
-    eng::Sprite* sprite = NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true);
-    scene_->addChild(sprite);
+    eng::RefPtr<eng::Sprite> sprite(NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true));
+    scene_->addChild(sprite.get());
     auto* animate = dynamic_cast<eng::Sequence*>(sprite->getActionByTag(121));
     ASSERT_NE(animate, nullptr);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.4f);  // four frames
