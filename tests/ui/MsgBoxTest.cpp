@@ -120,6 +120,12 @@ TEST_F(MsgBoxTest, ABackgroundTapClosesOnlyOnceOpenedAndOnlyWhenAllowed) {
     runFrames(1);
     EXPECT_EQ(scene_->getChildByTag(200), nullptr);
 
+    MsgBoxUI* inside = opened(0);
+    eng::TouchInjector::tap(inside->getPosition() + eng::Vec2(-200, 0));  // on the panel, off its buttons
+    runFrames(1);
+    EXPECT_EQ(scene_->getChildByTag(200), inside);
+    inside->removeFromParent();
+
     MsgBoxUI* kept = opened(0);
     kept->setCloseWhenClickBg(false);
     eng::TouchInjector::tap(corner);
