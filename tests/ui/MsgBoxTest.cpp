@@ -186,6 +186,23 @@ TEST_F(MsgBoxTest, TheBigWinnerBannerShowsFromTenThousandCoinsAndOneAtATime) {
     EXPECT_EQ(MsgBoxUI::createBigWinnerBox(&info), nullptr);
 }
 
+TEST_F(MsgBoxTest, TheRechargeShortcutPressesTheRunningScenesRechargeButton) {
+    int pressed = 0;
+    auto* purchase = eng::ui::Button::create();
+    purchase->setName("Button_purchase");
+    purchase->setContentSize(eng::Size(10, 10));
+    purchase->addClickEventListener([&pressed](eng::Ref*) { ++pressed; });
+    scene_->addChild(purchase);
+    MsgBoxUI::alertMall();
+    EXPECT_EQ(pressed, 0);  // not the hall
+    scene_->setTag(SceneTag::kHall);
+    MsgBoxUI::alertMall();
+    EXPECT_EQ(pressed, 1);
+    scene_->setTag(SceneTag::kShark);
+    MsgBoxUI::alertMall();  // the rooms press "Button_recharge"
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(MsgBoxTest, TheQuickRechargeBoxIsOpenedOnceAndPaysForItsGoods) {
     std::filesystem::copy(std::string(HC_RES_DIR) + "/config", roots_.dir() + "res/config",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

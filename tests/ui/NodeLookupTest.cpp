@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "UiFixture.h"
+#include "ui/ActionHelper.h"
 
 namespace {
 
@@ -122,6 +123,19 @@ TEST_F(NodeLookupTest, AReceivedSmsMatchingThePatternPostsItsCode) {
     events.dispatchCustomEvent("received_SMS", std::vector<std::string>{"验证码 1234"});
     events.removeEventListener(id);
     EXPECT_EQ(codes, (std::vector<std::string>{"482913", "1234"}));
+}
+
+TEST_F(NodeLookupTest, EditorTimelinesAreFoundByNameInThePayTypeVariantWhenItExists) {
+    write("res/publish/Hall.csb", R"({"animations": [{"name": "open", "endFrame": 30}], "root": {"class": "Layout"}})");
+    write("res/publish/Hall_3.csb", R"({"animations": [{"name": "open", "endFrame": 60}], "root": {"class": "Layout"}})");
+    eng::TimelineAction* plain = ActionHelper::GetActionByName("Hall.csb", "open");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getEndFrame(), 30);
+    payType(3);
+    eng::TimelineAction* variant = ActionHelper::GetActionByName("Hall.csb", "open");
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->getEndFrame(), 60);
+    EXPECT_EQ(ActionHelper::GetActionByName("Hall.csb", "missing"), nullptr);
 }
 
 }  // namespace
