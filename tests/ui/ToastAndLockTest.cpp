@@ -2,8 +2,8 @@
 // rich text in its frame, the lock's caption and spinner, and a lock kept across a scene change.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Text.h"
 #include "UiFixture.h"
+#include "engine/ui/Text.h"
 #include "ui/RichText.h"
 
 namespace {
