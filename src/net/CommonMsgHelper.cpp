@@ -22,6 +22,7 @@
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -39,6 +40,7 @@ constexpr int kKickOffBase = 1000;
 constexpr int kUiTypeFive = 5;
 constexpr float kCoinRollSeconds = 1.025f;
 constexpr float kPayWaitSeconds = 50.f;
+constexpr int kPaySuccZOrder = 104;
 
 const int kObserved[] = {200, 203, 101, 107, 108, 202, 921, 934, 1603, 204, 601, 701, 801, 1001, 1701, 1500, 1901, 2000};
 
@@ -398,6 +400,8 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
         eng::Scene* running = director()->getRunningScene();
         if (!running) return;
         if (running->getTag() == SceneTag::kHall) {
+            if (auto* button = dynamic_cast<eng::ui::Widget*>(findByName(running, "Button_rank")))
+                eng::ui::simulateClick(button);
             callService(h.rankSwitchSubPanel, findByName(running, "Panel_rank"), 1, 1, true);
             return;
         }
@@ -446,4 +450,13 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
                     finish->setTag(kPaySuccActionTag);
                     running->runAction(finish);
                 }));
+
+    // 5. Over the running scene, centred.
+    eng::Node* dialog = callService(hall.paySuccDialog);
+    eng::Scene* running = director()->getRunningScene();
+    if (dialog && running && !dialog->getParent()) {
+        const eng::Size win = director()->getWinSize();
+        dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        running->addChild(dialog, kPaySuccZOrder);
+    }
 }
