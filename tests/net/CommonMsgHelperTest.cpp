@@ -375,12 +375,14 @@ TEST_F(PaySuccTest, ThePaymentFillsTheDialogWaitsAndRollsTheCoinLabel) {
 
     DataManager::getInstance()->setCoin(75000);
     rec_.gainEnd(image_, 70000);
-    EXPECT_EQ(label_->getString(), StringHelper::CoinConvert(75000));
+    EXPECT_EQ(label_->getString(), "5000");  // the roll starts at the coins before the charge
     runSeconds(1.0, 0.025f);
     EXPECT_EQ(rec_.closes, 0);
     runSeconds(0.1, 0.025f);
     EXPECT_EQ(rec_.closes, 1);
     EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+    runSeconds(2.0, 0.025f);
+    EXPECT_NE(label_->getString(), "5000");  // rolled on to the player's coins
 }
 
 TEST_F(PaySuccTest, TheWaitEndsAfterFiftySecondsWithoutACollection) {
