@@ -11,6 +11,7 @@
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Ref.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -70,6 +71,7 @@ TEST_F(PortraitsAndAnimationsTest, AFrameAnimationStopsAtTheFirstMissingFrame) {
     for (int i = 0; i < 4; ++i) write("res/publish/anim/f" + std::to_string(i) + ".png", png(4, 4));
     write("res/publish/anim/f5.png", png(4, 4));
     eng::Sprite* sprite = NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true);
+    eng::RefPtr<eng::Sprite> keep(sprite);  // read again after it removed itself
     scene_->addChild(sprite);
     auto* animate = dynamic_cast<eng::Sequence*>(sprite->getActionByTag(121));
     ASSERT_NE(animate, nullptr);
