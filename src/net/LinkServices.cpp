@@ -19,7 +19,9 @@ void installLinkServices() {
     link.deleteAllObserverByTarget = [](void* target) {
         MsgDispatcher::getInstance()->deleteAllObserverByTarget(target);
     };
-    link.buildMessageEncryptKey = [](std::string_view sessionId) { MsgHelper::BuildMessageEncryptKey(sessionId); };
+    link.buildMessageEncryptKey = [](std::string_view sessionId) {
+        MsgHelper::BuildMessageEncryptKey(sessionId);
+    };
     // The requests the UI toolkit sends.
     UiLink& ui = UiLink::get();
     ui.sendWarp = [](int mapId, int value, const std::string& text) {
