@@ -1,6 +1,5 @@
 #include "net/LinkServices.h"
 
-#include "core/DataManager.h"
 #include "core/ServiceRegistry.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
@@ -28,7 +27,6 @@ void installLinkServices() {
         MsgHelper::SendWarpMsg(static_cast<int16_t>(mapId), static_cast<int16_t>(value), text);
     };
     ui.sendUploadPortait = [](const std::string& file) { MsgHelper::SendUploadPortaitMsg(file); };
-    DataManager::getInstance()->attachToLink();
 }
 
 }  // namespace SM
