@@ -6,6 +6,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CFunctionCfgManager.h"
+#include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/Log.h"
 #include "core/ServiceRegistry.h"
@@ -422,10 +423,9 @@ MsgBoxUI* MsgBoxUI::createExitMsgBox() {
 MsgBoxUI* MsgBoxUI::createExitConfirmBox() {
     MsgBoxUI* box = create();
     if (!box) return nullptr;
-    std::vector<long long> reward = callService(ServiceRegistry::get().player.tlReward);
-    reward.resize(5, 0);
-    const long long vip = reward[0], login = reward[1], task = reward[2], vipBonus = reward[3],
-                    tree = reward[4];
+    const DataManager::TLReward& reward = DataManager::getInstance()->getTLReward();
+    const long long vip = reward.vipLevel, login = reward.loginReward, task = reward.taskReward,
+                    vipBonus = reward.vipBonus, tree = reward.moneyTreeBonus;
     box->setTag(kExitConfirmTag);
     box->setType(kTypeExitConfirm);
     box->setTitle(text("msgboxui_exist_confirm_title"));
@@ -537,7 +537,7 @@ MsgBoxUI* MsgBoxUI::showQuickRechargeMsgBox(long long missing, GoodsManager::Goo
             view->setPositionY(view->getPositionY() -
                                (view->getContentSize().height - titlePanel->getContentSize().height));
     }
-    const int charges = callService(ServiceRegistry::get().player.todayExchargeNum);
+    const int charges = DataManager::getInstance()->getTodayExchargeNum();
     if (charges != 0 || !coins) {
         if (eng::Node* bg = box->findInPanel("Image_conbg")) bg->setVisible(false);
     } else {
@@ -566,7 +566,7 @@ MsgBoxUI* MsgBoxUI::createCellMallBox(const GoodsManager::GoodsInfo* goods) {
     if (!box) return nullptr;
     box->setType(kTypeChargeBox);
     box->setTitle(goods->title);
-    const int charges = callService(ServiceRegistry::get().player.todayExchargeNum);
+    const int charges = DataManager::getInstance()->getTodayExchargeNum();
     box->setContent(charges == 0 ? goods->content : goods->secondTextSwitch >= 1 ? goods->secondText : "");
     const GoodsManager::GoodsInfo chosen = *goods;
     box->setButtonCallback([chosen](ButtonIndex index) {

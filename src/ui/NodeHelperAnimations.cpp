@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/PickImgManager.h"
 #include "core/ServiceRegistry.h"
@@ -101,8 +102,7 @@ eng::Node* cloneNode(eng::Node* node) {
 // ---- Portraits -------------------------------------------------------------------------------
 
 std::string NodeHelper::minePortraitName() {
-    const std::string key = callService(ServiceRegistry::get().player.portraitKey);
-    return key.empty() ? getAccountKey("portait_11.jpg") : key;
+    return getAccountKey(DataManager::kMyPortraitName);
 }
 
 eng::Texture2D* NodeHelper::GetTexture(eng::ui::ImageView* view) {
