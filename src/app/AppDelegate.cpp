@@ -37,6 +37,7 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/WebImage.h"
 
@@ -137,6 +138,10 @@ AppDelegate::AppDelegate() {
         if (!files || files->empty()) return;
         if (files->front().find("build_type.ini") != std::string::npos) loadBuildConfig();
     });
+    // Removed by the destructor, so kept across the engine's test resets.
+    events.keepOnReset(m_fileNotFoundListener);
+    events.keepOnReset(m_sceneEnterListener);
+    events.keepOnReset(m_updateListener);
 }
 
 AppDelegate::~AppDelegate() {
@@ -295,6 +300,7 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.startup.createDataManager = [] { DataManager::getInstance(); };
     services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
