@@ -37,6 +37,7 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/WebImage.h"
 
@@ -299,6 +300,7 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.startup.createDataManager = [] { DataManager::getInstance(); };
     services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
