@@ -25,8 +25,8 @@ class Node;
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
-    int openGame = -1;       // the scene id of the card to tap (-1: none)
-    double stepSeconds = 20; // wall-clock time limit of one step
+    int openGame = -1;        // the scene id of the card to tap (-1: none)
+    double stepSeconds = 20;  // wall-clock time limit of one step
 };
 
 class RoadPlayer {
@@ -61,6 +61,7 @@ private:
     LineSink m_sink;
     Step m_step = Step::StartScreen;
     double m_stepStart = 0;
+    bool m_started = false;
     bool m_done = false;
     bool m_passed = false;
     std::string m_failedStep;
