@@ -47,7 +47,7 @@ TEST_F(PluginLoginTest, AChannelZeroPluginLogsInThroughTheAccountSystemAsTheDevi
     EXPECT_TRUE(start->isVisible());
     ASSERT_TRUE(eng::ui::simulateClick(start));
     ASSERT_TRUE(pump([&] { return http_.forms("/acc").size() == 1; }, 5000, kFrameDt));
-    const auto& f = http_.forms("/acc")[0].fields;
+    const auto f = http_.forms("/acc")[0].fields;
     EXPECT_EQ(f.at("cmd"), "acclogin");
     EXPECT_EQ(f.at("auth_channel"), "0");
     EXPECT_EQ(f.at("auth_account"), f.at("device_id"));
