@@ -46,7 +46,8 @@ bool conditionHolds(const Reel::ReelResult& condition, Reel::ReelType symbol) {
 std::pair<std::string, std::string> Reel::picturesOf(ReelType type) {
     const char* name = symbolName(type);
     if (!name) return {};
-    return {std::string("publish/reels/reel_") + name + ".png", std::string("publish/reels/reeldark_") + name + ".png"};
+    return {std::string("publish/reels/reel_") + name + ".png",
+            std::string("publish/reels/reeldark_") + name + ".png"};
 }
 
 Reel* Reel::create() {
@@ -126,8 +127,8 @@ eng::FiniteTimeAction* Reel::scrollCall(int index) {
     });
 }
 
-void Reel::addActions(std::vector<eng::FiniteTimeAction*>& actions, int cellHeight, int firstStep, int from, int to,
-                      float t, float dt) {
+void Reel::addActions(std::vector<eng::FiniteTimeAction*>& actions, int cellHeight, int firstStep, int from,
+                      int to, float t, float dt) {
     bool first = true;
     for (int k = from; k < to; ++k) {
         const float duration = t * static_cast<float>(first ? firstStep : cellHeight);
@@ -273,15 +274,19 @@ void Reel::showCellSplashAnim(int index, unsigned times) {
     eng::Node* cell = getCell(index);
     if (!cell) return;
     cell->stopActionByTag(kSplashActionTag);
-    auto show = [this, cell](bool dark) { return eng::CallFunc::create([this, cell, dark] { showCell(cell, dark); }); };
+    auto show = [this, cell](bool dark) {
+        return eng::CallFunc::create([this, cell, dark] { showCell(cell, dark); });
+    };
     eng::Action* blink = nullptr;
     if (times == kSplashForever) {
-        blink = eng::RepeatForever::create(eng::Sequence::create(show(false), eng::DelayTime::create(kSplashInterval),
-                                                                 show(true), eng::DelayTime::create(kSplashInterval)));
+        blink = eng::RepeatForever::create(
+            eng::Sequence::create(show(false), eng::DelayTime::create(kSplashInterval), show(true),
+                                  eng::DelayTime::create(kSplashInterval)));
     } else if (times > 0) {
-        blink = eng::Repeat::create(eng::Sequence::create(eng::DelayTime::create(kSplashInterval), show(true),
-                                                          eng::DelayTime::create(kSplashInterval), show(false)),
-                                    times);
+        blink =
+            eng::Repeat::create(eng::Sequence::create(eng::DelayTime::create(kSplashInterval), show(true),
+                                                      eng::DelayTime::create(kSplashInterval), show(false)),
+                                times);
     }
     if (!blink) return;
     blink->setTag(kSplashActionTag);

@@ -83,8 +83,8 @@ public:
     // Appends, for each index k in [from, to), a move of the strip to y = -cellHeight x k and a
     // call of the scroll callback with k + 1. The first move takes t x firstStep seconds, the later
     // ones t x cellHeight, t growing by dt after each move.
-    void addActions(std::vector<eng::FiniteTimeAction*>& actions, int cellHeight, int firstStep, int from, int to,
-                    float t, float dt);
+    void addActions(std::vector<eng::FiniteTimeAction*>& actions, int cellHeight, int firstStep, int from,
+                    int to, float t, float dt);
 
     bool isSpinning() const { return m_spinning; }
     bool isStopped() const { return m_stopped; }

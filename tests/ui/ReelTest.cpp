@@ -16,7 +16,7 @@ using RT = Reel::ReelType;
 using Cond = Reel::ReelResult;
 
 // Eight symbols: m = 8 real positions, 11 cells.
-const std::vector<RT> kSymbols = {Reel::SEVEN_BLUE, Reel::SEVEN_RED, Reel::AGAIN, Reel::BELL,
+const std::vector<RT> kSymbols = {Reel::SEVEN_BLUE, Reel::SEVEN_RED, Reel::AGAIN,         Reel::BELL,
                                   Reel::LYCHEE,     Reel::MELON,     Reel::THREE_KINGDOM, Reel::BELL};
 
 class ReelTest : public eng::test::EngineFixture {
@@ -102,7 +102,10 @@ TEST_F(ReelTest, StopsOnTheFirstPositionPastTheMinimumTravelThatEveryConditionAl
         // Travel 1 without notify; the first lychee at the bottom from position 1 on is 4.
         {"silent lychee at the bottom", {{Cond::IN_SET, {Reel::LYCHEE}, 0}}, false, 4, {2, 3, 4, 5}},
         // No position has a bell in every row: the minimum travel.
-        {"unsatisfiable", {{Cond::IN_SET, {Reel::BELL}, 0}, {Cond::IN_SET, {Reel::BELL}, 1}}, true, 5,
+        {"unsatisfiable",
+         {{Cond::IN_SET, {Reel::BELL}, 0}, {Cond::IN_SET, {Reel::BELL}, 1}},
+         true,
+         5,
          {2, 3, 4, 5, 6}},
         // A row outside the window is taken as the nearest row (here the bottom): p = 6.
         {"row below the bottom", {{Cond::IN_SET, {Reel::THREE_KINGDOM}, -3}}, true, 6, {2, 3, 4, 5, 6, 7}},
