@@ -116,7 +116,10 @@ struct ChatBar {
         } else {
             inputView->setInnerContainerSize(inner);
         }
-        if (field) field->setContentSize(inner);
+        if (field) {
+            field->ignoreContentAdaptWithSize(false);
+            field->setContentSize(inner);
+        }
         if (cursor) cursor->setPositionX(w);
     }
     void rebuildDisplay() {
