@@ -421,4 +421,77 @@ TEST_F(ChatBarTest, WithTheInputAboveThePickerTheGapBetweenThemClosesItToo) {
     EXPECT_FALSE(panel_->isVisible());
 }
 
+// ---- Input box and field cursor --------------------------------------------------------------------
+
+TEST_F(CursorInputTest, AnInputBoxSlidesItsPanelAboveTheKeyboardAndMovesItsCursorAfterEachChange) {
+    auto* mover = eng::ui::Layout::create();
+    mover->setContentSize(eng::Size(640, 200));
+    scene_->addChild(mover);
+    auto* box = eng::ui::Layout::create();
+    box->setContentSize(eng::Size(400, 60));
+    box->setPosition(eng::Vec2(100, 50));
+    mover->addChild(box);
+    auto* container = eng::ui::Layout::create();
+    container->setName("container");
+    container->setContentSize(eng::Size(400, 60));
+    box->addChild(container);
+    auto* stale = eng::Node::create();
+    stale->setName("cellName");
+    container->addChild(stale);
+    auto* editor = eng::ui::TextField::create("hint", "", 20);
+    editor->setName("editor");
+    editor->setAnchorPoint(eng::Vec2(0, 0));
+    editor->setTouchEnabled(true);
+    editor->setString("left over");
+    container->addChild(editor);
+
+    eng::ui::TextField* found = NodeHelper::createInputEdit(
+        box, mover, eng::Color3B::BLACK, eng::Color3B::RED, eng::Color3B::GRAY, eng::InputMode::NUMERIC);
+    ASSERT_EQ(found, editor);
+    EXPECT_EQ(container->getChildByName("cellName"), nullptr);
+    EXPECT_EQ(editor->getString(), "");
+    EXPECT_EQ(editor->getInputMode(), eng::InputMode::NUMERIC);
+    EXPECT_TRUE(editor->isTouchAreaEnabled());
+    EXPECT_EQ(editor->getTouchSize(), eng::Size(400, 60));
+    eng::Node* cursor = editor->getChildByName("cursorName");
+    ASSERT_NE(cursor, nullptr);
+    runFrames(1);
+    DM::DeviceManager::getInstance()->setIMEHeight(400);
+    editor->attachWithIME();
+    EXPECT_TRUE(cursor->isVisible());
+    runSeconds(1);
+    EXPECT_FLOAT_EQ(editor->convertToWorldSpace(eng::Vec2(0, 0)).y, 408.f);
+    type("12");
+    runFrames(1);
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), editor->getVirtualRendererSize().width + 2);
+    editor->detachWithIME();
+    EXPECT_FALSE(cursor->isVisible());
+    runSeconds(1);
+    EXPECT_FLOAT_EQ(mover->getPositionY(), 0.f);
+}
+
+TEST_F(CursorInputTest, AFieldCursorFollowsTheTextAndATapOnTheParentOpensTheKeyboard) {
+    auto* parent = eng::ui::Layout::create();
+    parent->setContentSize(eng::Size(300, 50));
+    parent->setPosition(eng::Vec2(100, 500));
+    scene_->addChild(parent);
+    auto* field = eng::ui::TextField::create("", "", 20);
+    field->setAnchorPoint(eng::Vec2(0, 0));
+    parent->addChild(field);
+    eng::Node* cursor = NodeHelper::addCursorText(field, false);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->getName(), "cursor");
+    EXPECT_FALSE(cursor->isVisible());
+    eng::TouchInjector::tap(eng::Vec2(350, 520));
+    EXPECT_TRUE(field->getAttachWithIME());
+    EXPECT_TRUE(cursor->isVisible());
+    type("abc");
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), field->getVirtualRendererSize().width);
+    EXPECT_GT(cursor->getPositionX(), 0.f);
+    backspace();
+    backspace();
+    backspace();
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), 0.f);
+}
+
 }  // namespace
