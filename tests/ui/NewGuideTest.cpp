@@ -159,8 +159,12 @@ TEST_F(NewGuideTest, EachSceneTagOpensItsStepsPanelWithItsHintAndAPulsingBetPane
 
 TEST_F(NewGuideTest, ASceneOfNoStepGetsNoOverlayAndStoresNothing) {
     eng::Scene* scene = roomScene(1111116, 3);
-    NewGuide* guide = open(buttons(0, 3), {});
+    eng::RefPtr<NewGuide> guide(NewGuide::create());
+    guide->setCanClickBtn(buttons(0, 3));
+    guide->createMode();
+    runFrames(1);
     EXPECT_EQ(onScene(scene), nullptr);
+    EXPECT_EQ(guide->getStep(), 0);
     guide->finished();
     EXPECT_EQ(stored(), 0);
 }
