@@ -73,10 +73,14 @@ std::string text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
 
-// A text-table format given one number, or the plain number when the format does not take it.
+// A text-table format given one number ("%lld", or "%d" for a value that fits), or the plain number
+// when the format takes neither.
 std::string formatted(const char* key, long long value) {
-    std::string s = StringHelper::FormatOne(GameText::getInstance()->getText(key), value);
-    return s.empty() ? std::to_string(value) : s;
+    const char* fmt = GameText::getInstance()->getText(key);
+    if (StringHelper::FormatTakes(fmt, {FormatArg::Int64})) return StringHelper::format(fmt, value);
+    if (value >= INT_MIN && value <= INT_MAX && StringHelper::FormatTakes(fmt, {FormatArg::Int}))
+        return StringHelper::format(fmt, static_cast<int>(value));
+    return std::to_string(value);
 }
 
 std::string formatted(const char* key, const std::string& value) {
@@ -429,7 +433,7 @@ MsgBoxUI* MsgBoxUI::createExitConfirmBox() {
                   formatted("msgboxui_vip_addition", vipBonus), 24);
         quickText(NodeHelper::GetChildByNameRecursion(own, "Panel_cashcaw"),
                   formatted("msgboxui_cashcow_addition", tree), 24);
-        quickText(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"), formatted("msgboxui_exit_vip", vip), 24);
+        setLabel(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"), formatted("msgboxui_exit_vip", vip));
         if (own) own->setVisible(true);
         if (notOwn) notOwn->setVisible(false);
     } else {
