@@ -259,6 +259,8 @@ NodeHelper::NodeHelper() {
                        ::regcomp(&m_linePattern, "\n", REG_EXTENDED) == 0;
     m_smsListener = eng::EventDispatcher::getInstance().addCustomEventListener(
         "received_SMS", [this](eng::EventCustom& event) { onReceivedSms(event); });
+    // The watcher lives as long as the process.
+    eng::EventDispatcher::getInstance().keepOnReset(m_smsListener);
 }
 
 NodeHelper::~NodeHelper() {
