@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 
@@ -135,7 +136,7 @@ void UpdateResUI::setProcessbar(float percent, bool animate) {
         return;
     }
     bar->stopActionByTag(kBarActionTag);
-    eng::Action* move = eng::ProgressTo::create(kBarSeconds, percent);
+    eng::Action* move = LoadingTo::create(kBarSeconds, percent);
     move->setTag(kBarActionTag);
     bar->runAction(move);
 }
