@@ -335,6 +335,13 @@ TEST_F(ChatBarTest, EmojiGoInAndOutOfTheFieldAndTheDisplayAsOneUnit) {
     EXPECT_EQ(kinds(display_), std::vector<int>{RichItem::kText});
     EXPECT_LT(cursor_->getPositionX(), withEmoji);
     EXPECT_FLOAT_EQ(cursor_->getPositionX(), display_->getRealitySize().width);
+    // A tag without a picture shows its number and still goes out whole.
+    EmojiUI::typeInto(field_, 99);
+    EXPECT_EQ(field_->getString(), "hi[em99]");
+    EXPECT_EQ(kinds(display_), (std::vector<int>{RichItem::kText, RichItem::kText}));
+    EXPECT_FLOAT_EQ(cursor_->getPositionX(), display_->getRealitySize().width);
+    backspace();
+    EXPECT_EQ(field_->getString(), "hi");
     // Leading line feeds are dropped; a line feed ends the input.
     type("\n");
     EXPECT_EQ(field_->getString(), "hi");
