@@ -156,6 +156,7 @@ void NewGuide::hitConvertMode(eng::Node* layout) {
     for (eng::Node* child : bet->getChildren()) {
         auto* own = dynamic_cast<eng::ui::Button*>(child);
         if (!own) continue;
+        own->setTouchEnabled(true);
         own->addTouchEventListener(
             [this, own](eng::Ref*, Phase phase) { onForwardTouch(own, static_cast<int>(phase)); });
     }

@@ -265,6 +265,19 @@ TEST_F(NewGuideTest, OfTwoOverlappingPassThroughButtonsTheLaterInTheListIsPresse
     EXPECT_FALSE(records_[2].button->isHighlighted());
 }
 
+TEST_F(NewGuideTest, WithoutAllowedButtonsTheHighlightedButtonsLetTheHallsPanelFinish) {
+    eng::Scene* scene = roomScene(1111111, 1);
+    NewGuide* guide = open({}, {});
+    eng::Node* bet = NodeHelper::GetChildByNameRecursion(guide->getGuidePanel(), "Panel_bet");
+    auto* own = dynamic_cast<eng::ui::Button*>(bet->getChildByTag(1));
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->isTouchEnabled());
+    eng::TouchInjector::tap(centreOf(own));
+    EXPECT_EQ(stored(), 1);
+    runFrames(2);
+    EXPECT_EQ(onScene(scene), nullptr);
+}
+
 TEST_F(NewGuideTest, OpeningReplacesAnotherChildWithTheOverlaysTag) {
     eng::Scene* scene = roomScene(1111112, 1);
     eng::Node* old = eng::Node::create();
