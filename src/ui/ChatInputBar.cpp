@@ -35,7 +35,6 @@ constexpr float kKeyboardGap = 8.f;
 constexpr int kMaxChatChars = 30;
 constexpr int kChatFontSize = 20;
 constexpr float kChatEmojiScale = 0.5f;
-constexpr float kBlinkSeconds = 0.5f;
 constexpr const char* kImeEvent = "set_ime_height";
 
 // Mover -> its position when the bar was bound.
@@ -44,17 +43,12 @@ std::map<eng::Node*, eng::Vec2>& homePositions() {
     return table;
 }
 
-// A blinking bar of the colour.
+// The toolkit's blinking cursor in the colour.
 eng::ui::Layout* makeCursor(const eng::Size& size, const eng::Color3B& colour) {
-    auto* cursor = eng::ui::Layout::create();
+    eng::ui::Layout* cursor = NodeHelper::createCursorText(size);
     if (!cursor) return nullptr;
-    cursor->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
     cursor->setBackGroundColor(colour);
     cursor->setBackGroundColorOpacity(255);
-    cursor->setOpacity(255);
-    cursor->setContentSize(size);
-    cursor->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::FadeIn::create(kBlinkSeconds), eng::FadeOut::create(kBlinkSeconds))));
     return cursor;
 }
 
