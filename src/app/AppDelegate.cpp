@@ -240,6 +240,11 @@ bool AppDelegate::upzipData() {
     if (archive.empty()) return false;
     std::unique_ptr<void, ZipCloser> zip(unzOpen(archive.c_str()));
     if (!zip) return false;
+    if (files.getWritablePath(false).empty()) {
+        // No writable folder: the entries would land in the working folder.
+        Log::log(Log::kError, "[AppDelegate] upzipData refused: no writable folder");
+        return false;
+    }
     std::string target = files.getWritablePath(false) + "ori_res/";
     if (!files.createDirectory(target)) return false;  // start-up makes it; a lone call may come first
 
