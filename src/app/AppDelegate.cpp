@@ -185,18 +185,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Sprite::setDefaultTexture(kDefaultPictureFile);
     step("default_picture");
     // 6. The singletons and settings, in this order.
-    callService(services.startup.createNodeHelper);
-    step("node_helper");
+    // A singleton's step is recorded only when something made it.
+    makeStep(services.startup.createNodeHelper, "node_helper");
     AudioManager::UpdateMusicVolume();
     step("sound_settings");
     ScreenManager::UpdateScreenSetting();
     step("screen_settings");
-    callService(services.startup.createDataManager);
-    step("data_manager");
-    callService(services.startup.createCommonMsgHelper);
-    step("common_msg_helper");
-    callService(services.hall.createPayManager);
-    step("pay_manager");
+    makeStep(services.startup.createDataManager, "data_manager");
+    makeStep(services.startup.createCommonMsgHelper, "common_msg_helper");
+    makeStep(services.hall.createPayManager, "pay_manager");
     // 7.
     FileHelper::RmFileByConfig();
     step("remove_files");
