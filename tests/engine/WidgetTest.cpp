@@ -482,6 +482,7 @@ TEST_F(WidgetTest, ProtectedChildrenHaveTheirWidgetAsParentAndAreVisitedWithIt) 
     other->addProtectedChild(inner);
     EXPECT_TRUE(other->getProtectedChildren().empty());
     // Removed from its parent like any node.
+    RefPtr<Widget> keepInner(inner);
     inner->removeFromParent();
     EXPECT_EQ(inner->getParent(), nullptr);
     EXPECT_EQ(w->getProtectedChildren().size(), 1u);
