@@ -11,6 +11,7 @@
 
 #include "core/DeviceManager.h"
 #include "core/GameText.h"
+#include "core/JniNatives.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/IMEDispatcher.h"
@@ -234,9 +235,9 @@ protected:
         cursor_ = view_->getChildByName("Layout_cursor");
     }
     static float worldY(eng::Node* node) { return node->convertToWorldSpace(eng::Vec2(0, 0)).y; }
+    // The Java side reports the keyboard as a fraction of the screen's height.
     static void reportKeyboard(int height) {
-        DM::DeviceManager::getInstance()->setIMEHeight(height);
-        eng::EventDispatcher::getInstance().dispatchCustomEvent("set_ime_height");
+        jni::setIMEHeight((static_cast<float>(height) + 0.5f) / 1136.f);
     }
 
     eng::ui::Layout* bar_ = nullptr;
