@@ -270,6 +270,11 @@ TEST_F(ChatBarTest, BindingHidesTheFieldsOwnTextLimitsItToThirtyAndAddsDisplayAn
     EXPECT_FALSE(catcher_->isVisible());
     EXPECT_FALSE(panel_->isVisible());
     EXPECT_TRUE(clear_ && closeEmoji_);
+    // A tap on the input line opens the keyboard and tells the caller.
+    eng::TouchInjector::tap(eng::Vec2(220, 40));
+    EXPECT_TRUE(field_->getAttachWithIME());
+    EXPECT_EQ(tapped_, 1);
+    EXPECT_TRUE(cursor_->isVisible());
 }
 
 TEST_F(ChatBarTest, TheBarWaitsForAKeyboardHeightThenSlidesWithEachReportAndBack) {
