@@ -8,6 +8,7 @@
 
 #include "UiFixture.h"
 #include "engine/Touch.h"
+#include "engine/ui/Layout.h"
 #include "ui/RichText.h"
 
 namespace {
@@ -117,6 +118,46 @@ TEST_F(RichTextTest, LongRunsWrapAtTheViewsWidthAndAnExactFitIsNotSplit) {
     RichTextUI* huge = decode("大大", color, false, 300);  // each glyph wider than the view
     huge->formatText();
     EXPECT_EQ(huge->getLines().size(), 2u);
+}
+
+TEST_F(RichTextTest, ThePerWordModeWrapsLikeTheDefaultWithFewerLabelsOnceWidthsAreKnown) {
+    RichTextUI::clearWidthCache();
+    for (bool perWord : {false, true, true}) {
+        eng::Color3B color = eng::Color3B::WHITE;
+        RichTextUI* view = decode("abcdefghijklmnopqrstuvwxy", color, false, 40);
+        view->setPerWord(perWord);
+        view->formatText();
+        ASSERT_EQ(view->getLines().size(), 3u) << perWord;
+        std::string first;
+        for (eng::Node* n : view->getLines()[0]) first += static_cast<LinkLable*>(n)->getString();
+        EXPECT_EQ(first, "abcdefghij") << perWord;
+    }
+    // Once every character's width is cached, each line is one label.
+    eng::Color3B color = eng::Color3B::WHITE;
+    RichTextUI* view = decode("abcdefghijklmnopqrstuvwxy", color, false, 40);
+    view->setPerWord(true);
+    view->formatText();
+    EXPECT_EQ(view->getLines()[0].size(), 1u);
+}
+
+TEST_F(RichTextTest, ALinkOutsideAClippingPanelAboveItIsNotTapped) {
+    eng::Scene* scene = runScene();
+    auto* panel = eng::ui::Layout::create();
+    panel->setContentSize(eng::Size(50, 50));
+    panel->setClippingEnabled(true);
+    scene->addChild(panel);
+    int tag = 0;
+    RichTextUI* view = NodeHelper::getInstance()->quickCreateText(
+        panel, eng::Vec2(0, 0), "[url]http://a.example/long/path[/url]", eng::Color3B::WHITE, 20, tag, 400);
+    view->setPosition(eng::Vec2(0, 0));
+    runFrames(1);
+    platform::JavaHost::getInstance().clearCalls();
+    eng::TouchInjector::tap(eng::Vec2(120, 10));  // on the label, beyond the panel's edge
+    EXPECT_TRUE(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl").empty());
+    eng::TouchInjector::tap(eng::Vec2(20, 10));
+    EXPECT_EQ(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl").size(), 1u);
 }
 
 TEST_F(RichTextTest, TheViewKeepsItsNewestLinesUpToTheLimit) {
