@@ -46,7 +46,7 @@ Node::~Node() {
         hook();
     }
     Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getActionManager()->dropActionsOfDestroyedTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
     std::vector<Node*> children;
     children.swap(_children);
