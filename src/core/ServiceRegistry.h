@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/GoodsManager.h"
 
@@ -55,6 +56,12 @@ struct PlayerServices {
     std::function<bool(long long bit)> disableFuncMask;
     // The flag the hall's rating dialog reads: the server asked for the rating prompt.
     std::function<void(bool due)> setRatingPromptDue;
+    // Today's charge count.
+    std::function<int()> todayExchargeNum;
+    // The quit box's rewards: VIP level, login reward, task reward, VIP bonus, money-tree bonus.
+    std::function<std::vector<long long>()> tlReward;
+    // The player's own portrait file name (under "portait/").
+    std::function<std::string()> portraitKey;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
