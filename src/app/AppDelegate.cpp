@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/AudioManager.h"
+#include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
@@ -21,6 +22,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -29,6 +31,7 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/LinkServices.h"
 #include "net/LinkUi.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
@@ -77,6 +80,26 @@ bool copyEntry(unzFile zip, const std::string& path) {
     // A failed checksum shows when the entry is closed.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
     return ok;
+}
+
+// A picture into the portrait folder: stored only after a 2xx answer with a body, then announced
+// through the player state's queue.
+void downloadPicture(const std::string& url, const std::string& fileName, std::function<void()> done) {
+    eng::HttpRequest request;
+    request.url = url;
+    request.tag = fileName;
+    request.callback = [fileName, done = std::move(done)](const eng::HttpResponse& answer) {
+        if (!answer.succeed || answer.body.empty()) return;
+        auto& files = eng::FileUtils::getInstance();
+        const std::string root = files.getWritablePath(false);
+        if (root.empty()) return;
+        files.createDirectory(root + "portait/");
+        if (!files.writeFileAtomically(answer.body, root + "portait/" + fileName)) return;
+        files.purgeCachedEntries();
+        DataManager::getInstance()->addDowloadImgName(fileName);
+        if (done) done();
+    };
+    eng::HttpClient::getInstance().send(std::move(request));
 }
 
 }  // namespace
@@ -285,6 +308,9 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createDataManager = [] { DataManager::getInstance(); };
+    SM::installLinkServices();
+    services.pictures.download = &downloadPicture;
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

@@ -8,6 +8,8 @@ ServiceRegistry& ServiceRegistry::get() {
 void ServiceRegistry::clear() {
     startup = {};
     player = {};
+    link = {};
+    pictures = {};
     messageBox = {};
     lobby = {};
     games = {};

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -18,7 +19,11 @@ class Node;
 class Scene;
 }  // namespace eng
 
+namespace KConnectProto {
+struct packs;
+}
 namespace CSProto {
+struct packs;
 struct CMD_LOTTERY_ENTERSC;
 struct CMD_VELKORA_ENTERDATASC;
 struct CMD_SHARK_ENTERDATASC;
@@ -62,6 +67,23 @@ struct PlayerServices {
     std::function<std::vector<long long>()> tlReward;
     // The player's own portrait file name (under "portait/").
     std::function<std::string()> portraitKey;
+};
+
+// The server link as the core's player state uses it (the link fills these at start-up).
+struct LinkServices {
+    using Handler = std::function<void(const KConnectProto::packs&, const CSProto::packs&)>;
+    // Registers an observer of (gateway command, game command) for the target; -1 matches any.
+    std::function<void(void* target, int gatewayCmd, int gameCmd, Handler handler)> addObserver;
+    std::function<void(void* target)> deleteAllObserverByTarget;
+    // Derives the message key from a new session id.
+    std::function<void(std::string_view sessionId)> buildMessageEncryptKey;
+};
+
+// Picture downloads: fetch url into the portrait folder under fileName, announce it through the
+// player state's download queue and call done (only after a stored picture).
+struct PictureServices {
+    std::function<void(const std::string& url, const std::string& fileName, std::function<void()> done)>
+        download;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
@@ -137,6 +159,8 @@ public:
 
     StartupServices startup;
     PlayerServices player;
+    LinkServices link;
+    PictureServices pictures;
     MessageBoxServices messageBox;
     LobbyServices lobby;
     GameServices games;
