@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ProcessSettings.h"
@@ -27,7 +28,9 @@
 #include "engine/ui/Text.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
+#include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/NewGuide.h"
 #include "ui/ToastUI.h"
 
@@ -153,7 +156,7 @@ bool SlotScene::init() {
     for (const char* s : {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/sgj_start.ogg",
                           "music/sgj_loop.ogg", "music/sgj_end.ogg", "music/sgj_hit.ogg", "music/sjg_xh.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
-    m_root = eng::ui::LayoutReader::getInstance()->widgetFromFile(kLayoutFile);
+    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
     if (!m_root) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
@@ -230,8 +233,7 @@ void SlotScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
                 toast(fmtInt64("bet_coin_not_enough_alert", m_minCoins));
             break;
         case BetBook::AddOutcome::NeedsRecharge:
-            // The quick-recharge offer for the missing coins.
-            MsgBoxUI::showRichMessage(0, std::to_string(amount), 28, 0);
+            MsgBoxUI::showQuickRechargeMsgBox(amount, GoodsManager::kMoney);
             setAutoBetTimes(0);
             break;
         case BetBook::AddOutcome::PlacedAtLimit: showLimitToast(); break;
@@ -439,12 +441,15 @@ void SlotScene::initOtherButtons() {
 }
 
 void SlotScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::showRichMessage(3, text("fruit_exit_room_tip"), 28, 0);
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
     if (!box) return;
-    box->setCallback([](int button) {
-        if (button != 0) return;
+    box->setButtonCallback([](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        banker::roomTrace("room SlotScene leaves for the hall");
         if (banker::fruitRequests().warp) banker::fruitRequests().warp(1, 0, "");
     });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
 }
 
 void SlotScene::openMall() {
@@ -805,9 +810,17 @@ void SlotScene::setStatus(int s) {
 
 void SlotScene::settle() {
     m_settleDeadline = now() + 7;
-    auto winner = m_topWinner.take();
-    if (winner.show && winner.coins > 9999)
+    banker::TopWinner winner = m_topWinner.take();
+    MsgBoxUI::BigWinnerInfo info;
+    info.vipLevel = static_cast<uint16_t>(winner.vip);
+    info.name = winner.name;
+    info.coins = winner.coins;
+    info.portraitUrl = winner.portraitUrl;
+    info.show = winner.show;
+    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
+        box->setPositionY(box->getPositionY() + 30);
         banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    }
     if (m_roundResult != 0) {
         scrollNum(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), true, nullptr);
         setWinCoin(0, true, [this] {
@@ -1154,6 +1167,7 @@ void SlotScene::onEnter() {
     eng::Scene::onEnter();
     updateDesignResolutionSize(false);
     eng::Audio::getInstance().playBackgroundMusic("music/sgj_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
     if (!getChildByName("Image_coinfg"))
         if (auto* coin = find<eng::ui::ImageView>(m_root, "Image_coin")) {
             auto* copy = eng::ui::ImageView::create();
@@ -1168,6 +1182,7 @@ void SlotScene::onEnter() {
 void SlotScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     m_loopSound = m_countUpSound = -1;
     eng::Scene::onExit();
 }
@@ -1509,6 +1524,33 @@ void SlotScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool anima
 // ---- registration -------------------------------------------------------------------------------
 
 void registerSlotScene() {
+    auto& facts = banker::playerFacts();
+    if (!facts.coins) {
+        facts.coins = [] { return DataManager::getInstance()->getCoin(); };
+        facts.vipLevel = [] { return DataManager::getInstance()->getVip(); };
+        facts.objectId = [] { return static_cast<uint32_t>(DataManager::getInstance()->getObjId()); };
+        facts.name = [] { return DataManager::getInstance()->getName(); };
+        facts.waitPaySuccEnd = [] { return DataManager::getInstance()->getWaitPaySuccEnd(); };
+    }
+    auto& req = banker::fruitRequests();
+    if (!req.bet) {
+        req.bet = &MsgHelper::SendBetOnVelkor;
+        req.keepAlive = &MsgHelper::SendHeartVelkor;
+        req.signUpBanker = &MsgHelper::SendSignupBankerVelkor;
+        req.quitBanker = &MsgHelper::SendQuitBankerVelkor;
+        req.warp = [](uint16_t map, uint16_t value, const char* t) {
+            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
+        };
+        req.chat = [](const std::string& line) {
+            MsgHelper::SendRoomChatMsg(line);
+            return false;
+        };
+        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
+                              uint32_t lastRound) {
+            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
+                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
+        };
+    }
     ServiceRegistry::get().games.enterSlot = [](const CSProto::CMD_VELKORA_ENTERDATASC& m) -> eng::Scene* {
         SlotScene* scene = SlotScene::create();
         if (!scene) return nullptr;

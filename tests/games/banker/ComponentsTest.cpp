@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "engine/Clock.h"
 #include "engine/Node.h"
 #include "engine/UserDefault.h"
@@ -187,11 +188,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(roots.open("hc_lastbets"));
         eng::UserDefault::getInstance().reset();
-        AccountKey::setAccountUniqueKey("acct9");
+        DataManager::getInstance()->setAccUniqKey("acct9");
     }
     void TearDown() override {
         eng::UserDefault::getInstance().reset();
-        AccountKey::setAccountUniqueKey("");
+        DataManager::getInstance()->setAccUniqKey("");
         roots.close();
     }
     eng::test::TempRoots roots;
@@ -207,7 +208,7 @@ TEST_F(LastBetsTest, SavedOnlyWhenThePlayerBetAndReadBackPerAccount) {
     BetBook again;
     store.load(again);
     EXPECT_EQ(again.last(3), 7000000000LL);
-    AccountKey::setAccountUniqueKey("other");
+    DataManager::getInstance()->setAccUniqKey("other");
     BetBook fresh;
     store.load(fresh);
     EXPECT_FALSE(fresh.hasLastBets());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
@@ -57,7 +58,7 @@ protected:
         files.setResourceRoot(std::string(HC_RES_DIR) + "/");
         files.setWritableRoot(dir + "/");
         eng::UserDefault::getInstance().reset();
-        AccountKey::setAccountUniqueKey("acct1");
+        DataManager::getInstance()->setAccUniqKey("acct1");
         GameConfig::getInstance()->reloadCfg();
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -87,7 +88,7 @@ protected:
         ServiceRegistry::get().lobby.createHallScene = nullptr;
         ToastUI::resetForTest();
         eng::UserDefault::getInstance().reset();
-        AccountKey::setAccountUniqueKey("");
+        DataManager::getInstance()->setAccUniqKey("");
         eng::FileUtils::getInstance().resetForTest();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
