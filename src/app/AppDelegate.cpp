@@ -22,7 +22,6 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -31,6 +30,7 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
 #include "net/LinkUi.h"
 #include "platform/JavaHost.h"
@@ -38,6 +38,7 @@
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -82,24 +83,14 @@ bool copyEntry(unzFile zip, const std::string& path) {
     return ok;
 }
 
-// A picture into the portrait folder: stored only after a 2xx answer with a body, then announced
-// through the player state's queue.
+// A picture into the portrait folder under the given name; done runs once it is stored.
 void downloadPicture(const std::string& url, const std::string& fileName, std::function<void()> done) {
-    eng::HttpRequest request;
-    request.url = url;
-    request.tag = fileName;
-    request.callback = [fileName, done = std::move(done)](const eng::HttpResponse& answer) {
-        if (!answer.succeed || answer.body.empty()) return;
-        auto& files = eng::FileUtils::getInstance();
-        const std::string root = files.getWritablePath(false);
-        if (root.empty()) return;
-        files.createDirectory(root + "portait/");
-        if (!files.writeFileAtomically(answer.body, root + "portait/" + fileName)) return;
-        files.purgeCachedEntries();
-        DataManager::getInstance()->addDowloadImgName(fileName);
-        if (done) done();
-    };
-    eng::HttpClient::getInstance().send(std::move(request));
+    ImageDownloader* downloader = ImageDownloader::getInstance();
+    downloader->setDestName(fileName);
+    downloader->downloadImageFromUrl(url.c_str(), DataManager::getInstance(),
+                                     [done = std::move(done)](const eng::NotificationCenter::Dict&) {
+                                         if (done) done();
+                                     });
 }
 
 }  // namespace
@@ -309,8 +300,12 @@ void AppDelegate::registerServices() {
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.startup.createDataManager = [] { DataManager::getInstance(); };
+    services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
     services.pictures.download = &downloadPicture;
+    // Stored pictures are announced through the player state's queue, in the next frame.
+    ImageDownloader::getInstance()->setAnnouncer(
+        [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };
@@ -324,15 +319,6 @@ void AppDelegate::registerServices() {
         if (ToastUI* toast = ToastUI::getInstance())
             toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
     };
-    link.goToStartScreen = [] {
-        ServiceRegistry& registry = ServiceRegistry::get();
-        auto* director = eng::Director::getInstance();
-        eng::Scene* running = director->getRunningScene();
-        if (running && callService(registry.lobby.isMainMenuScene, running)) {
-            callService(registry.lobby.setMainMenuStatus, running, 0);
-            return;
-        }
-        if (eng::Scene* start = callService(registry.lobby.createMainMenuScene))
-            director->replaceScene(start);
-    };
+    link.logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
+    link.goToStartScreen = &CommonMsgHelper::goToMainScene;
 }

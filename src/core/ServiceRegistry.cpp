@@ -7,7 +7,6 @@ ServiceRegistry& ServiceRegistry::get() {
 
 void ServiceRegistry::clear() {
     startup = {};
-    player = {};
     link = {};
     pictures = {};
     messageBox = {};

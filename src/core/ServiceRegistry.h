@@ -54,21 +54,6 @@ struct StartupServices {
     std::function<void()> registerCustomWidgets;
 };
 
-// What the core reads of the player state until the player state answers itself.
-struct PlayerServices {
-    std::function<int()> vipLevel;
-    // Whether the server switched the feature bit off (empty slot: nothing is switched off).
-    std::function<bool(long long bit)> disableFuncMask;
-    // The flag the hall's rating dialog reads: the server asked for the rating prompt.
-    std::function<void(bool due)> setRatingPromptDue;
-    // Today's charge count.
-    std::function<int()> todayExchargeNum;
-    // The quit box's rewards: VIP level, login reward, task reward, VIP bonus, money-tree bonus.
-    std::function<std::vector<long long>()> tlReward;
-    // The player's own portrait file name (under "portait/").
-    std::function<std::string()> portraitKey;
-};
-
 // The server link as the core's player state uses it (the link fills these at start-up).
 struct LinkServices {
     using Handler = std::function<void(const KConnectProto::packs&, const CSProto::packs&)>;
@@ -158,7 +143,6 @@ public:
     static ServiceRegistry& get();
 
     StartupServices startup;
-    PlayerServices player;
     LinkServices link;
     PictureServices pictures;
     MessageBoxServices messageBox;

@@ -4,6 +4,7 @@
 #include "core/ServiceRegistry.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
+#include "ui/UiLink.h"
 
 namespace SM {
 
@@ -19,6 +20,12 @@ void installLinkServices() {
         MsgDispatcher::getInstance()->deleteAllObserverByTarget(target);
     };
     link.buildMessageEncryptKey = [](std::string_view sessionId) { MsgHelper::BuildMessageEncryptKey(sessionId); };
+    // The requests the UI toolkit sends.
+    UiLink& ui = UiLink::get();
+    ui.sendWarp = [](int mapId, int value, const std::string& text) {
+        MsgHelper::SendWarpMsg(static_cast<int16_t>(mapId), static_cast<int16_t>(value), text);
+    };
+    ui.sendUploadPortait = [](const std::string& file) { MsgHelper::SendUploadPortaitMsg(file); };
     DataManager::getInstance()->attachToLink();
 }
 

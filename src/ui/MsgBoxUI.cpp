@@ -6,6 +6,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CFunctionCfgManager.h"
+#include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/Log.h"
 #include "core/ServiceRegistry.h"
@@ -73,10 +74,14 @@ std::string text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
 
-// A text-table format given one number, or the plain number when the format does not take it.
+// A text-table format given one number ("%lld", or "%d" for a value that fits), or the plain number
+// when the format takes neither.
 std::string formatted(const char* key, long long value) {
-    std::string s = StringHelper::FormatOne(GameText::getInstance()->getText(key), value);
-    return s.empty() ? std::to_string(value) : s;
+    const char* fmt = GameText::getInstance()->getText(key);
+    if (StringHelper::FormatTakes(fmt, {FormatArg::Int64})) return StringHelper::format(fmt, value);
+    if (value >= INT_MIN && value <= INT_MAX && StringHelper::FormatTakes(fmt, {FormatArg::Int}))
+        return StringHelper::format(fmt, static_cast<int>(value));
+    return std::to_string(value);
 }
 
 std::string formatted(const char* key, const std::string& value) {
@@ -412,9 +417,9 @@ MsgBoxUI* MsgBoxUI::createExitMsgBox() {
 MsgBoxUI* MsgBoxUI::createExitConfirmBox() {
     MsgBoxUI* box = create();
     if (!box) return nullptr;
-    std::vector<long long> reward = callService(ServiceRegistry::get().player.tlReward);
-    reward.resize(5, 0);
-    const long long vip = reward[0], login = reward[1], task = reward[2], vipBonus = reward[3], tree = reward[4];
+    const DataManager::TLReward& reward = DataManager::getInstance()->getTLReward();
+    const long long vip = reward.vipLevel, login = reward.loginReward, task = reward.taskReward,
+                    vipBonus = reward.vipBonus, tree = reward.moneyTreeBonus;
     box->setTag(kExitConfirmTag);
     box->setType(kTypeExitConfirm);
     box->setTitle(text("msgboxui_exist_confirm_title"));
@@ -429,7 +434,7 @@ MsgBoxUI* MsgBoxUI::createExitConfirmBox() {
                   formatted("msgboxui_vip_addition", vipBonus), 24);
         quickText(NodeHelper::GetChildByNameRecursion(own, "Panel_cashcaw"),
                   formatted("msgboxui_cashcow_addition", tree), 24);
-        quickText(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"), formatted("msgboxui_exit_vip", vip), 24);
+        setLabel(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"), formatted("msgboxui_exit_vip", vip));
         if (own) own->setVisible(true);
         if (notOwn) notOwn->setVisible(false);
     } else {
@@ -521,7 +526,7 @@ MsgBoxUI* MsgBoxUI::showQuickRechargeMsgBox(long long missing, GoodsManager::Goo
             view->setPositionY(view->getPositionY() -
                                (view->getContentSize().height - titlePanel->getContentSize().height));
     }
-    const int charges = callService(ServiceRegistry::get().player.todayExchargeNum);
+    const int charges = DataManager::getInstance()->getTodayExchargeNum();
     if (charges != 0 || !coins) {
         if (eng::Node* bg = box->findInPanel("Image_conbg")) bg->setVisible(false);
     } else {
@@ -550,7 +555,7 @@ MsgBoxUI* MsgBoxUI::createCellMallBox(const GoodsManager::GoodsInfo* goods) {
     if (!box) return nullptr;
     box->setType(kTypeChargeBox);
     box->setTitle(goods->title);
-    const int charges = callService(ServiceRegistry::get().player.todayExchargeNum);
+    const int charges = DataManager::getInstance()->getTodayExchargeNum();
     box->setContent(charges == 0 ? goods->content : goods->secondTextSwitch >= 1 ? goods->secondText : "");
     const GoodsManager::GoodsInfo chosen = *goods;
     box->setButtonCallback([chosen](ButtonIndex index) {
