@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/DataManager.h"
+#include "net/CommonMsgHelper.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
@@ -77,13 +78,8 @@ protected:
             if (answer.result == 0) MsgHelper::BuildMessageEncryptKey(answer.sessionId.View());
         };
         dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
-        // What the app-wide handler does with the enter answer: make the room, fill it, show it.
-        onEnter = [](const KConnectProto::packs&, const CSProto::packs& p) {
-            eng::Scene* room = ServiceRegistry::get().games.enterSlot(p.Body<CSProto::CMD_VELKORA_ENTERDATASC>());
-            if (room) eng::Director::getInstance()->replaceScene(room);
-        };
-        dispatcher()->addObserver(&onEnter, &onEnter, 96, 701);
-
+        // The app-wide handler makes the room from its enter answer and brings the hall back.
+        CommonMsgHelper::getInstance()->resetForTest();
         gateway.setAuthAnswer(0, "ok", "fruit-session");
         gateway.setReply(204, [this](const peers::TestGateway::Received& r) {
             auto warp = decode(r);
@@ -222,7 +218,7 @@ protected:
     };
     std::string dir;
     peers::TestGateway gateway;
-    MsgDispatcher::Callback keyFromAuth, onEnter;
+    MsgDispatcher::Callback keyFromAuth;
     std::mutex mutex;
     std::vector<Bet> bets;
     std::vector<std::string> trace;
@@ -262,11 +258,12 @@ TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) 
     box = dynamic_cast<MsgBoxUI*>(r->getChildByTag(MsgBoxUI::kExitTag));
     ASSERT_NE(box, nullptr);
     box->pressButton(MsgBoxUI::kOk);
-    ASSERT_TRUE(waitFor([&] {
-        for (const auto& rec : gateway.received())
-            if (rec.gameCmd == 204 && gateway.receivedCount() > before) return true;
-        return false;
-    }));
+    // The server's warp answer brings the hall.
+    ASSERT_TRUE(waitFor([&] { return inHall(); }));
+    bool warped = false;
+    auto all = gateway.received();
+    for (size_t i = before; i < all.size(); ++i) warped |= all[i].gameCmd == 204;
+    EXPECT_TRUE(warped);
 }
 
 TEST_F(SlotRoundEndToEnd, WithoutARoundEndTheRoomReturnsToTheHallAfterItsGuard) {
