@@ -26,6 +26,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
 #include "net/MsgHelper.h"
@@ -432,6 +433,26 @@ void SlotScene::initOtherButtons() {
         onRelease(getNode(id), [] {
             if (banker::fruitRequests().signUpBanker) banker::fruitRequests().signUpBanker();
         });
+    // The chat bar's send: a moderator command handled without an echo clears the field; any other
+    // line shows the sending indicator until its echo, an error or 5 s.
+    onRelease(find<eng::Node>(m_root, "Button_send"), [this] {
+        auto* field = find<eng::ui::TextField>(m_root, "TextField");
+        if (!field || field->getString().empty()) return;
+        std::string line = field->getString();
+        auto& req = banker::fruitRequests();
+        bool handled = req.chat ? req.chat(line) : false;
+        if (handled) {
+            field->setString("");
+            return;
+        }
+        eng::Node* sending = getNode(57);
+        show(sending, true);
+        stopActionByTag(kTagSending);
+        auto* hide = eng::Sequence::create(
+            {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
+        hide->setTag(kTagSending);
+        runAction(hide);
+    });
     eng::EventDispatcher::getInstance().addKeyListener(
         [this](eng::KeyCode code, bool pressed) {
             if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
@@ -1052,6 +1073,7 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
         case banker::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
+                if (auto* field = find<eng::ui::TextField>(m_root, "TextField")) field->setString("");
                 show(getNode(57), false);
                 stopActionByTag(kTagSending);
             }

@@ -20,6 +20,7 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "support/EngineFixture.h"
@@ -314,6 +315,41 @@ TEST_F(SlotSceneTest, TheKeepAliveRunsWhileQueuedAndTheChatDrainsOneLineAFrame) 
     for (int i = 0; i < 60; ++i) room->routeChat(6, false, false, {0, 0, "", "sys", 0, 0});
     runFrames(80);
     EXPECT_EQ(room->chatListSize(), SlotScene::kChatCap);
+}
+
+TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds) {
+    std::vector<std::string> sent;
+    banker::fruitRequests().chat = [&](const std::string& line) {
+        sent.push_back(line);
+        return false;
+    };
+    SlotScene* room = enter(enterMsg(1700, 1, 30));
+    eng::Node* sending = room->getNode(57);
+    ASSERT_NE(sending, nullptr);
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getName() == name) return c;
+            if (eng::Node* f = findNode(c, name)) return f;
+        }
+        return nullptr;
+    };
+    auto* input = dynamic_cast<eng::ui::TextField*>(findNode(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(findNode(room->getLayoutRoot(), "Button_send"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(send, nullptr);
+    input->setString("hi all");
+    eng::ui::simulateClick(send);
+    EXPECT_EQ(sent, (std::vector<std::string>{"hi all"}));
+    EXPECT_TRUE(sending->isVisible());
+    room->routeChat(2, false, true, {0, 42, "player", "hi all", 0, 0});  // the own line comes back
+    EXPECT_FALSE(sending->isVisible());
+    EXPECT_EQ(input->getString(), "");
+    input->setString("again");
+    eng::ui::simulateClick(send);
+    runSeconds(4.9);
+    EXPECT_TRUE(sending->isVisible());
+    runSeconds(0.2);
+    EXPECT_FALSE(sending->isVisible());
 }
 
 TEST_F(SlotSceneTest, TheTutorialShowsOnlyDuringBettingUnlessItsBitIsStored) {
