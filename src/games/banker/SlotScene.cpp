@@ -60,6 +60,14 @@ std::string fmtInt(const char* key, int v) {
 
 time_t now() { return eng::Clock::wallSeconds(); }
 
+// A protocol text up to its first zero (the server's texts count their terminating zero).
+template <class T>
+std::string textOf(const T& field) {
+    std::string_view v = field.View();
+    size_t zero = v.find('\0');
+    return std::string(zero == std::string_view::npos ? v : v.substr(0, zero));
+}
+
 const char* kWidgetNames[] = {
     "Label_minename", "AtlasLabel_minevip", "Label_minecoin", "AtlasLabel_coin", "AtlasLabel_countdown",
     "AtlasLabel_betsum", "AtlasLabel_wincoin", "AtlasLabel_losecoin", "Label_onlinesum"};
@@ -902,7 +910,7 @@ void SlotScene::initMsg() {
         m_banker.setRank(m.queuePosition);
         m_pendingRank = m.queuePosition;
         setBeBankerRank(m.queuePosition);
-        toast(std::string(m.message.View()), 100);
+        toast(textOf(m.message), 100);
     });
     add(707, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>();
@@ -925,7 +933,7 @@ void SlotScene::initMsg() {
     add(709, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>();
         std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue) entries.push_back(banker::BankerQueue::Entry{std::string(b.nickname.View()), b.coins});
+        for (const auto& b : m.queue) entries.push_back(banker::BankerQueue::Entry{textOf(b.nickname), b.coins});
         m_banker.setList(std::move(entries));
         if (m_status == kWaiting || m_status == kBetting) updateBankerList();
     });
@@ -941,18 +949,18 @@ void SlotScene::initMsg() {
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, std::string(m.winner.nickname.View()), m.winner.coinsWon,
-                           std::string(m.winner.portraitUrl.View()), true});
+                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
+                           textOf(m.winner.portraitUrl), true});
     });
     add(904, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CHATSC>();
         routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, std::string(m.name.View()), std::string(m.text.View()), m.vipLevel, m.attribute});
+                  {0, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute});
     });
     add(207, [this](const CSProto::packs& p) {
         for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
             routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, std::string(line.name.View()), std::string(line.text.View()), line.vipLevel,
+                      {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel,
                        line.attribute});
     });
     add(101, [this](const CSProto::packs&) {
@@ -993,8 +1001,8 @@ void SlotScene::initBanker() {
 }
 
 void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
-    m_banker.setCurrent(b.playerId, std::string(b.nickname.View()), b.vipLevel, b.roundsLeft, b.coins,
-                        std::string(b.portraitUrl.View()));
+    m_banker.setCurrent(b.playerId, textOf(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
+                        textOf(b.portraitUrl));
     if (m_status == kWaiting || m_status == kBetting) updateCurBankerInfo();
 }
 

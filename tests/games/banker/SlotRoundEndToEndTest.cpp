@@ -23,6 +23,7 @@
 #include "games/banker/SlotScene.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
+#include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
@@ -80,6 +81,23 @@ protected:
         dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
         // The app-wide handler makes the room from its enter answer and brings the hall back.
         CommonMsgHelper::getInstance()->resetForTest();
+        if (scripted) {
+            peers::GatewayScript script;
+            std::string error;
+            ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fruit_round.txt", error))
+                << error;
+            script.install(gateway);
+        } else {
+            installReplies();
+        }
+        ASSERT_TRUE(gateway.start());
+        dispatcher()->setUrl(gateway.url());
+        dispatcher()->connect();
+        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
+        director()->runWithScene(HallMark::create());
+        runFrames(1, 0.f);
+    }
+    void installReplies() {
         gateway.setAuthAnswer(0, "ok", "fruit-session");
         gateway.setReply(204, [this](const peers::TestGateway::Received& r) {
             auto warp = decode(r);
@@ -127,20 +145,17 @@ protected:
             answer.cmd = 700;
             answer.Body<CSProto::CMD_VELKORA_BET_ONSC>() = {};
             answer.Body<CSProto::CMD_VELKORA_BET_ONSC>().ownTotal = static_cast<int32_t>(total);
+            bool first = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
+                first = bets.empty();
                 bets.push_back({b.betUnit, b.roundIndex, std::vector<CSProto::PROPERTY>(b.bets.items, b.bets.items + b.bets.count)});
             }
             out.push_back(peers::TestGateway::gameFrame(answer, gateway.sessionKey()));
-            out.push_back(peers::TestGateway::gameFrame(refresh, gateway.sessionKey()));
+            // The board as the server holds it, once (a refresh makes the room send its board again).
+            if (first) out.push_back(peers::TestGateway::gameFrame(refresh, gateway.sessionKey()));
             return out;
         });
-        ASSERT_TRUE(gateway.start());
-        dispatcher()->setUrl(gateway.url());
-        dispatcher()->connect();
-        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(HallMark::create());
-        runFrames(1, 0.f);
     }
     void TearDown() override {
         eng::Director::getInstance()->reset();
@@ -216,6 +231,7 @@ protected:
         uint32_t round;
         std::vector<CSProto::PROPERTY> bets;
     };
+    bool scripted = false;
     std::string dir;
     peers::TestGateway gateway;
     MsgDispatcher::Callback keyFromAuth;
@@ -274,6 +290,39 @@ TEST_F(SlotRoundEndToEnd, WithoutARoundEndTheRoomReturnsToTheHallAfterItsGuard) 
     bool toldMissing = false;
     for (const auto& l : trace) toldMissing |= l == "room SlotScene status 9";
     EXPECT_TRUE(toldMissing);
+}
+
+class ScriptedFruitRound : public SlotRoundEndToEnd {
+protected:
+    ScriptedFruitRound() { scripted = true; }
+};
+
+TEST_F(ScriptedFruitRound, TheGatewayScriptPlaysARoundWithChatBankerChargeAndTopWinner) {
+    enterRoom();
+    SlotScene* r = room();
+    // The enter answer's banker and the refresh's totals; the queue of two.
+    EXPECT_TRUE(r->bankerQueue().present());
+    EXPECT_EQ(r->bankerQueue().current().name, "庄家甲");
+    ASSERT_TRUE(waitFor([&] { return r->book().roomTotal(0) == 300000 && r->bankerQueue().list().size() == 2; }));
+    long long shownBefore = r->book().shown();
+    ASSERT_TRUE(r->addBetCoin(r->getBetCoinNum(), 2, true));
+    // The answers: the board as the server holds it, the charge during betting, then the round end.
+    ASSERT_TRUE(waitFor([&] { return r->getStatus() != SlotScene::kBetting; }));
+    EXPECT_EQ(r->book().bet(2), r->getBetCoinNum());
+    EXPECT_EQ(r->book().shown(), shownBefore - r->getBetCoinNum() + 500);
+    EXPECT_EQ(r->getResultIndex(), 3);
+    ASSERT_TRUE(stepUntil([&] { return r->getStatus() == SlotScene::kBetting; }, 40 * 60));
+    EXPECT_EQ(r->getRoundId(), kRound + 1);
+    runFrames(30);
+    // History lines, the chat line and the banker's balance line reached the list.
+    EXPECT_EQ(r->chatListSize(), 4);
+    bool winnerShown = false, banner = false;
+    for (const auto& l : trace) {
+        winnerShown |= l.rfind("room SlotScene top winner 大赢家", 0) == 0;
+        banner |= l == "room SlotScene banker banner fruit_balance_noti_w";
+    }
+    EXPECT_TRUE(winnerShown);
+    EXPECT_TRUE(banner);
 }
 
 }  // namespace
