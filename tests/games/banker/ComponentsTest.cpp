@@ -21,6 +21,7 @@
 #include "games/banker/BetTables.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
+#include "games/banker/LightRing.h"
 #include "games/banker/RoomChat.h"
 #include "games/banker/RoundClock.h"
 #include "support/EngineFixture.h"
@@ -612,6 +613,78 @@ TEST_F(LastBetsTest, TheTutorialBitIsTheRoomsOwn) {
         store.setIntegerForKey(getAccountKey("iNewGuideSteps"), c.stored);
         EXPECT_EQ(tutorialDone(c.bit), c.done) << c.stored << " bit " << c.bit;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- light ring ----------------------------------------------------------------------------------
+
+TEST(LightRingTest, TheFirstStopRunsAtLeastFiveStepsAndTakesTheFirstFreeItemFromFiveAhead) {
+    // A ring of 12 with the light on 0, running backwards (towards lower positions) for stop 0.
+    struct Case {
+        std::vector<std::pair<int, int>> codeAt;  // (position, code) of code 7 items; others code 1
+        int dir;
+        int target, steps;
+    } cases[] = {
+        {{{9, 7}}, -1, 9, 12 + 3},   // only 3 ahead backwards: a further lap
+        {{{6, 7}}, -1, 6, 6},        // 6 ahead
+        {{{9, 7}, {6, 7}}, -1, 6, 6},  // 3 and 6 ahead: the search starts 5 ahead
+        {{{3, 7}}, 1, 3, 12 + 3},    // forwards
+        {{{0, 7}}, 1, 0, 12},        // under the light: a whole lap
+        {{}, -1, -1, 0},             // no item carries the code: the light stays
+    };
+    for (const auto& c : cases) {
+        std::vector<int> codes(12, 1);
+        for (auto [p, code] : c.codeAt) codes[p] = code;
+        LightRing ring;
+        ring.setCodes(codes);
+        int target = ring.findTarget(7, c.dir, {});
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(ring.stopDistance(target, c.dir, true), c.steps);
+    }
+    // Later stops skip used items and make 0 into a lap, but take near items directly.
+    LightRing ring;
+    ring.setCodes({38, 1, 1, 1, 1, 1, 38, 1, 1, 1, 38, 1});
+    EXPECT_EQ(ring.findTarget(38, 1, {6}), 10);
+    EXPECT_EQ(ring.stopDistance(10, 1, false), 10);
+    EXPECT_EQ(ring.stopDistance(2, 1, false), 2);
+    EXPECT_EQ(ring.stopDistance(0, 1, false), 12);
+}
+
+TEST(LightRingTest, TrailsAndResultBytes) {
+    LightRing ring;
+    ring.setCodes(std::vector<int>(24, 1));
+    auto lit = ring.trail(1, false, 9);
+    ASSERT_EQ(lit.size(), 4u);
+    EXPECT_EQ(lit[0], std::make_pair(1, 255));
+    EXPECT_EQ(lit[1], std::make_pair(0, 191));
+    EXPECT_EQ(lit[2], std::make_pair(23, 127));
+    EXPECT_EQ(lit[3], std::make_pair(22, 63));
+    EXPECT_TRUE(ring.trail(5, true, 0).empty());
+    struct Case {
+        int byte;
+        bool known;
+        int index, effect;
+        size_t targets;
+        bool bonus, longTimelines;
+    } cases[] = {{21, true, 0, -1, 1, false, false}, {24, true, 3, -1, 1, false, false},
+                 {33, true, 10, 10, 1, false, false}, {40, true, 16, 16, 0, false, false},
+                 {41, true, 17, 101, 8, true, false}, {42, true, 18, 100, 8, true, true},
+                 {43, true, 19, 100, 5, true, true},  {45, true, 21, 100, 4, true, true},
+                 {29, false, 0, -1, 0, false, false}, {46, false, 0, -1, 0, false, false}};
+    for (const auto& c : cases) {
+        FruitResult r = fruitResultOfByte(c.byte);
+        EXPECT_EQ(r.known, c.known) << c.byte;
+        if (!c.known) continue;
+        EXPECT_EQ(r.index, c.index) << c.byte;
+        EXPECT_EQ(r.effectKind, c.effect) << c.byte;
+        EXPECT_EQ(r.targets.size(), c.targets) << c.byte;
+        EXPECT_EQ(r.bonus, c.bonus) << c.byte;
+        EXPECT_EQ(r.longTimelines, c.longTimelines) << c.byte;
+    }
+    EXPECT_STREQ(fruitResultOfByte(42).sound, "sgj_dmg");
 }
 
 }  // namespace

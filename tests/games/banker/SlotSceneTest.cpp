@@ -297,6 +297,30 @@ TEST_F(SlotSceneTest, ACreditDuringBettingLiftsTheCoinsShownAndTheLimitCapsAnAre
     EXPECT_EQ(room->book().bet(3), 500000);
 }
 
+TEST_F(SlotSceneTest, EntryBetsAreAddedBackCoinsNeverShowBelowZeroAndAnUnknownMapTapsOneCoin) {
+    coins = 300;
+    auto m = enterMsg(1800, 1, 30, 9999);  // no unit row for this map
+    m.ownBets.count = 2;
+    m.ownBets.items[0] = {31, 500};
+    m.ownBets.items[1] = {77, 900};  // no such area: ignored
+    SlotScene* room = enter(m);
+    EXPECT_EQ(room->book().bet(0), 500);
+    // The server took the entry's own bets from the coins already: they are added back.
+    EXPECT_EQ(room->book().shown(), 300);
+    EXPECT_EQ(room->getBetCoinNum(), 1);
+    // A refresh with more on the board than the coins: the coins shown stop at 0.
+    CSProto::PROPERTY more[2] = {{31, 500}, {32, 4000}};
+    room->setBetData(1800, more, 2);
+    EXPECT_EQ(room->book().shown(), 0);
+    auto* top = dynamic_cast<eng::ui::Text*>(room->getNode(2));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getString(), "0");
+    // The entry's own bets went out at once with the round id.
+    ASSERT_FALSE(bets.empty());
+    EXPECT_EQ(bets[0].round, 1800u);
+    EXPECT_EQ(bets[0].ids, (std::vector<int>{31}));
+}
+
 TEST_F(SlotSceneTest, TheKeepAliveRunsWhileQueuedAndTheChatDrainsOneLineAFrame) {
     auto m = enterMsg(1400, 1, 30);
     m.bankerState = 1;
