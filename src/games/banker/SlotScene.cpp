@@ -30,8 +30,11 @@
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
 #include "net/MsgHelper.h"
+#include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/NewGuide.h"
 #include "ui/ToastUI.h"
 
@@ -59,6 +62,11 @@ std::string fmtInt(const char* key, int v) {
 }
 
 time_t now() { return eng::Clock::wallSeconds(); }
+
+ChatHelper::sChatInfo chatInfo(const SlotScene::ChatLine& line) {
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
+                                 static_cast<unsigned>(line.vip), static_cast<unsigned>(line.attribute));
+}
 
 // A protocol text up to its first zero (the server's texts count their terminating zero).
 template <class T>
@@ -1102,11 +1110,8 @@ void SlotScene::dealChatMsg() {
         list->removeItem(0);
     eng::ui::Layout* inner = list->getInnerContainer();
     bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
-    auto* item = eng::ui::Text::create();
-    std::string shown = line->type == 3 ? "[" + line->name + "]:" + line->text
-                                        : (line->type == 1 ? std::string(text("system_msg_prefix")) + line->text
-                                                           : line->name + ":" + line->text);
-    item->setString(shown);
+    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
+    if (!item) return;
     list->pushBackCustomItem(item);
     list->refreshView();
     if (follow) {
@@ -1127,14 +1132,17 @@ int SlotScene::chatListSize() const {
 
 void SlotScene::showMsgBanner(const ChatLine& line) {
     if (!m_chat.offerBanner(line)) return;
+    runBanner(line);
+}
+
+void SlotScene::runBanner(const ChatLine& line) {
     eng::Node* panel = find<eng::Node>(m_root, "Panel_msgbanner");
-    if (!panel) {
+    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
+    if (!label) {
         applyBannerEnd();
         return;
     }
-    auto* label = eng::ui::Text::create();
-    label->setString(line.type == 1 ? std::string(text("system_msg_prefix")) + line.text : line.text);
-    float w = label->getContentSize().width;
+    float w = label->getRealitySize().width;
     eng::Size size = panel->getContentSize();
     label->setAnchorPoint(eng::Vec2(0, 0.5f));
     label->setPosition(eng::Vec2(size.width, size.height / 2));
@@ -1151,20 +1159,7 @@ void SlotScene::applyBannerEnd() {
         show(find<eng::Node>(m_root, "Panel_msgbanner"), false);
         return;
     }
-    ChatLine line = *next;
-    // The queue has marked it running; show it without queueing it again.
-    eng::Node* panel = find<eng::Node>(m_root, "Panel_msgbanner");
-    if (!panel) return;
-    auto* label = eng::ui::Text::create();
-    label->setString(line.text);
-    float w = label->getContentSize().width;
-    eng::Size size = panel->getContentSize();
-    label->setAnchorPoint(eng::Vec2(0, 0.5f));
-    label->setPosition(eng::Vec2(size.width, size.height / 2));
-    float seconds = std::max(w, size.width) / 80.f;
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { applyBannerEnd(); }), eng::RemoveSelf::create()}));
-    panel->addChild(label);
+    runBanner(*next);
 }
 
 void SlotScene::dealDelayMsg() {
@@ -1538,7 +1533,7 @@ void SlotScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool anima
     if (m_countUpSound < 0)
         m_countUpSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/com_addcoin.ogg", true));
     auto* seq = eng::Sequence::create(
-        {eng::DelayTime::create(static_cast<float>(seconds)), eng::CallFunc::create([this, label, value, done] {
+        {ScrollNumberTo::create(seconds, value), eng::CallFunc::create([this, label, value, done] {
              label->setString(StringHelper::Lltoa(value));
              if (m_countUpSound >= 0) {
                  eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));

@@ -193,6 +193,7 @@ private:
 
     void dealChatMsg();
     void applyBannerEnd();
+    void runBanner(const ChatLine& line);
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
