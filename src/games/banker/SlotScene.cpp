@@ -19,6 +19,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -31,10 +32,12 @@
 #include "games/banker/RoomPorts.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
+#include "ui/CustomParticleWidget.h"
 #include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
+#include "ui/WebImage.h"
 #include "ui/NewGuide.h"
 #include "ui/ToastUI.h"
 
@@ -184,7 +187,7 @@ bool SlotScene::init() {
     initBetLimitCfg();
     for (int id = 0; id <= 2; ++id) getNode(id);
     initItem();
-    show(find<eng::Node>(m_root, "Panel_eff_bingo"), false);
+    initBouns();
     initBetButton();
     initOtherButtons();
     initSelAutoBetTimebutton();
@@ -495,7 +498,7 @@ void SlotScene::openMall() {
     if (!hall.createMallUI) return;
     eng::Node* mall = hall.createMallUI();
     if (!mall) return;
-    if (hall.getNeedPayChannel && hall.getNeedPayChannel() && hall.setChannelCode) hall.setChannelCode("001");
+    // The payment manager keeps its own selling-screen code for the rooms.
     mall->setName("Panel_mall");
     addChild(mall, 100);
 }
@@ -567,6 +570,8 @@ void SlotScene::initData() {
     setCoinBottom(coins);
     setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
     setWinCoin(0, false, nullptr);
+    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait")) NodeHelper::InitMinePortaitNode(portrait);
+    if (auto* def = find<eng::Node>(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
 }
 
 void SlotScene::initRoomSpecifial() {
@@ -1003,6 +1008,8 @@ void SlotScene::initBanker() {
         mask->setVisible(false);
         playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
     });
+    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
     long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
     setText(find<eng::Node>(m_root, "Label_nobankeralert"),
             v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v)) : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
@@ -1045,7 +1052,11 @@ void SlotScene::updateCurBankerInfo() {
     setText(getNode(12), StringHelper::CoinConvert(cur.coins));
     setText(getNode(11), std::to_string(cur.vip));
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    show(find<eng::Node>(m_root, "Panel_portaitbank"), !cur.portraitUrl.empty());
+    eng::Node* slot = find<eng::Node>(m_root, "Panel_portaitbank");
+    if (!cur.portraitUrl.empty())
+        if (auto* sprite = dynamic_cast<WebImageSprite*>(find<eng::Node>(slot, "ImageSprite_portait")))
+            sprite->startDownload(cur.portraitUrl.c_str());
+    show(slot, !cur.portraitUrl.empty());
 }
 
 void SlotScene::updateBankerList() {
@@ -1415,6 +1426,12 @@ void SlotScene::showResultEffect() {
     else
         playLightGroups({{2}, {6}, {10}, {14}, {16}});
     if (r.bonus) eng::Audio::getInstance().playEffect(std::string("music/") + r.sound + ".ogg");
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([bingo] {
+                                         eng::Node* pes = find<eng::Node>(bingo, "Panel_pes");
+                                         if (!pes) return;
+                                         for (eng::Node* c : pes->getChildren())
+                                             if (auto* p = dynamic_cast<CustomParticleWidget*>(c)) p->playParticle();
+                                     })}));
     banker::roomTrace("room SlotScene effect " + std::to_string(r.effectKind));
     bool bonus = r.bonus;
     playTimeline("eff_bingo_logo", [this, bonus, bingo, chat] {
@@ -1497,6 +1514,26 @@ void SlotScene::updateBonusRecord() {
         int code = i < m_history.size() ? m_history[i] : -1;
         for (eng::Node* c : m_recordCells[i]->getChildren()) c->setVisible(c->getTag() == code);
     }
+}
+
+void SlotScene::initBouns() {
+    eng::Node* bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
+    // Only an additive copy of each picture of the effect's glow shows.
+    if (eng::Node* add = find<eng::Node>(bingo, "Panel_add")) {
+        std::vector<eng::ui::ImageView*> images;
+        for (eng::Node* c : add->getChildren())
+            if (auto* image = dynamic_cast<eng::ui::ImageView*>(c)) images.push_back(image);
+        for (auto* image : images) {
+            eng::Sprite* copy = NodeHelper::CreateSprite(image);
+            if (!copy) continue;
+            copy->setBlendFunc(eng::BlendFunc::ADDITIVE);
+            copy->setPosition(eng::Vec2(0, 0));
+            copy->setAnchorPoint(eng::Vec2(0, 0));
+            image->addChild(copy);
+            if (eng::Sprite* own = image->getImageRenderer()) own->setTextureRect(eng::Rect(0, 0, 0, 0));
+        }
+    }
+    show(bingo, false);
 }
 
 void SlotScene::initCountdownPanel() {

@@ -154,6 +154,7 @@ private:
     void initBetUnitCfg();
     void initSelBetNumButton();
     void initItem();
+    void initBouns();
     void initBetButton();
     void initOtherButtons();
     void initSelAutoBetTimebutton();

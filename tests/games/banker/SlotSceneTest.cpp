@@ -16,6 +16,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
@@ -374,6 +375,27 @@ TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds
     EXPECT_TRUE(sending->isVisible());
     runSeconds(0.2);
     EXPECT_FALSE(sending->isVisible());
+}
+
+TEST_F(SlotSceneTest, TheBingoGlowShowsOnlyItsAdditiveCopies) {
+    SlotScene* room = enter(enterMsg(1900, 1, 30));
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getName() == name) return c;
+            if (eng::Node* f = findNode(c, name)) return f;
+        }
+        return nullptr;
+    };
+    eng::Node* add = findNode(room->getLayoutRoot(), "Panel_add");
+    ASSERT_NE(add, nullptr);
+    ASSERT_FALSE(add->getChildren().empty());
+    for (eng::Node* image : add->getChildren()) {
+        ASSERT_EQ(image->getChildrenCount(), 1u);
+        auto* copy = dynamic_cast<eng::Sprite*>(image->getChildren()[0]);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getBlendFunc(), eng::BlendFunc::ADDITIVE);
+    }
+    EXPECT_FALSE(findNode(room->getLayoutRoot(), "Panel_eff_bingo")->isVisible());
 }
 
 TEST_F(SlotSceneTest, TheTutorialShowsOnlyDuringBettingUnlessItsBitIsStored) {
