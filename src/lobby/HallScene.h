@@ -42,6 +42,7 @@ public:
 
     // ---- player panel ----
     eng::Node* getNode(int n);
+    using eng::Scene::setName;
     void setName(const char* name);
     void setVip(int level);
     void initData();

@@ -524,11 +524,13 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     else
         DebugHelper::getInstance()->enableUpdateRes();
     if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        for (auto it = doc["func_ctl"].MemberBegin(); it != doc["func_ctl"].MemberEnd(); ++it) {
-            if (!it->value.IsString()) continue;
+        const rapidjson::Value& ctl = doc["func_ctl"];
+        for (rapidjson::SizeType i = 0; i < ctl.MemberCount(); ++i) {
+            const auto& member = *(ctl.MemberBegin() + i);
+            if (!member.value.IsString()) continue;
             DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(it->name.GetString(), it->name.GetStringLength()),
-                std::string(it->value.GetString(), it->value.GetStringLength()));
+                std::string(member.name.GetString(), member.name.GetStringLength()),
+                std::string(member.value.GetString(), member.value.GetStringLength()));
         }
     }
     m_pkgAddrType.clear();

@@ -57,6 +57,7 @@ private:
 class BlendAnim : public eng::ui::Layout {
 public:
     static BlendAnim* create(int type, eng::Node* content, eng::Node* stencil, eng::Sprite* light);
+    using eng::ui::Layout::init;
     bool init(int type, eng::Node* content, eng::Node* stencil, eng::Sprite* light);
     std::string getDescription() const override { return "BlendAnim"; }
     // Starts the light(s); the speed is points per second and the action tag.
