@@ -56,7 +56,7 @@ protected:
         services.hall.newChatRoomScene = [] { return tagged(1111119, 2); };
         fishing_ = tagged(77, 0);
         fishing_->retain();
-        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }});
+        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }, nullptr});
         DataManager::getInstance()->setAccUniqKey("acct");
         helper()->resetForTest();
         director()->runWithScene(tagged(kStartTag, 0));
