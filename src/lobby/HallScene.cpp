@@ -8,6 +8,7 @@
 #include "core/DeviceManager.h"
 #include "core/FishingEntry.h"
 #include "core/GameConfig.h"
+#include "core/GameText.h"
 #include "core/GoodsManager.h"
 #include "core/HallEventTriggerManager.h"
 #include "core/Log.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "lobby/LobbyUi.h"
+#include "net/AssetsDownloader.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -37,6 +39,7 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -689,12 +692,109 @@ void HallScene::updateLackresStatus() {
 }
 
 void HallScene::openScene(int id) {
-    if (ResManager::getInstance()->needUptRes(id)) {
-        // The scene resources' update belongs to the resource steps; until it exists the game is
-        // entered with the resources at hand.
-        Log::log(3, "HallScene: scene %d wants a resource update", id);
+    if (!ResManager::getInstance()->needUptRes(id)) {
+        runEnterStep(id);
+        return;
     }
-    runEnterStep(id);
+    // A second tap while the game's update runs starts nothing more.
+    if (!m_updatingScenes.insert(id).second) return;
+    updateSceneRes(id);
+}
+
+void HallScene::updateSceneRes(int id) {
+    auto* dialog = dynamic_cast<UpdateResUI*>(NodeHelper::GetChildByNameRecursion(this, kUpdateDialogName));
+    if (!dialog) {
+        dialog = UpdateResUI::create(UpdateResUI::UP_SENCE);
+        if (dialog) {
+            dialog->setName(kUpdateDialogName);
+            dialog->setSwitchAnimType(UIBase::kNone);
+            const eng::Size& win = eng::Director::getInstance()->getWinSize();
+            dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+            addChild(dialog, kUpdateDialogZOrder);
+        }
+    }
+    if (dialog) {
+        dialog->setTitle(GameText::getInstance()->getText("game_update_updating"));
+        dialog->setLText("0/?");
+        dialog->setRText("0%");
+        dialog->setProcessbar(0.f, false);
+        // Shown by the first progress report of the download.
+        dialog->setVisible(false);
+    }
+
+    AssetsDownloader* downloader = AssetsDownloader::craete();
+    downloader->m_isAllZip = false;
+    downloader->m_isMd5List = true;
+    downloader->setUrlRoot(ResManager::getInstance()->getResUptUrl(id));
+    std::weak_ptr<bool> alive = m_alive;
+
+    downloader->m_endCallback = [this, alive, id](AssetsDownloader* self) {
+        // The files are in place whether or not the hall still stands.
+        if (alive.expired()) {
+            ResManager::getInstance()->downloadSucc(id);
+            self->release();
+            return;
+        }
+        m_updatingScenes.erase(id);
+        hideCheckResAlert();
+        runEnterStep(id);
+        ResManager::getInstance()->downloadSucc(id);
+        updateLackresStatus();
+        self->release();
+        closeUpdateDialog();
+    };
+    downloader->m_errorCallback = [this, alive, id](AssetsDownloader* self, const std::string& what) {
+        Log::log(3, "HallScene: resource update of scene %d failed at %s", id, what.c_str());
+        if (alive.expired()) {
+            self->release();
+            return;
+        }
+        m_updatingScenes.erase(id);
+        ToastUI::getInstance()->addMsgByGameText("game_update_fail");
+        hideCheckResAlert();
+        self->release();
+        closeUpdateDialog();
+    };
+    downloader->m_fileProgressCallback = [alive](AssetsDownloader*, int done, int total) {
+        if (alive.expired()) return;
+        UpdateResUI* ui = runningUpdateDialog();
+        if (!ui) return;
+        ui->setLText(StringHelper::format("%d/%d", done, total));
+        ui->setProcessbar(0.f, false);
+    };
+    downloader->m_progressCallback = [this, alive](AssetsDownloader*, int64_t received, int64_t total,
+                                                   int percent) {
+        if (alive.expired()) return;
+        UpdateResUI* ui = runningUpdateDialog();
+        if (!ui) return;
+        // Only changed whole percents are reported, so the (0, total) report of a transfer is
+        // usually merged into its first one: any report with a known size opens the dialog.
+        if (!ui->isVisible() && total > 0) {
+            ui->open();
+            hideCheckResAlert();
+        }
+        ui->setRText(StringHelper::format("%d%%", percent));
+        ui->setProcessbar(static_cast<float>(percent), received > 0);
+    };
+
+    downloader->retain();  // released by the success or the failure callback
+    if (!downloader->startDownload()) {
+        downloader->release();
+        m_updatingScenes.erase(id);
+        closeUpdateDialog();
+        return;
+    }
+    showCheckResAlert();
+}
+
+UpdateResUI* HallScene::runningUpdateDialog() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    return dynamic_cast<UpdateResUI*>(NodeHelper::GetChildByNameRecursion(scene, kUpdateDialogName));
+}
+
+void HallScene::closeUpdateDialog() {
+    if (UpdateResUI* ui = runningUpdateDialog()) ui->close();
 }
 
 void HallScene::runEnterStep(int id) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace eng::ui {
 class Widget;
 }
+class UpdateResUI;
 
 class HallScene : public eng::Scene {
 public:
@@ -30,6 +32,8 @@ public:
     static constexpr int kCountUpTag = 12;
     static constexpr float kEnterAlertSeconds = 5.f;
     static constexpr const char* kLayoutName = "HallUi_1_new.csb";
+    static constexpr const char* kUpdateDialogName = "Panel_uptUI";
+    static constexpr int kUpdateDialogZOrder = 108;
 
     static HallScene* create();
     static HallScene* GetCurInstance();
@@ -101,6 +105,10 @@ private:
     void rotatePicture();
     void onAttributes(const CSProto::packs& packet);
     void runEnterStep(int id);
+    // Brings the game's resources up to date, then runs its entering step.
+    void updateSceneRes(int id);
+    static UpdateResUI* runningUpdateDialog();
+    static void closeUpdateDialog();
 
     eng::ui::Widget* m_rootWidget = nullptr;
     std::map<int, eng::Node*> m_nodeCache;
@@ -112,6 +120,8 @@ private:
     long long m_shownCoin = 0;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_entered;
+    // Scenes whose resource update runs.
+    std::set<int> m_updatingScenes;
     // The carousel's touch: start point, pressed marker.
     eng::Vec2 m_touchStart;
     bool m_pressed = false;
