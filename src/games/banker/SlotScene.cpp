@@ -26,6 +26,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
@@ -33,6 +34,7 @@
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomParticleWidget.h"
+#include "ui/EmojiUI.h"
 #include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
@@ -190,6 +192,8 @@ bool SlotScene::init() {
     initBouns();
     initBetButton();
     initOtherButtons();
+    initEmoji();
+    initEditView();
     initSelAutoBetTimebutton();
     initBonusRecord();
     initBanker();
@@ -452,26 +456,6 @@ void SlotScene::initOtherButtons() {
         onRelease(getNode(id), [] {
             if (banker::fruitRequests().signUpBanker) banker::fruitRequests().signUpBanker();
         });
-    // The chat bar's send: a moderator command handled without an echo clears the field; any other
-    // line shows the sending indicator until its echo, an error or 5 s.
-    onRelease(find<eng::Node>(m_root, "Button_send"), [this] {
-        auto* field = find<eng::ui::TextField>(m_root, "TextField");
-        if (!field || field->getString().empty()) return;
-        std::string line = field->getString();
-        auto& req = banker::fruitRequests();
-        bool handled = req.chat ? req.chat(line) : false;
-        if (handled) {
-            field->setString("");
-            return;
-        }
-        eng::Node* sending = getNode(57);
-        show(sending, true);
-        stopActionByTag(kTagSending);
-        auto* hide = eng::Sequence::create(
-            {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
-        hide->setTag(kTagSending);
-        runAction(hide);
-    });
     eng::EventDispatcher::getInstance().addKeyListener(
         [this](eng::KeyCode code, bool pressed) {
             if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
@@ -1090,6 +1074,49 @@ void SlotScene::updateBankerBalance() {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
+void SlotScene::initEmoji() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    auto* panel = find<eng::ui::Layout>(m_root, "Panel_emoji");
+    if (!field || !panel) return;
+    m_emoji = EmojiUI::createNormal(field);
+    if (m_emoji) panel->addChild(m_emoji);
+}
+
+void SlotScene::initEditView() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    // The whole bar moves up with the keyboard or the emoji panel.
+    std::vector<eng::Node*> movers;
+    if (auto* chat = find<eng::Node>(m_root, "Panel_chat")) movers.push_back(chat);
+    NodeHelper::BindingChatWidgets(movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
+                                   find<eng::ui::Widget>(m_root, "Panel_detach"), field,
+                                   find<eng::ui::Button>(m_root, "Button_send"),
+                                   find<eng::ui::Button>(m_root, "Button_biaoqing"),
+                                   find<eng::ui::Layout>(m_root, "Panel_emoji"), m_emoji,
+                                   find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
+                                   find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); },
+                                   m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
+}
+
+// A moderator command handled without an echo clears the bar; any other line shows the sending
+// indicator until its echo, an error or 5 s.
+void SlotScene::sendChat() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    if (!field || field->getString().empty()) return;
+    const std::string line = field->getString();
+    auto& req = banker::fruitRequests();
+    if (req.chat && req.chat(line)) {
+        if (m_resetChatInput) m_resetChatInput();
+        return;
+    }
+    eng::Node* sending = getNode(57);
+    show(sending, true);
+    stopActionByTag(kTagSending);
+    auto* hide =
+        eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
+    hide->setTag(kTagSending);
+    runAction(hide);
+}
+
 void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
     banker::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
@@ -1100,7 +1127,7 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
         case banker::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
-                if (auto* field = find<eng::ui::TextField>(m_root, "TextField")) field->setString("");
+                if (m_resetChatInput) m_resetChatInput();
                 show(getNode(57), false);
                 stopActionByTag(kTagSending);
             }

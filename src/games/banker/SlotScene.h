@@ -30,6 +30,7 @@ class Text;
 class TextAtlas;
 class ListView;
 }  // namespace eng::ui
+class EmojiUI;
 
 class SlotScene : public eng::Scene {
 public:
@@ -193,6 +194,10 @@ private:
     void settle();
 
     void dealChatMsg();
+    // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
+    void initEmoji();
+    void initEditView();
+    void sendChat();
     void applyBannerEnd();
     void runBanner(const ChatLine& line);
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
@@ -251,6 +256,10 @@ private:
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
     std::function<void()> m_closeAutoChooser;
+    EmojiUI* m_emoji = nullptr;
+    // Filled by the chat bar's binding: empties the input; closes the emoji panel.
+    std::function<void()> m_resetChatInput;
+    std::function<void(bool)> m_closeEmoji;
 
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };

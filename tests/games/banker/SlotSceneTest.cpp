@@ -10,22 +10,29 @@
 
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/IMEDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "support/EngineFixture.h"
+#include "ui/EmojiUI.h"
 #include "ui/NewGuide.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -84,6 +91,8 @@ protected:
     }
     void TearDown() override {
         eng::Director::getInstance()->reset();
+        eng::IMEDispatcher::getInstance()->reset();
+        DM::DeviceManager::getInstance()->setIMEHeight(0);
         banker::setRoomTraceSink(nullptr);
         banker::playerFacts() = {};
         banker::fruitRequests() = {};
@@ -411,6 +420,98 @@ TEST_F(SlotSceneTest, TheTutorialShowsOnlyDuringBettingUnlessItsBitIsStored) {
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iNewGuideSteps"), 4);
     SlotScene* done = enter(enterMsg(1600, 1, 30));
     EXPECT_EQ(done->getChildByTag(NewGuide::kTag), nullptr);
+}
+
+// The room's chat bar bound to its layout: the emoji panel in place of the keyboard, an emoji in and
+// out of the field and the bar's display as one unit, the bar following the reported keyboard
+// height, and the send button doing nothing on an empty field.
+TEST_F(SlotSceneTest, TheChatBarTypesEmojiAsOneUnitFollowsTheKeyboardAndSendsNothingEmpty) {
+    std::vector<std::string> sent;
+    banker::fruitRequests().chat = [&](const std::string& line) {
+        sent.push_back(line);
+        return false;
+    };
+    DM::DeviceManager::getInstance()->setIMEHeight(0);
+    SlotScene* room = enter(enterMsg(2100, 1, 30));
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode =
+        [&](eng::Node* n, const std::string& name) -> eng::Node* {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getName() == name) return c;
+            if (eng::Node* f = findNode(c, name)) return f;
+        }
+        return nullptr;
+    };
+    eng::Node* root = room->getLayoutRoot();
+    auto* field = dynamic_cast<eng::ui::TextField*>(findNode(root, "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(findNode(root, "Button_send"));
+    auto* emojiButton = dynamic_cast<eng::ui::Button*>(findNode(root, "Button_biaoqing"));
+    eng::Node* chat = findNode(root, "Panel_chat");
+    eng::Node* emojiPanel = findNode(root, "Panel_emoji");
+    eng::Node* detach = findNode(root, "Panel_detach");
+    auto* inputView = dynamic_cast<eng::ui::ScrollView*>(findNode(root, "ScrollView_input"));
+    ASSERT_TRUE(field && send && emojiButton && chat && emojiPanel && detach && inputView);
+    auto* picker = dynamic_cast<EmojiUI*>(emojiPanel->getChildByName("UI_emoji"));
+    ASSERT_NE(picker, nullptr);
+    RichTextUI* display = nullptr;
+    for (eng::Node* c : inputView->getChildren())
+        if (auto* rich = dynamic_cast<RichTextUI*>(c)) display = rich;
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(emojiPanel->isVisible());
+    auto worldY = [](eng::Node* n) { return n->convertToWorldSpace(eng::Vec2(0, 0)).y; };
+    const float homeY = chat->getPositionY();
+    const float fieldHome = worldY(field);
+
+    // An empty field sends nothing and shows no indicator.
+    eng::ui::simulateClick(send);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(room->getNode(57)->isVisible());
+
+    // The keyboard opens: nothing moves until its height is reported, then the bar follows each report.
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(detach->isVisible());
+    runSeconds(1);
+    EXPECT_FLOAT_EQ(chat->getPositionY(), homeY);
+    for (int height : {500, 320}) {
+        DM::DeviceManager::getInstance()->setIMEHeight(height);
+        eng::EventDispatcher::getInstance().dispatchCustomEvent("set_ime_height");
+        runSeconds(1);
+        EXPECT_FLOAT_EQ(worldY(field), static_cast<float>(height + 8));
+    }
+
+    // The emoji panel takes the keyboard's place; a picked emoji is one picture, deleted whole.
+    eng::IMEDispatcher::getInstance()->dispatchInsertText("hi");
+    eng::ui::simulateClick(emojiButton);
+    EXPECT_FALSE(field->getAttachWithIME());
+    EXPECT_TRUE(emojiPanel->isVisible());
+    EXPECT_FALSE(emojiButton->isBright());
+    eng::ui::Layout* page = picker->getPageView()->getPages().at(0);
+    auto* cell = dynamic_cast<eng::ui::Widget*>(page->getChildByTag(3));
+    auto* del = dynamic_cast<eng::ui::Widget*>(page->getChildByTag(EmojiUI::kDeleteTag));
+    ASSERT_TRUE(cell && del);
+    eng::ui::simulateClick(cell);
+    EXPECT_EQ(field->getString(), "hi[em3]");
+    ASSERT_EQ(display->getElements().size(), 2u);
+    EXPECT_EQ(display->getElements()[1]->getType(), RichItem::kImage);
+    eng::ui::simulateClick(del);
+    EXPECT_EQ(field->getString(), "hi");
+    ASSERT_EQ(display->getElements().size(), 1u);
+    EXPECT_EQ(display->getElements()[0]->getType(), RichItem::kText);
+
+    // Sending the line and its echo clear the field and the display.
+    eng::ui::simulateClick(send);
+    EXPECT_EQ(sent, std::vector<std::string>{"hi"});
+    room->routeChat(2, false, true, {0, 42, "player", "hi", 0, 0});
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_TRUE(display->getElements().empty());
+
+    // Closing the emoji panel takes the bar home.
+    eng::ui::simulateClick(emojiButton);
+    EXPECT_TRUE(emojiButton->isBright());
+    EXPECT_FALSE(emojiPanel->isVisible());
+    field->detachWithIME();
+    runSeconds(2);
+    EXPECT_FLOAT_EQ(chat->getPositionY(), homeY);
+    EXPECT_FLOAT_EQ(worldY(field), fieldHome);
 }
 
 }  // namespace
