@@ -167,7 +167,11 @@ bool Connector::stepAuthenticate() {
         // Nothing went out: the next frame builds it anew. A part already sent is finished instead.
         if (m_authOffset == 0) m_authOut.clear();
     } else {
+        // A hard failure is a lost link, reported like a failed send (never a silently dead one).
+        Log::log(Log::kWarn, "[Connector] authentication send failed: %d", rc);
         m_connected = false;
+        onLostConnect();
+        return false;
     }
     return true;
 }

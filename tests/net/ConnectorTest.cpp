@@ -115,6 +115,18 @@ TEST_F(ConnectorTest, SendFailureIsALostLinkAndTheLoginGoesOutSilently) {
     EXPECT_EQ(connector().getSendQueueSize(), 1u);
 }
 
+TEST_F(ConnectorTest, AHardFailureOfTheAuthenticationSendIsALostLink) {
+    dispatcher()->connect();
+    ASSERT_TRUE(connector().isConnected());
+    state_->sendResults = {55};  // CURLE_SEND_ERROR on the authentication
+    runFrames(1);
+    // Reported like a failed send: the dispatcher opened a new link, which authenticates again.
+    EXPECT_EQ(state_->connects, 2);
+    EXPECT_TRUE(connector().isConnected());
+    runFrames(1);
+    EXPECT_TRUE(connector().isAuthSent());
+}
+
 TEST_F(ConnectorTest, PacketSplitOverTwoReceivesIsDeliveredInTheFrameOfItsLastByte) {
     authenticate();
     delivered_.clear();
