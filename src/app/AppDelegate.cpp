@@ -16,6 +16,8 @@
 #include "core/ScreenManager.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
+#include "core/TC_Tea.h"
+#include "core/GameConfig.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -29,7 +31,9 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/LinkSocket.h"
 #include "net/LinkUi.h"
+#include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
@@ -157,6 +161,23 @@ void AppDelegate::onFileNotFound(eng::EventCustom& event) {
     }));
 }
 
+namespace {
+// The first character of a setting, or the default when it is missing or empty.
+char settingChar(const char* key, char fallback) {
+    const std::string value = GameConfig::getInstance()->getValue(key, "");
+    return value.empty() ? fallback : value[0];
+}
+}  // namespace
+
+void AppDelegate::applyLinkSettings() {
+    // The cipher fillers shared with the resource tool and the gateway are settings, with the
+    // values they always had as defaults; never logged.
+    TC_Tea::setFileKeyFiller(settingChar(kFileKeyFillerSetting, TC_Tea::kDefaultFileKeyFiller));
+    MsgHelper::setSessionKeyFiller(settingChar(kSessionKeyFillerSetting, MsgHelper::kDefaultSessionKeyFiller));
+    // libcurl's trace of the link only for a developer asking for it.
+    SM::CurlLinkSocket::setVerbose(DebugHelper::getInstance()->isDebug());
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     m_steps.clear();
     auto* director = eng::Director::getInstance();
@@ -174,6 +195,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     step("frame_interval");
     // 3. Writable sub-folder, folders, search paths, channel suffix.
     setupFileLookup();
+    applyLinkSettings();
     step("file_setup");
     // The packaged archive right after the file set-up, so "ori_res/" is filled before any scene.
     upzipData();
