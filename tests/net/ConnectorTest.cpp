@@ -197,6 +197,29 @@ TEST_F(ConnectorTest, PacketsStraddlingTheRingEndArriveIntact) {
     }
 }
 
+TEST_F(ConnectorTest, OneReceiveLargerThanTheRingWithTheRingAtItsStartLosesNothing) {
+    authenticate();
+    delivered_.clear();
+    connector().setRingPositionForTest(0);
+    CSProto::packs warp;
+    warp.cmd = 204;
+    warp.Body<CSProto::CMD_WARPSC>().mapId = 1101;
+    const std::string frame = peers::TestGateway::gameFrame(warp, "");
+    std::string burst;
+    size_t count = 0;
+    while (burst.size() < 70000) {
+        burst += frame;
+        ++count;
+    }
+    // One receive offers all 70 KB: the ring takes all but one byte of its room, so a full ring is
+    // never read as an empty one, and the rest comes in later receives.
+    state_->inbox.push_back(burst);
+    ASSERT_TRUE(stepUntil([&] { return delivered_.size() == count; }, 20)) << delivered_.size() << " of " << count;
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(state_->inbox.empty());
+    EXPECT_TRUE(connector().isConnected());
+}
+
 TEST_F(ConnectorTest, ARefusedAuthenticationIsNotSentAgainOnTheSameLink) {
     dispatcher()->connect();
     runFrames(1);
