@@ -127,6 +127,8 @@ TEST_F(CaptchaTest, ANewCaptchaIsAskedForWithABareHeadUnderItsLockWhichTheAnswer
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 1911);
     EXPECT_EQ(sent[0]->length, CSProto::kHeadSize);
+    ASSERT_EQ(wireLengths().size(), sent.size());
+    EXPECT_EQ(wireLengths()[0], CSProto::kHeadSize);
     ASSERT_TRUE(LoadingUI::hasInstance());
     EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("sendChangeVerifyCodeMsg"), 10000);
     EXPECT_EQ(LoadingUI::GetInstance()->getText(), "loading the captcha");
