@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/AudioManager.h"
+#include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
@@ -31,6 +32,8 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/CommonMsgHelper.h"
+#include "net/LinkServices.h"
 #include "net/LinkSocket.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
@@ -38,7 +41,9 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -81,6 +86,16 @@ bool copyEntry(unzFile zip, const std::string& path) {
     // A failed checksum shows when the entry is closed.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
     return ok;
+}
+
+// A picture into the portrait folder under the given name; done runs once it is stored.
+void downloadPicture(const std::string& url, const std::string& fileName, std::function<void()> done) {
+    ImageDownloader* downloader = ImageDownloader::getInstance();
+    downloader->setDestName(fileName);
+    downloader->downloadImageFromUrl(url.c_str(), DataManager::getInstance(),
+                                     [done = std::move(done)](const eng::NotificationCenter::Dict&) {
+                                         if (done) done();
+                                     });
 }
 
 }  // namespace
@@ -310,28 +325,21 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
+    services.startup.createDataManager = [] { DataManager::getInstance(); };
+    services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
+    SM::installLinkServices();
+    services.pictures.download = &downloadPicture;
+    // Stored pictures are announced through the player state's queue, in the next frame.
+    ImageDownloader::getInstance()->setAnnouncer(
+        [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };
 
     // What the server link shows and where it sends the player.
+    SM::installDialogHooks();
     SM::LinkUi& link = SM::LinkUi::get();
-    link.showMessageBox = [](const SM::LinkMessageBox& box) {
-        MsgBoxUI::showRichMessage(box.boxType, box.content, box.fontSize, box.tag);
-    };
-    link.showToast = [](const std::string& text) {
-        if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
-    };
-    link.goToStartScreen = [] {
-        ServiceRegistry& registry = ServiceRegistry::get();
-        auto* director = eng::Director::getInstance();
-        eng::Scene* running = director->getRunningScene();
-        if (running && callService(registry.lobby.isMainMenuScene, running)) {
-            callService(registry.lobby.setMainMenuStatus, running, 0);
-            return;
-        }
-        if (eng::Scene* start = callService(registry.lobby.createMainMenuScene))
-            director->replaceScene(start);
-    };
+    link.logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
+    link.goToStartScreen = &CommonMsgHelper::goToMainScene;
 }

@@ -49,7 +49,8 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
-           "                [--plugins FILE] [--writable DIR]\n"
+           "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
+           "                [--open-game ID] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -57,7 +58,15 @@ const char* Runner::usage() {
            "  --java FILE   answers of the Java side, lines \"<class> <method> <signature> = <value>\"\n"
            "  --plugins FILE  pay and login plug-ins, lines \"<class> <sides> [pay=<answer>] "
            "[login=<answer>]\"\n"
-           "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n";
+           "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n"
+           "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
+           "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
+           "  --login guest   tap the guest login once the start screen offers it\n"
+           "  --open-game ID  once in the hall, tap the card of that scene id, then come back\n"
+           "  --step-seconds S  time limit of each step of the road (default 20)\n"
+           "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
+           "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
+           "  the road was played, 3 with the step that failed.\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -96,6 +105,34 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.writableDir = value;
+            ++i;
+        } else if (std::strcmp(arg, "--directory") == 0) {
+            if (!value || std::strncmp(value, "http", 4) != 0) {
+                error = "--directory needs an http or https URL";
+                return false;
+            }
+            options.directory = value;
+            ++i;
+        } else if (std::strcmp(arg, "--login") == 0) {
+            if (!value || std::strcmp(value, "guest") != 0) {
+                error = "--login takes guest";
+                return false;
+            }
+            options.login = value;
+            ++i;
+        } else if (std::strcmp(arg, "--open-game") == 0) {
+            int64_t id = 0;
+            if (!parseInt64(value, id) || id > 999999) {
+                error = "--open-game needs a scene id";
+                return false;
+            }
+            options.openGame = static_cast<int>(id);
+            ++i;
+        } else if (std::strcmp(arg, "--step-seconds") == 0) {
+            if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {
+                error = "--step-seconds needs a number above 0";
+                return false;
+            }
             ++i;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!parseInt64(value, options.maxFrames)) {
@@ -147,11 +184,12 @@ void Runner::reportSceneChange() {
         return;
     }
     std::string line = "scene: " + scene->getDescription();
-    if (!scene->getName().empty()) line += " \"" + scene->getName() + "\"";
+    if (!scene->getName().empty() && scene->getName() != scene->getDescription())
+        line += " \"" + scene->getName() + "\"";
     _sink(line);
 }
 
-int Runner::run(const std::function<bool()>& startUp) {
+int Runner::run(const std::function<bool()>& startUp, const std::function<bool()>& afterFrame) {
     eng::Director* director = eng::Director::getInstance();
     eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
     if (!_options.javaScript.empty()) {
@@ -227,6 +265,10 @@ int Runner::run(const std::function<bool()>& startUp) {
         ++_frames;
         _seconds += interval;
         reportSceneChange();
+        if (afterFrame && !afterFrame()) {
+            _stopReason = "road";
+            break;
+        }
     }
     _sink("hallcore: stopped (" + _stopReason + ") after " + std::to_string(_frames) + " frames");
     if (_options.fast && !wasFake) eng::Clock::useFake(false);

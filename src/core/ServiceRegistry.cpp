@@ -7,7 +7,8 @@ ServiceRegistry& ServiceRegistry::get() {
 
 void ServiceRegistry::clear() {
     startup = {};
-    player = {};
+    link = {};
+    pictures = {};
     messageBox = {};
     lobby = {};
     games = {};

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/GoodsManager.h"
 
@@ -17,7 +19,11 @@ class Node;
 class Scene;
 }  // namespace eng
 
+namespace KConnectProto {
+struct packs;
+}
 namespace CSProto {
+struct packs;
 struct CMD_LOTTERY_ENTERSC;
 struct CMD_VELKORA_ENTERDATASC;
 struct CMD_SHARK_ENTERDATASC;
@@ -51,13 +57,21 @@ struct StartupServices {
     std::function<void()> registerCustomWidgets;
 };
 
-// What the core reads of the player state until the player state answers itself.
-struct PlayerServices {
-    std::function<int()> vipLevel;
-    // Whether the server switched the feature bit off (empty slot: nothing is switched off).
-    std::function<bool(long long bit)> disableFuncMask;
-    // The flag the hall's rating dialog reads: the server asked for the rating prompt.
-    std::function<void(bool due)> setRatingPromptDue;
+// The server link as the core's player state uses it (the link fills these at start-up).
+struct LinkServices {
+    using Handler = std::function<void(const KConnectProto::packs&, const CSProto::packs&)>;
+    // Registers an observer of (gateway command, game command) for the target; -1 matches any.
+    std::function<void(void* target, int gatewayCmd, int gameCmd, Handler handler)> addObserver;
+    std::function<void(void* target)> deleteAllObserverByTarget;
+    // Derives the message key from a new session id.
+    std::function<void(std::string_view sessionId)> buildMessageEncryptKey;
+};
+
+// Picture downloads: fetch url into the portrait folder under fileName, announce it through the
+// player state's download queue and call done (only after a stored picture).
+struct PictureServices {
+    std::function<void(const std::string& url, const std::string& fileName, std::function<void()> done)>
+        download;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
@@ -122,6 +136,8 @@ struct HallServices {
     std::function<long long()> paySuccGetCoinBeforeCharge;
     std::function<void(long long)> paySuccSetCoinBeforeCharge;
     std::function<void()> paySuccClose;
+    // The dialog itself (the app-wide handling puts it over the running scene).
+    std::function<eng::Node*()> paySuccDialog;
     // The two chat-record scenes (singletons).
     std::function<eng::Scene*()> chatRoomScene;
     std::function<eng::Scene*()> newChatRoomScene;
@@ -132,7 +148,8 @@ public:
     static ServiceRegistry& get();
 
     StartupServices startup;
-    PlayerServices player;
+    LinkServices link;
+    PictureServices pictures;
     MessageBoxServices messageBox;
     LobbyServices lobby;
     GameServices games;
