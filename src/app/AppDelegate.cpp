@@ -15,6 +15,7 @@
 #include "core/ProcessSettings.h"
 #include "core/ScreenManager.h"
 #include "core/ServiceRegistry.h"
+#include "fishing/FishingModule.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -279,6 +280,7 @@ void AppDelegate::registerServices() {
     registerBankerStandIns();
     registerTableStandIns();
     registerHallStandIns();
+    installFishingModule();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {

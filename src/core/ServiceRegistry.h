@@ -55,6 +55,13 @@ struct PlayerServices {
     std::function<bool(long long bit)> disableFuncMask;
     // The flag the hall's rating dialog reads: the server asked for the rating prompt.
     std::function<void(bool due)> setRatingPromptDue;
+    // What the fishing game takes of the player: the born id, the key the game server gave in the
+    // role information, the fishing server's address from the address directory ("buyu_addr") and
+    // the more-games flag (1 when player attribute 30 is 0).
+    std::function<long long()> bornId;
+    std::function<std::string()> authKey;
+    std::function<std::string()> buyuAddr;
+    std::function<int()> moreGameFlag;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
