@@ -78,6 +78,11 @@ std::function<void(const std::string&, const std::string&)>& NetWorkWorker::trac
     return hook;
 }
 
+std::string& NetWorkWorker::trustedAuthorityFile() {
+    static std::string file;
+    return file;
+}
+
 NetWorkWorker::NetWorkWorker(StatusCallback statusCallback) : m_statusCallback(std::move(statusCallback)) {}
 
 NetWorkWorker::~NetWorkWorker() {
@@ -180,7 +185,7 @@ void NetWorkWorker::openSocket() {
     m_connected = false;
     m_socket = std::make_unique<eng::WebSocket>();
     ++m_socketsOpened;
-    if (!m_socket->init(*this, m_serverAddress)) {
+    if (!m_socket->init(*this, m_serverAddress, nullptr, trustedAuthorityFile())) {
         // An address the client cannot use: reported like a failed connection.
         Log::log(Log::kError, "JniNetUtil Network Socket Error...[%d]", 1);
         notifyOffline("Network Socket Error=1");

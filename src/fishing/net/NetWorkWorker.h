@@ -59,6 +59,10 @@ public:
     // The texts the worker sent, in order, with the auth key masked (the trace reads them).
     static std::function<void(const std::string& direction, const std::string& text)>& traceHook();
 
+    // The authority file wss links trust besides the system's ("" none); the runner and tests set it
+    // for the loopback server's certificate.
+    static std::string& trustedAuthorityFile();
+
     StatusCallback m_statusCallback;
 
     static constexpr const char* kHeartBeatKey = "heartBeatTimer";
