@@ -70,10 +70,10 @@ protected:
         NetWorkWorker::traceHook() = nullptr;
     }
     // Frames until pred holds, with a short real wait between frames for the loopback traffic.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 4000) {
+    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 4000, float dt = kFrameDt) {
         for (int i = 0; i < maxFrames; ++i) {
             if (pred()) return true;
-            director()->step(kFrameDt);
+            director()->step(dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return pred();

@@ -275,6 +275,29 @@ void TipsLayer::showCloseTip(int tip) {
     note("showCloseTip(" + std::to_string(tip) + ")");
 }
 
+void TipsLayer::onButton() {
+    note("onButton");
+    SystemConst* sc = SystemConst::getInstance();
+    GameCenter* gc = GameCenter::getInstance();
+    if (m_tip == 0) {
+        Pool::getInstance()->drainAllPools();
+        gc->m_sceneState = 1;
+        if (sc->m_setting.loginType != 2)
+            if (NetWorkWorker* worker = sc->getNetWorker()) worker->reInitNetWork();
+    } else if (m_tip == 5) {
+        Pool::getInstance()->drainAllPools();
+        gc->connectToServer();
+    }
+    sc->m_tipUp = false;
+    sc->m_treasurePanelActive = false;
+    if (m_flag) {
+        if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
+        removeFromParent();
+    } else {
+        setVisible(false);
+    }
+}
+
 // ---- treasure panel ----
 
 bool guessTreasureLayer::init() {

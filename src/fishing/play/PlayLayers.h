@@ -170,6 +170,9 @@ public:
     bool init(bool flag);
     void showCloseTip(int tip);
     int getTip() const { return m_tip; }
+    // The tip's button: tip 0 (link closed) reconnects the worker unless the login type is 2, tip 5
+    // (login refused) opens the link again from the settings; the box then goes away.
+    void onButton();
 
 private:
     bool m_flag = false;
