@@ -222,6 +222,9 @@ protected:
     Node* _parent = nullptr;
     std::vector<Node*> _children;  // retained
     int _localZOrder = 0;
+    // Read by every frame's visit: kept beside the children, in the node's first cache line.
+    bool _visible = true;
+    uint32_t _hideMask = 0;
     uint64_t _orderOfArrival = 0;
 
     std::string _name;
@@ -237,9 +240,6 @@ protected:
     float _scaleX = 1.f;
     float _scaleY = 1.f;
     float _rotation = 0.f;
-
-    bool _visible = true;
-    uint32_t _hideMask = 0;
 
     uint8_t _realOpacity = 255;
     uint8_t _displayedOpacity = 255;
