@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/AudioManager.h"
+#include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
@@ -30,12 +31,15 @@
 #include "games/table/TableScenes.h"
 #include "hall/HallStandIns.h"
 #include "lobby/LobbyStandIns.h"
+#include "net/CommonMsgHelper.h"
+#include "net/LinkServices.h"
 #include "net/LinkUi.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -78,6 +82,16 @@ bool copyEntry(unzFile zip, const std::string& path) {
     // A failed checksum shows when the entry is closed.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
     return ok;
+}
+
+// A picture into the portrait folder under the given name; done runs once it is stored.
+void downloadPicture(const std::string& url, const std::string& fileName, std::function<void()> done) {
+    ImageDownloader* downloader = ImageDownloader::getInstance();
+    downloader->setDestName(fileName);
+    downloader->downloadImageFromUrl(url.c_str(), DataManager::getInstance(),
+                                     [done = std::move(done)](const eng::NotificationCenter::Dict&) {
+                                         if (done) done();
+                                     });
 }
 
 }  // namespace
@@ -287,6 +301,13 @@ void AppDelegate::registerServices() {
     installFishingModule();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createDataManager = [] { DataManager::getInstance(); };
+    services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
+    SM::installLinkServices();
+    services.pictures.download = &downloadPicture;
+    // Stored pictures are announced through the player state's queue, in the next frame.
+    ImageDownloader::getInstance()->setAnnouncer(
+        [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };
@@ -300,15 +321,6 @@ void AppDelegate::registerServices() {
         if (ToastUI* toast = ToastUI::getInstance())
             toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
     };
-    link.goToStartScreen = [] {
-        ServiceRegistry& registry = ServiceRegistry::get();
-        auto* director = eng::Director::getInstance();
-        eng::Scene* running = director->getRunningScene();
-        if (running && callService(registry.lobby.isMainMenuScene, running)) {
-            callService(registry.lobby.setMainMenuStatus, running, 0);
-            return;
-        }
-        if (eng::Scene* start = callService(registry.lobby.createMainMenuScene))
-            director->replaceScene(start);
-    };
+    link.logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
+    link.goToStartScreen = &CommonMsgHelper::goToMainScene;
 }

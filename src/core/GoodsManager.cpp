@@ -1,9 +1,12 @@
 #include "core/GoodsManager.h"
 
+#include "core/DataManager.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "core/CsvTable.h"
+#include "core/DataManager.h"
 #include "core/FileHelper.h"
 #include "core/IniReader.h"
 #include "core/PluginLoader.h"
@@ -148,7 +151,7 @@ std::map<int, const GoodsManager::GoodsInfo*> GoodsManager::byYuan(int group) co
 }
 
 const GoodsManager::GoodsInfo* GoodsManager::getSuitableInfoByCoin(long long amount, int type) const {
-    int vip = callService(ServiceRegistry::get().player.vipLevel);
+    int vip = DataManager::getInstance()->getVip();
     std::string section = StringHelper::format("vip%d", vip);
     long long target =
         IniReader::getIntValue(section.c_str(), type == kMoney ? "money" : "diamond", kRecommendFile, 0);

@@ -7,9 +7,11 @@ ServiceRegistry& ServiceRegistry::get() {
 
 void ServiceRegistry::clear() {
     startup = {};
-    player = {};
+    link = {};
+    pictures = {};
     messageBox = {};
     lobby = {};
     games = {};
     hall = {};
+    fishing = {};
 }

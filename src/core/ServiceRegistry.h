@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/GoodsManager.h"
 
@@ -17,7 +19,11 @@ class Node;
 class Scene;
 }  // namespace eng
 
+namespace KConnectProto {
+struct packs;
+}
 namespace CSProto {
+struct packs;
 struct CMD_LOTTERY_ENTERSC;
 struct CMD_VELKORA_ENTERDATASC;
 struct CMD_SHARK_ENTERDATASC;
@@ -48,20 +54,21 @@ struct StartupServices {
     std::function<void()> registerCustomWidgets;
 };
 
-// What the core reads of the player state until the player state answers itself.
-struct PlayerServices {
-    std::function<int()> vipLevel;
-    // Whether the server switched the feature bit off (empty slot: nothing is switched off).
-    std::function<bool(long long bit)> disableFuncMask;
-    // The flag the hall's rating dialog reads: the server asked for the rating prompt.
-    std::function<void(bool due)> setRatingPromptDue;
-    // What the fishing game takes of the player: the born id, the key the game server gave in the
-    // role information, the fishing server's address from the address directory ("buyu_addr") and
-    // the more-games flag (1 when player attribute 30 is 0).
-    std::function<long long()> bornId;
-    std::function<std::string()> authKey;
-    std::function<std::string()> buyuAddr;
-    std::function<int()> moreGameFlag;
+// The server link as the core's player state uses it (the link fills these at start-up).
+struct LinkServices {
+    using Handler = std::function<void(const KConnectProto::packs&, const CSProto::packs&)>;
+    // Registers an observer of (gateway command, game command) for the target; -1 matches any.
+    std::function<void(void* target, int gatewayCmd, int gameCmd, Handler handler)> addObserver;
+    std::function<void(void* target)> deleteAllObserverByTarget;
+    // Derives the message key from a new session id.
+    std::function<void(std::string_view sessionId)> buildMessageEncryptKey;
+};
+
+// Picture downloads: fetch url into the portrait folder under fileName, announce it through the
+// player state's download queue and call done (only after a stored picture).
+struct PictureServices {
+    std::function<void(const std::string& url, const std::string& fileName, std::function<void()> done)>
+        download;
 };
 
 // The message box over the running scene: {type, rich content, font size, tag}.
@@ -131,16 +138,24 @@ struct HallServices {
     std::function<eng::Scene*()> newChatRoomScene;
 };
 
+// What the fishing game reads of the player that the player state does not keep yet: the
+// more-games flag (1 when player attribute 30 of the role information is 0; empty slot: 0).
+struct FishingServices {
+    std::function<int()> moreGameFlag;
+};
+
 class ServiceRegistry {
 public:
     static ServiceRegistry& get();
 
     StartupServices startup;
-    PlayerServices player;
+    LinkServices link;
+    PictureServices pictures;
     MessageBoxServices messageBox;
     LobbyServices lobby;
     GameServices games;
     HallServices hall;
+    FishingServices fishing;
 
     // Every slot empty. Tests only (the app fills them again at start-up).
     void clear();

@@ -1,5 +1,6 @@
 #include "lobby/HallScene.h"
 
+#include "core/DataManager.h"
 #include "core/HallEventTriggerManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
@@ -73,7 +74,7 @@ void HallScene::registerObservers() {
         closeEnterGameAlert();
     };
     m_onRating = [this](const KConnectProto::packs&, const CSProto::packs&) {
-        callService(ServiceRegistry::get().player.setRatingPromptDue, true);
+        DataManager::getInstance()->setRatingPromptHandled(true);
         checkRatingDialog();
     };
     m_onGamesBack = [this](const KConnectProto::packs&, const CSProto::packs&) { onGamesBack(); };
@@ -128,7 +129,7 @@ void HallScene::onGamesBack() {
     for (eng::Node* card : m_cards->getChildren()) card->setVisible(true);
     m_cards->setVisible(true);
     rebuildGameCards();
-    const bool chatOff = callService(ServiceRegistry::get().player.disableFuncMask, kChatFuncBit);
+    const bool chatOff = DataManager::getInstance()->disableFuncMask(kChatFuncBit);
     if (!chatOff) m_chatPanel->setVisible(true);
     adjustForUiType(kGameUiTypeFive);
 }

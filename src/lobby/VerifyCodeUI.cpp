@@ -2,27 +2,18 @@
 
 #include "core/FileHelper.h"
 #include "core/GameText.h"
-#include "core/StringHelper.h"
 #include "net/MsgHelper.h"
 #include "ui/LoadingUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
 constexpr int kRefresh = 1911;
-constexpr int kCommit = 1912;
-constexpr int kPictureNotFound = 1913;
 constexpr const char* kRefreshLock = "sendChangeVerifyCodeMsg";
 constexpr const char* kCommitLock = "onVerifyCompletedEvent";
 
 std::string gameText(const char* key) {
     const char* text = GameText::getInstance()->getText(key);
     return text ? text : "";
-}
-
-template <class TextField>
-void copyText(TextField& field, std::string_view text) {
-    std::string copy(text);
-    StringHelper::CapLongStrCpy(field.data, field.len, copy.c_str(), static_cast<int>(TextField::kCapacity));
 }
 }  // namespace
 
@@ -52,9 +43,7 @@ void VerifyCodeUI::onExit() {
 
 void VerifyCodeUI::sendChangeVerifyCodeMsg() {
     LoadingUI::GetInstance()->lock(kRefreshLock, gameText("verifycode_load_tip"), kLockMs);
-    CSProto::packc packet;
-    packet.cmd = kRefresh;
-    MsgHelper::SendProcMsg(packet, -1);
+    MsgHelper::SendChangeVerifyCode();
 }
 
 void VerifyCodeUI::setCaptcha(const CSProto::PhraseGameData& captcha) {
@@ -83,10 +72,7 @@ std::string VerifyCodeUI::pickedDigest() const {
 void VerifyCodeUI::onVerifyCompletedEvent() {
     if (static_cast<int>(m_picks.size()) < kPicks) return;
     LoadingUI::GetInstance()->lock(kCommitLock, gameText("verifycode_commit_tip"), kLockMs);
-    CSProto::packc packet;
-    packet.cmd = kCommit;
-    copyText(packet.Body<CSProto::CMD_CHINESEPHRASE_FINALCOMMITCS>().digest, pickedDigest());
-    MsgHelper::SendProcMsg(packet, -1);
+    MsgHelper::SendVerifyCodeCommit(pickedDigest());
 }
 
 void VerifyCodeUI::onCodeImageDownloadFailEvent(eng::Node* node, int value) {
@@ -95,10 +81,5 @@ void VerifyCodeUI::onCodeImageDownloadFailEvent(eng::Node* node, int value) {
     if (index >= static_cast<int>(m_captcha.targets.count) ||
         index >= static_cast<int>(decltype(m_captcha.targets)::kCapacity))
         return;
-    CSProto::packc packet;
-    packet.cmd = kPictureNotFound;
-    auto& body = packet.Body<CSProto::CMD_CHINESEPHRASE_PICNOTFOUNDCS>();
-    body.failure = value;
-    copyText(body.word.word, m_captcha.targets.items[index].word.View());
-    MsgHelper::SendProcMsg(packet, -1);
+    MsgHelper::SendVerifyCodePicNotFound(value, std::string(m_captcha.targets.items[index].word.View()));
 }

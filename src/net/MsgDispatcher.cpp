@@ -13,6 +13,7 @@
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "ui/UiLink.h"
 
 namespace {
 const char* const kConnectKey = "connect_retry_1008611";
@@ -43,6 +44,12 @@ MsgDispatcher* MsgDispatcher::getInstance() {
 MsgDispatcher::MsgDispatcher() {
     installCallbacks();
     addListeners();
+    // The UI toolkit's dialogs register and drop their observers through these.
+    UiLink& ui = UiLink::get();
+    ui.deleteAllObserverByTarget = [](void* target) { MsgDispatcher::getInstance()->deleteAllObserverByTarget(target); };
+    ui.addObserver = [](void* target, const UiLink::PacketCallback* source, int gatewayCmd, int gameCmd) {
+        MsgDispatcher::getInstance()->addObserver(target, source, gatewayCmd, gameCmd);
+    };
 }
 
 void MsgDispatcher::installCallbacks() {

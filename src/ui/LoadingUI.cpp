@@ -2,11 +2,12 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/ui/Text.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 LoadingUI* g_instance = nullptr;
-constexpr int kRemoveActionTag = 0;
 }  // namespace
 
 LoadingUI* LoadingUI::GetInstance() {
@@ -25,17 +26,16 @@ bool LoadingUI::hasInstance() {
 }
 
 bool LoadingUI::init() {
-    if (!Layer::init()) return false;
+    if (!eng::ui::Layout::init()) return false;
     setName("LoadingUI");
-    m_icon = eng::Node::create();
-    m_title = eng::ui::Text::create();
-    if (!m_icon || !m_title) return false;
-    m_icon->setName("flag_icon");
-    m_title->setName("Label_title");
-    addChild(m_icon);
-    addChild(m_title);
-    setVisible(false);
+    initWithFile(kLayoutFile);  // a missing layout is logged; the lock still counts and closes
+    setSwitchAnimType(kNone);
+    eng::Node::setVisible(false);
     return true;
+}
+
+eng::Node* LoadingUI::icon() const {
+    return NodeHelper::GetChildByNameRecursion(getRootWidget(), "flag_icon");
 }
 
 void LoadingUI::lock(const std::string& key, const std::string& text, int timeoutMs, eng::Node* anchor) {
@@ -43,14 +43,18 @@ void LoadingUI::lock(const std::string& key, const std::string& text, int timeou
     remaining = remaining > 0 ? remaining + timeoutMs : timeoutMs;
     if (timeoutMs <= 0) return;
     open();
-    m_title->setString(text);
-    if (anchor && anchor->getParent()) {
-        // Bring the spinner level with the anchor's middle, the caption moving with it.
-        eng::Vec2 target = anchor->getParent()->convertToWorldSpace(anchor->getPosition());
-        target.y += anchor->getContentSize().height / 2;
-        float dy = convertToNodeSpace(target).y - m_icon->getPositionY();
-        m_icon->setPositionY(m_icon->getPositionY() + dy);
-        m_title->setPositionY(m_title->getPositionY() + dy);
+    m_text = text;
+    auto* title = NodeHelper::find<eng::ui::Text>(getRootWidget(), "Label_title");
+    if (title) title->setString(text);
+    eng::Node* flag = icon();
+    if (anchor && flag && flag->getParent()) {
+        // The spinner's origin comes level, in world space, with the anchor's origin raised by half
+        // its height; the caption moves by the same amount.
+        const float targetY = anchor->convertToWorldSpace(eng::Vec2(0, anchor->getContentSize().height / 2)).y;
+        const float flagY = flag->convertToWorldSpace(eng::Vec2(0, 0)).y;
+        const float dy = targetY - flagY;
+        flag->setPositionY(flag->getPositionY() + dy);
+        if (title) title->setPositionY(title->getPositionY() + dy);
     }
 }
 
@@ -76,21 +80,25 @@ bool LoadingUI::checkState(int elapsedMs) {
 void LoadingUI::open() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (scene && !scene->getChildByTag(kTag)) {
-        if (getParent()) removeFromParent();
+        eng::RefPtr<LoadingUI> keep(this);
+        if (getParent()) removeFromParentAndCleanup(false);
         scene->addChild(this, kZOrder, kTag);
         scheduleUpdate();
     }
-    setVisible(true);
-    m_icon->stopAllActions();
-    m_icon->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 360.f)));
+    showOpenAnim();
+    if (eng::Node* flag = icon()) {
+        flag->stopAllActions();
+        flag->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 360.f)));
+    }
+    stopActionByTag(kOpenActionTag);
 }
 
 void LoadingUI::close() {
-    m_icon->stopAllActions();
+    if (eng::Node* flag = icon()) flag->stopAllActions();
     unscheduleUpdate();
     if (getParent()) {
         eng::Action* remove = eng::RemoveSelf::create();
-        remove->setTag(kRemoveActionTag);
+        remove->setTag(kOpenActionTag);
         runAction(remove);
     }
     // A new indicator may join the same scene before this one's removal has run.
@@ -108,10 +116,6 @@ void LoadingUI::update(float dt) {
 int LoadingUI::getRemaining(const std::string& key) const {
     auto it = m_locks.find(key);
     return it == m_locks.end() ? 0 : it->second;
-}
-
-const std::string& LoadingUI::getText() const {
-    return m_title->getString();
 }
 
 void LoadingUI::resetForTest() {

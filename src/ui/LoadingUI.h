@@ -1,23 +1,23 @@
-// The loading lock: a busy indicator (spinning "flag_icon", caption "Label_title") over the running
-// scene while any caller still holds a lock on it. Each lock is a key with a remaining time in
-// milliseconds, counted down on the engine's frame time, so a request whose answer never comes does
-// not freeze the screen. The one instance is a heap object retained while it exists; when the last
-// lock runs out or is released the indicator closes and the next GetInstance builds a fresh one.
+// The loading lock: a busy indicator (the spinning "flag_icon" and the caption "Label_title" of
+// "publish/LoadingUi.csb") over the running scene while any caller still holds a lock on it. Each
+// lock is a key with a remaining time in milliseconds, counted down on the engine's frame time, so
+// a request whose answer never comes does not freeze the screen. The one instance is a heap object
+// retained while it exists (tag 135, z-order 110); when the last lock runs out or is released the
+// indicator closes, every key is forgotten and the next GetInstance builds a fresh one. Replacing
+// the scene takes the indicator off the screen but keeps the instance and its keys; their
+// count-down stands still until the next lock puts the indicator on the new scene.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "engine/Scene.h"
+#include "ui/UIBase.h"
 
-namespace eng::ui {
-class Text;
-}
-
-class LoadingUI : public eng::Layer {
+class LoadingUI : public UIBase {
 public:
     static constexpr int kTag = 135;
     static constexpr int kZOrder = 110;
+    static constexpr const char* kLayoutFile = "publish/LoadingUi.csb";
 
     // The instance, created (and retained) when there is none.
     static LoadingUI* GetInstance();
@@ -28,27 +28,28 @@ public:
     std::string getDescription() const override { return "LoadingUI"; }
 
     // Takes the key for timeoutMs more (added to time it still has) and, for a positive timeout,
-    // shows the indicator with the text over the running scene. anchor may be null.
+    // shows the indicator with the text over the running scene. With an anchor, the spinner and
+    // caption move level with the anchor's middle.
     void lock(const std::string& key, const std::string& text, int timeoutMs, eng::Node* anchor = nullptr);
     // The key's time becomes 0; the indicator goes at once when no key has time left.
     void unlock(const std::string& key);
     // Counts every key down by elapsedMs; true when no key has time left.
     bool checkState(int elapsedMs);
-    void open();
-    void close();
+    void open() override;
+    void close() override;
     void update(float dt) override;
 
     // The remaining time of a key (0 for an unknown one), the caption and the keys held.
     int getRemaining(const std::string& key) const;
     bool hasKey(const std::string& key) const { return m_locks.count(key) != 0; }
-    const std::string& getText() const;
+    const std::string& getText() const { return m_text; }
     const std::map<std::string, int>& getLocks() const { return m_locks; }
 
     // Tests: drops the instance.
     static void resetForTest();
 
 private:
+    eng::Node* icon() const;
     std::map<std::string, int> m_locks;
-    eng::Node* m_icon = nullptr;
-    eng::ui::Text* m_title = nullptr;
+    std::string m_text;
 };

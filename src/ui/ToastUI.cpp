@@ -6,7 +6,9 @@
 #include "core/GameText.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/ui/Text.h"
+#include "engine/TextureCache.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 
 namespace {
 ToastUI* g_toast = nullptr;
@@ -17,26 +19,35 @@ ToastUI* ToastUI::getInstance() {
         g_toast = eng::createRef<ToastUI>();
         if (!g_toast) return nullptr;
         g_toast->retain();  // kept for the whole run
+        g_toast->attach();
+        g_toast->setSwitchAnimType(kNone);
+        g_toast->open();
     }
     g_toast->attach();
     return g_toast;
 }
 
 bool ToastUI::init() {
-    if (!Layer::init()) return false;
+    if (!eng::ui::Layout::init()) return false;
     setName("ToastUI");
     const eng::Size& win = eng::Director::getInstance()->getWinSize();
     m_basePosition = eng::Vec2(20, win.height / 2 - 30);
+    setBackGroundImageScale9Enabled(true);
+    setBackGroundImage(kDefaultBackground);
+    m_background = kDefaultBackground;
     setContentSize(eng::Size(win.width - 40, 60));
-    setPosition(m_basePosition);
+    setAnchorPoint(eng::Vec2(0, 0));
     setOpacity(0);
+    setCascadeOpacityEnabled(true);
+    setClippingEnabled(false);
     return true;
 }
 
 void ToastUI::attach() {
     eng::Node* top = eng::Director::getInstance()->getNotificationNode();
     if (!top || getParent() == top) return;
-    if (getParent()) removeFromParent();
+    eng::RefPtr<ToastUI> keep(this);
+    if (getParent()) removeFromParentAndCleanup(false);
     top->addChild(this);
     if (!isRunning()) onEnter();
 }
@@ -50,7 +61,7 @@ void ToastUI::addMsg(const char* text, const eng::Vec2& offset, int fontSize, co
         return;
     }
     m_queue.push_back(std::move(msg));
-    int max = GameConfig::getInstance()->getIntValue("max_toast_num", 0);
+    const int max = GameConfig::getInstance()->getIntValue("max_toast_num", 0);
     if (static_cast<int>(m_queue.size()) > max || max == -1) m_queue.pop_front();
     if (!getActionByTag(kShowActionTag)) showNext();
 }
@@ -59,9 +70,25 @@ void ToastUI::addMsgByGameText(const char* key) {
     addMsg(GameText::getInstance()->getText(key), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
 }
 
+void ToastUI::updateCapinsets(const eng::Rect& insets) {
+    setBackGroundImageCapInsets(insets);
+}
+
 void ToastUI::loadBImg(int type) {
     const char* picture = type == 0 ? kDefaultBackground : type == 1 ? kThreeCardsBackground : nullptr;
-    if (picture && m_background != picture) m_background = picture;
+    if (!picture || m_background == picture) return;
+    m_background = picture;
+    if (eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(picture)) {
+        m_backgroundSize = texture->getContentSize();
+        setBackGroundImageCapInsets(
+            eng::Rect(m_backgroundSize.width / 2, m_backgroundSize.height / 2, 1, 1));
+        setBackGroundImage(picture);
+    }
+}
+
+void ToastUI::updateAlignment(RichTextUI* view, int type) {
+    if (!view || type != 1) return;
+    view->setContentSize(eng::Size(view->getRealitySize().width, view->getContentSize().height));
 }
 
 void ToastUI::showNext() {
@@ -70,27 +97,37 @@ void ToastUI::showNext() {
     m_current = m_queue.front();
     m_queue.pop_front();
 
-    if (m_text) m_text->removeFromParent();
-    m_text = eng::ui::Text::create(m_current.text, "", static_cast<float>(m_current.fontSize));
-    if (!m_text) return;
-    m_text->setName("toast_text");
-    m_text->setColor(m_current.color);
-    m_text->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    if (m_view) m_view->removeFromParent();
+    m_view = RichTextUI::create();
+    if (!m_view) return;
+    m_view->setName("toast_text");
+    m_view->setContentSize(eng::Size(width - 40, 1000));
+    m_view->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    m_view->setLineLimit(10);
+    m_view->setFitHeight(true);
+    m_view->setCascadeOpacityEnabled(true);
+    eng::Color3B color = m_current.color;
+    int tag = 0;
+    NodeHelper::getInstance()->DecodeRichText(m_view, m_current.text.c_str(), color, m_current.fontSize, tag, false,
+                                              0.6f);
+    m_view->formatText();
     loadBImg(m_current.bgType);
+    updateAlignment(m_view, m_current.bgType);
 
-    const float height = m_text->getContentSize().height + 40;
-    setContentSize(eng::Size(width, height));
-    m_text->setPosition(eng::Vec2(width / 2, height / 2));
-    addChild(m_text, kTextZOrder);
+    const eng::Size size(std::max(m_backgroundSize.width, width),
+                         std::max(m_backgroundSize.height, m_view->getContentSize().height + 40));
+    m_view->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    addChild(m_view, kTextZOrder);
+    setContentSize(size);
 
     setOpacity(255);
     stopActionByTag(kShowActionTag);
-    eng::ui::Text* shown = m_text;
+    RichTextUI* shown = m_view;
     eng::Action* show = eng::Sequence::create(eng::FadeIn::create(0.f), eng::DelayTime::create(2.f),
                                               eng::FadeOut::create(1.f), eng::CallFunc::create([this, shown] {
-                                                  if (m_text == shown) {
-                                                      m_text->removeFromParent();
-                                                      m_text = nullptr;
+                                                  if (m_view == shown) {
+                                                      m_view->removeFromParent();
+                                                      m_view = nullptr;
                                                   }
                                                   showNext();
                                               }));
@@ -98,12 +135,12 @@ void ToastUI::showNext() {
     runAction(show);
 
     const eng::Size& win = eng::Director::getInstance()->getWinSize();
-    m_basePosition.x = (win.width - width) / 2;
+    m_basePosition.x = (win.width - size.width) / 2;
     setPosition(eng::Vec2(m_basePosition.x + m_current.offset.x, m_basePosition.y + m_current.offset.y));
 }
 
 std::string ToastUI::getShownText() const {
-    return m_text ? m_text->getString() : std::string();
+    return m_view ? m_current.text : std::string();
 }
 
 void ToastUI::resetForTest() {

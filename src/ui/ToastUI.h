@@ -1,21 +1,20 @@
-// The app-wide toasts: short messages shown one at a time above every scene, on the engine's
-// notification node (which the start screen installs), each staying 2 s and fading out over 1 s
-// while further messages wait in a queue. Equal messages queued back to back show once; the
-// settings table's "max_toast_num" caps the queue. The one layer is a heap object retained for the
-// whole run. The text is shown as plain text and the frame picture is named, not drawn.
+// The app-wide toasts: short mark-up messages shown one at a time above every scene, on the
+// engine's notification node (which the start screen installs), in a rounded frame; each shows at
+// once, stays 2 s and fades out over 1 s while further messages wait in a queue. A message equal to
+// the last queued one (or, with an empty queue, to the one on screen) is dropped; the settings
+// table's "max_toast_num" caps the queue (0 or -1: no toast at all). The one layer is a heap object
+// retained for the whole run.
 #pragma once
 
 #include <deque>
 #include <string>
 
-#include "engine/Scene.h"
 #include "engine/Types.h"
+#include "ui/UIBase.h"
 
-namespace eng::ui {
-class Text;
-}
+class RichTextUI;
 
-class ToastUI : public eng::Layer {
+class ToastUI : public UIBase {
 public:
     static constexpr int kShowActionTag = 256;
     static constexpr int kTextZOrder = 256;
@@ -46,14 +45,18 @@ public:
     // Background type of toasts queued from now on (0 the common frame, 1 the three-card table's).
     void setImgType(int type) { m_imgType = type; }
     int getImgType() const { return m_imgType; }
+    void updateCapinsets(const eng::Rect& insets);
     void showNext();
     void loadBImg(int type);
+    void updateAlignment(RichTextUI* view, int type);
 
     const std::deque<Msg>& getQueue() const { return m_queue; }
     const Msg& getCurrentMsg() const { return m_current; }
     const std::string& getCurrentBackground() const { return m_background; }
-    // The text on screen ("" when none).
+    const eng::Size& getBackgroundSize() const { return m_backgroundSize; }
+    // The text on screen ("" when none) and its view.
     std::string getShownText() const;
+    RichTextUI* getTextView() const { return m_view; }
 
     // Tests: drops the layer (the next getInstance builds a new one).
     static void resetForTest();
@@ -62,9 +65,10 @@ private:
     void attach();
 
     std::deque<Msg> m_queue;
+    eng::Vec2 m_basePosition;
     Msg m_current;
     std::string m_background = kDefaultBackground;
+    eng::Size m_backgroundSize;
     int m_imgType = 0;
-    eng::Vec2 m_basePosition;
-    eng::ui::Text* m_text = nullptr;
+    RichTextUI* m_view = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "core/FishingEntry.h"
 
 namespace {
@@ -16,10 +17,10 @@ TEST(AccountKeyTest, JoinsTheAccountKeyAndTheNameWithAnUnderscore) {
         {"u1", "", "u1_"},
     };
     for (const auto& r : rows) {
-        AccountKey::setAccountUniqueKey(r.account);
+        DataManager::getInstance()->setAccUniqKey(r.account);
         EXPECT_EQ(getAccountKey(r.name.c_str()), r.key);
     }
-    AccountKey::setAccountUniqueKey("");
+    DataManager::getInstance()->setAccUniqKey("");
 }
 
 TEST(FishingEntryTest, WithoutTheFishingModuleNothingRunsAndThereIsNoScene) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "core/DataManager.h"
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
 #include "core/ServiceRegistry.h"
@@ -95,10 +96,11 @@ TEST_F(GoodsManagerTest, QuickRechargeLooksForTheVipRecommendationWhenItIsLarger
     auto* m = load(row(1, 0, 30000, 300, 9) + row(2, 0, 50000, 500, 8) + row(3, 0, 80000, 800, 7) +
                    row(4, 0, 10, 100, 6, "", 1) + row(5, 1, 20, 600, 1) + row(6, 1, 40, 1200, 1));
     EXPECT_EQ(m->getSuitableInfoByCoin(20000, GoodsManager::kMoney)->id, 1);  // VIP 0: no section
-    ServiceRegistry::get().player.vipLevel = [] { return 2; };
+    DataManager::getInstance()->setVipLv(2);
     EXPECT_EQ(m->getSuitableInfoByCoin(20000, GoodsManager::kMoney)->id, 2);
     EXPECT_EQ(m->getSuitableInfoByCoin(60000, GoodsManager::kMoney)->id, 3);
     EXPECT_EQ(m->getSuitableInfoByCoin(1, GoodsManager::kDiamond)->id, 6);
+    DataManager::getInstance()->setVipLv(0);
 }
 
 TEST_F(GoodsManagerTest, SecondTextGoodsAndEmptyGroupsGiveNoPick) {

@@ -31,7 +31,7 @@ protected:
         options.tls = tls;
         server = std::make_unique<peers::FishingServer>(options);
         ASSERT_TRUE(server->start()) << server->scriptError();
-        serverAddress = server->url();
+        setServerAddress(server->url());
         if (tls) NetWorkWorker::trustedAuthorityFile() = roots.write("ca.pem", server->certificatePem());
     }
     // The hall opens the game as the warp answer to the fishing map does.
@@ -163,7 +163,7 @@ TEST_F(EndToEndTest, AServerCloseReturnsToTheConnectScreenAndTheTipReconnects) {
 }
 
 TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects) {
-    serverAddress = "ws://127.0.0.1:1/fishing";
+    setServerAddress("ws://127.0.0.1:1/fishing");
     openGame();
     ASSERT_TRUE(waitFor([&] {
         HelloWorld* s = HelloWorld::current();

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/DataManager.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -34,15 +35,16 @@ protected:
         eng::UserDefault::getInstance().reset();
         eng::Audio::getInstance().resetForTest();
         resetFishing();
-        auto& player = ServiceRegistry::get().player;
-        player.bornId = [] { return 880012LL; };
-        player.authKey = [this] { return authKey; };
-        player.buyuAddr = [this] { return serverAddress; };
-        player.moreGameFlag = [] { return 1; };
+        DataManager* player = DataManager::getInstance();
+        player->resetForTest();
+        player->setBornId(880012);
+        player->setAuthkey(authKey);
+        ServiceRegistry::get().fishing.moreGameFlag = [] { return 1; };
         installFishingModule();
     }
     void TearDown() override {
         resetFishing();
+        DataManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
         setFishingEntryHooks({});
         roots.close();
@@ -77,6 +79,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return pred();
+    }
+
+    void setServerAddress(const std::string& address) {
+        serverAddress = address;
+        DataManager::getInstance()->setBuyuAddr(address);
     }
 
     eng::test::TempRoots roots;

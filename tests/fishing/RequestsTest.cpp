@@ -73,7 +73,6 @@ protected:
 
 TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeAndTheFunctionMask) {
     long long disabled = 0;
-    ServiceRegistry::get().player.disableFuncMask = [&](long long bit) { return (disabled & bit) != 0; };
     struct Case {
         int roomType;
         long long disabled;
@@ -85,6 +84,7 @@ TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeAndTheFunctionMask) {
     for (const Case& c : cases) {
         SystemConst::getInstance()->m_roomType = c.roomType;
         disabled = c.disabled;
+        DataManager::getInstance()->setFuncMask(disabled);
         POSTOFFICE::Send_Shoot(10, 0.f, "b");
         const auto texts = sentTexts();
         ASSERT_EQ(texts.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(SendersTest, TorpedoRequestsOverTheirLengthAreNotSentAndIntoShipMarksTheR
 }
 
 TEST_F(SendersTest, PlatFormKeepsItsOrderTypesAndEscapesTheServer) {
-    serverAddress = "ws://127.0.0.1:1/\"x";
+    setServerAddress("ws://127.0.0.1:1/\"x");
     SystemConst* sc = SystemConst::getInstance();
     sc->loadSettings();
     sc->loadSettings();

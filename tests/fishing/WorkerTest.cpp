@@ -21,7 +21,7 @@ protected:
         options.scriptText = script;
         server = std::make_unique<peers::FishingServer>(options);
         ASSERT_TRUE(server->start()) << server->scriptError();
-        serverAddress = server->url();
+        setServerAddress(server->url());
     }
     NetWorkWorker* makeWorker() {
         SystemConst* sc = SystemConst::getInstance();
@@ -145,7 +145,7 @@ TEST_F(WorkerTest, TwoOpeningJobsLeaveOneOpenSocket) {
 }
 
 TEST_F(WorkerTest, ARefusedLinkReportsAnErrorAndClearsConnected) {
-    serverAddress = "ws://127.0.0.1:1/";
+    setServerAddress("ws://127.0.0.1:1/");
     NetWorkWorker* worker = makeWorker();
     postInit();
     MessageLayer::drainJobs();

@@ -6,6 +6,7 @@
 #include "lobby/HallScene.h"
 #include "lobby/VerifyCodeUI.h"
 #include "support/LinkCapture.h"
+#include "core/DataManager.h"
 
 namespace {
 
@@ -51,10 +52,9 @@ TEST_F(HallObserversTest, AnErrorHidesTheWaitingIndicatorAndTheEnteringAlert) {
 }
 
 TEST_F(HallObserversTest, TheRatingNoticeSetsThePlayersFlagAndRunsTheRatingStep) {
-    std::vector<bool> flags;
-    ServiceRegistry::get().player.setRatingPromptDue = [&](bool due) { flags.push_back(due); };
+    DataManager::getInstance()->setRatingPromptHandled(false);
     injectBare(931);
-    EXPECT_EQ(flags, std::vector<bool>{true});
+    EXPECT_TRUE(DataManager::getInstance()->getRatingPromptHandled());
     EXPECT_EQ(hall_->getRatingSteps(), 1);
 }
 
@@ -73,14 +73,10 @@ TEST_F(HallObserversTest, TheGamesBackNoticeShowsAndRebuildsTheCardsAndTheChatPa
 }
 
 TEST_F(HallObserversTest, TheChatPanelStaysHiddenWhileItsFunctionBitIsSwitchedOff) {
-    std::vector<long long> asked;
-    ServiceRegistry::get().player.disableFuncMask = [&](long long bit) {
-        asked.push_back(bit);
-        return bit == 0x4000000LL;
-    };
+    DataManager::getInstance()->setFuncMask(0x4000000LL);
     hall_->getChatPanel()->setVisible(false);
     injectBare(2200);
-    EXPECT_EQ(asked, std::vector<long long>{0x4000000LL});
+    DataManager::getInstance()->setFuncMask(0);
     EXPECT_FALSE(hall_->getChatPanel()->isVisible());
     EXPECT_TRUE(hall_->getGameCards()->isVisible());
 }

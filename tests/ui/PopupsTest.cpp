@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -46,7 +47,7 @@ protected:
     void TearDown() override {
         LoadingUI::resetForTest();
         ToastUI::resetForTest();
-        AccountKey::setAccountUniqueKey("");
+        DataManager::getInstance()->setAccUniqKey("");
         eng::UserDefault::getInstance().reset();
         eng::FileUtils::getInstance().resetForTest();
         std::error_code ec;
@@ -208,7 +209,7 @@ TEST_F(PopupsTest, ToastsLiveOnTheNotificationNodeAndTakeTheBackgroundTypeOfThei
 }
 
 TEST_F(PopupsTest, TheTutorialPicksTheStepOfTheRunningSceneAndStoresItsBitPerAccount) {
-    AccountKey::setAccountUniqueKey("acct9");
+    DataManager::getInstance()->setAccUniqKey("acct9");
     struct Case {
         int sceneTag;
         int step;
@@ -231,7 +232,7 @@ TEST_F(PopupsTest, TheTutorialPicksTheStepOfTheRunningSceneAndStoresItsBitPerAcc
         EXPECT_TRUE(NewGuide::isStepDone(c.step));
     }
     EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("acct9_iNewGuideSteps", 0), 31);
-    AccountKey::setAccountUniqueKey("other");
+    DataManager::getInstance()->setAccUniqKey("other");
     EXPECT_FALSE(NewGuide::isStepDone(3));
 }
 

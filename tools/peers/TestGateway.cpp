@@ -309,6 +309,7 @@ void TestGateway::handleFrame(const std::string& frame) {
         game->Decode(plain.data(), n);
         r.decoded = true;
         r.gameCmd = game->cmd;
+        if (plain.size() > CSProto::kHeadSize) r.body = plain.substr(CSProto::kHeadSize);
         r.seq = game->seq;
         std::snprintf(head, sizeof head,
                       "PROC %s seq=%u cmd=%u len=%u body=", r.enciphered ? "enciphered" : "plain", game->seq,

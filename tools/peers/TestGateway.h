@@ -32,6 +32,7 @@ public:
         bool decoded = false;  // the game packet deciphered and decoded
         std::string line;      // readable form
         std::string payload;   // the PROC payload as received (enciphered or plain)
+        std::string body;      // the game packet's body bytes (after its head) when decoded
     };
     // Frames to send back for one received game packet (given its command and decoded bytes).
     using Reply = std::function<std::vector<std::string>(const Received&)>;

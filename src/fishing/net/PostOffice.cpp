@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "core/ServiceRegistry.h"
@@ -208,10 +209,10 @@ void POSTOFFICE::Send_Into_Ship_Normal(int roomType) {
 
 void POSTOFFICE::Send_Shoot(int bulletValue, float direction, const std::string& bulletId) {
     const int roomType = SystemConst::getInstance()->m_roomType;
-    const auto& player = ServiceRegistry::get().player;
-    const bool longForm = (roomType == 2 || roomType == 3) && !callService(player.disableFuncMask, 1LL << 38);
-    const bool moreGame = callService(player.moreGameFlag) == 1;
-    const bool prizePanel = !callService(player.disableFuncMask, 1LL << 36);
+    const DataManager* player = DataManager::getInstance();
+    const bool longForm = (roomType == 2 || roomType == 3) && !player->disableFuncMask(1LL << 38);
+    const bool moreGame = callService(ServiceRegistry::get().fishing.moreGameFlag) == 1;
+    const bool prizePanel = !player->disableFuncMask(1LL << 36);
     Log::log(Log::kDebug, "JniNetUtil %s", bulletId.c_str());
     DealSend(textShoot(bulletValue, direction, bulletId, longForm, moreGame, prizePanel));
 }

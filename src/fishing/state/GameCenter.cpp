@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/IniReader.h"
 #include "core/Log.h"
@@ -167,8 +168,8 @@ void GameCenter::loadGameConfig() {
 
 void GameCenter::sceneBeforeGoRoom() {
     if (SystemConst::getInstance()->m_setting.loginType != 0) return;
-    const long long bornId = callService(ServiceRegistry::get().player.bornId);
-    POSTOFFICE::Send_Auth(std::to_string(bornId), callService(ServiceRegistry::get().player.authKey));
+    const DataManager* player = DataManager::getInstance();
+    POSTOFFICE::Send_Auth(std::to_string(player->getBornId()), player->getAuthkey());
 }
 
 void GameCenter::sceneBeforeGoGame(ROOMTYPE type) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/DataManager.h"
 #include "core/IniReader.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
@@ -154,7 +155,7 @@ SystemConst::~SystemConst() = default;
 void SystemConst::loadtestCloud() {
     _tWorkSetting& p = m_presets[0];
     p.name = "Cloud Test";
-    p.server = callService(ServiceRegistry::get().player.buyuAddr);
+    p.server = DataManager::getInstance()->getBuyuAddr();
     p.platType = 200;
     p.guessBox = false;
     p.systemBlurMaxCount = 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "games/banker/BankerScenes.h"
@@ -84,10 +85,10 @@ class RoomTutorialTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        AccountKey::setAccountUniqueKey("acct7");
+        DataManager::getInstance()->setAccUniqKey("acct7");
     }
     void TearDown() override {
-        AccountKey::setAccountUniqueKey("");
+        DataManager::getInstance()->setAccUniqKey("");
         LinkCaptureFixture::TearDown();
     }
     static NewGuide* enter(eng::Scene* room) {
@@ -136,7 +137,7 @@ TEST_F(RoomTutorialTest, AStoredStepBitKeepsOnlyThatRoomsTutorialClosed) {
         EXPECT_EQ(guide == nullptr, step == 3) << step;
     }
     // Another account has done nothing.
-    AccountKey::setAccountUniqueKey("acct8");
+    DataManager::getInstance()->setAccUniqKey("acct8");
     director()->reset();
     EXPECT_NE(enter(make(3)), nullptr);
 }

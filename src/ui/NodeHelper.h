@@ -1,0 +1,127 @@
+// The UI helper every screen leans on: widget lookup by name, tag or condition through a whole tree,
+// layout loading with the pay-type variant, placeholder armatures and the per-screen override files
+// of "config/uiConfig/", grey-out, badges and counting labels, the received-SMS watcher, and the
+// decoder of the text mark-up into rich text (emoji, colours, url links, line breaks).
+//
+// Override files (CSV "pay;channel;version filter,path,attribute,value" lines, or the INI form with a
+// "main" section naming further sections) are read again for every layout; the three filter values
+// (pay type, channel number, app version code) are fixed on the first application. Bad lines,
+// unknown attributes, wrong counts of numbers and paths that do not resolve are logged once and
+// skipped: the layout stays as its file built it.
+#pragma once
+
+#include <regex.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/EventDispatcher.h"
+#include "engine/Types.h"
+
+namespace eng {
+class Node;
+namespace ui {
+class Widget;
+class Text;
+class TextAtlas;
+}  // namespace ui
+}  // namespace eng
+
+class RichTextUI;
+class WebImageSprite;
+
+class NodeHelper {
+public:
+    static NodeHelper* getInstance();
+    ~NodeHelper();
+
+    // ---- Lookup (depth first, in child order, the node itself excluded) ----
+    static eng::Node* GetChildByNameRecursion(eng::Node* node, const std::string& name);
+    static eng::Node* GetChildByTagRecursion(eng::Node* node, int tag);
+    static eng::Node* GetChildByConditionRecursion(eng::Node* node, const std::function<bool(eng::Node*)>& pred);
+    // The named descendant as T (null when missing or of another kind).
+    template <class T>
+    static T* find(eng::Node* node, const std::string& name) {
+        return dynamic_cast<T*>(GetChildByNameRecursion(node, name));
+    }
+    // "a/b/..c": each step a direct child, or with a leading ".." a descendant at any depth.
+    static eng::Node* GetChildByNameDesc(eng::Node* node, std::string path);
+    static bool IsShow(eng::Node* node);
+    // Removes the direct child of that name or tag; true when one was removed.
+    static bool RemoveChildByNameWhenContains(eng::Node* node, const std::string& name);
+    static bool RemoveChildByTagWhenContains(eng::Node* node, int tag);
+    // Moves node under newParent (kept alive while it moves).
+    static void SwicthParentIfHas(eng::Node* node, eng::Node* newParent);
+
+    // ---- Grey-out ----
+    static void AddColorGray(eng::Node* node, bool recursive);
+    static void RemoveColorGray(eng::Node* node, bool recursive);
+
+    // ---- Badges and counting labels ----
+    // "Image_newmsg" shown for count >= 1 with "Label_newmsg" showing count clamped to 0..9.
+    static void SetNewMsgTag(eng::Node* node, int count);
+    // Steps the label's number by one towards target every 0.1 s (action tag `tag`).
+    static void SetNumberTo(eng::ui::TextAtlas* label, int target, int tag);
+    static void SetNumberTo(eng::ui::Text* label, int target, int tag);
+
+    // ---- Layouts ----
+    // The root widget of a ".json" or ".csb" layout (its pay-type variant when there is one), with
+    // placeholder armatures built and the override file of the requested name applied; null for
+    // another extension or a file the reader cannot read.
+    static eng::ui::Widget* CreateWidgetFromFile(const char* file);
+    // Panels named "Armature..." holding a "<name>.csb" and a "<movement>.anim" child become the
+    // armature "armatures/<name>.csb" playing that movement.
+    static void CreateArmatureWithConfig(eng::Node* root);
+    // Applies "config/uiConfig/<base name>.ini" (when "enable_uiconfig_ini" is on and it exists),
+    // else "config/uiConfig/<base name>.csv" (when "enable_uiconfig_cvs" is on).
+    static void PretreatmentWidget(std::string file, eng::Node* root);
+    // One attribute on one node (the override files' attribute table); false when it did nothing.
+    static bool ApplyAttribute(eng::Node* node, const std::string& name, const std::string& value);
+    // Tests: the filter values are fixed again on the next application.
+    static void resetFiltersForTest();
+
+    // ---- Rich text ----
+    // Appends the elements of the mark-up text to view; tags are numbered from `tag` on (it is
+    // advanced) and `color` is left at the colour in force at the end of the text.
+    void DecodeRichText(RichTextUI* view, const char* text, eng::Color3B& color, int fontSize, int& tag,
+                        bool perCharacter, float emojiScale);
+    // A fitted rich-text view of the text added to parent at z-order 1 (width: the given one when
+    // above 0, else the parent's), formatted at once.
+    RichTextUI* quickCreateText(eng::Node* parent, const eng::Vec2& anchor, const std::string& text,
+                                eng::Color3B color, int fontSize, int& tag, float width);
+    // Emoji number -> picture file, rebuilt from the smiley pictures present on each call.
+    const std::map<int, std::string>& getEmojiFilenames();
+    void updateEmojiFilenames();
+    // The emoji picture name of a number.
+    static std::string emojiFile(int number);
+
+    // ---- Portraits ----
+    // A web picture centred in the widget, scaled into the widget's size (the widget goes to z -1).
+    static WebImageSprite* CreatePortait(eng::ui::Widget* widget);
+
+    // Tests: compiles the received-SMS pattern again from the text table.
+    void reloadSmsPattern();
+
+private:
+    NodeHelper();
+    void onReceivedSms(const eng::EventCustom& event);
+    void decodeEmoji(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
+                     bool perCharacter, float emojiScale);
+    void decodeLines(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
+                     bool perCharacter);
+    void decodeColours(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
+                       bool perCharacter);
+    void decodeText(RichTextUI* view, const std::string& text, const eng::Color3B& color, int fontSize,
+                    int& tag, bool perCharacter);
+
+    std::map<int, std::string> m_emojiFiles;
+    regex_t m_smsPattern{};
+    regex_t m_emojiPattern{};
+    regex_t m_colorPattern{};
+    regex_t m_pairPattern{};
+    regex_t m_linePattern{};
+    bool m_smsCompiled = false;
+    bool m_markupCompiled = false;
+    eng::ListenerId m_smsListener = eng::kNoListener;
+};

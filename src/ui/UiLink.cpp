@@ -1,0 +1,6 @@
+#include "ui/UiLink.h"
+
+UiLink& UiLink::get() {
+    static UiLink link;
+    return link;
+}
