@@ -71,6 +71,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
+// A received text by its length; a terminating zero that the length counts is not part of it.
+std::string textOf(std::string_view view) {
+    while (!view.empty() && view.back() == '\0') view.remove_suffix(1);
+    return std::string(view);
+}
+
 std::string accountKeyOf(const std::string& uniqueKey, const char* name) {
     return uniqueKey + "_" + (name != nullptr ? name : "");
 }
@@ -280,7 +286,7 @@ void DataManager::onMessage(const KConnectProto::packs& gateway, const CSProto::
         break;
     }
     case 919:
-        m_name = std::string(game.Body<CSProto::CMD_MODIFY_NICKSC>().nick.View());
+        m_name = textOf(game.Body<CSProto::CMD_MODIFY_NICKSC>().nick.View());
         break;
     case 924: {
         const auto& tips = game.Body<CSProto::CMD_NOTIFY_UPT_EXTAPP_TIPSSC>();
@@ -312,13 +318,13 @@ void DataManager::onMessage(const KConnectProto::packs& gateway, const CSProto::
 void DataManager::onRoleMisc(const CSProto::CMD_ROLE_MISCSC& message) {
     const CSProto::RoleMisc& role = message.role;
     m_objId = static_cast<int>(role.objId);
-    m_name = std::string(role.base.name.View());
+    m_name = textOf(role.base.name.View());
     updateAtt(role.base.attributes.items, role.base.attributes.count);
     applyOnlineGifts(role.onlineGift, role.bullOnlineGift);
-    setPhoneNumber(std::string(role.base.phoneNumber.View()));
+    setPhoneNumber(textOf(role.base.phoneNumber.View()));
 
     const std::string fileName = getAccountKey(kMyPortraitName);
-    const std::string url(role.base.portraitUrl.View());
+    const std::string url = textOf(role.base.portraitUrl.View());
     if (!url.empty()) {
         callService(ServiceRegistry::get().pictures.download, url, fileName,
                     std::function<void()>([] { DataManager::getInstance()->onMyPortaitDownloaded(); }));
@@ -331,7 +337,7 @@ void DataManager::onRoleMisc(const CSProto::CMD_ROLE_MISCSC& message) {
             if (files.isFileExist(path)) files.removeFile(path);
         }
     }
-    m_authKey = std::string(role.key.View());
+    m_authKey = textOf(role.key.View());
 }
 
 void DataManager::applyOnlineGifts(const CSProto::OnlineGiftPara& next, const CSProto::OnlineGiftPara& bull) {

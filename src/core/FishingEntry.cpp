@@ -22,3 +22,7 @@ void BY_ExitGame() {
 eng::Scene* BY_GetBaseScene() {
     return hooks().getBaseScene ? hooks().getBaseScene() : nullptr;
 }
+
+void BY_SetRoomType(int type) {
+    if (hooks().setRoomType) hooks().setRoomType(type);
+}

@@ -1,11 +1,14 @@
-// Stand-in for the hall until the lobby's own exists: its scene node carries the hall tag, it holds
-// the shop button "Button_purchase", and while it is up it lets the hall pop-up queue open pop-ups
-// (entering re-registers the pop-up triggers, so they still open after a pushed scene was popped).
-// While it is up it also hears the server: the warp to the fishing game (1101) closes the
-// entering-a-game alert, an error hides the waiting indicator and that alert, 931 asks for the
-// rating prompt, 2200 brings the game cards and the chat panel back. Its widgets are named nodes.
+// The hall: the scene after login and after every game, never reused (each warp to map 1 builds a
+// new one). It shows the player panel (name, VIP level, coins), the game entries (a carousel of
+// cards swiped sideways, a list of game buttons, or the fishing hall's buttons) and opens a game by
+// its scene id; it follows the server's attribute, nickname, error, warp and function-switch
+// messages, feeds the hall pop-up queue while it is up and offers the exit box on the Back key. Its
+// scene tag 1111111 tells the shared pop-ups that the hall is running.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,61 +16,104 @@
 #include "net/MsgDispatcher.h"
 
 namespace eng::ui {
-class Button;
+class Widget;
 }
 
 class HallScene : public eng::Scene {
 public:
-    static constexpr const char* kPopupEvents[] = {"openConLoginGiftUI", "openAnnouncementUI",
-                                                   "openVerifyCodeUI", "openLimitedSaleUI"};
-    static constexpr int kGameCardCount = 8;
-    static constexpr long long kChatFuncBit = 0x4000000LL;
+    static constexpr const char* kPopupEvents[] = {"openLimitedSaleUI", "openConLoginGiftUI", "openVerifyCodeUI",
+                                                   "openAnnouncementUI"};
+    static constexpr float kCardSpacing = 320.f;
+    static constexpr float kSideScale = 0.75f;
+    static constexpr int kSideMaskOpacity = 160;
+    static constexpr int kEnterAlertTag = 10086;
+    static constexpr int kCountUpTag = 12;
+    static constexpr float kEnterAlertSeconds = 5.f;
+    static constexpr const char* kLayoutName = "HallUi_1_new.csb";
 
     static HallScene* create();
+    static HallScene* GetCurInstance();
+    HallScene();
+    ~HallScene() override;
     bool init() override;
     std::string getDescription() const override { return "HallScene"; }
     void onEnter() override;
     void onExit() override;
 
-    eng::ui::Button* getPurchaseButton() const { return m_purchase; }
-    // Pop-ups this stand-in was asked to open, by event name, in order.
+    // ---- player panel ----
+    eng::Node* getNode(int n);
+    void setName(const char* name);
+    void setVip(int level);
+    void initData();
+
+    // ---- coins ----
+    void setCoin(long long coins);
+    void updateCoin(bool animate, float seconds, long long value);
+    bool needAutoUpdateCoin() const;
+    void initCoin();
+    // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14).
+    void onGainCoinStart(int holdTag);
+    void onGainCoinEnd(int holdTag, eng::Node* from, long long amount);
+    bool isCoinHeld(int holdTag) const;
+
+    // ---- cards and games ----
+    void initCards();
+    void openScene(int id);
+    void updateLackresStatus();
+    void showEnterSceneAlert();
+    void hideEnterSceneAlert();
+    void showCheckResAlert();
+    void hideCheckResAlert();
+    void slideCards(bool next);
+    int getCurCardIndex() const { return m_curCardIndex; }
+    int getCardCount() const { return m_cardCount; }
+    const std::vector<eng::Node*>& getCards() const { return m_cards; }
+    const std::vector<int>& getCardTags() const { return m_cardTags; }
+    // What each entering step did, in order ("warp 101", "rooms 300", "tc", "gm", "live").
+    const std::vector<std::string>& getEnteredSteps() const { return m_entered; }
+
+    // Message 2200: every card shown again and the carousel rebuilt (the fishing hall: its more-games
+    // button follows its bit).
+    void onFunctionSwitches();
+    void existGame();
+    void closePanelUI(const std::string& name);
+    eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
+    // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
 
-    // The alert shown while a game is being entered, and the waiting indicator.
-    void showEnterGameAlert();
-    void closeEnterGameAlert();
-    void showWaiting();
-    void hideWaiting();
-    eng::Node* getEnterGameAlert() const { return m_enterAlert; }
-    eng::Node* getWaiting() const { return m_waiting; }
-    eng::Node* getChatPanel() const { return m_chatPanel; }
-    eng::Node* getGameCards() const { return m_cards; }
-
-    // The rating-dialog step (the stand-in counts its runs).
-    void checkRatingDialog() { ++m_ratingSteps; }
-    int getRatingSteps() const { return m_ratingSteps; }
-    // Rebuilds the game cards (the stand-in counts the builds) and adjusts for a game-UI type.
-    void rebuildGameCards();
-    int getCardBuilds() const { return m_cardBuilds; }
-    void adjustForUiType(int type) { m_adjustedUiType = type; }
-    int getAdjustedUiType() const { return m_adjustedUiType; }
+    // The game code of a card tag: (tag mod 1000000) / 10^(tag / 1000000), truncated.
+    static int cardGameCode(int tag);
+    static int cardGameCodeOf(int value, int cardTag);
+    // The function-mask bit that switches a game code's card off (-1: never).
+    static int cardFuncBit(int gameCode);
 
 private:
+    void initMsg();
     void registerPopupTriggers();
-    void registerObservers();
-    void onGamesBack();
+    void initGameEntries();
+    void initCardList();
+    void initFishingButtons();
+    void centreCardOf(int value);
+    void styleCard(eng::Node* card, bool centre);
+    void onCardsTouch(int type);
+    void rotatePicture();
+    void onAttributes(const CSProto::packs& packet);
+    void runEnterStep(int id);
 
-    eng::ui::Button* m_purchase = nullptr;
-    eng::Node* m_enterAlert = nullptr;
-    eng::Node* m_waiting = nullptr;
-    eng::Node* m_chatPanel = nullptr;
-    eng::Node* m_cards = nullptr;
+    eng::ui::Widget* m_rootWidget = nullptr;
+    std::map<int, eng::Node*> m_nodeCache;
+    int m_curCardIndex = -1;
+    int m_cardCount = 0;
+    std::vector<eng::Node*> m_cards;
+    std::vector<int> m_cardTags;
+    std::map<int, bool> m_coinHolds;
+    long long m_shownCoin = 0;
     std::vector<std::string> m_opened;
-    int m_ratingSteps = 0;
-    int m_cardBuilds = 0;
-    int m_adjustedUiType = -1;
-    MsgDispatcher::Callback m_onWarp;
-    MsgDispatcher::Callback m_onError;
-    MsgDispatcher::Callback m_onRating;
-    MsgDispatcher::Callback m_onGamesBack;
+    std::vector<std::string> m_entered;
+    // The carousel's touch: start point, pressed marker.
+    eng::Vec2 m_touchStart;
+    bool m_pressed = false;
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    static HallScene* s_instance;
 };

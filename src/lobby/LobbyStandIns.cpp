@@ -6,7 +6,8 @@
 #include "lobby/MainMenuScene.h"
 
 void registerLobbyStandIns() {
-    LobbyServices& lobby = ServiceRegistry::get().lobby;
+    ServiceRegistry& registry = ServiceRegistry::get();
+    LobbyServices& lobby = registry.lobby;
     lobby.createMainMenuScene = []() -> eng::Scene* { return MainMenuScene::create(); };
     lobby.isMainMenuScene = [](const eng::Scene* scene) {
         return dynamic_cast<const MainMenuScene*>(scene) != nullptr;

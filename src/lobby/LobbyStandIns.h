@@ -1,4 +1,4 @@
-// Fills the lobby's slots of the service registry with the stand-ins of this folder.
+// Fills the lobby's slots of the service registry.
 #pragma once
 
 void registerLobbyStandIns();

@@ -42,6 +42,12 @@ constexpr float kPayWaitSeconds = 50.f;
 
 const int kObserved[] = {200, 203, 101, 107, 108, 202, 921, 934, 1603, 204, 601, 701, 801, 1001, 1701, 1500, 1901, 2000};
 
+// A received text by its length; a terminating zero that the length counts is not part of it.
+std::string textOf(std::string_view view) {
+    while (!view.empty() && view.back() == '\0') view.remove_suffix(1);
+    return std::string(view);
+}
+
 eng::Director* director() {
     return eng::Director::getInstance();
 }
@@ -249,14 +255,14 @@ void CommonMsgHelper::onPacket(const KConnectProto::packs& /*gateway*/, const CS
         if (error.code == 4)
             MsgBoxUI::showQuickRechargeMsgBox(0, GoodsManager::kMoney);
         else if (error.code != 91)
-            toast(std::string(error.message.View()), eng::Vec2(0, 0), 30);
+            toast(textOf(error.message.View()), eng::Vec2(0, 0), 30);
         break;
     }
     case 107: {
         const auto& shortage = game.Body<CSProto::CMD_GOLD_NOTENOUGH_ERRORSC>();
         MsgBoxUI::createCellMallBox(
             GoodsManager::getInstance()->getSuitableInfoByCoin(shortage.coinsNeeded, GoodsManager::kMoney));
-        toast(std::string(shortage.message.View()), eng::Vec2(0, 210), 42);
+        toast(textOf(shortage.message.View()), eng::Vec2(0, 210), 42);
         break;
     }
     case 108: {
@@ -264,8 +270,8 @@ void CommonMsgHelper::onPacket(const KConnectProto::packs& /*gateway*/, const CS
         if (message.kind != 0 || !director()->getRunningScene()) break;
         if (MsgBoxUI* box = MsgBoxUI::create()) {
             box->setType(0);
-            box->setTitle(std::string(message.title.View()));
-            box->setRichContent(std::string(message.content.View()), 28);
+            box->setTitle(textOf(message.title.View()));
+            box->setRichContent(textOf(message.content.View()), 28);
             box->open();
         }
         break;

@@ -144,8 +144,9 @@ TEST_F(AppDelegateTest, TheStartScreenHearsTheLoginAnswerWhileItIsUp) {
     answer.message.Assign("发现新版本");
     answer.packageUrl.Assign("http://upd.example/full.apk");
     start->onAloginResult(answer);
-    EXPECT_EQ(start->getUpdateMessage(), "发现新版本");
-    EXPECT_EQ(start->getPackageUrl(), "http://upd.example/full.apk");
+    EXPECT_EQ(start->getUpdateDesc(), "发现新版本");
+    EXPECT_EQ(start->getUpdateUrl(), "http://upd.example/full.apk");
+    EXPECT_EQ(start->getUpdateMode(), 2);
     auto* box = dynamic_cast<MsgBoxUI*>(start->getChildByTag(MsgBoxUI::kCommonTag));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getType(), 5);
@@ -198,6 +199,7 @@ TEST_F(AppDelegateTest, NewSceneEnterPicksTheFishingDesignForANonNullPointer) {
 TEST_F(AppDelegateTest, MissingPicturesShowOneBoxNamingThePathOnceTheSpriteRuns) {
     write("res/publish/UI_new/404.png", png(8, 8));
     write("res/publish/real.png", png(4, 4));
+    write("res/publish/UI_new/iphoneX_bg.png", png(4, 4));  // the start screen's own backdrop
     write("res/config/String_new.csv", "image_file_not_found_alert,\"图片文件不存在：%s\"\n");
     GameText::getInstance()->loadCfg();
     startApp();
@@ -377,7 +379,7 @@ TEST_F(AppDelegateTest, HallPopupsStillOpenAfterAPushedSceneIsPopped) {
     ASSERT_NE(hallScene, nullptr);
     auto* hall = static_cast<HallScene*>(hallScene);
     EXPECT_EQ(hall->getTag(), SceneTag::kHall);
-    EXPECT_NE(hall->getChildByName("Button_purchase"), nullptr);
+    EXPECT_NE(hall->getRootWidget(), nullptr);
     director()->replaceScene(hall);
     runFrames(1);
     auto* queue = HallEventTriggerManager::getInstance();

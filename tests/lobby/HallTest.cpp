@@ -1,0 +1,206 @@
+// The hall: its player panel and coin display, the card carousel's gestures, opening a game by
+// its scene id, the server messages it follows and its pop-up queue across a pushed scene.
+#include <gtest/gtest.h>
+
+#include "LobbyFixture.h"
+#include "core/AccountKey.h"
+#include "core/StringHelper.h"
+#include "engine/Touch.h"
+#include "engine/ui/Text.h"
+#include "lobby/HallScene.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+class HallTest : public LobbyFixture {
+protected:
+    HallScene* runHall() {
+        HallScene* hall = HallScene::create();
+        if (!hall) return nullptr;
+        director()->runWithScene(hall);
+        runFrames(1, 0.f);
+        return hall;
+    }
+    // A point of the cards panel in world space.
+    eng::Vec2 at(HallScene* hall, float x, float y) {
+        eng::Node* panel = NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Panel_cards");
+        return panel->convertToWorldSpace(eng::Vec2(x, y));
+    }
+    void drag(HallScene* hall, eng::Vec2 from, eng::Vec2 to) {
+        eng::TouchInjector::began(0, at(hall, from.x, from.y));
+        eng::TouchInjector::moved(0, at(hall, to.x, to.y));
+        eng::TouchInjector::ended(0, at(hall, to.x, to.y));
+    }
+    std::string coinText(HallScene* hall) {
+        return static_cast<eng::ui::Text*>(hall->getNode(2))->getString();
+    }
+};
+
+TEST_F(HallTest, ThePlayerPanelCutsTheNameAndFormatsTheCoins) {
+    DataManager* player = DataManager::getInstance();
+    player->setName("abcdefghijkl");
+    player->setCoin(100000);
+    HallScene* hall = runHall();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->getTag(), SceneTag::kHall);
+    EXPECT_EQ(HallScene::GetCurInstance(), hall);
+    auto* name = static_cast<eng::ui::Text*>(hall->getNode(0));
+    EXPECT_EQ(name->getString(), "abcdefghijkl");
+    hall->setName("ABCDEFG");
+    EXPECT_EQ(name->getString(), "ABCDEF..");
+    hall->setName("一二三四五六七");
+    EXPECT_EQ(name->getString(), "一二三四五六..");
+    EXPECT_EQ(coinText(hall), "100000");
+    hall->setCoin(100001);
+    EXPECT_EQ(coinText(hall), StringHelper::format(GameText::getInstance()->getText("fruit_coin_format"), 10.0001));
+    hall->setCoin(-5);
+    EXPECT_EQ(coinText(hall), "0");
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(hall, "Image_coinfg"), nullptr);
+}
+
+TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsPass) {
+    DataManager::getInstance()->setCoin(500);
+    HallScene* hall = runHall();
+    hall->onGainCoinStart(8);
+    EXPECT_FALSE(hall->needAutoUpdateCoin());
+    runSeconds(9.9);
+    EXPECT_TRUE(hall->isCoinHeld(8));
+    runSeconds(0.2);
+    EXPECT_FALSE(hall->isCoinHeld(8));  // no end came: the label is free again
+    hall->onGainCoinStart(8);
+    hall->onGainCoinStart(11);
+    DataManager::getInstance()->setCoin(900);
+    hall->onGainCoinEnd(8, nullptr, 400);
+    runSeconds(1.1);
+    EXPECT_FALSE(hall->isCoinHeld(8));
+    EXPECT_TRUE(hall->isCoinHeld(11));  // the other dialog keeps its own fallback
+    EXPECT_EQ(coinText(hall), "900");
+}
+
+TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThresholds) {
+    HallScene* hall = runHall();
+    ASSERT_EQ(hall->getCardCount(), 6);
+    EXPECT_EQ(hall->getCurCardIndex(), 3);  // no last map: the card at count / 2
+    const float w = 640, h = 460;
+    const eng::Vec2 mid(w / 2, h / 2);
+    // A swipe of exactly 20 is no swipe, and as it left the 10-point press it is no tap either.
+    drag(hall, mid, mid + eng::Vec2(20, 0));
+    EXPECT_EQ(hall->getCurCardIndex(), 3);
+    EXPECT_TRUE(hall->getEnteredSteps().empty());
+    // A drag of exactly 10 ends the press although 10 * 10 is below 160.
+    drag(hall, mid, mid + eng::Vec2(10, 0));
+    EXPECT_TRUE(hall->getEnteredSteps().empty());
+    // A swipe of 21 to the left moves to the next card; the panel waits for the slide.
+    drag(hall, mid, mid + eng::Vec2(-21, 0));
+    EXPECT_EQ(hall->getCurCardIndex(), 4);
+    runSeconds(0.6);
+    drag(hall, mid, mid + eng::Vec2(-30, 0));
+    EXPECT_EQ(hall->getCurCardIndex(), 5);
+    runSeconds(0.6);
+    drag(hall, mid, mid + eng::Vec2(-30, 0));  // no card beyond the last
+    EXPECT_EQ(hall->getCurCardIndex(), 5);
+    // A tap in the left zone moves back.
+    eng::TouchInjector::tap(at(hall, 40, h / 2));
+    EXPECT_EQ(hall->getCurCardIndex(), 4);
+    runSeconds(0.6);
+    const eng::Node* centre = hall->getCards()[4];
+    EXPECT_FLOAT_EQ(centre->getPositionX(), 320.f);
+    EXPECT_FLOAT_EQ(centre->getScale(), 1.f);
+    EXPECT_FLOAT_EQ(hall->getCards()[3]->getScale(), HallScene::kSideScale);
+    // (Entering a game is tested last: the failed link's box then covers the hall.)
+    // A release at distance squared 160 (12, 4) is no tap; just below it is.
+    drag(hall, mid, mid + eng::Vec2(9, 9));  // 162
+    EXPECT_TRUE(hall->getEnteredSteps().empty());
+    drag(hall, mid, mid + eng::Vec2(8, 9));  // 145
+    runSeconds(0.2);                          // the card's timeline
+    ASSERT_EQ(hall->getEnteredSteps().size(), 1u);
+    EXPECT_EQ(hall->getEnteredSteps()[0], "warp 801");
+}
+
+TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
+    DataManager::getInstance()->setAccUniqKey("U9");
+    eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
+    DataManager::getInstance()->setFuncMask(1LL << 4);  // the big wheel's card (601)
+    HallScene* hall = runHall();
+    EXPECT_EQ(hall->getCardCount(), 5);
+    ASSERT_GE(hall->getCurCardIndex(), 0);
+    EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);  // 302 reduces to game 30
+    // The switch back on and message 2200 bring the card back and centre the last game again.
+    DataManager::getInstance()->setFuncMask(0);
+    hall->onFunctionSwitches();
+    EXPECT_EQ(hall->getCardCount(), 6);
+    EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);
+}
+
+TEST_F(HallTest, NoCardAndOneCard) {
+    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 7) |
+                                            (1LL << 32));
+    HallScene* none = runHall();
+    EXPECT_EQ(none->getCardCount(), 0);
+    EXPECT_EQ(none->getCurCardIndex(), -1);
+    eng::TouchInjector::tap(at(none, 320, 230));
+    none->slideCards(true);
+    EXPECT_TRUE(none->getEnteredSteps().empty());
+
+    director()->reset();
+    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 7));
+    HallScene* one = runHall();
+    ASSERT_EQ(one->getCardCount(), 1);
+    EXPECT_EQ(one->getCurCardIndex(), 0);
+    EXPECT_FLOAT_EQ(one->getCards()[0]->getPositionX(), 320.f);
+    EXPECT_FLOAT_EQ(one->getCards()[0]->getScale(), 1.f);
+    drag(one, eng::Vec2(320, 230), eng::Vec2(200, 230));
+    EXPECT_EQ(one->getCurCardIndex(), 0);
+}
+
+TEST_F(HallTest, OpeningAGameRoutesEachKindOfId) {
+    HallScene* hall = runHall();
+    for (int id : {300, 500, 1200, 700, 900, 9000, 101}) hall->openScene(id);
+    EXPECT_EQ(hall->getEnteredSteps(),
+              (std::vector<std::string>{"rooms 300", "rooms 500", "rooms 1200", "tc", "gm", "live", "warp 101"}));
+    eng::Node* alert = NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Panel_enterscenealert");
+    EXPECT_TRUE(alert->isVisible());
+    runSeconds(5.1);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(HallScene::cardGameCode(1000300), 30);
+    EXPECT_EQ(HallScene::cardGameCodeOf(309, 1000300), 30);
+    EXPECT_EQ(HallScene::cardGameCode(1101), 1101);
+    EXPECT_EQ(HallScene::cardFuncBit(1101), 32);
+    EXPECT_EQ(HallScene::cardFuncBit(4242), -1);
+}
+
+TEST_F(HallTest, PopupsStillOpenAfterAPushedSceneIsPopped) {
+    HallScene* hall = runHall();
+    auto* queue = HallEventTriggerManager::getInstance();
+    queue->PushHallEvent("openAnnouncementUI");
+    EXPECT_EQ(hall->getOpenedPopups(), (std::vector<std::string>{"openAnnouncementUI"}));
+    director()->pushScene(eng::Scene::create());  // the fishing game over the hall
+    runFrames(1, 0.f);
+    queue->PushHallEvent("openConLoginGiftUI");
+    EXPECT_EQ(hall->getOpenedPopups().size(), 1u);
+    EXPECT_EQ(HallScene::GetCurInstance(), hall);
+    director()->popScene();
+    runFrames(1, 0.f);
+    EXPECT_EQ(hall->getOpenedPopups().back(), "openConLoginGiftUI");
+    director()->replaceScene(eng::Scene::create());
+    runFrames(2, 0.f);
+    EXPECT_EQ(HallScene::GetCurInstance(), nullptr);
+}
+
+TEST_F(HallTest, TheFishingHallOffersItsButtonsAndItsMoreGamesButtonGoesBackToTheCards) {
+    BuildGameUiType = 5;
+    CurrentGameUiType = 5;
+    DataManager::getInstance()->setFuncMask(1LL << 36);
+    HallScene* hall = runHall();
+    EXPECT_EQ(hall->getCardCount(), 0);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Button_gd")->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Button_buyuhall")->isVisible());
+    DataManager::getInstance()->setFuncMask(0);
+    auto* more = NodeHelper::find<eng::ui::Widget>(hall->getRootWidget(), "Button_gd");
+    more->setVisible(true);
+    eng::ui::simulateClick(more);
+    EXPECT_EQ(CurrentGameUiType, 0);
+    EXPECT_EQ(hall->getEnteredSteps().back(), "warp 1");
+}
+
+}  // namespace
