@@ -18,11 +18,11 @@ void BY_Init() {
     // The game preloads no sounds.
 }
 
-void BY_SetRoomType(int roomType) {
+namespace fishing {
+
+void setRoomType(int roomType) {
     SystemConst::getInstance()->m_roomType = roomType;
 }
-
-namespace fishing {
 
 bool inScene() {
     return s_isInBuyu;
@@ -53,5 +53,6 @@ void installFishingModule() {
     hooks.inScene = fishing::inScene;
     hooks.exitGame = fishing::exitGame;
     hooks.getBaseScene = fishing::getBaseScene;
+    hooks.setRoomType = fishing::setRoomType;
     setFishingEntryHooks(std::move(hooks));
 }
