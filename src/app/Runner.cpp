@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -49,7 +50,7 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
-           "                [--plugins FILE] [--writable DIR]\n"
+           "                [--plugins FILE] [--writable DIR] [--open-game ID] [--buyu-addr URL]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -57,7 +58,9 @@ const char* Runner::usage() {
            "  --java FILE   answers of the Java side, lines \"<class> <method> <signature> = <value>\"\n"
            "  --plugins FILE  pay and login plug-ins, lines \"<class> <sides> [pay=<answer>] "
            "[login=<answer>]\"\n"
-           "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n";
+           "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n"
+           "  --open-game ID  visit the game of that scene id from the hall (1101: the fishing game)\n"
+           "  --buyu-addr URL the fishing server's WebSocket address (ws:// or wss://) for the visit\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -96,6 +99,21 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.writableDir = value;
+            ++i;
+        } else if (std::strcmp(arg, "--open-game") == 0) {
+            int64_t id = 0;
+            if (!parseInt64(value, id) || id <= 0 || id > 65535) {
+                error = "--open-game needs a scene id";
+                return false;
+            }
+            options.openGame = static_cast<int>(id);
+            ++i;
+        } else if (std::strcmp(arg, "--buyu-addr") == 0) {
+            if (!value || !*value) {
+                error = "--buyu-addr needs an address";
+                return false;
+            }
+            options.buyuAddr = value;
             ++i;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!parseInt64(value, options.maxFrames)) {
@@ -153,7 +171,11 @@ void Runner::reportSceneChange() {
 
 int Runner::run(const std::function<bool()>& startUp) {
     eng::Director* director = eng::Director::getInstance();
-    eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
+    // An absolute root: a relative one would be taken relative to the search paths again by the
+    // readers that check a resolved name.
+    std::error_code absError;
+    const std::filesystem::path absRes = std::filesystem::absolute(_options.resDir, absError);
+    eng::FileUtils::getInstance().setResourceRoot(absError ? _options.resDir : absRes.string());
     if (!_options.javaScript.empty()) {
         int bad = platform::JavaHost::getInstance().applyScriptFile(_options.javaScript);
         if (bad != 0) {
@@ -227,6 +249,10 @@ int Runner::run(const std::function<bool()>& startUp) {
         ++_frames;
         _seconds += interval;
         reportSceneChange();
+        if (_frameHook && _frameHook()) {
+            _stopReason = "visit done";
+            break;
+        }
     }
     _sink("hallcore: stopped (" + _stopReason + ") after " + std::to_string(_frames) + " frames");
     if (_options.fast && !wasFake) eng::Clock::useFake(false);

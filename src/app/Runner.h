@@ -15,6 +15,8 @@ struct RunnerOptions {
     std::string javaScript;      // --java FILE: scripted answers of the Java side (see JavaHost)
     std::string pluginScript;    // --plugins FILE: scripted pay and login plug-ins (see PluginHost)
     std::string writableDir;     // --writable DIR: the writable root ("" keeps the engine's default)
+    int openGame = 0;            // --open-game ID: the game the run visits from the hall (0 none)
+    std::string buyuAddr;        // --buyu-addr URL: the fishing server's address for the visit
 };
 
 class Runner {
@@ -39,9 +41,12 @@ public:
     // clocks are switched to the fakes (wall clock starting at the real time) for the run.
     int run(const std::function<bool()>& startUp);
 
+    // Called after every frame (a visit driving the run); true ends the loop ("visit done").
+    void setFrameHook(std::function<bool()> hook) { _frameHook = std::move(hook); }
+
     int64_t framesRun() const { return _frames; }
     double secondsRun() const { return _seconds; }
-    // Why the loop stopped: "frames", "seconds", "ended", "signal" (empty before a run).
+    // Why the loop stopped: "frames", "seconds", "ended", "signal", "visit done" (empty before a run).
     const std::string& stopReason() const { return _stopReason; }
 
 private:
@@ -53,4 +58,5 @@ private:
     double _seconds = 0.0;
     uint64_t _sceneChangesSeen = 0;
     std::string _stopReason;
+    std::function<bool()> _frameHook;
 };

@@ -3,9 +3,11 @@
 // and runs its frames until it is told to stop (SIGINT, SIGTERM, --frames, --seconds) or the running
 // scene ends the main loop.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/FishingVisit.h"
 #include "app/Runner.h"
 #include "engine/Director.h"
 
@@ -23,6 +25,20 @@ int main(int argc, char** argv) {
     }
     Runner runner(options);
     Runner::installSignalHandlers();
+    std::unique_ptr<FishingVisit> visit;
+    if (options.openGame == FishingVisit::kFishingSceneId) {
+        visit = std::make_unique<FishingVisit>(options.buyuAddr, [](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        });
+        runner.setFrameHook([&visit] {
+            return visit && visit->step(eng::Director::getInstance()->getAnimationInterval());
+        });
+    } else if (options.openGame != 0) {
+        std::fprintf(stderr, "hallcore: no visit for scene id %d\n", options.openGame);
+        return 2;
+    }
     int code = runner.run([] {
         AppDelegate* app = AppDelegate::onLibraryLoaded();
         AppDelegate::registerServices();

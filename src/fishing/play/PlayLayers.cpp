@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ProcessSettings.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "fishing/net/NetWorkWorker.h"
@@ -223,6 +224,8 @@ void UILayer::doExitGame() {
     if (gc->m_playScene || gc->m_playScenePending) director->popScene();
     if (HelloWorld::current()) director->popScene();
     gc->m_playScenePending = false;
+    // The hall's design resolution again (the hall selects it too when it enters).
+    updateDesignResolutionSize(false);
     gc->m_sceneNumber = -1;
     gc->m_offline = false;
     if (gc->m_effectLayer) gc->m_effectLayer->stopSchedules();

@@ -150,6 +150,7 @@ public:
 class UILayer : public PlayLayer {
 public:
     static UILayer* create(eng::Scene* scene);
+    using PlayLayer::init;
     bool init(eng::Scene* scene);
     // The exit of the game: room type 1, socket closed, music paused, the running scene popped,
     // offline flag cleared, automatic fire and the effect layer's schedules stopped, pools drained.
@@ -167,6 +168,7 @@ public:
 class TipsLayer : public eng::Layer, public CallLog {
 public:
     static TipsLayer* create(bool flag);
+    using eng::Layer::init;
     bool init(bool flag);
     void showCloseTip(int tip);
     int getTip() const { return m_tip; }
