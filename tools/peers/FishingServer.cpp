@@ -157,9 +157,8 @@ std::string FishingServer::typeOf(const std::string& text) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return {};
-    const auto it = doc.FindMember("type");
-    if (it == doc.MemberEnd() || !it->value.IsString()) return {};
-    return it->value.GetString();
+    if (!doc.HasMember("type") || !doc["type"].IsString()) return {};
+    return doc["type"].GetString();
 }
 
 std::vector<WebSocketPeer::Reply> FishingServer::answer(const WebSocketPeer::Message& message) {
@@ -169,8 +168,9 @@ std::vector<WebSocketPeer::Reply> FishingServer::answer(const WebSocketPeer::Mes
     if (type == "auth" && !m_roleId.empty()) {
         rapidjson::Document doc;
         doc.Parse(message.bytes.c_str(), message.bytes.size());
-        const auto it = doc.FindMember("roleid");
-        if (it == doc.MemberEnd() || !it->value.IsString() || m_roleId != it->value.GetString()) {
+        const bool matches = !doc.HasParseError() && doc.IsObject() && doc.HasMember("roleid") &&
+                             doc["roleid"].IsString() && m_roleId == doc["roleid"].GetString();
+        if (!matches) {
             replies.push_back(WebSocketPeer::Reply::close(4001));
             return replies;
         }

@@ -1,4 +1,5 @@
 #include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/JsonMember.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -43,9 +44,9 @@ const char* routeFrame(const std::string& type) {
 
 std::string stringMember(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject()) return {};
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString()) return {};
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    const rapidjson::Value* v = jsonMember(object, name);
+    if (!v || !v->IsString()) return {};
+    return std::string(v->GetString(), v->GetStringLength());
 }
 
 void trace(const char* direction, const std::string& text) {
@@ -103,8 +104,7 @@ void NetWorkWorker::onMessage(const rapidjson::Value& job) {
     static const rapidjson::Value kNull;
     const rapidjson::Value* dataPtr = &kNull;
     if (job.IsObject()) {
-        const auto it = job.FindMember("jobData");
-        if (it != job.MemberEnd()) dataPtr = &it->value;
+        if (const rapidjson::Value* d = jsonMember(job, "jobData")) dataPtr = d;
     }
     const rapidjson::Value& data = *dataPtr;
 
@@ -121,17 +121,16 @@ void NetWorkWorker::onMessage(const rapidjson::Value& job) {
     } else if (type == "Init") {
         const rapidjson::Value* plat = nullptr;
         if (data.IsObject()) {
-            const auto it = data.FindMember("plat");
-            if (it != data.MemberEnd() && it->value.IsObject()) plat = &it->value;
+            const rapidjson::Value* p = jsonMember(data, "plat");
+            if (p && p->IsObject()) plat = p;
         }
         if (plat) {
-            const auto blur = plat->FindMember("systemBlurMaxCount");
-            if (blur != plat->MemberEnd() && blur->value.IsInt()) m_blurLimit = blur->value.GetInt();
-            const auto watch = plat->FindMember("watchBulletShoot");
-            m_watchBulletShoot = watch != plat->MemberEnd() && watch->value.IsTrue();
-            const auto duration = plat->FindMember("userShootDuration");
-            if (duration != plat->MemberEnd() && duration->value.IsInt())
-                m_userShootDuration = duration->value.GetInt() / 1000;
+            const rapidjson::Value* blur = jsonMember(*plat, "systemBlurMaxCount");
+            if (blur && blur->IsInt()) m_blurLimit = blur->GetInt();
+            const rapidjson::Value* watch = jsonMember(*plat, "watchBulletShoot");
+            m_watchBulletShoot = watch && watch->IsTrue();
+            const rapidjson::Value* duration = jsonMember(*plat, "userShootDuration");
+            if (duration && duration->IsInt()) m_userShootDuration = duration->GetInt() / 1000;
         }
         initNetwork(stringMember(data, "server"));
     } else if (type == "Send") {

@@ -1,4 +1,5 @@
 #include "fishing/net/PostOfficeCB.h"
+#include "fishing/state/JsonMember.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -33,9 +34,8 @@ void setRoomSetting(const char* name, rapidjson::Value value) {
     JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
     if (!settings.IsObject()) settings.SetObject();
     auto& a = settings.GetAllocator();
-    const auto it = settings.FindMember(name);
-    if (it != settings.MemberEnd())
-        it->value = value;
+    if (rapidjson::Value* existing = jsonMember(settings, name))
+        *existing = value;
     else
         settings.AddMember(rapidjson::Value(name, a), value, a);
 }
@@ -54,8 +54,8 @@ guessButton* button() {
 // A betting flag may come as a number, as text or as a JSON boolean.
 int flagValue(const rapidjson::Value& message) {
     if (message.IsObject()) {
-        const auto it = message.FindMember("flag");
-        if (it != message.MemberEnd() && it->value.IsBool()) return it->value.GetBool() ? 1 : 0;
+        const rapidjson::Value* flag = jsonMember(message, "flag");
+        if (flag && flag->IsBool()) return flag->GetBool() ? 1 : 0;
     }
     return COMMON::getIntValue(message, "flag");
 }

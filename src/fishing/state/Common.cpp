@@ -1,4 +1,5 @@
 #include "fishing/state/Common.h"
+#include "fishing/state/JsonMember.h"
 
 #include <chipmunk/chipmunk.h>
 
@@ -502,9 +503,9 @@ std::string COMMON::genRandomName() {
 
 int COMMON::getIntValue(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject() || !name) return -1;
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd()) return -1;
-    const rapidjson::Value& v = it->value;
+    const rapidjson::Value* member = jsonMember(object, name);
+    if (!member) return -1;
+    const rapidjson::Value& v = *member;
     if (v.IsString()) {
         const long value = std::strtol(v.GetString(), nullptr, 10);
         if (value > INT32_MAX || value < INT32_MIN) return -1;
@@ -516,9 +517,9 @@ int COMMON::getIntValue(const rapidjson::Value& object, const char* name) {
 
 long long COMMON::getInt64(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject() || !name) return -1;
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd()) return -1;
-    const rapidjson::Value& v = it->value;
+    const rapidjson::Value* member = jsonMember(object, name);
+    if (!member) return -1;
+    const rapidjson::Value& v = *member;
     if (v.IsString()) return std::strtoll(v.GetString(), nullptr, 10);
     if (v.IsInt64()) return v.GetInt64();
     return -1;
@@ -526,9 +527,9 @@ long long COMMON::getInt64(const rapidjson::Value& object, const char* name) {
 
 std::string COMMON::getStrValue(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject() || !name) return {};
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString()) return {};
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    const rapidjson::Value* v = jsonMember(object, name);
+    if (!v || !v->IsString()) return {};
+    return std::string(v->GetString(), v->GetStringLength());
 }
 
 // ---- text conversion ----

@@ -1,4 +1,5 @@
 #include "fishing/state/GameCenter.h"
+#include "fishing/state/JsonMember.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -260,8 +261,8 @@ std::string GameCenter::getMyId() const {
 
 bool GameCenter::isMainUser(const std::string& userId) const {
     if (!m_player.IsObject()) return false;
-    const auto it = m_player.FindMember("user_id");
-    return it != m_player.MemberEnd() && it->value.IsString() && userId == it->value.GetString();
+    const JsonValue* id = jsonMember(m_player, "user_id");
+    return id && id->IsString() && userId == id->GetString();
 }
 
 bool GameCenter::isMainUserBulletEnough() const {
@@ -335,9 +336,9 @@ long long GameCenter::playerBullet() const {
 
 void GameCenter::setPlayerText(const char* name, const std::string& value) {
     if (!m_player.IsObject()) return;
-    const auto it = m_player.FindMember(name);
-    if (it == m_player.MemberEnd()) return;
-    it->value.SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), m_player.GetAllocator());
+    JsonValue* member = jsonMember(m_player, name);
+    if (!member) return;
+    member->SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), m_player.GetAllocator());
 }
 
 void GameCenter::setPlayerBullet(long long value) {
@@ -529,9 +530,8 @@ void GameCenter::upDateBuyMsg(const JsonValue& message) {
     if (m_roomSettings.IsObject()) {
         const std::string coin = COMMON::getStrValue(message, "plat_coin");
         auto& a = m_roomSettings.GetAllocator();
-        const auto it = m_roomSettings.FindMember("plat_coin");
-        if (it != m_roomSettings.MemberEnd())
-            it->value.SetString(coin.c_str(), static_cast<rapidjson::SizeType>(coin.size()), a);
+        if (JsonValue* existing = jsonMember(m_roomSettings, "plat_coin"))
+            existing->SetString(coin.c_str(), static_cast<rapidjson::SizeType>(coin.size()), a);
         else
             m_roomSettings.AddMember("plat_coin", rapidjson::Value(coin.c_str(), a), a);
     }

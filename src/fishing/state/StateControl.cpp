@@ -1,4 +1,5 @@
 #include "fishing/state/StateControl.h"
+#include "fishing/state/JsonMember.h"
 
 #include "engine/Audio.h"
 #include "fishing/play/Scenes.h"
@@ -14,14 +15,14 @@ constexpr const char* kDragonHouseSound = "";
 int roomScene() {
     const JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
     if (!settings.IsObject()) return -1;
-    const auto it = settings.FindMember("scene");
-    return it != settings.MemberEnd() && it->value.IsString() ? COMMON::getIntValue(settings, "scene") : -1;
+    const JsonValue* scene = jsonMember(settings, "scene");
+    return scene && scene->IsString() ? COMMON::getIntValue(settings, "scene") : -1;
 }
 
 bool textMember(const JsonValue& doc, const char* name) {
     if (!doc.IsObject()) return false;
-    const auto it = doc.FindMember(name);
-    return it != doc.MemberEnd() && it->value.IsString();
+    const JsonValue* v = jsonMember(doc, name);
+    return v && v->IsString();
 }
 
 void finish() {
@@ -59,10 +60,9 @@ void StateControl::step() {
         const int seat = gc->getUserIndex(COMMON::getStrValue(gc->m_pendingTreasureStatus, "user_id"));
         if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size())) {
             eng::Node* marker = gc->m_seats[seat]->bettingMarker;
-            const auto it = gc->m_pendingTreasureStatus.FindMember("flag");
-            const bool on = it != gc->m_pendingTreasureStatus.MemberEnd() && it->value.IsBool()
-                                ? it->value.GetBool()
-                                : COMMON::getIntValue(gc->m_pendingTreasureStatus, "flag") != 0;
+            const JsonValue* flag = jsonMember(gc->m_pendingTreasureStatus, "flag");
+            const bool on = flag && flag->IsBool() ? flag->GetBool()
+                                                   : COMMON::getIntValue(gc->m_pendingTreasureStatus, "flag") != 0;
             if (marker) marker->setVisible(on);
         }
         gc->m_pendingTreasureStatus.SetNull();
