@@ -8,7 +8,7 @@
 
 class CCharsetCodec {
 public:
-    enum _codecType { kUtf8 = 0, kGbk = 1, kGb2312 = 2, kGb18030 = 3 };
+    enum _codecType : int { kUtf8 = 0, kGbk = 1, kGb2312 = 2, kGb18030 = 3 };
 
     virtual ~CCharsetCodec() = default;
 
