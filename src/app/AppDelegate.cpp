@@ -313,14 +313,8 @@ void AppDelegate::registerServices() {
     };
 
     // What the server link shows and where it sends the player.
+    SM::installDialogHooks();
     SM::LinkUi& link = SM::LinkUi::get();
-    link.showMessageBox = [](const SM::LinkMessageBox& box) {
-        MsgBoxUI::showRichMessage(box.boxType, box.content, box.fontSize, box.tag);
-    };
-    link.showToast = [](const std::string& text) {
-        if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(text.c_str(), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
-    };
     link.logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
     link.goToStartScreen = &CommonMsgHelper::goToMainScene;
 }

@@ -23,6 +23,12 @@ FishingVisit::~FishingVisit() {
     NetWorkWorker::traceHook() = nullptr;
 }
 
+void FishingVisit::adopt(eng::Scene* from) {
+    m_from = from;
+    m_phase = Phase::Opened;
+    line("opened from the hall at " + DataManager::getInstance()->getBuyuAddr());
+}
+
 void FishingVisit::line(const std::string& text) {
     if (m_sink) m_sink("fishing: " + text);
 }

@@ -20,6 +20,10 @@ public:
     FishingVisit(std::string buyuAddr, LineSink sink);
     ~FishingVisit();
 
+    // The game is already open over `from` (the hall pushed it on the warp answer): the visit
+    // follows it from the connect screen on and comes back to `from`.
+    void adopt(eng::Scene* from);
+
     // One frame of the visit; true once it is over (left, or given up after its time limit).
     bool step(double frameSeconds);
     bool succeeded() const { return m_succeeded; }

@@ -50,7 +50,8 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
-           "                [--plugins FILE] [--writable DIR] [--open-game ID] [--buyu-addr URL]\n"
+           "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
+           "                [--open-game ID] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -59,8 +60,14 @@ const char* Runner::usage() {
            "  --plugins FILE  pay and login plug-ins, lines \"<class> <sides> [pay=<answer>] "
            "[login=<answer>]\"\n"
            "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n"
-           "  --open-game ID  visit the game of that scene id from the hall (1101: the fishing game)\n"
-           "  --buyu-addr URL the fishing server's WebSocket address (ws:// or wss://) for the visit\n";
+           "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
+           "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
+           "  --login guest   tap the guest login once the start screen offers it\n"
+           "  --open-game ID  once in the hall, tap the card of that scene id, then come back\n"
+           "  --step-seconds S  time limit of each step of the road (default 20)\n"
+           "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
+           "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
+           "  the road was played, 3 with the step that failed.\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -100,20 +107,33 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
             }
             options.writableDir = value;
             ++i;
+        } else if (std::strcmp(arg, "--directory") == 0) {
+            if (!value || std::strncmp(value, "http", 4) != 0) {
+                error = "--directory needs an http or https URL";
+                return false;
+            }
+            options.directory = value;
+            ++i;
+        } else if (std::strcmp(arg, "--login") == 0) {
+            if (!value || std::strcmp(value, "guest") != 0) {
+                error = "--login takes guest";
+                return false;
+            }
+            options.login = value;
+            ++i;
         } else if (std::strcmp(arg, "--open-game") == 0) {
             int64_t id = 0;
-            if (!parseInt64(value, id) || id <= 0 || id > 65535) {
+            if (!parseInt64(value, id) || id > 999999) {
                 error = "--open-game needs a scene id";
                 return false;
             }
             options.openGame = static_cast<int>(id);
             ++i;
-        } else if (std::strcmp(arg, "--buyu-addr") == 0) {
-            if (!value || !*value) {
-                error = "--buyu-addr needs an address";
+        } else if (std::strcmp(arg, "--step-seconds") == 0) {
+            if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {
+                error = "--step-seconds needs a number above 0";
                 return false;
             }
-            options.buyuAddr = value;
             ++i;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!parseInt64(value, options.maxFrames)) {
@@ -165,11 +185,12 @@ void Runner::reportSceneChange() {
         return;
     }
     std::string line = "scene: " + scene->getDescription();
-    if (!scene->getName().empty()) line += " \"" + scene->getName() + "\"";
+    if (!scene->getName().empty() && scene->getName() != scene->getDescription())
+        line += " \"" + scene->getName() + "\"";
     _sink(line);
 }
 
-int Runner::run(const std::function<bool()>& startUp) {
+int Runner::run(const std::function<bool()>& startUp, const std::function<bool()>& afterFrame) {
     eng::Director* director = eng::Director::getInstance();
     // An absolute root: a relative one would be taken relative to the search paths again by the
     // readers that check a resolved name.
@@ -249,8 +270,8 @@ int Runner::run(const std::function<bool()>& startUp) {
         ++_frames;
         _seconds += interval;
         reportSceneChange();
-        if (_frameHook && _frameHook()) {
-            _stopReason = "visit done";
+        if (afterFrame && !afterFrame()) {
+            _stopReason = "road";
             break;
         }
     }

@@ -15,8 +15,12 @@ struct RunnerOptions {
     std::string javaScript;      // --java FILE: scripted answers of the Java side (see JavaHost)
     std::string pluginScript;    // --plugins FILE: scripted pay and login plug-ins (see PluginHost)
     std::string writableDir;     // --writable DIR: the writable root ("" keeps the engine's default)
-    int openGame = 0;            // --open-game ID: the game the run visits from the hall (0 none)
-    std::string buyuAddr;        // --buyu-addr URL: the fishing server's address for the visit
+    std::string directory;       // --directory URL: the address directory to query instead of the table
+    std::string login;           // --login guest: tap the guest login once the start screen offers it
+    int openGame = -1;           // --open-game ID: in the hall, tap the card of that scene id
+    double stepSeconds = 20;     // --step-seconds S: the road's time limit per step
+
+    bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0; }
 };
 
 class Runner {
@@ -39,14 +43,12 @@ public:
     // Sets the resource root, runs startUp (which runs the first scene; false aborts with exit
     // code 1), then the frames. Returns 0 when the loop ended normally. In fast mode the engine's
     // clocks are switched to the fakes (wall clock starting at the real time) for the run.
-    int run(const std::function<bool()>& startUp);
-
-    // Called after every frame (a visit driving the run); true ends the loop ("visit done").
-    void setFrameHook(std::function<bool()> hook) { _frameHook = std::move(hook); }
+    // afterFrame (optional) runs after each frame; false ends the loop ("road").
+    int run(const std::function<bool()>& startUp, const std::function<bool()>& afterFrame = nullptr);
 
     int64_t framesRun() const { return _frames; }
     double secondsRun() const { return _seconds; }
-    // Why the loop stopped: "frames", "seconds", "ended", "signal", "visit done" (empty before a run).
+    // Why the loop stopped: "frames", "seconds", "ended", "signal", "road" (empty before a run).
     const std::string& stopReason() const { return _stopReason; }
 
 private:
@@ -58,5 +60,4 @@ private:
     double _seconds = 0.0;
     uint64_t _sceneChangesSeen = 0;
     std::string _stopReason;
-    std::function<bool()> _frameHook;
 };

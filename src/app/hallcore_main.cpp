@@ -1,13 +1,15 @@
 // hallcore: the headless runner. Loads the client as the Java side would (the application object),
 // runs the whole start-up on the bundled resources and the writable folder, shows the start screen
 // and runs its frames until it is told to stop (SIGINT, SIGTERM, --frames, --seconds) or the running
-// scene ends the main loop.
+// scene ends the main loop. With --login guest (and --directory, --open-game) it plays the lobby's
+// road and exits 0 when the road was played, 3 with the step that failed.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/FishingVisit.h"
+#include "app/RoadPlayer.h"
 #include "app/Runner.h"
 #include "engine/Director.h"
 
@@ -25,25 +27,29 @@ int main(int argc, char** argv) {
     }
     Runner runner(options);
     Runner::installSignalHandlers();
-    std::unique_ptr<FishingVisit> visit;
-    if (options.openGame == FishingVisit::kFishingSceneId) {
-        visit = std::make_unique<FishingVisit>(options.buyuAddr, [](const std::string& line) {
+    std::unique_ptr<RoadPlayer> road;
+    if (options.playsRoad()) {
+        RoadOptions roadOptions;
+        roadOptions.directory = options.directory;
+        roadOptions.loginGuest = options.login == "guest";
+        roadOptions.openGame = options.openGame;
+        roadOptions.stepSeconds = options.stepSeconds;
+        road = std::make_unique<RoadPlayer>(roadOptions, [](const std::string& line) {
             std::fputs(line.c_str(), stdout);
             std::fputc('\n', stdout);
             std::fflush(stdout);
         });
-        runner.setFrameHook([&visit] {
-            return visit && visit->step(eng::Director::getInstance()->getAnimationInterval());
-        });
-    } else if (options.openGame != 0) {
-        std::fprintf(stderr, "hallcore: no visit for scene id %d\n", options.openGame);
-        return 2;
     }
-    int code = runner.run([] {
-        AppDelegate* app = AppDelegate::onLibraryLoaded();
-        AppDelegate::registerServices();
-        return app->applicationDidFinishLaunching();
-    });
+    int code = runner.run(
+        [&road] {
+            AppDelegate* app = AppDelegate::onLibraryLoaded();
+            AppDelegate::registerServices();
+            if (road) road->install();
+            return app->applicationDidFinishLaunching();
+        },
+        road ? std::function<bool()>([&road] { return road->frame(); }) : std::function<bool()>());
+    if (code == 0 && road && !road->passed()) code = 3;
+    road.reset();
     eng::Director::getInstance()->reset();
     return code;
 }

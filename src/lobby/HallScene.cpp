@@ -34,6 +34,7 @@
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
 
@@ -240,17 +241,12 @@ void HallScene::updateCoin(bool animate, float seconds, long long value) {
         setCoin(value);
         return;
     }
-    // Counts up in whole steps from the amount shown to the new one.
-    const long long from = m_shownCoin;
-    const int steps = whole * 10;
-    auto step = std::make_shared<int>(0);
-    auto* count = eng::Repeat::create(eng::Sequence::create({eng::DelayTime::create(0.1f),
-                                                             eng::CallFunc::create([this, from, value, steps, step] {
-                                                                 ++*step;
-                                                                 setCoin(from + (value - from) * *step / steps);
-                                                             })}),
-                                      static_cast<unsigned>(steps));
+    // Counts from the amount a reward started from (shown in plain digits) up to the new one, in
+    // ten thousands above 10000.
+    if (auto* text = dynamic_cast<eng::ui::Text*>(label)) text->setString(StringHelper::Lltoa(std::max(0LL, m_shownCoin)));
+    ScrollNumberTo* count = ScrollNumberTo::create(whole, value);
     if (!count) return;
+    count->setUnit(10000, lobby::gameText("fruit_coin_format"));
     count->setTag(kCountUpTag);
     label->runAction(count);
 }
@@ -410,10 +406,18 @@ void HallScene::existGame() {
             return;
         }
     }
-    MsgBoxUI* box = MsgBoxUI::showRichMessage(3, lobby::gameText("hall_exit_confirm"), 28, 132);
-    if (box) box->setCallback([](int button) {
-        if (button == 0) eng::Director::getInstance()->end();
+    MsgBoxUI* box = MsgBoxUI::createExitConfirmBox();
+    if (!box) return;
+    box->setButtonCallback([](MsgBoxUI::ButtonIndex button) {
+        DataManager* player = DataManager::getInstance();
+        if (button == MsgBoxUI::kOk) {
+            eng::Director::getInstance()->end();
+        } else if (button == MsgBoxUI::kVipUpgrade) {
+            MsgBoxUI::createCellMallBox(
+                GoodsManager::getInstance()->getSuitableInfo(player->getMaxVipExp() - player->getCurVipExp()));
+        }
     });
+    box->open();
 }
 
 // ---- game entries ----
@@ -685,7 +689,7 @@ void HallScene::runEnterStep(int id) {
     case 500:
     case 1200:
         m_entered.push_back("rooms " + std::to_string(id));
-        MsgBoxUI::showRichMessage(9, "", 28, 137);
+        if (MsgBoxUI* rooms = MsgBoxUI::createSceneSelect(id)) rooms->open();
         break;
     case 700: m_entered.push_back("tc"); break;
     case 900: m_entered.push_back("gm"); break;

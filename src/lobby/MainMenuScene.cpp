@@ -65,10 +65,8 @@ std::string cutLabel(const std::string& url) {
 
 // A string member of an object, "" when absent or not a string.
 std::string member(const rapidjson::Value& doc, const char* key) {
-    if (!doc.IsObject()) return "";
-    auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd() || !it->value.IsString()) return "";
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    if (!doc.IsObject() || !doc.HasMember(key) || !doc[key].IsString()) return "";
+    return std::string(doc[key].GetString(), doc[key].GetStringLength());
 }
 
 bool hasMember(const rapidjson::Value& doc, const char* key) {
@@ -473,6 +471,14 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
         doc.Parse(m_directoryJson.c_str(), m_directoryJson.size());
         if (!doc.HasParseError() && doc.IsObject()) {
             DataManager::getInstance()->setLoginAddr(member(doc, "login_addr"));
+            if (continuation && member(doc, "login_addr").empty()) {
+                // An answer without the account address (a refusal) cannot serve the request: it is
+                // dropped and the directory's text shown.
+                const std::string code = member(doc, "ret_code");
+                popMsg(code != "0" && !member(doc, "ret_desc").empty() ? member(doc, "ret_desc")
+                                                                       : text("query_add_fail_alert"));
+                return;
+            }
             if (continuation) {
                 continuation();
                 return;
@@ -516,11 +522,14 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     else
         DebugHelper::getInstance()->enableUpdateRes();
     if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        for (auto it = doc["func_ctl"].MemberBegin(); it != doc["func_ctl"].MemberEnd(); ++it) {
-            if (!it->value.IsString()) continue;
+        const rapidjson::Value& controls = doc["func_ctl"];
+        const auto first = controls.MemberBegin();
+        for (rapidjson::SizeType i = 0; i < controls.MemberCount(); ++i) {
+            const auto& entry = *(first + i);
+            if (!entry.value.IsString()) continue;
             DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(it->name.GetString(), it->name.GetStringLength()),
-                std::string(it->value.GetString(), it->value.GetStringLength()));
+                std::string(entry.name.GetString(), entry.name.GetStringLength()),
+                std::string(entry.value.GetString(), entry.value.GetStringLength()));
         }
     }
     m_pkgAddrType.clear();

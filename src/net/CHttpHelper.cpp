@@ -91,7 +91,24 @@ bool CHttpHelper::DecodeAnswer(const std::string& body, bool parse, Form& result
     return true;
 }
 
+namespace {
+CHttpHelper::Trace& trace() {
+    static CHttpHelper::Trace hook;
+    return hook;
+}
+}  // namespace
+
+void CHttpHelper::setTrace(Trace hook) {
+    trace() = std::move(hook);
+}
+
 void CHttpHelper::Post(const std::string& url, const Form& form, Callback callback, bool parse) {
+    if (trace()) {
+        callback = [url, form, inner = std::move(callback)](bool ok, Form answer) {
+            if (trace()) trace()(url, form, ok, answer);
+            if (inner) inner(ok, std::move(answer));
+        };
+    }
     if (url.empty() || form.empty()) {
         if (callback) callback(false, errorEntry("param error!"));
         return;

@@ -18,6 +18,11 @@ public:
     static constexpr size_t kKeySize = 16;
     static constexpr const char* kFailTextKey = "query_add_fail_alert";
 
+    // Hears every answered post: the URL, the form and the answer as the caller receives them (for
+    // a readable trace; the bodies are not given).
+    using Trace = std::function<void(const std::string& url, const Form& form, bool ok, const Form& answer)>;
+    static void setTrace(Trace trace);
+
     static CHttpHelper* GetInstance();
 
     // Posts the form to the URL and returns at once; the callback runs on the render thread when

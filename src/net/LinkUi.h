@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class MsgBoxUI;
+
 namespace SM {
 
 struct LinkMessageBox {
@@ -45,5 +47,12 @@ struct LinkUi {
 
 // A text of the text table by key ("" when the table has none).
 std::string linkText(const char* key);
+
+// Shows the link's message boxes and toasts with the shared message box and toast layer: a box
+// gets its kind's title, its type, its rich content, its close options, its tag and its button
+// callback.
+void installDialogHooks();
+// The message box one request shows (null without a running scene).
+MsgBoxUI* showLinkMessageBox(const LinkMessageBox& box);
 
 }  // namespace SM

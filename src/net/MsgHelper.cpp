@@ -123,6 +123,17 @@ char MsgHelper::getSessionKeyFiller() {
     return g_sessionFiller.load();
 }
 
+namespace {
+std::function<void(unsigned)>& sendTrace() {
+    static std::function<void(unsigned)> hook;
+    return hook;
+}
+}  // namespace
+
+void MsgHelper::setSendTrace(std::function<void(unsigned cmd)> trace) {
+    sendTrace() = std::move(trace);
+}
+
 void MsgHelper::SendProcMsg(CSProto::packc& packet, int tag) {
     TalkingDataHelper::getInstance()->reportCustomEvent("SendAloginMsg", {});
     packet.seq = g_sequence++;
@@ -138,6 +149,7 @@ void MsgHelper::SendProcMsg(CSProto::packc& packet, int tag) {
         toastText("msg_pool_overflow");
         return;
     }
+    if (sendTrace()) sendTrace()(packet.cmd);
     KConnectProto::packc proc;
     proc.cmd = KConnectProto::WX_CMD_PROC;
     auto& body = proc.Body<KConnectProto::WX_CMD_PROCCS>();

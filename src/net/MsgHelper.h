@@ -5,6 +5,7 @@
 // packet of its own.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ public:
     // The filler for an empty session id (a setting shared with the gateway; never logged).
     static void setSessionKeyFiller(char filler);
     static char getSessionKeyFiller();
+    // Hears the command id of every game packet sent (for a readable trace).
+    static void setSendTrace(std::function<void(unsigned cmd)> trace);
     // Sends one game packet (tag -1 append, 9999 the login, other values to the front of the queue).
     static void SendProcMsg(CSProto::packc& packet, int tag = -1);
     // Sends the command id alone (a request without a body).

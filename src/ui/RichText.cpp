@@ -264,9 +264,10 @@ void RichTextUI::placeText(RichItemText* item, const std::string& run) {
         pushLabel(item, label);
         return;
     }
-    const float overflow = width > 0 ? -m_leftWidth / width : 1.f;
+    // In double precision, so a run that fills a line exactly is not cut a character short.
+    const double overflow = width > 0 ? -static_cast<double>(m_leftWidth) / width : 1.0;
     const int size = StringHelper::GetUTF8StringSize(run);
-    size_t cut = static_cast<size_t>(StringHelper::GetUTF8StringIndex(run, static_cast<int>(size * (1 - overflow))));
+    size_t cut = static_cast<size_t>(StringHelper::GetUTF8StringIndex(run, static_cast<int>(size * (1.0 - overflow))));
     // At least one character on a line that holds nothing yet, so a glyph wider than the view ends.
     if (cut == 0 && m_lines.back().empty()) cut = charLength(run, 0);
     if (cut >= run.size()) {

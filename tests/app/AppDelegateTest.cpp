@@ -412,7 +412,7 @@ TEST_F(AppDelegateTest, TheRunnerPerformsTheWholeStartUpOnTheBundledResources) {
     });
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "scene: MainMenuScene \"MainMenuScene\"");
+    EXPECT_EQ(lines.front(), "scene: MainMenuScene");
     EXPECT_TRUE(exists("w/10000_0"));
     EXPECT_TRUE(exists("w/portait"));
     EXPECT_TRUE(eng::ui::LayoutReader::getInstance()->isTypeRegistered("CustomParticleWidget"));

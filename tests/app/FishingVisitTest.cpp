@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/FishingVisit.h"
-#include "app/Runner.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -68,21 +67,6 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
     EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;
     EXPECT_EQ(all.find("secret-key-1"), std::string::npos);
-}
-
-TEST(FishingVisitOptionsTest, OpenGameTakesASceneIdAndTheFishingAddress) {
-    const char* good[] = {"hallcore", "--open-game", "1101", "--buyu-addr", "ws://127.0.0.1:9/x"};
-    RunnerOptions options;
-    std::string error;
-    bool help = false;
-    ASSERT_TRUE(Runner::parseArgs(5, const_cast<char**>(good), options, error, help)) << error;
-    EXPECT_EQ(options.openGame, 1101);
-    EXPECT_EQ(options.buyuAddr, "ws://127.0.0.1:9/x");
-    const char* bad[] = {"hallcore", "--open-game", "0"};
-    RunnerOptions other;
-    EXPECT_FALSE(Runner::parseArgs(3, const_cast<char**>(bad), other, error, help));
-    EXPECT_EQ(error, "--open-game needs a scene id");
-    EXPECT_NE(std::string(Runner::usage()).find("--open-game ID"), std::string::npos);
 }
 
 }  // namespace

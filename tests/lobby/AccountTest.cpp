@@ -155,7 +155,9 @@ TEST_F(AccountTest, TheInputChecksRefuseWithTheirToastsAndSendNothing) {
         const std::string expected = *c.toastKey ? GameText::getInstance()->getText(c.toastKey) : "";
         EXPECT_EQ(info.empty(), *c.toastKey != '\0') << c.phone << " " << c.password << " " << c.code;
         EXPECT_EQ(*c.toastKey ? lastToast() : "", expected) << c.password;
-        if (c.type == 0 && info.size()) EXPECT_EQ(info["code"], "1100");
+        if (c.type == 0 && info.size()) {
+            EXPECT_EQ(info["code"], "1100");
+        }
     }
     ui->updateUiType(AccountSystemUi::kRegister);
     ui->setInputEditText("..Panel_register/..Panel_code", "123");

@@ -76,8 +76,9 @@ TEST_P(DirectoryAnswerTest, EachAnswerEndsInItsState) {
     EXPECT_EQ(MsgDispatcher::getInstance()->getUrl() == "127.0.0.1:4321", c.gatewaySet);
     EXPECT_EQ(menu->getUpdateMode(), c.updateMode);
     EXPECT_EQ(menu->getPkgAddrType(), c.pkgAddrType);
-    if (commonBox() && c.name == std::string("refused"))
+    if (commonBox() && c.name == std::string("refused")) {
         EXPECT_EQ(commonBox()->getRichContent(), "desc 1001");
+    }
     // The loading lock of a login never survives a failure.
     EXPECT_FALSE(LoadingUI::hasInstance() && LoadingUI::GetInstance()->getRemaining("user_account_login") > 0);
 }

@@ -85,6 +85,9 @@ protected:
         MsgHelper::resetForTest();
         MsgDispatcher::getInstance()->resetForTest();
         SM::LinkUi::get() = SM::LinkUi{};
+        SM::installDialogHooks();
+        SM::LinkUi::get().logoutToMainScene = &CommonMsgHelper::logoutToMainScene;
+        SM::LinkUi::get().goToStartScreen = &CommonMsgHelper::goToMainScene;
         SM::installLinkServices();
         DataManager::getInstance()->resetForTest();
         registerLobbyStandIns();
@@ -121,12 +124,12 @@ protected:
         return s.str();
     }
 
-    // Steps frames without game time until pred holds (at most maxMs of real time).
-    static bool pump(const std::function<bool()>& pred, int maxMs = 5000) {
+    // Steps frames of dt (none by default) until pred holds (at most maxMs of real time).
+    static bool pump(const std::function<bool()>& pred, int maxMs = 5000, float dt = 0.f) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            runFrames(1, 0.f);
+            runFrames(1, dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

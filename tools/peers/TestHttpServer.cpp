@@ -139,6 +139,8 @@ void TestHttpServer::setRootFolder(const std::string& folder) {
 
 void TestHttpServer::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
+    formRules_.clear();
+    variables_.clear();
     files_.clear();
     formAnswers_.clear();
     hits_.clear();
@@ -244,7 +246,30 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
         std::lock_guard<std::mutex> lock(mutex_);
         int n = hits_[req.path]++;
         forms_[req.path].push_back(form);
-        auto it = formAnswers_.find(req.path);
+        auto rules = formRules_.find(req.path);
+        if (rules != formRules_.end()) {
+            for (const FormRule& rule : rules->second) {
+                auto held = form.fields.find(rule.field);
+                if (!rule.field.empty() && (held == form.fields.end() || held->second != rule.value)) continue;
+                std::string text = rule.answer;
+                for (const std::string& name : rule.required) {
+                    if (form.fields.count(name)) continue;
+                    text = "{\"ret_code\":\"9\",\"ret_desc\":\"missing form field: " + name + "\"}";
+                    break;
+                }
+                std::map<std::string, std::string> vars = variables_;
+                vars["http_port"] = std::to_string(port_);
+                for (const auto& [name, value] : vars) {
+                    const std::string mark = "{" + name + "}";
+                    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                        text.replace(at, mark.size(), value);
+                }
+                answer = FormAnswer::json(text);
+                found = true;
+                break;
+            }
+        }
+        auto it = found ? formAnswers_.end() : formAnswers_.find(req.path);
         if (it != formAnswers_.end() && !it->second.empty()) {
             const auto& list = it->second;
             answer = list[std::min<size_t>(static_cast<size_t>(n), list.size() - 1)];
@@ -259,6 +284,66 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
     res.status = answer.status;
     res.set_content(answer.kind == FormAnswer::Kind::Raw ? answer.text : encipherAnswer(answer.text),
                     "text/plain");
+}
+
+void TestHttpServer::addFormRule(const std::string& path, FormRule rule) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    formRules_[path].push_back(std::move(rule));
+}
+
+void TestHttpServer::setVariable(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    variables_[name] = value;
+}
+
+bool TestHttpServer::loadFormScript(const std::string& text, std::string& error) {
+    std::vector<std::pair<std::string, FormRule>> rules;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        line = line.substr(start);
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "post") {
+            std::string path, match;
+            words >> path >> match;
+            if (path.empty() || path[0] != '/') {
+                error = "line " + std::to_string(number) + ": post needs a path";
+                return false;
+            }
+            FormRule rule;
+            if (!match.empty()) {
+                const size_t eq = match.find('=');
+                if (eq == std::string::npos || eq == 0) {
+                    error = "line " + std::to_string(number) + ": the match must be FIELD=VALUE";
+                    return false;
+                }
+                rule.field = match.substr(0, eq);
+                rule.value = match.substr(eq + 1);
+            }
+            rules.emplace_back(path, std::move(rule));
+        } else if ((keyword == "require" || keyword == "answer") && rules.empty()) {
+            error = "line " + std::to_string(number) + ": " + keyword + " before any post";
+            return false;
+        } else if (keyword == "require") {
+            for (std::string name; words >> name;) rules.back().second.required.push_back(name);
+        } else if (keyword == "answer") {
+            rules.back().second.answer = line.substr(std::string("answer").size());
+            const size_t first = rules.back().second.answer.find_first_not_of(' ');
+            rules.back().second.answer.erase(0, first == std::string::npos ? 0 : first);
+        } else {
+            error = "line " + std::to_string(number) + ": unknown word " + keyword;
+            return false;
+        }
+    }
+    for (auto& [path, rule] : rules) addFormRule(path, std::move(rule));
+    return true;
 }
 
 std::string TestHttpServer::makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {

@@ -42,6 +42,17 @@ struct FormAnswer {
     static FormAnswer raw(std::string body, int status = 200);
 };
 
+// One answer of a form service chosen by the form's content: the first rule of a path whose field
+// holds its value (an empty field matches every form) answers. A form that lacks one of the
+// required fields is answered {"ret_code":"9","ret_desc":"missing form field: <name>"}. In the
+// answer "{http_port}" becomes the server's port and "{name}" a variable's value.
+struct FormRule {
+    std::string field;
+    std::string value;
+    std::vector<std::string> required;
+    std::string answer;
+};
+
 // A form post as the server received it.
 struct ReceivedForm {
     std::string body;  // the POST body as sent
@@ -72,6 +83,15 @@ public:
     // POSTs to path are deciphered and recorded, then answered from the table in order (the last
     // one repeats). A post to a path without a table is answered 404.
     void setFormAnswers(const std::string& path, std::vector<FormAnswer> answers);
+    // Rules answer posts to path before any answer table of that path.
+    void addFormRule(const std::string& path, FormRule rule);
+    void setVariable(const std::string& name, const std::string& value);
+    // Reads rules from a script text; false with a message for a line it cannot read.
+    //   post PATH [FIELD=VALUE]    a rule for posts to PATH (when the form's FIELD holds VALUE)
+    //   require NAME...            fields the form must hold
+    //   answer TEXT                the plain answer (a JSON text, the rest of the line)
+    // Lines beginning with "#" and empty lines are skipped.
+    bool loadFormScript(const std::string& text, std::string& error);
     // Files under a folder on disk, served for paths not scripted otherwise (the runner's use).
     void setRootFolder(const std::string& folder);
     void clear();
@@ -106,6 +126,8 @@ private:
     std::map<std::string, int> hits_;
     std::map<std::string, std::vector<ReceivedForm>> forms_;
     std::string rootFolder_;
+    std::map<std::string, std::vector<FormRule>> formRules_;
+    std::map<std::string, std::string> variables_;
 };
 
 }  // namespace peers

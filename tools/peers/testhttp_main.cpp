@@ -1,7 +1,9 @@
 // testhttp: the scripted loopback HTTP server as a program, for the runner and manual checks.
 // Serves the files of a folder (--root), answers form posts to a path with an enciphered JSON text
 // read from a file (--form PATH=FILE, repeatable), prints "testhttp listening on 127.0.0.1:PORT" and
-// runs until SIGINT/SIGTERM, stdin closing (--stdin) or --seconds pass (600 at most).
+// runs until SIGINT/SIGTERM, stdin closing (--stdin) or --seconds pass (600 at most). A form script
+// (--script FILE) plays form services such as the address directory and the account system, with
+// "{name}" in its answers filled from --var name=VALUE and "{http_port}" from the server's port.
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,10 +28,13 @@ void onSignal(int) {
 }
 
 const char* kUsage =
-    "usage: testhttp [--port N] [--root DIR] [--form PATH=FILE]... [--seconds S] [--stdin]\n"
+    "usage: testhttp [--port N] [--root DIR] [--form PATH=FILE]... [--script FILE] [--var NAME=VALUE]...\n"
+    "                [--seconds S] [--stdin]\n"
     "  --port N         port on 127.0.0.1 (0, the default, picks a free one)\n"
     "  --root DIR       serve the files under DIR for GET requests\n"
     "  --form PATH=FILE answer posts to PATH with the JSON text in FILE, enciphered\n"
+    "  --script FILE    answer form posts by the rules in FILE (see TestHttpServer.h)\n"
+    "  --var NAME=VALUE the value of {NAME} in the script's answers\n"
     "  --seconds S      stop after S seconds (default and maximum 600)\n"
     "  --stdin          stop when standard input closes\n";
 
@@ -72,6 +77,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             server.setFormAnswers(v.substr(0, v.find('=')), {peers::FormAnswer::json(text)});
+        } else if (arg == "--script" && value(v)) {
+            std::string text, error;
+            if (!readFile(v, text)) {
+                std::fprintf(stderr, "testhttp: cannot read %s\n", v.c_str());
+                return 2;
+            }
+            if (!server.loadFormScript(text, error)) {
+                std::fprintf(stderr, "testhttp: %s: %s\n", v.c_str(), error.c_str());
+                return 2;
+            }
+        } else if (arg == "--var" && value(v) && v.find('=') != std::string::npos) {
+            server.setVariable(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
         } else if (arg == "--seconds" && value(v)) {
             seconds = std::atof(v.c_str());
         } else if (arg == "--stdin") {

@@ -1,0 +1,275 @@
+#include "app/RoadPlayer.h"
+
+#include <rapidjson/document.h>
+
+#include <chrono>
+
+#include "app/FishingVisit.h"
+#include "core/DataManager.h"
+#include "core/FishingEntry.h"
+#include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Director.h"
+#include "engine/Touch.h"
+#include "engine/ui/Widget.h"
+#include "lobby/AccountSystemUi.h"
+#include "lobby/HallScene.h"
+#include "lobby/MainMenuScene.h"
+#include "net/CHttpHelper.h"
+#include "net/MsgHelper.h"
+#include "proto/KConnectProto.h"
+#include "proto/Layout.h"
+#include "ui/LoadingUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+constexpr int kProcCommand = 96;
+constexpr int kMillion = 1000000;
+constexpr int kHallMap = 1;
+// Frames the hall is given for its first messages, and between two slides of the carousel.
+constexpr int kSettleFrames = 30;
+constexpr int kSlideFrames = 40;
+
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+eng::Scene* running() {
+    return eng::Director::getInstance()->getRunningScene();
+}
+
+// What an answered post is called in the trace: the form's command, else the URL's last path piece.
+std::string postName(const std::string& url, const CHttpHelper::Form& form) {
+    auto cmd = form.find("cmd");
+    if (cmd != form.end()) return cmd->second;
+    std::string path = url.substr(0, url.find('?'));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string answerCode(bool ok, const CHttpHelper::Form& answer) {
+    if (!ok) {
+        auto error = answer.find("error");
+        return "failed (" + (error == answer.end() ? std::string() : error->second) + ")";
+    }
+    auto code = answer.find("ret_code");
+    if (code != answer.end()) return code->second;
+    auto json = answer.find("json");
+    if (json == answer.end()) return "?";
+    rapidjson::Document doc;
+    doc.Parse(json->second.c_str(), json->second.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("ret_code") || !doc["ret_code"].IsString())
+        return "?";
+    return doc["ret_code"].GetString();
+}
+}  // namespace
+
+RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink) : m_options(std::move(options)), m_sink(std::move(sink)) {}
+
+RoadPlayer::~RoadPlayer() {
+    MsgHelper::setSendTrace(nullptr);
+    CHttpHelper::setTrace(nullptr);
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+}
+
+std::string RoadPlayer::commandName(unsigned cmd, bool fromClient) {
+    static const std::vector<CSProto::Binding> bindings = CSProto::Bindings();
+    const char* side = fromClient ? "packc" : "packs";
+    for (const CSProto::Binding& b : bindings)
+        if (b.id == cmd && b.unionName == side) return b.className;
+    return "";
+}
+
+void RoadPlayer::install() {
+    if (!m_options.directory.empty()) MainMenuScene::setDirectoryOverride(m_options.directory);
+    MsgHelper::setSendTrace([this](unsigned cmd) {
+        const std::string name = commandName(cmd, true);
+        m_sink("send " + std::to_string(cmd) + (name.empty() ? "" : " " + name));
+    });
+    CHttpHelper::setTrace([this](const std::string& url, const CHttpHelper::Form& form, bool ok,
+                                 const CHttpHelper::Form& answer) {
+        m_sink("http " + postName(url, form) + " -> " + answerCode(ok, answer));
+    });
+    m_onPacket = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
+        const std::string name = commandName(packet.cmd, false);
+        m_sink("recv " + std::to_string(packet.cmd) + (name.empty() ? "" : " " + name));
+    };
+    MsgDispatcher::getInstance()->addObserver(this, &m_onPacket, kProcCommand, MsgDispatcher::kAnyCommand);
+    m_stepStart = nowSeconds();
+}
+
+const char* RoadPlayer::stepName(Step step) {
+    switch (step) {
+    case Step::StartScreen: return "start screen";
+    case Step::Login: return "guest login to the hall";
+    case Step::Hall: return "hall";
+    case Step::FishingHallBack: return "the card hall";
+    case Step::Card: return "tapping the card";
+    case Step::Game: return "the game's scene";
+    case Step::BackToHall: return "back to the hall";
+    case Step::Done: return "done";
+    }
+    return "?";
+}
+
+void RoadPlayer::enter(Step step, const std::string& line) {
+    if (!line.empty()) m_sink("road: " + line);
+    m_step = step;
+    m_stepStart = nowSeconds();
+    m_framesInStep = 0;
+}
+
+void RoadPlayer::fail(const std::string& why) {
+    m_failedStep = stepName(m_step);
+    m_sink("road: failed at step \"" + m_failedStep + "\": " + why);
+    m_done = true;
+    m_passed = false;
+}
+
+void RoadPlayer::pass() {
+    m_sink("road: played to the end");
+    m_step = Step::Done;
+    m_done = true;
+    m_passed = true;
+}
+
+void RoadPlayer::watchLocks() {
+    std::map<std::string, bool> now;
+    if (LoadingUI::hasInstance())
+        for (const auto& [key, remaining] : LoadingUI::GetInstance()->getLocks()) now[key] = remaining > 0;
+    for (const auto& [key, on] : now) {
+        auto was = m_locks.find(key);
+        if ((was == m_locks.end() ? false : was->second) != on) m_sink("lock " + key + (on ? " on" : " off"));
+    }
+    for (const auto& [key, on] : m_locks)
+        if (on && !now.count(key)) m_sink("lock " + key + " off");
+    m_locks = now;
+}
+
+void RoadPlayer::watchBoxes() {
+    eng::Scene* scene = running();
+    if (!scene) return;
+    std::set<const eng::Node*> present;
+    for (eng::Node* child : scene->getChildren()) {
+        auto* box = dynamic_cast<MsgBoxUI*>(child);
+        if (!box || !box->isVisible()) continue;
+        present.insert(box);
+        if (!m_boxesSeen.count(box)) m_sink("box " + box->getRichContent());
+    }
+    m_boxesSeen = present;
+}
+
+bool RoadPlayer::tapCard() {
+    HallScene* hall = HallScene::GetCurInstance();
+    if (!hall) return false;
+    const std::vector<int>& tags = hall->getCardTags();
+    int wanted = -1;
+    for (size_t i = 0; i < tags.size(); ++i)
+        if (tags[i] % kMillion == m_options.openGame) wanted = static_cast<int>(i);
+    if (wanted < 0) {
+        fail("the hall has no card of scene " + std::to_string(m_options.openGame));
+        return false;
+    }
+    if (hall->getCurCardIndex() != wanted) {
+        if (m_framesInStep % kSlideFrames == 0) hall->slideCards(wanted > hall->getCurCardIndex());
+        return false;
+    }
+    if (m_framesInStep % kSlideFrames != kSlideFrames - 1) return false;  // let the last slide land
+    auto* panel = NodeHelper::find<eng::ui::Widget>(hall->getRootWidget(), "Panel_cards");
+    if (!panel) return false;
+    const eng::Size size = panel->getContentSize();
+    eng::TouchInjector::tap(panel->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+    return true;
+}
+
+bool RoadPlayer::frame() {
+    if (m_done) return false;
+    ++m_framesInStep;
+    watchLocks();
+    watchBoxes();
+    eng::Scene* scene = running();
+    const bool inHall = scene && scene->getTag() == SceneTag::kHall;
+    switch (m_step) {
+    case Step::StartScreen: {
+        auto* menu = dynamic_cast<MainMenuScene*>(scene);
+        if (!menu) break;
+        if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
+        auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
+        eng::ui::Widget* button = nullptr;
+        if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
+            button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
+        if (!button) button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
+        if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
+        if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
+        break;
+    }
+    case Step::Login:
+        if (!inHall) break;
+        m_hallSeen = scene;
+        enter(Step::Hall, "in the hall");
+        break;
+    case Step::Hall:
+        if (m_framesInStep < kSettleFrames) break;
+        m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
+               std::to_string(DataManager::getInstance()->getCoin()) + " coins");
+        if (m_options.openGame < 0) {
+            pass();
+            break;
+        }
+        if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
+            // The fishing hall: its more-games button leads to the hall with the game cards.
+            auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
+            if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
+                fail("the hall offers no game cards");
+                break;
+            }
+            enter(Step::FishingHallBack, "more games tapped");
+            break;
+        }
+        enter(Step::Card, "");
+        break;
+    case Step::FishingHallBack:
+        if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
+            HallScene::GetCurInstance()->getCardCount() > 0) {
+            m_hallSeen = scene;
+            enter(Step::Card, "in the card hall");
+        }
+        break;
+    case Step::Card:
+        if (!inHall) break;
+        if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+        break;
+    case Step::Game:
+        if (m_options.openGame == FishingVisit::kFishingSceneId) {
+            // The fishing game runs on its own link: its visit plays the room and leaves through
+            // the game's own exit, straight back to the hall (no warp).
+            if (!m_fishing && BY_InScene() && !inHall) {
+                m_fishing = std::make_unique<FishingVisit>("", m_sink);
+                m_fishing->adopt(dynamic_cast<eng::Scene*>(m_hallSeen));
+            }
+            if (m_fishing && m_fishing->step(eng::Director::getInstance()->getAnimationInterval())) {
+                const bool ok = m_fishing->succeeded();
+                m_fishing.reset();
+                if (!ok) {
+                    fail("the fishing room");
+                    break;
+                }
+                enter(Step::BackToHall, "left the fishing game");
+            }
+            break;
+        }
+        if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+        enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
+        MsgHelper::SendWarpMsg(kHallMap, 0, "");
+        break;
+    case Step::BackToHall:
+        if (inHall) pass();
+        break;
+    case Step::Done: break;
+    }
+    if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
+        fail("no progress in time");
+    return !m_done;
+}

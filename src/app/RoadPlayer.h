@@ -1,0 +1,77 @@
+// The runner's road: plays the lobby as a player would, frame by frame, and writes a readable
+// trace of what happens, one line per event ("send 204 CMD_WARPCS", "recv 300 CMD_ROLE_MISCSC",
+// "http acclogin -> 0", "lock user_account_login on", "box <text>", "road: ..."). Tokens,
+// passwords, session ids and keys never appear in it: only command names, form commands, answer
+// codes and the texts shown to the player.
+//
+// Steps: the start screen offers its login, the guest login is tapped (--login guest), the hall
+// comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
+// scene comes up and the player goes back to the hall. Each step has a time limit; the road ends
+// when its last step is done (passed) or a step runs out of time (failed, naming the step).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "net/MsgDispatcher.h"
+
+class FishingVisit;
+
+namespace eng {
+class Node;
+}
+
+struct RoadOptions {
+    std::string directory;  // replaces the address table ("" keeps it)
+    bool loginGuest = false;
+    int openGame = -1;       // the scene id of the card to tap (-1: none)
+    double stepSeconds = 20; // wall-clock time limit of one step
+};
+
+class RoadPlayer {
+public:
+    using LineSink = std::function<void(const std::string& line)>;
+
+    RoadPlayer(RoadOptions options, LineSink sink);
+    ~RoadPlayer();
+
+    // Before the start-up runs: the directory and the trace hooks.
+    void install();
+    // After each frame: watches and acts; false once the road is over (passed or failed).
+    bool frame();
+    bool finished() const { return m_done; }
+    bool passed() const { return m_passed; }
+    const std::string& failedStep() const { return m_failedStep; }
+
+    // The readable name of a game command ("CMD_WARPCS"), by direction.
+    static std::string commandName(unsigned cmd, bool fromClient);
+
+private:
+    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, BackToHall, Done };
+    void enter(Step step, const std::string& line);
+    void fail(const std::string& why);
+    void pass();
+    void watchLocks();
+    void watchBoxes();
+    bool tapCard();
+    static const char* stepName(Step step);
+
+    RoadOptions m_options;
+    LineSink m_sink;
+    Step m_step = Step::StartScreen;
+    double m_stepStart = 0;
+    bool m_done = false;
+    bool m_passed = false;
+    std::string m_failedStep;
+    std::map<std::string, bool> m_locks;
+    std::set<const eng::Node*> m_boxesSeen;
+    eng::Node* m_hallSeen = nullptr;
+    int m_framesInStep = 0;
+    MsgDispatcher::Callback m_onPacket;
+    // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
+    std::unique_ptr<FishingVisit> m_fishing;
+};

@@ -1,0 +1,120 @@
+// The main command's road through the hallcore program itself: the process with its road options
+// against the test gateway and the test HTTP server on loopback, its trace and its exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "peers/GatewayScript.h"
+#include "peers/TestGateway.h"
+#include "peers/TestHttpServer.h"
+
+namespace {
+
+std::string hallcorePath() {
+    std::array<char, 4096> self{};
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n <= 0) return "";
+    return (std::filesystem::path(std::string(self.data(), static_cast<size_t>(n))).parent_path().parent_path() /
+            "src/app/hallcore")
+        .string();
+}
+
+std::string script(const char* name) {
+    std::ifstream in(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs hallcore with the arguments (standard output kept, standard error dropped).
+ProcessRun runHallcore(const std::string& args) {
+    ProcessRun run;
+    const std::string command = hallcorePath() + " " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+class HallcoreRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(hallcorePath())) << hallcorePath();
+        char tmpl[] = "/tmp/hc_road_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        writable_ = tmpl;
+    }
+    void TearDown() override {
+        gateway_.stop();
+        http_.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(writable_, ec);
+    }
+    void startPeers(const char* httpScript) {
+        peers::GatewayScript road;
+        std::string error;
+        ASSERT_TRUE(road.load(script("lobby_road.txt"), error)) << error;
+        road.install(gateway_);
+        ASSERT_TRUE(gateway_.start());
+        ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
+        http_.setVariable("gateway_port", std::to_string(gateway_.port()));
+        ASSERT_GT(http_.start(), 0);
+    }
+    std::string roadArgs(const std::string& more = "") const {
+        return "--res " + std::string(HC_RES_DIR) + " --writable " + writable_ + " --directory " +
+               http_.url("/svraddr?ver=2") + " --login guest --step-seconds 15 " + more;
+    }
+    peers::TestGateway gateway_;
+    peers::TestHttpServer http_;
+    std::string writable_;
+};
+
+TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const char* line : {"scene: MainMenuScene\n", "http svraddr -> 0\n", "http acclogin -> 0\n",
+                             "lock user_account_login on\n", "send 200 CMD_ALOGINCS\n", "recv 300 CMD_ROLE_MISCSC\n",
+                             "scene: HallScene\n", "with 12345678 coins\n", "send 204 CMD_WARPCS\n",
+                             "recv 701 CMD_VELKORA_ENTERDATASC\n", "scene: SlotScene\n", "road: played to the end\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    for (const char* secret : {"token-guest-0001", "gw-session-0001", "fish-key-7001", "uniq-7001"})
+        EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;
+    // Back in the hall at the end.
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
+TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
+    startPeers("lobby_http_refused.txt");
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("box 服务器维护中，请稍后再试"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\""), std::string::npos) << run.out;
+}
+
+TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
+    ProcessRun help = runHallcore("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--directory URL", "--login guest", "--open-game ID", "--step-seconds S"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(runHallcore("--login admin").status, 2);
+    EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
+}
+
+}  // namespace
