@@ -35,5 +35,8 @@ void setFishingRoomTypeHook(std::function<void(int type)> hook) {
 }
 
 void BY_SetRoomType(int type) {
-    if (roomTypeHook()) roomTypeHook()(type);
+    if (hooks().setRoomType)
+        hooks().setRoomType(type);
+    else if (roomTypeHook())
+        roomTypeHook()(type);
 }

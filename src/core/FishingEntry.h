@@ -13,6 +13,8 @@ struct FishingEntryHooks {
     std::function<bool()> inScene;
     std::function<void()> exitGame;
     std::function<eng::Scene*()> getBaseScene;
+    // The kind of room the game opens when it enters a ship (1 carousel, 2 and 3 the fishing hall).
+    std::function<void(int type)> setRoomType;
 };
 
 void setFishingEntryHooks(FishingEntryHooks hooks);

@@ -332,14 +332,30 @@ Rect Node::getBoundingBox() const {
 
 // ---- Visibility ----
 
+void Node::notifyVisibility(bool wasShown) {
+    if (!_onVisibilityChanged || wasShown == isShownSelf()) return;
+    auto fn = _onVisibilityChanged;  // the callback may replace itself
+    fn(isShownSelf());
+}
+
+void Node::setVisible(bool visible) {
+    const bool was = isShownSelf();
+    _visible = visible;
+    notifyVisibility(was);
+}
+
 void Node::addHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask |= (1u << bit);
+    notifyVisibility(was);
 }
 
 void Node::clearHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask &= ~(1u << bit);
+    notifyVisibility(was);
 }
 
 bool Node::hasHideBit(int bit) const {

@@ -53,6 +53,6 @@ void installFishingModule() {
     hooks.inScene = fishing::inScene;
     hooks.exitGame = fishing::exitGame;
     hooks.getBaseScene = fishing::getBaseScene;
+    hooks.setRoomType = fishing::setRoomType;
     setFishingEntryHooks(std::move(hooks));
-    setFishingRoomTypeHook(fishing::setRoomType);
 }

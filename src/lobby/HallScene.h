@@ -42,7 +42,6 @@ public:
 
     // ---- player panel ----
     eng::Node* getNode(int n);
-    // The player's name on the panel (the node's own name stays reachable by a std::string).
     using eng::Scene::setName;
     void setName(const char* name);
     void setVip(int level);

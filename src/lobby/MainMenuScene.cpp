@@ -65,8 +65,10 @@ std::string cutLabel(const std::string& url) {
 
 // A string member of an object, "" when absent or not a string.
 std::string member(const rapidjson::Value& doc, const char* key) {
-    if (!doc.IsObject() || !doc.HasMember(key) || !doc[key].IsString()) return "";
-    return std::string(doc[key].GetString(), doc[key].GetStringLength());
+    if (!doc.IsObject()) return "";
+    auto it = doc.FindMember(key);
+    if (it == doc.MemberEnd() || !it->value.IsString()) return "";
+    return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
 bool hasMember(const rapidjson::Value& doc, const char* key) {
@@ -522,14 +524,13 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     else
         DebugHelper::getInstance()->enableUpdateRes();
     if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        const rapidjson::Value& controls = doc["func_ctl"];
-        const auto first = controls.MemberBegin();
-        for (rapidjson::SizeType i = 0; i < controls.MemberCount(); ++i) {
-            const auto& entry = *(first + i);
-            if (!entry.value.IsString()) continue;
+        const rapidjson::Value& ctl = doc["func_ctl"];
+        for (rapidjson::SizeType i = 0; i < ctl.MemberCount(); ++i) {
+            const auto& member = *(ctl.MemberBegin() + i);
+            if (!member.value.IsString()) continue;
             DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                std::string(entry.value.GetString(), entry.value.GetStringLength()));
+                std::string(member.name.GetString(), member.name.GetStringLength()),
+                std::string(member.value.GetString(), member.value.GetStringLength()));
         }
     }
     m_pkgAddrType.clear();

@@ -455,6 +455,7 @@ public:
 TEST_F(WidgetTest, ProtectedChildrenHaveTheirWidgetAsParentAndAreVisitedWithIt) {
     Widget* w = place(Widget::create(), scene_, 100, 100, 50, 50);
     Widget* inner = Widget::create();
+    RefPtr<Widget> keepInner(inner);  // read again after it leaves its parent
     inner->ignoreContentAdaptWithSize(false);
     inner->setContentSize(Size(20, 20));
     inner->setAnchorPoint(Vec2::ZERO);
