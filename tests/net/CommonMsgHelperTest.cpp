@@ -412,7 +412,7 @@ TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins
 }
 
 TEST_F(PaySuccTest, NothingHappensWhileTheFishingGameRuns) {
-    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }});
+    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
     injectPaid(1);
     EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
     EXPECT_EQ(rec_.dialog->getParent(), nullptr);
