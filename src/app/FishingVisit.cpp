@@ -12,7 +12,8 @@ namespace {
 constexpr size_t kTraceWidth = 160;
 }
 
-FishingVisit::FishingVisit(std::string buyuAddr, LineSink sink) : m_buyuAddr(std::move(buyuAddr)), m_sink(std::move(sink)) {
+FishingVisit::FishingVisit(std::string buyuAddr, LineSink sink)
+    : m_buyuAddr(std::move(buyuAddr)), m_sink(std::move(sink)) {
     NetWorkWorker::traceHook() = [this](const std::string& direction, const std::string& text) {
         std::string shown = text.size() > kTraceWidth ? text.substr(0, kTraceWidth) + "..." : text;
         line(direction + " " + shown);
@@ -93,7 +94,8 @@ bool FishingVisit::step(double frameSeconds) {
                 return true;
             }
             return false;
-        case Phase::Done: return true;
+        case Phase::Done:
+            return true;
     }
     return true;
 }

@@ -62,7 +62,8 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     EXPECT_NE(all.find("fishing: in the room: 2 seat(s) taken, main seat 0"), std::string::npos) << all;
-    EXPECT_NE(all.find("fishing: send {\"type\":\"auth\",\"roleid\":\"0\",\"authkey\":\"***\""), std::string::npos)
+    EXPECT_NE(all.find("fishing: send {\"type\":\"auth\",\"roleid\":\"0\",\"authkey\":\"***\""),
+              std::string::npos)
         << all;
     EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
     EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;

@@ -32,29 +32,58 @@ struct DecodeCase {
 TEST(CharsetCodecTest, DecodesEachSetWithItsResynchronisationRules) {
     const DecodeCase cases[] = {
         {"gbk two characters", "GBK", "\xC4\xE3\xBA\xC3", {0x4F60, 0x597D}},
-        {"gbk ascii kept", "GBK", "a\xC4\xE3" "b", {'a', 0x4F60, 'b'}},
+        {"gbk ascii kept",
+         "GBK",
+         "a\xC4\xE3"
+         "b",
+         {'a', 0x4F60, 'b'}},
         {"gbk lone lead byte at the end dropped", "GBK", "A\xC4", {'A'}},
-        {"gbk bad trail consumed", "GBK", "\xC4\x20" "B", {0xFFFD, 'B'}},
-        {"gbk 0x80 alone", "GBK", "\x80" "C", {0xFFFD, 'C'}},
+        {"gbk bad trail consumed",
+         "GBK",
+         "\xC4\x20"
+         "B",
+         {0xFFFD, 'B'}},
+        {"gbk 0x80 alone",
+         "GBK",
+         "\x80"
+         "C",
+         {0xFFFD, 'C'}},
         {"gbk user-defined area to private use", "GBK", "\xAA\xA1", {0xE000}},
         {"gb18030 four-byte code", "GB18030", "\x81\x30\x81\x30", {0x0080}},
         {"gb18030 supplementary pair", "GB18030", "\x90\x30\x81\x30", {0xD800, 0xDC00}},
         {"gb18030 two-byte code", "GB18030", "\xC4\xE3", {0x4F60}},
         {"gb2312 as euc-cn", "GB2312", "\xC4\xE3\xBA\xC3", {0x4F60, 0x597D}},
-        {"utf-8 byte-order mark skipped", "UTF-8", "\xEF\xBB\xBF" "A", {'A'}},
+        {"utf-8 byte-order mark skipped",
+         "UTF-8",
+         "\xEF\xBB\xBF"
+         "A",
+         {'A'}},
         {"utf-8 three bytes", "UTF-8", "\xE4\xBD\xA0", {0x4F60}},
         {"utf-8 four bytes to a pair", "UTF-8", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
-        {"utf-8 overlong", "UTF-8", "\xC0\xAF" "x", {0xFFFD, 'x'}},
-        {"utf-8 broken sequence restarts after the lead", "UTF-8", "\xE4" "A", {0xFFFD, 'A'}},
+        {"utf-8 overlong",
+         "UTF-8",
+         "\xC0\xAF"
+         "x",
+         {0xFFFD, 'x'}},
+        {"utf-8 broken sequence restarts after the lead",
+         "UTF-8",
+         "\xE4"
+         "A",
+         {0xFFFD, 'A'}},
         {"utf-8 cut off by the end", "UTF-8", "A\xE4\xBD", {'A', 0xFFFD, 0xFFFD}},
         {"utf-8 surrogate code point", "UTF-8", "\xED\xA0\x80", {0xFFFD}},
         {"utf-8 noncharacter", "UTF-8", "\xEF\xB7\x90", {0xFFFD}},
-        {"utf-8 stray continuation", "UTF-8", "\x80" "z", {0xFFFD, 'z'}},
+        {"utf-8 stray continuation",
+         "UTF-8",
+         "\x80"
+         "z",
+         {0xFFFD, 'z'}},
     };
     for (const DecodeCase& c : cases) {
         auto codec = CCharsetCodec::codecForName(c.codec);
         ASSERT_NE(codec, nullptr) << c.name;
-        EXPECT_EQ(units(codec->convertToUnicode(c.input.data(), static_cast<int>(c.input.size()))), c.expected)
+        EXPECT_EQ(units(codec->convertToUnicode(c.input.data(), static_cast<int>(c.input.size()))),
+                  c.expected)
             << c.name;
     }
 }
@@ -102,7 +131,10 @@ TEST(CharsetCodecTest, NamesAreExactAndEmptyInputsFollowEachSet) {
     EXPECT_EQ(gb2312->convertToUnicode("")[0], 0);
     EXPECT_EQ(CCharsetCodec::caculateLength(nullptr), 0);
     const char* reason = nullptr;
-    EXPECT_EQ(CCharsetCodec::CheckUtfChar("ok\xE4" "A", &reason), 0xE4);
+    EXPECT_EQ(CCharsetCodec::CheckUtfChar("ok\xE4"
+                                          "A",
+                                          &reason),
+              0xE4);
     EXPECT_STREQ(reason, "continuation");
     EXPECT_EQ(CCharsetCodec::CheckUtfChar("\x90", &reason), 0x90);
     EXPECT_STREQ(reason, "start");

@@ -6,12 +6,12 @@
 
 #include <rapidjson/document.h>
 
+#include "FishingFixture.h"
 #include "core/ProcessSettings.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
 #include "fishing/state/StateControl.h"
 #include "peers/FishingServer.h"
-#include "FishingFixture.h"
 
 namespace fishing::test {
 namespace {
@@ -67,7 +67,9 @@ protected:
 TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
     startServer();
     std::vector<std::string> trace;
-    NetWorkWorker::traceHook() = [&](const std::string& dir, const std::string& text) { trace.push_back(dir + " " + text); };
+    NetWorkWorker::traceHook() = [&](const std::string& dir, const std::string& text) {
+        trace.push_back(dir + " " + text);
+    };
     openGame();
     ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
     EXPECT_TRUE(BY_InScene());
@@ -87,13 +89,13 @@ TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
     // The play scene's layers in their z-order.
     // Children in drawing order: by z-order, then by arrival.
     EXPECT_EQ(zOrders(playScene()), (std::vector<std::pair<std::string, int>>{{"GameBgLayer", 0},
-                                                                            {"MessageLayer", 0},
-                                                                            {"StateControl", 1},
-                                                                            {"FishLayer", 5},
-                                                                            {"TouchLayer", 6},
-                                                                            {"UserLayer", 8},
-                                                                            {"EffectLayer", 10},
-                                                                            {"UILayer", 11}}));
+                                                                              {"MessageLayer", 0},
+                                                                              {"StateControl", 1},
+                                                                              {"FishLayer", 5},
+                                                                              {"TouchLayer", 6},
+                                                                              {"UserLayer", 8},
+                                                                              {"EffectLayer", 10},
+                                                                              {"UILayer", 11}}));
     EXPECT_FLOAT_EQ(playScene()->getRotation(), 90.f);
     GameCenter* gc = GameCenter::getInstance();
     EXPECT_EQ(gc->m_sceneNumber, 1);

@@ -15,16 +15,23 @@ class HelpersTest : public FishingFixture {};
 
 TEST_F(HelpersTest, LenientGettersReadNumbersTextsAndNothingElse) {
     rapidjson::Document d;
-    d.Parse(R"({"t":"12","n":7,"neg":-3,"b":true,"r":2.5,"big":5000000000,"bigt":"5000000000","s":"x","o":{}})");
+    d.Parse(
+        R"({"t":"12","n":7,"neg":-3,"b":true,"r":2.5,"big":5000000000,"bigt":"5000000000","s":"x","o":{}})");
     struct Case {
         const char* name;
         int asInt;
         long long asInt64;
         const char* asText;
     };
-    const Case cases[] = {{"t", 12, 12, "12"},       {"n", 7, 7, ""},      {"neg", -3, -3, ""},
-                          {"b", -1, -1, ""},         {"r", -1, -1, ""},    {"big", -1, 5000000000LL, ""},
-                          {"bigt", -1, 5000000000LL, "5000000000"}, {"s", 0, 0, "x"}, {"o", -1, -1, ""},
+    const Case cases[] = {{"t", 12, 12, "12"},
+                          {"n", 7, 7, ""},
+                          {"neg", -3, -3, ""},
+                          {"b", -1, -1, ""},
+                          {"r", -1, -1, ""},
+                          {"big", -1, 5000000000LL, ""},
+                          {"bigt", -1, 5000000000LL, "5000000000"},
+                          {"s", 0, 0, "x"},
+                          {"o", -1, -1, ""},
                           {"missing", -1, -1, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(COMMON::getIntValue(d, c.name), c.asInt) << c.name;
@@ -60,7 +67,7 @@ TEST_F(HelpersTest, IdsNamesAndLists) {
 TEST_F(HelpersTest, FacingOfAMove) {
     const float flip = 1, plain = 0;
     EXPECT_FLOAT_EQ(COMMON::updateDirection({-100000, 0}, {5, 5}, 0), 0.f);
-    EXPECT_FLOAT_EQ(COMMON::updateDirection({10, 0}, {0, 0}, flip), 0.f);   // straight left
+    EXPECT_FLOAT_EQ(COMMON::updateDirection({10, 0}, {0, 0}, flip), 0.f);  // straight left
     EXPECT_FLOAT_EQ(COMMON::updateDirection({10, 0}, {0, 0}, plain), 0.f);
     EXPECT_FLOAT_EQ(COMMON::updateDirection({0, 0}, {0, 10}, flip), -90.f);  // up
     EXPECT_FLOAT_EQ(COMMON::updateDirection({0, 10}, {0, 0}, plain), 90.f);  // down
@@ -117,8 +124,10 @@ TEST_F(HelpersTest, RoutesFromTheTableAndTheirMirroredCopies) {
 }
 
 TEST_F(HelpersTest, CoinCountsAndGunTypes) {
-    const std::pair<int, int> counts[] = {{2, 1}, {5, 2}, {7, 1}, {30, 3}, {80, 5}, {500, 7}, {1000, 1}, {0, 1}};
-    for (const auto& [multiple, coins] : counts) EXPECT_EQ(SystemConst::getCount(multiple), coins) << multiple;
+    const std::pair<int, int> counts[] = {{2, 1},  {5, 2},   {7, 1},    {30, 3},
+                                          {80, 5}, {500, 7}, {1000, 1}, {0, 1}};
+    for (const auto& [multiple, coins] : counts)
+        EXPECT_EQ(SystemConst::getCount(multiple), coins) << multiple;
     GameCenter* gc = GameCenter::getInstance();
     gc->m_gunValues = {10, 20, 50};
     EXPECT_EQ(gc->getGunTypeByValue(25), 1);

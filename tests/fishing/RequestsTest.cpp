@@ -6,9 +6,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "FishingFixture.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
-#include "FishingFixture.h"
 
 namespace fishing::test {
 namespace {
@@ -33,14 +33,19 @@ TEST(RequestTextTest, EachRequestHasItsExactText) {
         {POSTOFFICE::textBuyBullet(500), R"({"type":"exchange","coin":500,"ACTION_NAME":"USER_ACTION"})"},
         {POSTOFFICE::textChat("hi \"you\"\n"),
          R"({"type":"chat","content":"hi \"you\"\n","ACTION_NAME":"USER_ACTION"})"},
-        {POSTOFFICE::textShootYuLei(1), R"({"type":"explode","explodetype":"0","ACTION_NAME":"USER_ACTION"})"},
-        {POSTOFFICE::textGiveYuLei("u9"), R"({"type":"send_explode","user_id":"u9","ACTION_NAME":"USER_ACTION"})"},
+        {POSTOFFICE::textShootYuLei(1),
+         R"({"type":"explode","explodetype":"0","ACTION_NAME":"USER_ACTION"})"},
+        {POSTOFFICE::textGiveYuLei("u9"),
+         R"({"type":"send_explode","user_id":"u9","ACTION_NAME":"USER_ACTION"})"},
         {POSTOFFICE::textGiveYuLeiSure(5, 3, "u9"),
          R"({"type":"send_explode_confirm","explodetype":"4","number":"3","user_id":"u9","ACTION_NAME":"USER_ACTION"})"},
         {POSTOFFICECB::textLastOpen(), R"({"type":"cb_last_open","ACTION_NAME":"CB_GAME_ACTION"})"},
-        {POSTOFFICECB::textStatus(true), R"({"type":"cb_status","flag":true,"ACTION_NAME":"CB_GAME_ACTION"})"},
-        {POSTOFFICECB::textStatus(false), R"({"type":"cb_status","flag":false,"ACTION_NAME":"CB_GAME_ACTION"})"},
-        {POSTOFFICECB::textBet(7, 4), R"({"type":"cb_bet","times":7,"multiply":4,"ACTION_NAME":"CB_GAME_ACTION"})"},
+        {POSTOFFICECB::textStatus(true),
+         R"({"type":"cb_status","flag":true,"ACTION_NAME":"CB_GAME_ACTION"})"},
+        {POSTOFFICECB::textStatus(false),
+         R"({"type":"cb_status","flag":false,"ACTION_NAME":"CB_GAME_ACTION"})"},
+        {POSTOFFICECB::textBet(7, 4),
+         R"({"type":"cb_bet","times":7,"multiply":4,"ACTION_NAME":"CB_GAME_ACTION"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
@@ -79,8 +84,11 @@ TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeAndTheFunctionMask) {
         bool longForm;
         const char* prizePanel;
     };
-    const Case cases[] = {{1, 0, false, ""},          {2, 0, true, "1"},  {3, 0, true, "1"},
-                          {2, 1LL << 38, false, ""}, {3, 1LL << 36, true, "0"}};
+    const Case cases[] = {{1, 0, false, ""},
+                          {2, 0, true, "1"},
+                          {3, 0, true, "1"},
+                          {2, 1LL << 38, false, ""},
+                          {3, 1LL << 36, true, "0"}};
     for (const Case& c : cases) {
         SystemConst::getInstance()->m_roomType = c.roomType;
         disabled = c.disabled;
@@ -91,7 +99,8 @@ TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeAndTheFunctionMask) {
         EXPECT_EQ(texts[0].find("more_game") != std::string::npos, c.longForm) << texts[0];
         if (c.longForm) {
             EXPECT_NE(texts[0].find("\"more_game\":\"1\""), std::string::npos) << texts[0];
-            EXPECT_NE(texts[0].find(std::string("\"prize_panel\":\"") + c.prizePanel + "\""), std::string::npos);
+            EXPECT_NE(texts[0].find(std::string("\"prize_panel\":\"") + c.prizePanel + "\""),
+                      std::string::npos);
         }
     }
 }
@@ -115,7 +124,9 @@ TEST_F(SendersTest, PlatFormKeepsItsOrderTypesAndEscapesTheServer) {
     sc->loadSettings();
     sc->loadSettings();
     const std::string plat = sc->m_setting.toJson();
-    EXPECT_EQ(plat.rfind("{\"name\":\"Cloud Test\",\"server\":\"ws://127.0.0.1:1/\\\"x\",\"plat_type\":200,", 0), 0u)
+    EXPECT_EQ(
+        plat.rfind("{\"name\":\"Cloud Test\",\"server\":\"ws://127.0.0.1:1/\\\"x\",\"plat_type\":200,", 0),
+        0u)
         << plat;
     EXPECT_NE(plat.find("\"displayQuality\":{\"FISHBODY\":true,\"FISHSHADOW\":false,\"FISHHITEFFECT\":true}"),
               std::string::npos);

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
+#include "FishingFixture.h"
 #include "core/AccountKey.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/StateControl.h"
-#include "FishingFixture.h"
 
 namespace fishing::test {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(RoomStateTest, SeatSetUpWaitsForTheThreeFlagsThenFillsTheSeats) {
 
 TEST_F(RoomStateTest, SeatListIsPositionalByPresenceAndTheTopBoardOrdersByAmount) {
     rapidjson::Document list;
-    POSTOFFICE::splitMsgGetUsersFromShip(list, json(R"({"bullet1":"1","user_id1":"a","bullet3":"3","ex3":7})"));
+    POSTOFFICE::splitMsgGetUsersFromShip(list,
+                                         json(R"({"bullet1":"1","user_id1":"a","bullet3":"3","ex3":7})"));
     ASSERT_TRUE(list.IsArray());
     ASSERT_EQ(list.Size(), 2u);
     EXPECT_STREQ(list[1]["bullet"].GetString(), "3");
@@ -157,7 +158,8 @@ TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
 TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
     enterRoom();
     // Seat 2 faces the main seat 0: gun and bullet both at pi - d before the quarter turn.
-    deal(R"({"type":"other_shoot_own_ship","user_id":"u3","direction":"0.5","bullet_type":"20","bullet_id":"b7"})");
+    deal(
+        R"({"type":"other_shoot_own_ship","user_id":"u3","direction":"0.5","bullet_type":"20","bullet_id":"b7"})");
     const float expected = static_cast<float>(M_PI) - 0.5f - static_cast<float>(M_PI) / 2;
     char call[64];
     std::snprintf(call, sizeof call, "fireGun(%.4f)", static_cast<double>(expected));
@@ -175,7 +177,8 @@ TEST_F(RoomStateTest, ServerIndexesOutOfRangeAreIgnored) {
     deal(R"({"type":"other_into_own_ship","ship_number":"9","user_id":"u9"})");
     deal(R"({"type":"other_into_own_ship","ship_number":"-1","user_id":"u9"})");
     for (int i = 0; i < 4; ++i) EXPECT_NE(seat(i).userId, "u9");
-    deal(R"({"type":"other_into_own_ship","ship_number":"1","user_id":"u9","user_name":"dog","pearls":"1","ex":"0"})");
+    deal(
+        R"({"type":"other_into_own_ship","ship_number":"1","user_id":"u9","user_name":"dog","pearls":"1","ex":"0"})");
     EXPECT_EQ(seat(1).userId, "u9");
     EXPECT_TRUE(seat(1).infoBox->isVisible());
     deal(R"({"type":"other_left_own_ship","user_id":"u9"})");

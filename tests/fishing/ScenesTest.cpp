@@ -4,10 +4,10 @@
 
 #include <rapidjson/document.h>
 
+#include "FishingFixture.h"
 #include "engine/Audio.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
-#include "FishingFixture.h"
 
 namespace fishing::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <rapidjson/document.h>
 
+#include "FishingFixture.h"
 #include "engine/Clock.h"
 #include "engine/Scheduler.h"
 #include "fishing/net/PostOffice.h"
 #include "peers/FishingServer.h"
-#include "FishingFixture.h"
 
 namespace fishing::test {
 namespace {
@@ -61,8 +61,9 @@ TEST_F(WorkerTest, ServerFramesBecomeJobsByTheirType) {
     postInit();
     MessageLayer::drainJobs();
     ASSERT_TRUE(waitFor([&] { return GameCenter::getInstance()->jobCount() >= 8; }));
-    EXPECT_EQ(takeJobTypes(), (std::vector<std::string>{"ChatInfo", "ReceiveKillFish", "ReceiveOtherShoot",
-                                                        "ReceiveCB", "ReceiveCB", "Receive", "Receive", "Receive"}));
+    EXPECT_EQ(takeJobTypes(),
+              (std::vector<std::string>{"ChatInfo", "ReceiveKillFish", "ReceiveOtherShoot", "ReceiveCB",
+                                        "ReceiveCB", "Receive", "Receive", "Receive"}));
     EXPECT_TRUE(worker->isConnected());
     EXPECT_EQ(statuses, std::vector<int>{1});
     EXPECT_EQ(worker->blurLimit(), 2);

@@ -184,15 +184,22 @@ std::vector<WebSocketPeer::Reply> FishingServer::answer(const WebSocketPeer::Mes
         if (rule.when != "*" && rule.when != type) continue;
         if (rule.nth != 0 && rule.nth != count) continue;
         switch (rule.action) {
-            case Rule::Action::Send: replies.push_back(WebSocketPeer::Reply::text(rule.text)); break;
+            case Rule::Action::Send:
+                replies.push_back(WebSocketPeer::Reply::text(rule.text));
+                break;
             case Rule::Action::After: {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_timed.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.number), rule.text);
+                m_timed.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.number),
+                                rule.text);
                 m_wake.notify_all();
                 break;
             }
-            case Rule::Action::Close: replies.push_back(WebSocketPeer::Reply::close(rule.number)); break;
-            case Rule::Action::Drop: replies.push_back(WebSocketPeer::Reply::drop()); break;
+            case Rule::Action::Close:
+                replies.push_back(WebSocketPeer::Reply::close(rule.number));
+                break;
+            case Rule::Action::Drop:
+                replies.push_back(WebSocketPeer::Reply::drop());
+                break;
         }
     }
     return replies;

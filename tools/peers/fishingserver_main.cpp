@@ -26,7 +26,8 @@ void onSignal(int) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: fishingserver [--port N] [--tls] [--cert-out FILE] [--script FILE] [--seconds N]\n");
+    std::fprintf(stderr,
+                 "usage: fishingserver [--port N] [--tls] [--cert-out FILE] [--script FILE] [--seconds N]\n");
     return 2;
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     std::printf("listening %s\n", server.url().c_str());
     std::fflush(stdout);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!g_stop && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!g_stop && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server.stop();
     return 0;
 }

@@ -26,7 +26,8 @@ std::string serialise(const rapidjson::Value& v) {
 
 bool equalsNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
     return *a == *b;
 }
 
@@ -35,7 +36,7 @@ const char* routeFrame(const std::string& type) {
     if (type == "chat") return "ChatInfo";
     if (type == "fish_dead") return "ReceiveKillFish";
     if (type == "other_shoot_own_ship") return "ReceiveOtherShoot";
-    static const char* kTreasure[] = {"cb_last_open", "cb_idle", "cb_begin", "cb_other_bet",
+    static const char* kTreasure[] = {"cb_last_open", "cb_idle",   "cb_begin", "cb_other_bet",
                                       "cb_bet",       "cb_status", "cb_result"};
     for (const char* t : kTreasure)
         if (equalsNoCase(type.c_str(), t)) return "ReceiveCB";
@@ -271,7 +272,8 @@ void NetWorkWorker::reportInitDone() {
     postMessage("{\"jobType\":\"InitDone\",\"jobData\":{\"console\":\"Network Connect Done!\"}}");
 }
 
-void NetWorkWorker::AddDocMember(rapidjson::Document& document, const rapidjson::Value& source, const char* name) {
+void NetWorkWorker::AddDocMember(rapidjson::Document& document, const rapidjson::Value& source,
+                                 const char* name) {
     if (!source.IsObject() || !document.IsObject()) return;
     rapidjson::Value copy(source, document.GetAllocator());
     document.AddMember(rapidjson::Value(name, document.GetAllocator()), copy, document.GetAllocator());

@@ -82,7 +82,8 @@ void setStock(int wireKind, const std::string& value) {
 void topBoard(const rapidjson::Value& message) {
     GameCenter* gc = GameCenter::getInstance();
     EffectLayer* effect = gc->m_effectLayer;
-    if (!gc->m_roomRequested || !effect || !effect->m_topBoard || !message.IsObject() || !message.HasMember("content"))
+    if (!gc->m_roomRequested || !effect || !effect->m_topBoard || !message.IsObject() ||
+        !message.HasMember("content"))
         return;
     struct Entry {
         std::string name, num;
@@ -95,7 +96,8 @@ void topBoard(const rapidjson::Value& message) {
         if (parts.size() < 2) continue;
         entries.push_back({parts[0], parts[1], std::strtoll(parts[1].c_str(), nullptr, 10)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.amount > b.amount; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.amount > b.amount; });
     gc->m_topBoard.SetArray();
     auto& a = gc->m_topBoard.GetAllocator();
     for (const Entry& e : entries) {
@@ -128,7 +130,11 @@ std::string POSTOFFICE::textGetUserInfo() {
 }
 
 std::string POSTOFFICE::textAuth(const std::string& roleId, const std::string& authKey) {
-    return Request("auth").text("roleid", roleId).text("authkey", authKey).text("ACTION_NAME", "USER_ACTION").finish();
+    return Request("auth")
+        .text("roleid", roleId)
+        .text("authkey", authKey)
+        .text("ACTION_NAME", "USER_ACTION")
+        .finish();
 }
 
 std::string POSTOFFICE::textLogin(const std::string& userName, const std::string& password, int platType,
@@ -146,10 +152,12 @@ std::string POSTOFFICE::textIntoShip(int roomType) {
     return Request("into_ship").number("room_type", roomType).text("ACTION_NAME", "SHIP_ACTION").finish();
 }
 
-std::string POSTOFFICE::textShoot(int bulletValue, float direction, const std::string& bulletId, bool longForm,
-                                  bool moreGame, bool prizePanel) {
+std::string POSTOFFICE::textShoot(int bulletValue, float direction, const std::string& bulletId,
+                                  bool longForm, bool moreGame, bool prizePanel) {
     Request r("shoot");
-    r.text("bullet_id", bulletId).text("direction", real(direction)).text("bullet_type", std::to_string(bulletValue));
+    r.text("bullet_id", bulletId)
+        .text("direction", real(direction))
+        .text("bullet_type", std::to_string(bulletValue));
     if (longForm) r.text("more_game", moreGame ? "1" : "0").text("prize_panel", prizePanel ? "1" : "0");
     return r.text("ACTION_NAME", "USER_ACTION").finish();
 }
@@ -172,7 +180,10 @@ std::string POSTOFFICE::textChat(const std::string& content) {
 }
 
 std::string POSTOFFICE::textShootYuLei(int kind) {
-    return Request("explode").text("explodetype", std::to_string(kind - 1)).text("ACTION_NAME", "USER_ACTION").finish();
+    return Request("explode")
+        .text("explodetype", std::to_string(kind - 1))
+        .text("ACTION_NAME", "USER_ACTION")
+        .finish();
 }
 
 std::string POSTOFFICE::textGiveYuLei(const std::string& userId) {
@@ -244,8 +255,9 @@ void POSTOFFICE::Send_GiveYuLeiSure(int kind, int number, const std::string& use
 // ---- server messages ----
 
 void POSTOFFICE::splitMsgGetUsersFromShip(rapidjson::Document& document, const rapidjson::Value& message) {
-    static const char* kMembers[] = {"bullet", "ex",      "level",   "new_task",   "pearls",  "piece_c",  "pk_juan",
-                                     "ship_id", "ship_number", "use_bullet", "user_id", "user_name", "cb_status"};
+    static const char* kMembers[] = {"bullet",  "ex",        "level",    "new_task",    "pearls",
+                                     "piece_c", "pk_juan",   "ship_id",  "ship_number", "use_bullet",
+                                     "user_id", "user_name", "cb_status"};
     document.SetArray();
     auto& a = document.GetAllocator();
     if (!message.IsObject()) return;
@@ -301,7 +313,8 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         gc->setUserBulletInfo(message);
     } else if (type == "guess_pearl_step1") {
         gc->m_sceneState = 2;
-        gc->showGuessPearlBox(COMMON::getIntValue(message, "prize_type"), COMMON::getIntValue(message, "prize_value"),
+        gc->showGuessPearlBox(COMMON::getIntValue(message, "prize_type"),
+                              COMMON::getIntValue(message, "prize_value"),
                               COMMON::getStrValue(message, "user_id"));
     } else if (type == "dp_step1") {
         if (message.IsObject()) copyJson(gc->m_dpPrize, message);
@@ -316,7 +329,8 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         if (index < 0) return;
         _tRoomUser& seat = *gc->m_seats[index];
         const bool mine = gc->isMainUser(userId);
-        const long long total = (mine ? gc->playerBullet() : seat.balance) + COMMON::getInt64(message, "bullet");
+        const long long total =
+            (mine ? gc->playerBullet() : seat.balance) + COMMON::getInt64(message, "bullet");
         seat.balance = total;
         if (mine) gc->setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
@@ -387,7 +401,8 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         if (gc->isMainUser(userId)) {
             if (const char* member = stockMember(kind)) {
                 if (gc->m_player.IsObject() && gc->m_player.HasMember(member))
-                    gc->setPlayerText(member, std::to_string(COMMON::getIntValue(gc->m_player, member) + num));
+                    gc->setPlayerText(member,
+                                      std::to_string(COMMON::getIntValue(gc->m_player, member) + num));
             }
             if (ui) ui->onLeiCountChange();
         }

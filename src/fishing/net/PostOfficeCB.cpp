@@ -17,7 +17,8 @@
 
 namespace {
 
-std::string request(const char* type, const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& body) {
+std::string request(const char* type,
+                    const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& body) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
@@ -174,7 +175,8 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             pushResult(result);
         }
         if (sc->m_treasurePanelOpen && panel)
-            for (auto& list : panel->m_chips) panel->m_keptChips.insert(panel->m_keptChips.end(), list.begin(), list.end());
+            for (auto& list : panel->m_chips)
+                panel->m_keptChips.insert(panel->m_keptChips.end(), list.begin(), list.end());
         if (panel) {
             panel->setTargetsEnabled(false);
             panel->setRepeatColor(false);

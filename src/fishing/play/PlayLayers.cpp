@@ -244,8 +244,8 @@ void UILayer::showGiveResult(int status) {
 }
 
 void UILayer::shootYuLei(int kind, bool mine, int seatPosition, long long amount) {
-    note("shootYuLei(" + std::to_string(kind) + "," + (mine ? "1" : "0") + "," + std::to_string(seatPosition) + "," +
-         std::to_string(amount) + ")");
+    note("shootYuLei(" + std::to_string(kind) + "," + (mine ? "1" : "0") + "," +
+         std::to_string(seatPosition) + "," + std::to_string(amount) + ")");
 }
 
 void UILayer::onLeiDiaoL(int seatPosition, int kind) {

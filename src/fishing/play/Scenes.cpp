@@ -73,7 +73,8 @@ HelloWorld::~HelloWorld() {
     if (g_current == this) g_current = nullptr;
     GameCenter* gc = GameCenter::getInstance();
     if (gc->m_tipsLayer && gc->m_tipsLayer->getParent() == nullptr) gc->m_tipsLayer = nullptr;
-    if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker()) worker->m_statusCallback = nullptr;
+    if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker())
+        worker->m_statusCallback = nullptr;
 }
 
 bool HelloWorld::init() {
@@ -94,16 +95,16 @@ bool HelloWorld::init() {
     addChild(m_background, 1);
 
     std::weak_ptr<bool> alive = m_alive;
-    auto* returnItem = eng::MenuItemImage::create("res/btn_login_return.png", "res/btn_login_return.png",
-                                                  [alive](eng::Ref*) {
-                                                      if (alive.expired() || !*alive.lock()) return;
-                                                      if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker()) {
-                                                          worker->m_statusCallback = nullptr;
-                                                          worker->close();
-                                                      }
-                                                      GameCenter::getInstance()->clearJobs();
-                                                      eng::Director::getInstance()->popScene();
-                                                  });
+    auto* returnItem = eng::MenuItemImage::create(
+        "res/btn_login_return.png", "res/btn_login_return.png", [alive](eng::Ref*) {
+            if (alive.expired() || !*alive.lock()) return;
+            if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker()) {
+                worker->m_statusCallback = nullptr;
+                worker->close();
+            }
+            GameCenter::getInstance()->clearJobs();
+            eng::Director::getInstance()->popScene();
+        });
     m_returnButton = returnItem;
     eng::Menu* returnMenu = eng::Menu::create(returnItem);
     returnMenu->setPosition({0, 0});
@@ -196,7 +197,8 @@ void HelloWorld::onNet(int status) {
     };
     switch (status) {
         case 1:
-            if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker()) worker->m_statusCallback = nullptr;
+            if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker())
+                worker->m_statusCallback = nullptr;
             GameCenter::getInstance()->sceneBeforeGoRoom();
             POSTOFFICE::Send_Get_User_info();
             onRender([this] {

@@ -29,7 +29,8 @@ public:
         char* outPtr = reinterpret_cast<char*>(out);
         size_t inLeft = inLen;
         size_t outLeft = outRoom;
-        if (iconv(_cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return -1;
+        if (iconv(_cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return -1;
         // Flush any shift state (none for these sets, but keep the descriptor clean).
         if (iconv(_cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return -1;
         return static_cast<int>(outRoom - outLeft);
@@ -55,7 +56,8 @@ long decodeMultiByte(Iconv& cv, const unsigned char* in, size_t len) {
     unsigned char buf[8];
     const int n = cv.convert(in, len, buf, sizeof buf);
     if (n != 4) return -1;
-    const unsigned long cp = buf[0] | (buf[1] << 8) | (buf[2] << 16) | (static_cast<unsigned long>(buf[3]) << 24);
+    const unsigned long cp =
+        buf[0] | (buf[1] << 8) | (buf[2] << 16) | (static_cast<unsigned long>(buf[3]) << 24);
     if (cp == 0 || cp > 0x10FFFF) return -1;
     return static_cast<long>(cp);
 }
@@ -169,10 +171,18 @@ std::unique_ptr<CCharsetCodec> CCharsetCodec::codecForName(const char* name) {
 std::unique_ptr<CCharsetCodec> CCharsetCodec::codecForName(_codecType type) {
     const char* name = nullptr;
     switch (type) {
-        case kUtf8: name = "UTF-8"; break;
-        case kGbk: name = "GBK"; break;
-        case kGb2312: name = "GB2312"; break;
-        case kGb18030: name = "GB18030"; break;
+        case kUtf8:
+            name = "UTF-8";
+            break;
+        case kGbk:
+            name = "GBK";
+            break;
+        case kGb2312:
+            name = "GB2312";
+            break;
+        case kGb18030:
+            name = "GB18030";
+            break;
     }
     if (!name) return nullptr;
     char buffer[260];

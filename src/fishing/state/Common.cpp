@@ -41,10 +41,12 @@ int pictureNumber(const std::string& className, bool* found) {
     return v.asInt();
 }
 
-eng::Animation* framesAnimation(const std::vector<std::string>& names, float delay, bool restore, unsigned loops) {
+eng::Animation* framesAnimation(const std::vector<std::string>& names, float delay, bool restore,
+                                unsigned loops) {
     std::vector<eng::SpriteFrame*> frames;
     for (const std::string& name : names)
-        if (eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
+        if (eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+            frames.push_back(f);
     eng::Animation* animation = eng::Animation::createWithSpriteFrames(frames, delay, loops);
     animation->setRestoreOriginalFrame(restore);
     return animation;
@@ -58,7 +60,8 @@ std::vector<std::string> numbered(const std::string& prefix, int count) {
 
 void rebuildMoves(TargetRoute& route) {
     const float duration = route.time * SystemConst::getInstance()->m_routeTimeFactor;
-    route.move = eng::RefPtr<eng::CardinalSplineTo>(eng::CardinalSplineTo::create(duration, route.points, 0.f));
+    route.move =
+        eng::RefPtr<eng::CardinalSplineTo>(eng::CardinalSplineTo::create(duration, route.points, 0.f));
     route.shadowMove =
         eng::RefPtr<eng::CardinalSplineTo>(eng::CardinalSplineTo::create(duration, route.shadowPoints, 0.f));
 }
@@ -68,9 +71,9 @@ eng::Vec2 shadowOf(eng::Vec2 p) {
     return {p.x + static_cast<float>(sc->m_shadowOffsetX), p.y + static_cast<float>(sc->m_shadowOffsetY)};
 }
 
-const char* kGroupWords[13] = {"德云社", "丐帮", "僵尸农场", "废弃港口", "黑社会", "青龙帮", "夜总会",
-                               "停车场", "沙县小吃", "舰队", "龙族", "矮人", "精灵"};
-const char* kRoleWords[13] = {"打手", "帮主", "演员", "护法", "出纳", "渔夫", "车夫",
+const char* kGroupWords[13] = {"德云社", "丐帮",     "僵尸农场", "废弃港口", "黑社会", "青龙帮", "夜总会",
+                               "停车场", "沙县小吃", "舰队",     "龙族",     "矮人",   "精灵"};
+const char* kRoleWords[13] = {"打手", "帮主",   "演员", "护法",   "出纳",   "渔夫",  "车夫",
                               "农民", "经纪人", "马仔", "牧羊人", "管理员", "饲养员"};
 
 void seedOnce() {
@@ -116,17 +119,25 @@ eng::Vec2 COMMON::treatPosition(eng::Vec2 p, int seat) {
     const float W = s.width, H = s.height;
     if (!isPortrait()) {
         switch (seat) {
-            case 1: return {p.x, H - p.y};
-            case 2: return {W - p.x, p.y};
-            case 3: return {W - p.x, H - p.y};
-            default: return p;
+            case 1:
+                return {p.x, H - p.y};
+            case 2:
+                return {W - p.x, p.y};
+            case 3:
+                return {W - p.x, H - p.y};
+            default:
+                return p;
         }
     }
     switch (seat) {
-        case 0: return {p.x, H - p.y};
-        case 1: return {W - p.x, H - p.y};
-        case 3: return {W - p.x, p.y};
-        default: return p;
+        case 0:
+            return {p.x, H - p.y};
+        case 1:
+            return {W - p.x, H - p.y};
+        case 3:
+            return {W - p.x, p.y};
+        default:
+            return p;
     }
 }
 
@@ -189,7 +200,8 @@ eng::Action* COMMON::getFishDeadAnimation(const std::string& className) {
         names.push_back(buf);
     }
     return eng::Repeat::create(
-        eng::Animate::create(framesAnimation(names, SystemConst::getInstance()->m_deadAnimDelay, false, 1)), 4);
+        eng::Animate::create(framesAnimation(names, SystemConst::getInstance()->m_deadAnimDelay, false, 1)),
+        4);
 }
 
 std::vector<cpShape*> COMMON::getFishBodyShape(const std::string& name, cpBody* body) {
@@ -205,7 +217,8 @@ std::vector<cpShape*> COMMON::getFishBodyShape(const std::string& name, cpBody* 
             verts.push_back(cpv(pt.x, pt.y));
         }
         if (verts.size() < 3) continue;
-        cpShape* shape = cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0);
+        cpShape* shape =
+            cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity, 0);
         cpShapeSetElasticity(shape, 0.5);
         cpShapeSetFriction(shape, 0.5);
         cpShapeSetCollisionType(shape, 0);
@@ -231,7 +244,8 @@ CollisionInfo COMMON::getCollisionType(FishBase* a, FishBase* b) {
                 if (!info.net) info.net = o;
                 info.hasNet = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return info;
@@ -301,8 +315,8 @@ void COMMON::getGunColorSet(int mainSeat) {
         const float u = r.cx < 0.5f ? 0.25f : 0.75f;
         const float v = 1.f - u;
         auto y = [&](float fy) { return r.top ? Y - fy * Y : fy * Y; };
-        a.turtleRoute = {{u * X, y(0.f)},    {u * X, y(0.5f)},    {0.5f * X, y(0.75f)},
-                         {v * X, y(0.5f)},   {0.5f * X, y(0.25f)}, {0.5f * X, y(0.5f)}};
+        a.turtleRoute = {{u * X, y(0.f)},  {u * X, y(0.5f)},     {0.5f * X, y(0.75f)},
+                         {v * X, y(0.5f)}, {0.5f * X, y(0.25f)}, {0.5f * X, y(0.5f)}};
         sc->m_seatLayout.push_back(a);
     }
 }
@@ -315,24 +329,27 @@ eng::Action* COMMON::getAnimation(const std::string& prefix, int count) {
 }
 
 eng::Action* COMMON::getOnceAnimation(const std::string& prefix, int count) {
-    return eng::Animate::create(framesAnimation(numbered(prefix, count), SystemConst::getInstance()->m_animDelay, true, 1));
+    return eng::Animate::create(
+        framesAnimation(numbered(prefix, count), SystemConst::getInstance()->m_animDelay, true, 1));
 }
 
-eng::Action* COMMON::getArrayAnimation(const std::vector<std::string>& prefixes, const std::vector<int>& counts) {
+eng::Action* COMMON::getArrayAnimation(const std::vector<std::string>& prefixes,
+                                       const std::vector<int>& counts) {
     std::vector<std::string> names;
     for (size_t i = 0; i < prefixes.size() && i < counts.size(); ++i)
         for (const std::string& n : numbered(prefixes[i], counts[i])) names.push_back(n);
-    return eng::Animate::create(framesAnimation(names, SystemConst::getInstance()->m_animDelay / 3.f, true, 1));
+    return eng::Animate::create(
+        framesAnimation(names, SystemConst::getInstance()->m_animDelay / 3.f, true, 1));
 }
 
 eng::Action* COMMON::getCoinAnimation() {
-    return eng::RepeatForever::create(
-        eng::Animate::create(framesAnimation(numbered("g", 4), SystemConst::getInstance()->m_coinAnimDelay, false, 1)));
+    return eng::RepeatForever::create(eng::Animate::create(
+        framesAnimation(numbered("g", 4), SystemConst::getInstance()->m_coinAnimDelay, false, 1)));
 }
 
 eng::Action* COMMON::getTurtleAnimation() {
-    return eng::RepeatForever::create(
-        eng::Animate::create(framesAnimation(numbered("turtle", 20), SystemConst::getInstance()->m_animDelay, true, 1)));
+    return eng::RepeatForever::create(eng::Animate::create(
+        framesAnimation(numbered("turtle", 20), SystemConst::getInstance()->m_animDelay, true, 1)));
 }
 
 eng::Action* COMMON::getTurtlePearlAnimation() {
@@ -368,8 +385,8 @@ eng::Action* COMMON::getCoinBezier(eng::Vec2 p, int displayPosition) {
                                         : eng::Vec2{p.x + 0.2f * std::fabs(p.x), p.y};
     }
     config.controlPoint_2 = config.controlPoint_1;
-    return eng::Sequence::create(
-        {eng::DelayTime::create(SystemConst::getInstance()->m_coinFlightDelay), eng::BezierTo::create(1.f, config)});
+    return eng::Sequence::create({eng::DelayTime::create(SystemConst::getInstance()->m_coinFlightDelay),
+                                  eng::BezierTo::create(1.f, config)});
 }
 
 std::vector<BezierConfigPoint3> COMMON::getTurtleBezierPoint() {
@@ -411,7 +428,8 @@ std::vector<eng::Vec2> COMMON::getV2ArrayFromArray(const std::vector<std::string
     return out;
 }
 
-std::vector<std::pair<double, double>> COMMON::getV2SplitArrayFromArray(const std::vector<std::string>& values) {
+std::vector<std::pair<double, double>> COMMON::getV2SplitArrayFromArray(
+    const std::vector<std::string>& values) {
     std::vector<std::pair<double, double>> out;
     for (const std::string& v : values) {
         const eng::PlistPoint p = eng::parsePlistPoint(v);
@@ -463,8 +481,10 @@ std::string COMMON::getRandomX(int n) {
     std::string out;
     const long long now = static_cast<long long>(eng::Clock::wallSeconds());
     for (int i = 0; i < n; ++i) {
-        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(now) * static_cast<uint32_t>(eng::Random::nextInt()));
-        const uint32_t magnitude = product < 0 ? 0u - static_cast<uint32_t>(product) : static_cast<uint32_t>(product);
+        const int32_t product =
+            static_cast<int32_t>(static_cast<uint32_t>(now) * static_cast<uint32_t>(eng::Random::nextInt()));
+        const uint32_t magnitude =
+            product < 0 ? 0u - static_cast<uint32_t>(product) : static_cast<uint32_t>(product);
         out += "0123456789abcdef"[magnitude & 0xF];
     }
     return out;
@@ -480,7 +500,8 @@ std::string COMMON::generateUUID() {
     const long r1 = 8 + (eng::Random::nextInt() & 3);
     const long r2 = 8 + (eng::Random::nextInt() & 3);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%08d-%s-%lx%s-%lx%s-%s", seq, a.c_str(), r1, b.c_str(), r2, c.c_str(), d.c_str());
+    std::snprintf(buf, sizeof buf, "%08d-%s-%lx%s-%lx%s-%s", seq, a.c_str(), r1, b.c_str(), r2, c.c_str(),
+                  d.c_str());
     return buf;
 }
 

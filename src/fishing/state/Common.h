@@ -63,7 +63,8 @@ public:
     // Animations and sprite names.
     static eng::Action* getAnimation(const std::string& prefix, int count);
     static eng::Action* getOnceAnimation(const std::string& prefix, int count);
-    static eng::Action* getArrayAnimation(const std::vector<std::string>& prefixes, const std::vector<int>& counts);
+    static eng::Action* getArrayAnimation(const std::vector<std::string>& prefixes,
+                                          const std::vector<int>& counts);
     static eng::Action* getCoinAnimation();
     static eng::Action* getTurtleAnimation();
     static eng::Action* getTurtlePearlAnimation();
@@ -78,7 +79,8 @@ public:
     static eng::Vec2 getV2FromString(const std::string& text);
     static eng::Vec2 getV2FromeVector(const std::vector<float>& values);
     static std::vector<eng::Vec2> getV2ArrayFromArray(const std::vector<std::string>& values);
-    static std::vector<std::pair<double, double>> getV2SplitArrayFromArray(const std::vector<std::string>& values);
+    static std::vector<std::pair<double, double>> getV2SplitArrayFromArray(
+        const std::vector<std::string>& values);
     static std::vector<std::string> getMsgArray(const std::string& text, const std::string& delimiters);
     static std::vector<std::string> topsLastIndexOf(const std::vector<std::string>& texts);
     static std::string getNameCB(const std::string& name);

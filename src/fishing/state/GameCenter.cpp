@@ -383,7 +383,8 @@ void GameCenter::setupUser() {
             if (seat.infoBox) seat.infoBox->setVisible(true);
             seat.pearls = COMMON::getIntValue(object, "pearls");
             seat.ex = COMMON::getIntValue(object, "ex");
-            if (seat.bettingMarker) seat.bettingMarker->setVisible(COMMON::getIntValue(object, "cb_status") == 1);
+            if (seat.bettingMarker)
+                seat.bettingMarker->setVisible(COMMON::getIntValue(object, "cb_status") == 1);
             seat.balance = COMMON::getInt64(object, "bullet");
             if (isMainUser(seat.userId) && seat.seatBox) {
                 const int stored =

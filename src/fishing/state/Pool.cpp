@@ -39,8 +39,8 @@ void Pool::_autoRelease(eng::Node* node) {
     // Every taken node joins the release list; one timer lets go of the whole list in the next
     // frame, so a second take in the same frame never loses the first one's release.
     m_releaseList.push_back(node);
-    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { _releaseCB(dt); }, this, 0.f, 0, 0.f,
-                                                           false, kReleaseKey);
+    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { _releaseCB(dt); }, this, 0.f, 0,
+                                                           0.f, false, kReleaseKey);
 }
 
 void Pool::_releaseCB(float) {

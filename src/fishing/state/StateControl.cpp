@@ -47,13 +47,26 @@ void StateControl::step() {
     SystemConst* sc = SystemConst::getInstance();
     if (sc->m_sceneStatePending) {
         switch (gc->m_sceneState) {
-            case 0: sceneStateInit(); break;
-            case 1: sceneStateSetupUser(); break;
-            case 3: sceneStateGate(); break;
-            case 5: sceneStatePalace(); break;
-            case 6: sceneStateDD(); break;
-            case 7: sceneStateDP(); break;
-            default: break;
+            case 0:
+                sceneStateInit();
+                break;
+            case 1:
+                sceneStateSetupUser();
+                break;
+            case 3:
+                sceneStateGate();
+                break;
+            case 5:
+                sceneStatePalace();
+                break;
+            case 6:
+                sceneStateDD();
+                break;
+            case 7:
+                sceneStateDP();
+                break;
+            default:
+                break;
         }
     }
     if (sc->m_guessButtonOnScreen && !gc->m_pendingTreasureStatus.IsNull()) {
@@ -61,8 +74,9 @@ void StateControl::step() {
         if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size())) {
             eng::Node* marker = gc->m_seats[seat]->bettingMarker;
             const JsonValue* flag = jsonMember(gc->m_pendingTreasureStatus, "flag");
-            const bool on = flag && flag->IsBool() ? flag->GetBool()
-                                                   : COMMON::getIntValue(gc->m_pendingTreasureStatus, "flag") != 0;
+            const bool on = flag && flag->IsBool()
+                                ? flag->GetBool()
+                                : COMMON::getIntValue(gc->m_pendingTreasureStatus, "flag") != 0;
             if (marker) marker->setVisible(on);
         }
         gc->m_pendingTreasureStatus.SetNull();
@@ -98,7 +112,8 @@ void StateControl::sceneStateDD() {
         if (textMember(gc->m_roomSettings, "user_id")) {
             gc->m_dragonUser = COMMON::getStrValue(gc->m_roomSettings, "user_id");
             effect->gotoDd();
-            if (GameBgLayer* bg = SystemConst::getInstance()->m_bgLayer) bg->generateTurnTable(gc->m_roomSettings);
+            if (GameBgLayer* bg = SystemConst::getInstance()->m_bgLayer)
+                bg->generateTurnTable(gc->m_roomSettings);
         }
     } else if (textMember(gc->m_ddPrize, "user_id")) {
         gc->m_dragonUser = COMMON::getStrValue(gc->m_ddPrize, "user_id");
@@ -117,7 +132,8 @@ void StateControl::sceneStateDP() {
             gc->m_dragonUser = COMMON::getStrValue(gc->m_roomSettings, "user_id");
             (void)type;
             effect->gotoDp();
-            if (GameBgLayer* bg = SystemConst::getInstance()->m_bgLayer) bg->generateTurnTable(gc->m_roomSettings);
+            if (GameBgLayer* bg = SystemConst::getInstance()->m_bgLayer)
+                bg->generateTurnTable(gc->m_roomSettings);
         } else {
             effect->sorllActionDP("");
         }

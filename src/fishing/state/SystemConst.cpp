@@ -18,7 +18,8 @@ constexpr const char* kGameConfigFile = "res/game_config.ini";
 
 std::string formatted(const char* fmt, const char* name, const char* value, const char* separator) {
     char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, fmt, name ? name : "", value ? value : "", separator ? separator : "");
+    std::snprintf(buffer, sizeof buffer, fmt, name ? name : "", value ? value : "",
+                  separator ? separator : "");
     return buffer;
 }
 
@@ -183,8 +184,9 @@ void SystemConst::loadSettings() {
 }
 
 int SystemConst::getCount(int coinMultiple) {
-    static const std::map<int, int> kTable = {{2, 1},  {3, 1},  {5, 2},   {10, 2},  {30, 3},  {40, 3}, {50, 4},
-                                              {60, 4}, {80, 5}, {100, 5}, {200, 6}, {300, 6}, {500, 7}};
+    static const std::map<int, int> kTable = {{2, 1},   {3, 1},   {5, 2},  {10, 2}, {30, 3},
+                                              {40, 3},  {50, 4},  {60, 4}, {80, 5}, {100, 5},
+                                              {200, 6}, {300, 6}, {500, 7}};
     const auto it = kTable.find(coinMultiple);
     return it == kTable.end() ? 1 : it->second;
 }
