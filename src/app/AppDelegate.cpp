@@ -16,6 +16,7 @@
 #include "core/ProcessSettings.h"
 #include "core/ScreenManager.h"
 #include "core/ServiceRegistry.h"
+#include "fishing/FishingModule.h"
 #include "core/StringHelper.h"
 #include "core/TC_Tea.h"
 #include "core/GameConfig.h"
@@ -323,6 +324,7 @@ void AppDelegate::registerServices() {
     registerBankerStandIns();
     registerTableStandIns();
     registerHallStandIns();
+    installFishingModule();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };

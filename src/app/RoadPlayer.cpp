@@ -4,7 +4,9 @@
 
 #include <chrono>
 
+#include "app/FishingVisit.h"
 #include "core/DataManager.h"
+#include "core/FishingEntry.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
@@ -66,8 +68,7 @@ std::string answerCode(bool ok, const CHttpHelper::Form& answer) {
 }
 }  // namespace
 
-RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink)
-    : m_options(std::move(options)), m_sink(std::move(sink)) {}
+RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink) : m_options(std::move(options)), m_sink(std::move(sink)) {}
 
 RoadPlayer::~RoadPlayer() {
     MsgHelper::setSendTrace(nullptr);
@@ -104,24 +105,15 @@ void RoadPlayer::install() {
 
 const char* RoadPlayer::stepName(Step step) {
     switch (step) {
-        case Step::StartScreen:
-            return "start screen";
-        case Step::Login:
-            return "guest login to the hall";
-        case Step::Hall:
-            return "hall";
-        case Step::FishingHallBack:
-            return "the card hall";
-        case Step::Card:
-            return "tapping the card";
-        case Step::Game:
-            return "the game's scene";
-        case Step::RoomRound:
-            return "a round of the fruit machine";
-        case Step::BackToHall:
-            return "back to the hall";
-        case Step::Done:
-            return "done";
+    case Step::StartScreen: return "start screen";
+    case Step::Login: return "guest login to the hall";
+    case Step::Hall: return "hall";
+    case Step::FishingHallBack: return "the card hall";
+    case Step::Card: return "tapping the card";
+    case Step::Game: return "the game's scene";
+    case Step::RoomRound: return "a round of the fruit machine";
+    case Step::BackToHall: return "back to the hall";
+    case Step::Done: return "done";
     }
     return "?";
 }
@@ -208,76 +200,90 @@ bool RoadPlayer::frame() {
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
-        case Step::StartScreen: {
-            auto* menu = dynamic_cast<MainMenuScene*>(scene);
-            if (!menu) break;
-            if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
-            auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
-            eng::ui::Widget* button = nullptr;
-            if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
-                button = dynamic_cast<eng::ui::Widget*>(
-                    NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
-            if (!button)
-                button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
-            if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
-            if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
+    case Step::StartScreen: {
+        auto* menu = dynamic_cast<MainMenuScene*>(scene);
+        if (!menu) break;
+        if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
+        auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
+        eng::ui::Widget* button = nullptr;
+        if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
+            button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
+        if (!button) button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
+        if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
+        if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
+        break;
+    }
+    case Step::Login:
+        if (!inHall) break;
+        m_hallSeen = scene;
+        enter(Step::Hall, "in the hall");
+        break;
+    case Step::Hall:
+        if (m_framesInStep < kSettleFrames) break;
+        m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
+               std::to_string(DataManager::getInstance()->getCoin()) + " coins");
+        if (m_options.openGame < 0) {
+            pass();
             break;
         }
-        case Step::Login:
-            if (!inHall) break;
-            m_hallSeen = scene;
-            enter(Step::Hall, "in the hall");
-            break;
-        case Step::Hall:
-            if (m_framesInStep < kSettleFrames) break;
-            m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
-                   std::to_string(DataManager::getInstance()->getCoin()) + " coins");
-            if (m_options.openGame < 0) {
-                pass();
+        if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
+            // The fishing hall: its more-games button leads to the hall with the game cards.
+            auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
+            if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
+                fail("the hall offers no game cards");
                 break;
             }
-            if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
-                // The fishing hall: its more-games button leads to the hall with the game cards.
-                auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(),
-                                                               "Button_gd");
-                if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
-                    fail("the hall offers no game cards");
+            enter(Step::FishingHallBack, "more games tapped");
+            break;
+        }
+        enter(Step::Card, "");
+        break;
+    case Step::FishingHallBack:
+        if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
+            HallScene::GetCurInstance()->getCardCount() > 0) {
+            m_hallSeen = scene;
+            enter(Step::Card, "in the card hall");
+        }
+        break;
+    case Step::Card:
+        if (!inHall) break;
+        if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+        break;
+    case Step::Game:
+        if (m_options.openGame == FishingVisit::kFishingSceneId) {
+            // The fishing game runs on its own link: its visit plays the room and leaves through
+            // the game's own exit, straight back to the hall (no warp).
+            if (!m_fishing && BY_InScene() && !inHall) {
+                m_fishing = std::make_unique<FishingVisit>("", m_sink);
+                m_fishing->adopt(dynamic_cast<eng::Scene*>(m_hallSeen));
+            }
+            if (m_fishing && m_fishing->step(eng::Director::getInstance()->getAnimationInterval())) {
+                const bool ok = m_fishing->succeeded();
+                m_fishing.reset();
+                if (!ok) {
+                    fail("the fishing room");
                     break;
                 }
-                enter(Step::FishingHallBack, "more games tapped");
-                break;
-            }
-            enter(Step::Card, "");
-            break;
-        case Step::FishingHallBack:
-            if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
-                HallScene::GetCurInstance()->getCardCount() > 0) {
-                m_hallSeen = scene;
-                enter(Step::Card, "in the card hall");
+                enter(Step::BackToHall, "left the fishing game");
             }
             break;
-        case Step::Card:
-            if (!inHall) break;
-            if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+        }
+        if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+        if (dynamic_cast<SlotScene*>(scene)) {
+            m_roomBet = false;
+            enter(Step::RoomRound, "game scene SlotScene up, playing a round");
             break;
-        case Step::Game:
-            if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
-            if (dynamic_cast<SlotScene*>(scene)) {
-                m_roomBet = false;
-                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
-                break;
-            }
-            enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
-            MsgHelper::SendWarpMsg(kHallMap, 0, "");
-            break;
-        case Step::RoomRound:
-            if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
-            break;
-        case Step::BackToHall:
-            if (inHall) pass();
-            break;
-        case Step::Done:
-            break;
+        }
+        enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
+        MsgHelper::SendWarpMsg(kHallMap, 0, "");
+        break;
+    case Step::RoomRound:
+        if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
+        break;
+    case Step::BackToHall:
+        if (inHall) pass();
+        break;
+    case Step::Done: break;
     }
     if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
         fail("no progress in time");

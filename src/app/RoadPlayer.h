@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "net/MsgDispatcher.h"
+
+class FishingVisit;
 
 namespace eng {
 class Node;
@@ -76,4 +79,6 @@ private:
     bool m_roomBet = false;
     uint32_t m_betRound = 0;
     MsgDispatcher::Callback m_onPacket;
+    // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
+    std::unique_ptr<FishingVisit> m_fishing;
 };

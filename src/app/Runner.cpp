@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -191,7 +192,11 @@ void Runner::reportSceneChange() {
 
 int Runner::run(const std::function<bool()>& startUp, const std::function<bool()>& afterFrame) {
     eng::Director* director = eng::Director::getInstance();
-    eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
+    // An absolute root: a relative one would be taken relative to the search paths again by the
+    // readers that check a resolved name.
+    std::error_code absError;
+    const std::filesystem::path absRes = std::filesystem::absolute(_options.resDir, absError);
+    eng::FileUtils::getInstance().setResourceRoot(absError ? _options.resDir : absRes.string());
     if (!_options.javaScript.empty()) {
         int bad = platform::JavaHost::getInstance().applyScriptFile(_options.javaScript);
         if (bad != 0) {
