@@ -137,6 +137,10 @@ AppDelegate::AppDelegate() {
         if (!files || files->empty()) return;
         if (files->front().find("build_type.ini") != std::string::npos) loadBuildConfig();
     });
+    // Removed by the destructor, so kept across the engine's test resets.
+    events.keepOnReset(m_fileNotFoundListener);
+    events.keepOnReset(m_sceneEnterListener);
+    events.keepOnReset(m_updateListener);
 }
 
 AppDelegate::~AppDelegate() {

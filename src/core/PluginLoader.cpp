@@ -30,6 +30,8 @@ PluginLoader::PluginLoader() {
             if (!files || files->empty()) return;
             if (files->front().find("PluginConfig.csv") != std::string::npos) loadPluginConfig();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
 }
 
 PluginLoader::~PluginLoader() {

@@ -133,6 +133,8 @@ struct HallServices {
     std::function<long long()> paySuccGetCoinBeforeCharge;
     std::function<void(long long)> paySuccSetCoinBeforeCharge;
     std::function<void()> paySuccClose;
+    // The dialog itself (the app-wide handling puts it over the running scene).
+    std::function<eng::Node*()> paySuccDialog;
     // The two chat-record scenes (singletons).
     std::function<eng::Scene*()> chatRoomScene;
     std::function<eng::Scene*()> newChatRoomScene;

@@ -19,6 +19,10 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // An action already held by the manager keeps its one slot (it would otherwise step twice a frame).
+    if (Element* holder = find(action->getOriginalTarget())) {
+        if (std::find(holder->actions.begin(), holder->actions.end(), action) != holder->actions.end()) return;
+    }
     auto it = _byTarget.find(target);
     std::shared_ptr<Element> element;
     if (it == _byTarget.end()) {
@@ -36,14 +40,22 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::stopRemoved(Action* action) {
+    // Marked stopped whoever removed it, so a sequence, spawn or repeat holding the action (even one
+    // in the middle of its own step) runs nothing more.
+    if (action->getTarget()) action->stop();
+}
+
 void ActionManager::removeAt(Element& element, size_t index) {
     Action* action = element.actions[index];
+    RefPtr<Action> keep(action);
     if (_updating) {
         element.actions[index] = nullptr;
     } else {
         element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
     }
     action->release();
+    stopRemoved(action);
 }
 
 void ActionManager::dropIfEmpty(const std::shared_ptr<Element>& element) {
@@ -93,6 +105,14 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    dropTarget(target, true);
+}
+
+void ActionManager::dropActionsOfDestroyedTarget(Node* target) {
+    dropTarget(target, false);
+}
+
+void ActionManager::dropTarget(Node* target, bool stopActions) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
     std::shared_ptr<Element> element = it->second;
@@ -101,7 +121,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<Action*> actions;
     actions.swap(element->actions);
     for (Action* a : actions) {
-        if (a) a->release();
+        if (!a) continue;
+        if (stopActions) {
+            RefPtr<Action> keep(a);
+            a->release();
+            stopRemoved(a);
+        } else {
+            // The node is being destroyed: its own parts are gone, so no stop() may touch it.
+            a->_target = nullptr;
+            a->release();
+        }
     }
     if (!_updating) purge();
 }

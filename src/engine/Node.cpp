@@ -5,12 +5,16 @@
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
 
 namespace eng {
 
 namespace {
+
+uint64_t treeGeneration = 0;
 
 uint64_t nextOrderOfArrival() {
     static uint64_t counter = 0;
@@ -31,6 +35,22 @@ std::vector<RefPtr<Node>> snapshotOf(const std::vector<Node*>& children) {
 
 Node::Node() = default;
 
+uint64_t Node::getTreeGeneration() {
+    return treeGeneration;
+}
+
+void Node::touchTree() {
+    ++treeGeneration;
+}
+
+void Node::setProtectedParent(Node* child, Node* parent) {
+    if (!child) return;
+    child->_parent = parent;
+    child->_protectedChild = parent != nullptr;
+    if (parent) child->_orderOfArrival = nextOrderOfArrival();
+    touchTree();
+}
+
 Node* Node::create() {
     return createRef<Node>();
 }
@@ -46,8 +66,12 @@ Node::~Node() {
         hook();
     }
     Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getActionManager()->dropActionsOfDestroyedTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
+    // Nothing registered for this node outlives it: its touch, key and other listeners, its camera
+    // orbit record.
+    EventDispatcher::getInstance().removeListenersForOwner(this);
+    OrbitCamera::clearOrbit(this);
     std::vector<Node*> children;
     children.swap(_children);
     for (Node* child : children) {
@@ -97,6 +121,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_orderOfArrival = nextOrderOfArrival();
     auto pos = std::upper_bound(_children.begin(), _children.end(), child, drawsBefore);
     _children.insert(pos, child);
+    touchTree();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -119,6 +144,10 @@ void Node::removeFromParent() {
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent && _protectedChild) {
+        _parent->removeProtectedChildNode(this, cleanup);
+        return;
+    }
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
@@ -132,6 +161,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     auto pos = std::find(_children.begin(), _children.end(), child.get());
     if (pos == _children.end()) return;  // already taken out by its own exit handling
     _children.erase(pos);
+    touchTree();
     child->_parent = nullptr;
     child->refreshDisplayedOpacityFromParent();
     child->refreshDisplayedColorFromParent();
@@ -160,6 +190,7 @@ void Node::removeAllChildren() {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
+    touchTree();
     for (Node* child : children) {
         if (_running) {
             child->onExitTransitionDidStart();
@@ -181,19 +212,23 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
     _children.insert(std::upper_bound(_children.begin(), _children.end(), child, drawsBefore), child);
+    touchTree();
 }
 
 void Node::sortAllChildren() {
-    if (!std::is_sorted(_children.begin(), _children.end(), drawsBefore))
+    if (!std::is_sorted(_children.begin(), _children.end(), drawsBefore)) {
         std::stable_sort(_children.begin(), _children.end(), drawsBefore);
+        touchTree();
+    }
 }
 
 void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) return;
-    if (_parent) {
+    if (_parent && !_protectedChild) {
         _parent->reorderChild(this, localZOrder);
     } else {
         _localZOrder = localZOrder;
+        if (_protectedChild) touchTree();
     }
 }
 

@@ -39,6 +39,11 @@ public:
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getParent() const { return _parent; }
+    // A widget's internal renderer: its parent is the widget, but it is not among getChildren().
+    bool isProtectedChild() const { return _protectedChild; }
+    // Bumped whenever any node anywhere gains, loses or reorders a child; cached walks of the
+    // drawing order compare it to know when they must be rebuilt.
+    static uint64_t getTreeGeneration();
     // Children in drawing order: local z-order ascending, then order of arrival.
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
@@ -244,6 +249,14 @@ protected:
     bool _cascadeColorEnabled = false;
 
     bool _running = false;
+    bool _protectedChild = false;
+
+    static void touchTree();
+    // For widgets: makes child a protected child of parent (its parent set, not among the
+    // children), or frees it again (parent null).
+    static void setProtectedParent(Node* child, Node* parent);
+    // A protected child asks its parent to drop it (removeFromParent of a widget's renderer).
+    virtual void removeProtectedChildNode(Node* /*child*/, bool /*cleanup*/) {}
 
 private:
     void refreshDisplayedOpacityFromParent();

@@ -17,16 +17,17 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -39,6 +40,7 @@ constexpr int kKickOffBase = 1000;
 constexpr int kUiTypeFive = 5;
 constexpr float kCoinRollSeconds = 1.025f;
 constexpr float kPayWaitSeconds = 50.f;
+constexpr int kPaySuccZOrder = 104;
 
 const int kObserved[] = {200, 203, 101, 107, 108, 202, 921, 934, 1603, 204, 601, 701, 801, 1001, 1701, 1500, 1901, 2000};
 
@@ -69,12 +71,10 @@ eng::Node* findByName(eng::Node* node, const std::string& name) {
     return nullptr;
 }
 
-void setCoinText(eng::Node* label, long long coins) {
-    const std::string value = StringHelper::CoinConvert(coins);
-    if (auto* t = dynamic_cast<eng::ui::Text*>(label))
-        t->setString(value);
-    else if (auto* l = dynamic_cast<eng::Label*>(label))
-        l->setString(value);
+// The centre of a node's box in world space.
+eng::Vec2 centreOf(eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
 }
 
 void storeLastMap(int mapId) {
@@ -111,6 +111,9 @@ CommonMsgHelper::CommonMsgHelper() {
     auto& events = eng::EventDispatcher::getInstance();
     m_failListener = events.addCustomEventListener("connect_fail", [this](eng::EventCustom& e) { onConnectFail(e); });
     m_succListener = events.addCustomEventListener("connect_succ", [this](eng::EventCustom& e) { onConnectSucc(e); });
+    // The helper lives for the whole run.
+    events.keepOnReset(m_failListener);
+    events.keepOnReset(m_succListener);
     init();
 }
 
@@ -398,6 +401,8 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
         eng::Scene* running = director()->getRunningScene();
         if (!running) return;
         if (running->getTag() == SceneTag::kHall) {
+            if (auto* button = dynamic_cast<eng::ui::Widget*>(findByName(running, "Button_rank")))
+                eng::ui::simulateClick(button);
             callService(h.rankSwitchSubPanel, findByName(running, "Panel_rank"), 1, 1, true);
             return;
         }
@@ -435,15 +440,26 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
                         return;
                     }
                     const long long before = callService(h.paySuccGetCoinBeforeCharge);
-                    setCoinText(label, before + gained);
-                    eng::Action* finish =
-                        eng::Sequence::create(eng::DelayTime::create(kCoinRollSeconds), eng::CallFunc::create([label] {
-                                                  DataManager* player = DataManager::getInstance();
-                                                  player->setWaitPaySucEnd(false);
-                                                  setCoinText(label, player->getCoin());
-                                                  callService(ServiceRegistry::get().hall.paySuccClose);
-                                              }));
+                    auto* coins = dynamic_cast<eng::ui::Text*>(label);
+                    NodeHelper::ShowCoinAnim(centreOf(node), centreOf(image));
+                    NodeHelper::updateCoin(coins, true, kCoinRollSeconds, before, before + gained);
+                    eng::Action* finish = eng::Sequence::create(
+                        eng::DelayTime::create(kCoinRollSeconds), eng::CallFunc::create([coins, before] {
+                            DataManager* player = DataManager::getInstance();
+                            player->setWaitPaySucEnd(false);
+                            NodeHelper::updateCoin(coins, true, kCoinRollSeconds, before, player->getCoin());
+                            callService(ServiceRegistry::get().hall.paySuccClose);
+                        }));
                     finish->setTag(kPaySuccActionTag);
                     running->runAction(finish);
                 }));
+
+    // 5. Over the running scene, centred.
+    eng::Node* dialog = callService(hall.paySuccDialog);
+    eng::Scene* running = director()->getRunningScene();
+    if (dialog && running && !dialog->getParent()) {
+        const eng::Size win = director()->getWinSize();
+        dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        running->addChild(dialog, kPaySuccZOrder);
+    }
 }

@@ -259,6 +259,7 @@ NodeHelper::NodeHelper() {
                        ::regcomp(&m_linePattern, "\n", REG_EXTENDED) == 0;
     m_smsListener = eng::EventDispatcher::getInstance().addCustomEventListener(
         "received_SMS", [this](eng::EventCustom& event) { onReceivedSms(event); });
+    eng::EventDispatcher::getInstance().keepOnReset(m_smsListener);  // the helper lives for the whole run
 }
 
 NodeHelper::~NodeHelper() {

@@ -20,14 +20,21 @@
 #include "engine/Types.h"
 
 namespace eng {
+class Action;
 class Node;
+class Sequence;
+class Sprite;
+class Texture2D;
 namespace ui {
+class ImageView;
+class Layout;
 class Widget;
 class Text;
 class TextAtlas;
 }  // namespace ui
 }  // namespace eng
 
+class BlendAnim2;
 class RichTextUI;
 class WebImageSprite;
 
@@ -97,8 +104,38 @@ public:
     static std::string emojiFile(int number);
 
     // ---- Portraits ----
+    static eng::Texture2D* GetTexture(eng::ui::ImageView* view);
+    // A sprite with the image widget's texture, position, anchor, scale, flips, z-order, tag and name.
+    static eng::Sprite* CreateSprite(eng::ui::ImageView* view);
     // A web picture centred in the widget, scaled into the widget's size (the widget goes to z -1).
     static WebImageSprite* CreatePortait(eng::ui::Widget* widget);
+    // Replaces the placeholder by a clipping node in its shape showing the file (again 0.1 s after
+    // each "updata_my_portait"); with changeable, a tap on touchWidget picks a new picture.
+    static void InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                const std::string& file, bool changeable);
+    static void InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder, bool changeable);
+    // Shows the player's own picture in the sprite; false (the sprite's parent hidden) without one.
+    static bool SetMinePortait(WebImageSprite* sprite, eng::ui::Widget* touchWidget, bool changeable);
+    static bool InitMinePortaitNode(eng::ui::Widget* widget);
+    static void SetPortait(WebImageSprite* sprite, bool mine, const std::string& url);
+    static WebImageSprite* InitPortaitDownloadNode(eng::ui::ImageView* placeholder);
+    static WebImageSprite* InitPortaitNodeDownload(eng::ui::ImageView* placeholder, const std::string& url);
+    static WebImageSprite* InitPortaitNodeAndScale(eng::ui::ImageView* placeholder, const std::string& url, bool flash);
+    // The player's own portrait file name ("portait_11.jpg" under the account key).
+    static std::string minePortraitName();
+
+    // ---- Coins, shop and canned animations ----
+    static void updateCoin(eng::ui::Text* label, bool animated, float seconds, long long from, long long to);
+    static void alertMallUI(eng::Node* parent, const eng::Vec2& position, const char* channelCode);
+    // Frames prefix + i + suffix for i = 0.. up to count - 1, stopping at the first missing file.
+    static eng::Sprite* CreateFrameAnim(const std::string& prefix, int count, float delay, eng::Sprite* target,
+                                        unsigned loops, const char* suffix, bool removeAtEnd);
+    static eng::ui::Layout* createCursorText(const eng::Size& size);
+    static eng::Sequence* createDtCallback(float seconds, std::function<void()> callback);
+    static void ShowCoinAnim(const eng::Vec2& from, const eng::Vec2& to);
+    static eng::Action* CreateDropCoinAnim(eng::Node* node, float interval, std::function<void()> done);
+    static eng::Action* CreateSplashEyeAnim(eng::Node* node);
+    static BlendAnim2* CreateBlendAnim(eng::Node* node, eng::Sprite* light, bool flag);
 
     // Tests: compiles the received-SMS pattern again from the text table.
     void reloadSmsPattern();

@@ -394,3 +394,25 @@ TEST_F(SendersTest, TheLoginRequestTakesItsFieldsFromTheirSources) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageKeyTest, TheSessionIdIsRepeatedToSixteenBytesOrTheFillerTakesItsPlace) {
+    struct Row {
+        std::string id, key;
+    } rows[] = {
+        {"a", std::string(16, 'a')},
+        {"abc", "abcabcabcabcabca"},
+        {"0123456789abcdef", "0123456789abcdef"},
+        {"0123456789abcdefXYZ", "0123456789abcdef"},
+        {std::string("ab\0", 3), std::string("ab\0ab\0ab\0ab\0ab\0a", 16)},  // by its length
+        {"", std::string(16, MsgHelper::getSessionKeyFiller())},
+    };
+    for (const Row& r : rows) {
+        MsgHelper::BuildMessageEncryptKey(r.id);
+        EXPECT_EQ(std::string(MsgHelper::messageEncryptKey, 16), r.key) << r.id;
+    }
+    MsgHelper::resetForTest();
+}
+
+}  // namespace

@@ -73,8 +73,9 @@ TEST_F(MsgBoxTest, EachTypeShowsItsPanelAndItsRowOfButtons) {
             EXPECT_EQ(box->getCurShowTheme(), nullptr) << c.type;
         }
         EXPECT_FALSE(shown(box, "Panel_mask"));
-        if (std::string(c.panel) == "Panel_normal")
+        if (std::string(c.panel) == "Panel_normal") {
             for (const char* row : rows) EXPECT_EQ(shown(box, row), std::string(row) == c.row) << c.type << row;
+        }
         box->removeFromParent();
     }
 }

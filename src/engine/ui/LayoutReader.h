@@ -48,6 +48,8 @@ public:
                                  WidgetReaderProtocol* reader);
     void unregisterType(const std::string& className);
     bool isTypeRegistered(const std::string& className) const;
+    // Tests: forgets every registered class.
+    void resetForTest() { _custom.clear(); }
 
     // The file being read (for readers that resolve files next to it), "" outside a read.
     const std::string& getCurrentFile() const { return _currentFile; }

@@ -256,6 +256,7 @@ void ListView::visit() {
         _clipped[i] = !overlaps;
     }
     sortAllChildren();
+    visitProtectedChildren();
     draw();
     for (Node* child : Node::getChildren()) {
         if (child != _innerContainer) {

@@ -22,7 +22,10 @@ bool Widget::init() {
 
 Widget::~Widget() {
     if (_touchListener) EventDispatcher::getInstance().removeEventListener(_touchListener->getId());
-    for (Node* child : _protectedChildren) child->release();
+    for (Node* child : _protectedChildren) {
+        setProtectedParent(child, nullptr);
+        child->release();
+    }
 }
 
 std::string Widget::getDescription() const {
@@ -368,21 +371,39 @@ void Widget::copyProperties(const Widget* model) {
 // ---- Internal renderers ----
 
 void Widget::addProtectedChild(Node* child) {
-    if (!child ||
+    if (!child || child == this || child->getParent() ||
         std::find(_protectedChildren.begin(), _protectedChildren.end(), child) != _protectedChildren.end())
         return;
     child->retain();
     _protectedChildren.push_back(child);
+    setProtectedParent(child, this);
     if (_running) child->onEnter();
 }
 
 void Widget::removeProtectedChild(Node* child) {
+    removeProtectedChildNode(child, true);
+}
+
+void Widget::removeProtectedChildNode(Node* child, bool cleanup) {
     auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
     if (it == _protectedChildren.end()) return;
     _protectedChildren.erase(it);
     if (child->isRunning()) child->onExit();
-    child->cleanup();
+    if (cleanup) child->cleanup();
+    setProtectedParent(child, nullptr);
     child->release();
+}
+
+void Widget::visitProtectedChildren() {
+    std::vector<RefPtr<Node>> renderers(_protectedChildren.begin(), _protectedChildren.end());
+    for (auto& child : renderers)
+        if (child->getParent() == this) child->visit();
+}
+
+void Widget::visit() {
+    if (!isShownSelf()) return;
+    visitProtectedChildren();
+    Node::visit();
 }
 
 void Widget::onEnter() {

@@ -148,14 +148,18 @@ public:
     Widget* clone() const;
 
     // ---- Internal renderers ----
-    // Retained, entered and exited with the widget; not among getChildren(). Their parent is null.
+    // Retained, entered, exited and visited with the widget (before its children); not among
+    // getChildren(). Their parent is the widget, so world space, isShow and hit tests count it. A
+    // node that already has a parent is refused.
     void addProtectedChild(Node* child);
     void removeProtectedChild(Node* child);
+    void removeProtectedChildNode(Node* child, bool cleanup) override;
     const std::vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    void visit() override;
 
     Widget();
 
@@ -178,6 +182,8 @@ protected:
     virtual void releaseUpEvent();
     void cancelUpEvent();
     void propagateTouchEvent(TouchEventType event, Touch* touch);
+    // For subclasses that visit their children themselves.
+    void visitProtectedChildren();
 
     bool _enabled = true;
     bool _bright = true;
