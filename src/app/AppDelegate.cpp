@@ -39,6 +39,7 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
 #include "ui/WebImage.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -306,6 +307,7 @@ void AppDelegate::registerServices() {
     // Stored pictures are announced through the player state's queue, in the next frame.
     ImageDownloader::getInstance()->setAnnouncer(
         [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

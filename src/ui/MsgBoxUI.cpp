@@ -164,7 +164,9 @@ void MsgBoxUI::close() {
 // ---- Panels and buttons ----------------------------------------------------------------------
 
 eng::Node* MsgBoxUI::findInPanel(const std::string& name) const {
-    return NodeHelper::GetChildByNameRecursion(m_panel, name);
+    eng::Node* node = NodeHelper::GetChildByNameRecursion(m_panel, name);
+    if (!node && m_panel) NodeHelper::logOnce(std::string(kLayoutFile) + ": no \"" + name + "\" in " + m_panel->getName());
+    return node;
 }
 
 void MsgBoxUI::setType(int type) {

@@ -31,7 +31,7 @@ constexpr const char* kEmojiPrefix = "publish/smiley/smiley_";
 constexpr int kOverrideHideBit = 0;
 
 // Problems of resource files are reported once per distinct text, however often a screen opens.
-void logOnce(const std::string& text) {
+void logProblemOnce(const std::string& text) {
     static std::mutex mutex;
     static std::set<std::string> seen;
     {
@@ -85,11 +85,11 @@ void applyOverride(eng::Node* root, const std::string& file, const std::string& 
                    const std::string& value) {
     eng::Node* node = resolvePath(root, path);
     if (!node) {
-        logOnce(file + ": no widget \"" + path + "\"");
+        logProblemOnce(file + ": no widget \"" + path + "\"");
         return;
     }
     if (!NodeHelper::ApplyAttribute(node, name, value))
-        logOnce(file + ": attribute \"" + name + "\" = \"" + value + "\" not applied to \"" + path + "\"");
+        logProblemOnce(file + ": attribute \"" + name + "\" = \"" + value + "\" not applied to \"" + path + "\"");
 }
 
 // Two numbers separated by ':'; a part that is exactly "-" keeps the current value. False for
@@ -146,7 +146,7 @@ void applyCsv(eng::Node* root, const std::string& file, const std::string& text)
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> f = StringHelper::Split(line, ",");
         if (f.size() < 6) {
-            logOnce(file + ": short line \"" + line + "\"");
+            logProblemOnce(file + ": short line \"" + line + "\"");
             continue;
         }
         if (!filterMatches(trimmed(f[0]), trimmed(f[1]), trimmed(f[2]))) continue;
@@ -164,7 +164,7 @@ void applyIniSection(eng::Node* root, const std::string& file, const std::string
                 IniReader::getStringValueByData(name.c_str(), std::to_string(i).c_str(), text.c_str(), "");
             std::vector<std::string> f = StringHelper::Split(entry, ",");
             if (f.size() < 3) {
-                if (!entry.empty()) logOnce(file + ": short entry \"" + entry + "\" in [" + name + "]");
+                if (!entry.empty()) logProblemOnce(file + ": short entry \"" + entry + "\" in [" + name + "]");
                 continue;
             }
             applyOverride(root, file, trimmed(f[0]), trimmed(f[1]), f[2]);
@@ -179,7 +179,7 @@ void applyIni(eng::Node* root, const std::string& file, const std::string& text)
         if (entry.empty()) continue;
         std::vector<std::string> f = StringHelper::Split(entry, ",");
         if (f.size() < 3) {
-            logOnce(file + ": short entry \"" + entry + "\" in [main]");
+            logProblemOnce(file + ": short entry \"" + entry + "\" in [main]");
             continue;
         }
         if (!filterMatches(trimmed(f[0]), trimmed(f[1]), trimmed(f[2]))) continue;
@@ -277,7 +277,7 @@ void NodeHelper::reloadSmsPattern() {
     if (m_smsCompiled) ::regfree(&m_smsPattern);
     const char* pattern = GameText::getInstance()->getText("bindphoneui_received_sms_format");
     m_smsCompiled = ::regcomp(&m_smsPattern, pattern, REG_EXTENDED) == 0;
-    if (!m_smsCompiled) logOnce(std::string("received-SMS pattern does not compile: ") + pattern);
+    if (!m_smsCompiled) logProblemOnce(std::string("received-SMS pattern does not compile: ") + pattern);
 }
 
 void NodeHelper::onReceivedSms(const eng::EventCustom& event) {
@@ -397,7 +397,7 @@ eng::ui::Widget* NodeHelper::CreateWidgetFromFile(const char* file) {
     else
         return nullptr;
     if (!root) {
-        logOnce("layout \"" + path + "\" cannot be read");
+        logProblemOnce("layout \"" + path + "\" cannot be read");
         return nullptr;
     }
     CreateArmatureWithConfig(root);
@@ -426,7 +426,7 @@ void NodeHelper::CreateArmatureWithConfig(eng::Node* node) {
             node->removeAllChildren();
             const std::string file = "armatures/" + armature + ".csb";
             if (!eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file))
-                logOnce("armature file \"" + file + "\" cannot be read");
+                logProblemOnce("armature file \"" + file + "\" cannot be read");
             eng::Armature* a = eng::Armature::create(armature);
             if (a) {
                 a->setPosition(position);
@@ -461,6 +461,10 @@ void NodeHelper::PretreatmentWidget(std::string file, eng::Node* root) {
     }
     if (config->getIntValue("enable_uiconfig_cvs", 0) != 0 && files.isFileExist(csv))
         applyCsv(root, csv, files.getStringFromFile(csv));
+}
+
+void NodeHelper::logOnce(const std::string& text) {
+    logProblemOnce(text);
 }
 
 void NodeHelper::resetFiltersForTest() {

@@ -85,6 +85,8 @@ public:
     static void PretreatmentWidget(std::string file, eng::Node* root);
     // One attribute on one node (the override files' attribute table); false when it did nothing.
     static bool ApplyAttribute(eng::Node* node, const std::string& name, const std::string& value);
+    // Logs a resource problem once per distinct text (screens open often).
+    static void logOnce(const std::string& text);
     // Tests: the filter values are fixed again on the next application.
     static void resetFiltersForTest();
 

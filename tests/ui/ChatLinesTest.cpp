@@ -97,6 +97,15 @@ TEST_F(ChatLinesTest, AOneLineViewIsAsHighAsItsLine) {
     EXPECT_EQ(chat->getLineLimit(), 10);
 }
 
+TEST_F(ChatLinesTest, AnOverLongLineWrapsIntoTheViewsNewestTenLines) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "长";
+    RichTextUI* view = ChatHelper::getInstance()->createRichText(
+        ChatHelper::sChatInfo(ChatHelper::kPlayer, 1, "甲", text, 0, 0), 260);
+    EXPECT_EQ(view->getLines().size(), 10u);
+    EXPECT_LE(view->getRealitySize().width, 260);
+}
+
 TEST_F(ChatLinesTest, AMovedChatLineLeavesItsTextsEmpty) {
     ChatHelper::sChatInfo a(ChatHelper::kPlayer, 1, "甲", "乙", 2, 7);
     ChatHelper::sChatInfo b(std::move(a));

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "core/AccountKey.h"
-#include "core/DataManager.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Ref.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -37,7 +35,7 @@ protected:
         scene_ = runScene();
     }
     void TearDown() override {
-        DataManager::getInstance()->setAccUniqKey("");
+        AccountKey::setAccountUniqueKey("");
         UiFixture::TearDown();
     }
     eng::Scene* scene_ = nullptr;
@@ -70,9 +68,8 @@ TEST_F(PortraitsAndAnimationsTest, TheCoinLabelShowsUnitsAboveOneHundredThousand
 TEST_F(PortraitsAndAnimationsTest, AFrameAnimationStopsAtTheFirstMissingFrame) {
     for (int i = 0; i < 4; ++i) write("res/publish/anim/f" + std::to_string(i) + ".png", png(4, 4));
     write("res/publish/anim/f5.png", png(4, 4));
-    eng::Sprite* sprite = NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true);
-    eng::RefPtr<eng::Sprite> keep(sprite);  // read again after it removed itself
-    scene_->addChild(sprite);
+    eng::RefPtr<eng::Sprite> sprite(NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true));
+    scene_->addChild(sprite.get());
     auto* animate = dynamic_cast<eng::Sequence*>(sprite->getActionByTag(121));
     ASSERT_NE(animate, nullptr);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.4f);  // four frames
@@ -135,7 +132,7 @@ TEST_F(PortraitsAndAnimationsTest, CoinsFlyOnlyWhenTheSceneHasItsCoinIcon) {
 }
 
 TEST_F(PortraitsAndAnimationsTest, ThePlayersPortraitShowsItsFileAndReloadsAfterANewPicture) {
-    DataManager::getInstance()->setAccUniqKey("acct");
+    AccountKey::setAccountUniqueKey("acct");
     const std::string name = NodeHelper::minePortraitName();
     EXPECT_EQ(name, "acct_portait_11.jpg");
     auto* holder = eng::ui::Layout::create();
