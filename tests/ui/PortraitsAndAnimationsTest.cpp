@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/AccountKey.h"
+#include "core/DataManager.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Ref.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -35,7 +37,7 @@ protected:
         scene_ = runScene();
     }
     void TearDown() override {
-        AccountKey::setAccountUniqueKey("");
+        DataManager::getInstance()->setAccUniqKey("");
         UiFixture::TearDown();
     }
     eng::Scene* scene_ = nullptr;
@@ -132,7 +134,7 @@ TEST_F(PortraitsAndAnimationsTest, CoinsFlyOnlyWhenTheSceneHasItsCoinIcon) {
 }
 
 TEST_F(PortraitsAndAnimationsTest, ThePlayersPortraitShowsItsFileAndReloadsAfterANewPicture) {
-    AccountKey::setAccountUniqueKey("acct");
+    DataManager::getInstance()->setAccUniqKey("acct");
     const std::string name = NodeHelper::minePortraitName();
     EXPECT_EQ(name, "acct_portait_11.jpg");
     auto* holder = eng::ui::Layout::create();
