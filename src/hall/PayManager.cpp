@@ -1,7 +1,9 @@
 #include "hall/PayManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <strings.h>
 
 #include "core/AccountKey.h"
 #include "core/CFunctionCfgManager.h"
@@ -14,6 +16,7 @@
 #include "core/PluginLoader.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "hall/Iap19PayUI.h"
@@ -96,7 +99,7 @@ PayManager::PayManager() {
     m_onReceipt = [](const KConnectProto::packs&, const CSProto::packs&) {};
     registerObservers();
     m_authListener = eng::EventDispatcher::getInstance().addCustomEventListener(
-        "connect_auth_succ", [](eng::EventCustom*) {}, this);
+        "connect_auth_succ", [](eng::EventCustom&) {}, this);
 }
 
 PayManager::~PayManager() {
@@ -135,6 +138,10 @@ void PayManager::openChooser(eng::Node* chooser, int goodsId, int animType) {
     eng::Scene* scene = runningScene();
     if (!dialog || !scene) return;
     scene->addChild(dialog, kChooserZOrder);
+    // A chooser lives for one choice.
+    dialog->addEventCallback([dialog](UIBase::Event event) {
+        if (event == UIBase::kClosed) dialog->removeFromParent();
+    });
     dialog->updatePayItems(goodsId);
     dialog->setSwitchAnimType(animType);
     dialog->open();
@@ -195,7 +202,7 @@ void PayManager::payApkUpdate(std::string url) {
             bool verified = false;
             const std::string expected = DataManager::getInstance()->getInstallApkMd5();
             if (ok && !expected.empty()) {
-                std::vector<char> bytes = eng::FileUtils::getInstance().getDataFromFile(file);
+                const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(file);
                 unsigned char digest[16];
                 char hex[33] = {};
                 FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
@@ -210,8 +217,6 @@ void PayManager::payApkUpdate(std::string url) {
         });
         updater->downloadAndUpdateGame(url, path);
     });
-    if (eng::Scene* scene = runningScene())
-        if (!box->getParent()) scene->addChild(box, MsgBoxUI::kZOrder);
     box->open();
 }
 
@@ -361,8 +366,6 @@ void PayManager::onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAY
     if (MsgBoxUI* box = MsgBoxUI::create()) {
         box->setTitle(text("alert_title"));
         box->setRichContent(text("19paysuccess_hint"), 28);
-        if (eng::Scene* scene = runningScene())
-            if (!box->getParent()) scene->addChild(box, MsgBoxUI::kZOrder);
         box->open();
     }
 }

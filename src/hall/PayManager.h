@@ -15,6 +15,7 @@
 #include "core/GoodsManager.h"
 #include "engine/EventDispatcher.h"
 #include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 
 class PayManager {
 public:
