@@ -43,6 +43,11 @@ bool isWebChannel(const std::string& name) {
     return name == "commwappayweixin" || name == "commwappayalipay" || name == "commwappayunionpay";
 }
 
+// A server text as the C string it holds (up to its first zero).
+std::string textOf(std::string_view view) {
+    return std::string(view.substr(0, view.find('\0')));
+}
+
 std::string valueOf(const PayManager::OrderRecord& order, const std::string& key) {
     auto it = order.find(key);
     return it == order.end() ? std::string() : it->second;
@@ -197,27 +202,31 @@ void PayManager::payApkUpdate(std::string url) {
             return;
         }
         const std::string path = DM::DeviceManager::getInstance()->getUpdateApkPath();
-        updater->setEndCallback([](bool ok, const std::string& file, const std::string& address) {
-            // The package is installed only when it is the one the server announced.
-            bool verified = false;
-            const std::string expected = DataManager::getInstance()->getInstallApkMd5();
-            if (ok && !expected.empty()) {
-                const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(file);
-                unsigned char digest[16];
-                char hex[33] = {};
-                FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
-                verified = strcasecmp(hex, expected.c_str()) == 0;
-            }
-            if (verified)
-                installApkJNI(file);
-            else
-                DM::DeviceManager::getInstance()->openUrl(address);
-            if (eng::Scene* scene = runningScene())
-                while (eng::Node* progress = scene->getChildByTag(kDownloadTag)) scene->removeChild(progress);
-        });
+        updater->setEndCallback(&PayManager::onPackageDownloaded);
         updater->downloadAndUpdateGame(url, path);
     });
     box->open();
+}
+
+void PayManager::onPackageDownloaded(bool ok, const std::string& file, const std::string& address) {
+    // The package is installed only when it is the one the server announced.
+    bool verified = false;
+    const std::string expected = DataManager::getInstance()->getInstallApkMd5();
+    if (ok && !expected.empty()) {
+        const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(file);
+        unsigned char digest[16];
+        char hex[33] = {};
+        FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
+        verified = !bytes.empty() && strcasecmp(hex, expected.c_str()) == 0;
+    }
+    if (verified) {
+        installApkJNI(file);
+    } else {
+        if (ok) Log::log(Log::kWarn, "[PayManager] the downloaded package does not match its digest");
+        DM::DeviceManager::getInstance()->openUrl(address);
+    }
+    if (eng::Scene* scene = runningScene())
+        while (eng::Node* progress = scene->getChildByTag(kDownloadTag)) scene->removeChild(progress);
 }
 
 // ---- The order ---------------------------------------------------------------------------------
@@ -230,15 +239,15 @@ PayManager::OrderRecord PayManager::buildOrderRecord(const CSProto::CMD_PAYCENTE
     order["pay_goodsprice"] = std::to_string(answer.price);
     order["pay_goodsid"] = std::to_string(answer.goodsId);
     order["pay_chargeplatform"] = std::to_string(answer.chargePlatform);
-    order["pay_paycode"] = std::string(answer.payCode.View());
-    order["pay_appid"] = std::string(answer.pluginAppId.View());
+    order["pay_paycode"] = textOf(answer.payCode.View());
+    order["pay_appid"] = textOf(answer.pluginAppId.View());
     order["pay_gamename"] = DM::DeviceManager::getInstance()->getAppName();
-    order["pay_innerorderid"] = std::string(answer.innerOrderId.View());
-    order["pay_privateinfo"] = std::string(answer.privateInfo.View());
+    order["pay_innerorderid"] = textOf(answer.innerOrderId.View());
+    order["pay_privateinfo"] = textOf(answer.privateInfo.View());
     for (const CSProto::OptionPara& option : answer.options) {
         std::string key = "pay_optionpara_" + std::to_string(option.key);
         if (key.size() > 127) key.resize(127);
-        order[key] = std::string(option.value.View());
+        order[key] = textOf(option.value.View());
     }
     return order;
 }
@@ -339,7 +348,7 @@ void PayManager::remember(std::vector<std::string>& list, const std::string& ord
 }
 
 void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
-    const std::string orderId(notice.orderId.View());
+    const std::string orderId = textOf(notice.orderId.View());
     auto it = std::find(m_requestOrderIds.begin(), m_requestOrderIds.end(), orderId);
     if (it != m_requestOrderIds.end()) {
         m_requestOrderIds.erase(it);

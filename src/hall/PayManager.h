@@ -45,6 +45,9 @@ public:
     void pay(int goodsId, const char* pluginName);
     void paySure(int goodsId, const char* pluginName) { pay(goodsId, pluginName); }
     void payApkUpdate(std::string url);
+    // The end of the full package's download: installed when its digest is the announced one,
+    // else its address opens in the browser.
+    static void onPackageDownloaded(bool ok, const std::string& path, const std::string& url);
 
     void onGetPayOrder(const KConnectProto::packs& gateway, const CSProto::packs& game);
     void channelPay(OrderRecord& order);

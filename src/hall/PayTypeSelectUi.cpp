@@ -67,6 +67,9 @@ void PayChooserBase::initUI() {
     }
     setTouchEnabled(true);
     setContentSize(win);
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    setPosition(eng::Vec2(win.width / 2, win.height / 2));
+    setDestPos(getPosition());
 }
 
 void PayChooserBase::setupPayItem(eng::Node* node, const std::string& name, int goodsId) {
