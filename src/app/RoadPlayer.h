@@ -26,6 +26,7 @@ struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
     int openGame = -1;       // the scene id of the card to tap (-1: none)
+    int buyGoods = -1;       // the goods to buy in the shop (-1: none)
     double stepSeconds = 20; // wall-clock time limit of one step
 };
 
@@ -48,13 +49,20 @@ public:
     static std::string commandName(unsigned cmd, bool fromClient);
 
 private:
-    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, BackToHall, Done };
+    enum class Step {
+        StartScreen, Login, Hall, Shop, Chooser, Paying, Collect, AfterPurchase,
+        FishingHallBack, Card, Game, BackToHall, Done
+    };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();
     void watchLocks();
     void watchBoxes();
     bool tapCard();
+    void afterHall();
+    bool tapGoods();
+    bool tapPayButton();
+    bool tracePaySucc();
     static const char* stepName(Step step);
 
     RoadOptions m_options;
@@ -68,5 +76,6 @@ private:
     std::set<const eng::Node*> m_boxesSeen;
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
+    bool m_bought = false;
     MsgDispatcher::Callback m_onPacket;
 };
