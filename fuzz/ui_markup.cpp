@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         view->setPerWord(mode % 4 == 2);
         eng::Color3B color = eng::Color3B::WHITE;
         int tag = 0;
-        NodeHelper::getInstance()->DecodeRichText(view.get(), text.c_str(), color, 1 + mode % 40, tag, mode % 8 == 4,
-                                                  1.f);
+        NodeHelper::getInstance()->DecodeRichText(view.get(), text.c_str(), color, 1 + mode % 40, tag,
+                                                  mode % 8 == 4, 1.f);
         view->formatText();
         if (view->getLines().size() > 20) __builtin_trap();
     } else {

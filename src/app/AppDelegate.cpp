@@ -37,9 +37,9 @@
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/WebImage.h"
-#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -300,6 +300,7 @@ void AppDelegate::registerServices() {
     registerHallStandIns();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
+    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.startup.createDataManager = [] { DataManager::getInstance(); };
     services.startup.createCommonMsgHelper = [] { CommonMsgHelper::getInstance(); };
     SM::installLinkServices();
@@ -307,7 +308,6 @@ void AppDelegate::registerServices() {
     // Stored pictures are announced through the player state's queue, in the next frame.
     ImageDownloader::getInstance()->setAnnouncer(
         [](const std::string& name) { DataManager::getInstance()->addDowloadImgName(name); });
-    services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };
     services.messageBox.showRichMessage = [](int type, const std::string& content, int fontSize, int tag) {
         MsgBoxUI::showRichMessage(type, content, fontSize, tag);
     };

@@ -73,7 +73,8 @@ std::string answerCode(bool ok, const CHttpHelper::Form& answer) {
 }
 }  // namespace
 
-RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink) : m_options(std::move(options)), m_sink(std::move(sink)) {}
+RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink)
+    : m_options(std::move(options)), m_sink(std::move(sink)) {}
 
 RoadPlayer::~RoadPlayer() {
     MsgHelper::setSendTrace(nullptr);
@@ -114,19 +115,32 @@ void RoadPlayer::install() {
 
 const char* RoadPlayer::stepName(Step step) {
     switch (step) {
-    case Step::StartScreen: return "start screen";
-    case Step::Login: return "guest login to the hall";
-    case Step::Hall: return "hall";
-    case Step::Shop: return "buying in the shop";
-    case Step::Chooser: return "choosing the pay plug-in";
-    case Step::Paying: return "the payment and its credit";
-    case Step::Collect: return "collecting the coins";
-    case Step::AfterPurchase: return "the hall after the purchase";
-    case Step::FishingHallBack: return "the card hall";
-    case Step::Card: return "tapping the card";
-    case Step::Game: return "the game's scene";
-    case Step::BackToHall: return "back to the hall";
-    case Step::Done: return "done";
+        case Step::StartScreen:
+            return "start screen";
+        case Step::Login:
+            return "guest login to the hall";
+        case Step::Hall:
+            return "hall";
+        case Step::Shop:
+            return "buying in the shop";
+        case Step::Chooser:
+            return "choosing the pay plug-in";
+        case Step::Paying:
+            return "the payment and its credit";
+        case Step::Collect:
+            return "collecting the coins";
+        case Step::AfterPurchase:
+            return "the hall after the purchase";
+        case Step::FishingHallBack:
+            return "the card hall";
+        case Step::Card:
+            return "tapping the card";
+        case Step::Game:
+            return "the game's scene";
+        case Step::BackToHall:
+            return "back to the hall";
+        case Step::Done:
+            return "done";
     }
     return "?";
 }
@@ -292,87 +306,96 @@ bool RoadPlayer::tracePaySucc() {
 
 bool RoadPlayer::frame() {
     if (m_done) return false;
+    if (!m_started) {
+        m_started = true;
+        m_sink("road: start-up done");
+    }
     ++m_framesInStep;
     watchLocks();
     watchBoxes();
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
-    case Step::StartScreen: {
-        auto* menu = dynamic_cast<MainMenuScene*>(scene);
-        if (!menu) break;
-        if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
-        auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
-        eng::ui::Widget* button = nullptr;
-        if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
-            button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
-        if (!button) button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
-        if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
-        if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
-        break;
-    }
-    case Step::Login:
-        if (!inHall) break;
-        m_hallSeen = scene;
-        enter(Step::Hall, "in the hall");
-        break;
-    case Step::Hall:
-        if (m_framesInStep < kSettleFrames) break;
-        m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
-               std::to_string(DataManager::getInstance()->getCoin()) + " coins");
-        if (m_options.buyGoods >= 0 && !m_bought) {
-            m_bought = true;
-            if (eng::Scene* hall = running()) {
-                const eng::Size win = eng::Director::getInstance()->getWinSize();
-                NodeHelper::alertMallUI(hall, eng::Vec2(win.width / 2, win.height / 2), PayManager::ChannleCode[0]);
-            }
-            enter(Step::Shop, "shop opened");
+        case Step::StartScreen: {
+            auto* menu = dynamic_cast<MainMenuScene*>(scene);
+            if (!menu) break;
+            if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
+            auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
+            eng::ui::Widget* button = nullptr;
+            if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
+                button = dynamic_cast<eng::ui::Widget*>(
+                    NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
+            if (!button)
+                button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
+            if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
+            if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
             break;
         }
-        afterHall();
-        break;
-    case Step::Shop:
-        if (tapGoods()) enter(Step::Chooser, "goods " + std::to_string(m_options.buyGoods) + " tapped");
-        break;
-    case Step::Chooser:
-        tapPayButton();
-        break;
-    case Step::Paying:
-        if (tracePaySucc()) enter(Step::Collect, "");
-        break;
-    case Step::Collect:
-        if (m_framesInStep == kSettleFrames) {
-            auto* ok = NodeHelper::find<eng::ui::Widget>(PaySuccUI::getInstance()->getRootWidget(), "Button_ok");
-            if (ok) eng::ui::simulateClick(ok);
-        }
-        if (m_framesInStep > kSettleFrames && !PaySuccUI::getInstance()->getParent()) {
-            m_sink("road: hall shows " + std::to_string(DataManager::getInstance()->getCoin()) + " coins after the purchase");
-            enter(Step::AfterPurchase, "");
-        }
-        break;
-    case Step::AfterPurchase:
-        afterHall();
-        break;
-    case Step::FishingHallBack:
-        if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
-            HallScene::GetCurInstance()->getCardCount() > 0) {
+        case Step::Login:
+            if (!inHall) break;
             m_hallSeen = scene;
-            enter(Step::Card, "in the card hall");
-        }
-        break;
-    case Step::Card:
-        if (!inHall) break;
-        if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
-        break;
-    case Step::Game:
-        if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
-        enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
-        MsgHelper::SendWarpMsg(kHallMap, 0, "");
-        break;
-    case Step::BackToHall:
-        if (inHall) pass();
-        break;
-    case Step::Done: break;
+            enter(Step::Hall, "in the hall");
+            break;
+        case Step::Hall:
+            if (m_framesInStep < kSettleFrames) break;
+            m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
+                   std::to_string(DataManager::getInstance()->getCoin()) + " coins");
+            if (m_options.buyGoods >= 0 && !m_bought) {
+                m_bought = true;
+                if (eng::Scene* hall = running()) {
+                    const eng::Size win = eng::Director::getInstance()->getWinSize();
+                    NodeHelper::alertMallUI(hall, eng::Vec2(win.width / 2, win.height / 2),
+                                            PayManager::ChannleCode[0]);
+                }
+                enter(Step::Shop, "shop opened");
+                break;
+            }
+            afterHall();
+            break;
+        case Step::Shop:
+            if (tapGoods()) enter(Step::Chooser, "goods " + std::to_string(m_options.buyGoods) + " tapped");
+            break;
+        case Step::Chooser:
+            tapPayButton();
+            break;
+        case Step::Paying:
+            if (tracePaySucc()) enter(Step::Collect, "");
+            break;
+        case Step::Collect:
+            if (m_framesInStep == kSettleFrames) {
+                auto* ok = NodeHelper::find<eng::ui::Widget>(PaySuccUI::getInstance()->getRootWidget(), "Button_ok");
+                if (ok) eng::ui::simulateClick(ok);
+            }
+            if (m_framesInStep > kSettleFrames && !PaySuccUI::getInstance()->getParent()) {
+                m_sink("road: hall shows " + std::to_string(DataManager::getInstance()->getCoin()) +
+                       " coins after the purchase");
+                enter(Step::AfterPurchase, "");
+            }
+            break;
+        case Step::AfterPurchase:
+            afterHall();
+            break;
+        case Step::FishingHallBack:
+            if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
+                HallScene::GetCurInstance()->getCardCount() > 0) {
+                m_hallSeen = scene;
+                enter(Step::Card, "in the card hall");
+            }
+            break;
+        case Step::Card:
+            if (!inHall) break;
+            if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+            break;
+        case Step::Game:
+            if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+            enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
+            MsgHelper::SendWarpMsg(kHallMap, 0, "");
+            break;
+        case Step::BackToHall:
+            if (inHall) pass();
+            break;
+        case Step::Done:
+            break;
     }
     if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
         fail("no progress in time");

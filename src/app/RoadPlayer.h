@@ -25,9 +25,9 @@ class Node;
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
-    int openGame = -1;       // the scene id of the card to tap (-1: none)
-    int buyGoods = -1;       // the goods to buy in the shop (-1: none)
-    double stepSeconds = 20; // wall-clock time limit of one step
+    int openGame = -1;        // the scene id of the card to tap (-1: none)
+    int buyGoods = -1;        // the goods to buy in the shop (-1: none)
+    double stepSeconds = 20;  // wall-clock time limit of one step
 };
 
 class RoadPlayer {
@@ -50,8 +50,19 @@ public:
 
 private:
     enum class Step {
-        StartScreen, Login, Hall, Shop, Chooser, Paying, Collect, AfterPurchase,
-        FishingHallBack, Card, Game, BackToHall, Done
+        StartScreen,
+        Login,
+        Hall,
+        Shop,
+        Chooser,
+        Paying,
+        Collect,
+        AfterPurchase,
+        FishingHallBack,
+        Card,
+        Game,
+        BackToHall,
+        Done
     };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
@@ -69,6 +80,7 @@ private:
     LineSink m_sink;
     Step m_step = Step::StartScreen;
     double m_stepStart = 0;
+    bool m_started = false;
     bool m_done = false;
     bool m_passed = false;
     std::string m_failedStep;

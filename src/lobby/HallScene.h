@@ -21,8 +21,8 @@ class Widget;
 
 class HallScene : public eng::Scene {
 public:
-    static constexpr const char* kPopupEvents[] = {"openLimitedSaleUI", "openConLoginGiftUI", "openVerifyCodeUI",
-                                                   "openAnnouncementUI"};
+    static constexpr const char* kPopupEvents[] = {"openLimitedSaleUI", "openConLoginGiftUI",
+                                                   "openVerifyCodeUI", "openAnnouncementUI"};
     static constexpr float kCardSpacing = 320.f;
     static constexpr float kSideScale = 0.75f;
     static constexpr int kSideMaskOpacity = 160;
@@ -42,6 +42,8 @@ public:
 
     // ---- player panel ----
     eng::Node* getNode(int n);
+    // The player's name on the panel (the node's own name stays reachable by a std::string).
+    using eng::Scene::setName;
     void setName(const char* name);
     void setVip(int level);
     void initData();

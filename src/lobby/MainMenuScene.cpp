@@ -25,10 +25,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "lobby/AccountSystemProtocol.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/AccountSystemUiYSDK.h"
-#include "lobby/AccountSystemProtocol.h"
-#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
@@ -36,6 +35,7 @@
 #include "proto/KConnectProto.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -65,10 +65,8 @@ std::string cutLabel(const std::string& url) {
 
 // A string member of an object, "" when absent or not a string.
 std::string member(const rapidjson::Value& doc, const char* key) {
-    if (!doc.IsObject()) return "";
-    auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd() || !it->value.IsString()) return "";
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    if (!doc.IsObject() || !doc.HasMember(key) || !doc[key].IsString()) return "";
+    return std::string(doc[key].GetString(), doc[key].GetStringLength());
 }
 
 bool hasMember(const rapidjson::Value& doc, const char* key) {
@@ -86,11 +84,16 @@ bool validPort(const std::string& port) {
 
 std::string layoutForBuild() {
     switch (BuildGameUiType) {
-    case 5: return "publish/MainMenuUi05.csb";
-    case 1: return "publish/MainMenuUi01.csb";
-    case 2: return "publish/MainMenuUi02.csb";
-    case 3: return "publish/MainMenuUi03.csb";
-    default: return "publish/MainMenuUi_1_new.csb";
+        case 5:
+            return "publish/MainMenuUi05.csb";
+        case 1:
+            return "publish/MainMenuUi01.csb";
+        case 2:
+            return "publish/MainMenuUi02.csb";
+        case 3:
+            return "publish/MainMenuUi03.csb";
+        default:
+            return "publish/MainMenuUi_1_new.csb";
     }
 }
 }  // namespace
@@ -322,37 +325,38 @@ void MainMenuScene::setStatus(int status) {
     stopActionByTag(kLoginTimeoutTag);
     m_status = status;
     switch (status) {
-    case kIdle:
-        setStartGameBtnEnable(true);
-        hideLoadingUi();
-        break;
-    case kUpdateRes:
-        hideLoadingUi();
-        updateRes();
-        break;
-    case kLogin:
-        setStartGameBtnEnable(false);
-        MsgHelper::SendLoginMsg();
-        eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
-        armLoginTimeout();
-        break;
-    case kUpdateGame:
-        hideLoadingUi();
-        updateGame();
-        break;
-    default: break;
+        case kIdle:
+            setStartGameBtnEnable(true);
+            hideLoadingUi();
+            break;
+        case kUpdateRes:
+            hideLoadingUi();
+            updateRes();
+            break;
+        case kLogin:
+            setStartGameBtnEnable(false);
+            MsgHelper::SendLoginMsg();
+            eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+            armLoginTimeout();
+            break;
+        case kUpdateGame:
+            hideLoadingUi();
+            updateGame();
+            break;
+        default:
+            break;
     }
 }
 
 void MainMenuScene::armLoginTimeout() {
     const int seconds = GameConfig::getInstance()->getIntValue("login_timeout", 10);
-    auto* timeout = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(seconds)),
-                                           eng::CallFunc::create([this] {
-                                               if (m_status != kLogin) return;
-                                               Log::log(3, "MainMenuScene: login timed out");
-                                               MsgDispatcher::getInstance()->closeConnect();
-                                               setStatus(kIdle);
-                                           })});
+    auto* timeout = eng::Sequence::create(
+        {eng::DelayTime::create(static_cast<float>(seconds)), eng::CallFunc::create([this] {
+             if (m_status != kLogin) return;
+             Log::log(3, "MainMenuScene: login timed out");
+             MsgDispatcher::getInstance()->closeConnect();
+             setStatus(kIdle);
+         })});
     if (!timeout) return;
     timeout->setTag(kLoginTimeoutTag);
     runAction(timeout);
@@ -448,7 +452,7 @@ void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset)
         {"operaters_type", std::to_string(callService(ServiceRegistry::get().hall.isChinaMobile)    ? 1
                                           : callService(ServiceRegistry::get().hall.isChinaTelecom) ? 3
                                           : callService(ServiceRegistry::get().hall.isChinaUnicom)  ? 2
-                                                                                                   : 0)},
+                                                                                                    : 0)},
         {"csproto_version", std::to_string(kProtoVersion)},
         {"device_id", device->getDeviceUniqueId()},
         {"orgin_pkg_md5", DataManager::getInstance()->getInstallApkMd5()},
@@ -524,11 +528,14 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
     else
         DebugHelper::getInstance()->enableUpdateRes();
     if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        for (auto it = doc["func_ctl"].MemberBegin(); it != doc["func_ctl"].MemberEnd(); ++it) {
-            if (!it->value.IsString()) continue;
+        const rapidjson::Value& controls = doc["func_ctl"];
+        const auto first = controls.MemberBegin();
+        for (rapidjson::SizeType i = 0; i < controls.MemberCount(); ++i) {
+            const auto& entry = *(first + i);
+            if (!entry.value.IsString()) continue;
             DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(it->name.GetString(), it->name.GetStringLength()),
-                std::string(it->value.GetString(), it->value.GetStringLength()));
+                std::string(entry.name.GetString(), entry.name.GetStringLength()),
+                std::string(entry.value.GetString(), entry.value.GetStringLength()));
         }
     }
     m_pkgAddrType.clear();
@@ -598,8 +605,9 @@ void MainMenuScene::login() {
 
 void MainMenuScene::startPluginLogin(const std::string& plugin) {
     report("ExternalAccountLogin", {{"PluginName", plugin}});
-    const std::string param =
-        AccountSystemUiYSDK::IsYSDKAccountUi(plugin) ? std::to_string(AccountSystemUiYSDK::CurrentLoginType) : "";
+    const std::string param = AccountSystemUiYSDK::IsYSDKAccountUi(plugin)
+                                  ? std::to_string(AccountSystemUiYSDK::CurrentLoginType)
+                                  : "";
     auto* loader = PluginLoader::getInstance();
     platform::Plugin* handle = loader->loadPlugin(plugin, false, param);
     std::weak_ptr<bool> alive = m_alive;
@@ -642,7 +650,8 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
                 setStatus(DebugHelper::getInstance()->isUpdateRes() ? kUpdateRes : kLogin);
                 return;
             }
-            MsgBoxUI::showCommonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"), nullptr);
+            MsgBoxUI::showCommonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"),
+                                        nullptr);
             if (LoadingUI::hasInstance()) LoadingUI::GetInstance()->unlock(kLoginLock);
             setStatus(kIdle);
         });

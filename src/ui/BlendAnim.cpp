@@ -86,9 +86,9 @@ void BlendAnim2::runBrendAction(float pause) {
     };
     auto sweep = [&](eng::Node* strip, const Motion& m, float travel, bool glide) {
         strip->setPosition(m.start);
-        strip->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::DelayTime::create(pause), eng::MoveTo::create(travel, m.end),
-            eng::MoveTo::create(glide ? travel : 0.f, m.start))));
+        strip->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::DelayTime::create(pause), eng::MoveTo::create(travel, m.end),
+                                  eng::MoveTo::create(glide ? travel : 0.f, m.start))));
     };
     const float tx = 2 * W * m_speedBase;
     const float ty = 2 * H * m_speedBase;
@@ -99,7 +99,8 @@ void BlendAnim2::runBrendAction(float pause) {
             eng::Node* strip = makeStrip(W, H, true, false);
             container->addChild(makeCell(W, H, strip));
             const Motion right{eng::Vec2(-2 * W, 0), eng::Vec2(0, 0)};
-            sweep(strip, m_type == kLeftJump ? Motion{right.end, right.start} : right, tx, m_type == kRightGlide);
+            sweep(strip, m_type == kLeftJump ? Motion{right.end, right.start} : right, tx,
+                  m_type == kRightGlide);
             break;
         }
         case kUpJump:
@@ -187,7 +188,8 @@ bool BlendAnim::init(int type, eng::Node* content, eng::Node* stencil, eng::Spri
         clip->addChild(light);
     } else {
         if (tex.width > 0 && tex.height > 0) light->setScale(W / tex.width, H / tex.height);
-        eng::Sprite* mirror = light->getTexture() ? eng::Sprite::createWithTexture(light->getTexture()) : eng::Sprite::create();
+        eng::Sprite* mirror =
+            light->getTexture() ? eng::Sprite::createWithTexture(light->getTexture()) : eng::Sprite::create();
         mirror->setScale(-light->getScaleX(), light->getScaleY());
         mirror->setBlendFunc(kMultiply);
         eng::ClippingNode* leftCell = eng::ClippingNode::create(rectangleStencil(W / 2, H));
@@ -221,8 +223,8 @@ void BlendAnim::startAction(int speed) {
     if (m_type == 1) {
         const float d = H / static_cast<float>(speed);
         light->setPosition(eng::Vec2(W / 2, 0));
-        eng::Action* a = eng::RepeatForever::create(
-            eng::Sequence::create(eng::MoveBy::create(d, eng::Vec2(0, H)), eng::MoveBy::create(d, eng::Vec2(0, -H))));
+        eng::Action* a = eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveBy::create(d, eng::Vec2(0, H)), eng::MoveBy::create(d, eng::Vec2(0, -H))));
         a->setTag(speed);
         light->runAction(a);
         return;
@@ -231,8 +233,8 @@ void BlendAnim::startAction(int speed) {
     const float d = (W / 2) / static_cast<float>(speed);
     light->stopAllActions();
     light->setPosition(eng::Vec2(0, 0));
-    eng::Action* a = eng::RepeatForever::create(eng::Sequence::create(eng::MoveBy::create(d, eng::Vec2(W / 2, 0)),
-                                                                      eng::MoveBy::create(d, eng::Vec2(-W / 2, 0))));
+    eng::Action* a = eng::RepeatForever::create(eng::Sequence::create(
+        eng::MoveBy::create(d, eng::Vec2(W / 2, 0)), eng::MoveBy::create(d, eng::Vec2(-W / 2, 0))));
     a->setTag(speed);
     light->runAction(a);
     if (light2) {

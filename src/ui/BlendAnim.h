@@ -14,14 +14,14 @@ class BlendAnim2 : public eng::ClippingNode {
 public:
     enum Type {
         kNone = 0,
-        kRightJump = 1,     // one light along x, from (-2W, 0) to (0, 0), jumping back
-        kLeftJump = 2,      // from (0, 0) to (-2W, 0)
-        kRightGlide = 3,    // as 1, gliding back
-        kUpJump = 4,        // along y, from (0, -2H) to (0, 0)
-        kDownJump = 5,      // from (0, 0) to (0, -2H)
-        kUpGlide = 6,       // as 4, gliding back
-        kTwoInward = 7,     // two half-width lights moving towards each other's side
-        kTwoOutward = 8,    // the other way
+        kRightJump = 1,   // one light along x, from (-2W, 0) to (0, 0), jumping back
+        kLeftJump = 2,    // from (0, 0) to (-2W, 0)
+        kRightGlide = 3,  // as 1, gliding back
+        kUpJump = 4,      // along y, from (0, -2H) to (0, 0)
+        kDownJump = 5,    // from (0, 0) to (0, -2H)
+        kUpGlide = 6,     // as 4, gliding back
+        kTwoInward = 7,   // two half-width lights moving towards each other's side
+        kTwoOutward = 8,  // the other way
         kTwoInwardGlide = 9,
     };
     static constexpr int kContainerTag = 100;

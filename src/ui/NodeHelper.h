@@ -46,7 +46,8 @@ public:
     // ---- Lookup (depth first, in child order, the node itself excluded) ----
     static eng::Node* GetChildByNameRecursion(eng::Node* node, const std::string& name);
     static eng::Node* GetChildByTagRecursion(eng::Node* node, int tag);
-    static eng::Node* GetChildByConditionRecursion(eng::Node* node, const std::function<bool(eng::Node*)>& pred);
+    static eng::Node* GetChildByConditionRecursion(eng::Node* node,
+                                                   const std::function<bool(eng::Node*)>& pred);
     // The named descendant as T (null when missing or of another kind).
     template <class T>
     static T* find(eng::Node* node, const std::string& name) {
@@ -115,14 +116,16 @@ public:
     // each "updata_my_portait"); with changeable, a tap on touchWidget picks a new picture.
     static void InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
                                 const std::string& file, bool changeable);
-    static void InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder, bool changeable);
+    static void InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                    bool changeable);
     // Shows the player's own picture in the sprite; false (the sprite's parent hidden) without one.
     static bool SetMinePortait(WebImageSprite* sprite, eng::ui::Widget* touchWidget, bool changeable);
     static bool InitMinePortaitNode(eng::ui::Widget* widget);
     static void SetPortait(WebImageSprite* sprite, bool mine, const std::string& url);
     static WebImageSprite* InitPortaitDownloadNode(eng::ui::ImageView* placeholder);
     static WebImageSprite* InitPortaitNodeDownload(eng::ui::ImageView* placeholder, const std::string& url);
-    static WebImageSprite* InitPortaitNodeAndScale(eng::ui::ImageView* placeholder, const std::string& url, bool flash);
+    static WebImageSprite* InitPortaitNodeAndScale(eng::ui::ImageView* placeholder, const std::string& url,
+                                                   bool flash);
     // The player's own portrait file name ("portait_11.jpg" under the account key).
     static std::string minePortraitName();
 
@@ -130,8 +133,9 @@ public:
     static void updateCoin(eng::ui::Text* label, bool animated, float seconds, long long from, long long to);
     static void alertMallUI(eng::Node* parent, const eng::Vec2& position, const char* channelCode);
     // Frames prefix + i + suffix for i = 0.. up to count - 1, stopping at the first missing file.
-    static eng::Sprite* CreateFrameAnim(const std::string& prefix, int count, float delay, eng::Sprite* target,
-                                        unsigned loops, const char* suffix, bool removeAtEnd);
+    static eng::Sprite* CreateFrameAnim(const std::string& prefix, int count, float delay,
+                                        eng::Sprite* target, unsigned loops, const char* suffix,
+                                        bool removeAtEnd);
     static eng::ui::Layout* createCursorText(const eng::Size& size);
     static eng::Sequence* createDtCallback(float seconds, std::function<void()> callback);
     static void ShowCoinAnim(const eng::Vec2& from, const eng::Vec2& to);

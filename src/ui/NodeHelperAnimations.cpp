@@ -44,13 +44,16 @@ void fillSize(eng::Sprite* sprite, const eng::Size& size) {
 // Listeners a sprite registers are dropped with it (owner = the sprite).
 void listenWhileAlive(eng::Node* sprite, const std::string& name, std::function<void()> fn) {
     auto& events = eng::EventDispatcher::getInstance();
-    events.addCustomEventListener(name, [fn](eng::EventCustom&) { fn(); }, sprite);
-    sprite->setOnDestroyCallback([sprite] { eng::EventDispatcher::getInstance().removeListenersForOwner(sprite); });
+    events.addCustomEventListener(
+        name, [fn](eng::EventCustom&) { fn(); }, sprite);
+    sprite->setOnDestroyCallback(
+        [sprite] { eng::EventDispatcher::getInstance().removeListenersForOwner(sprite); });
 }
 
 // After 0.1 s (so a file being written is complete), on the sprite itself so nothing outlives it.
 void soon(eng::Node* sprite, std::function<void()> fn) {
-    sprite->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create(std::move(fn))));
+    sprite->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create(std::move(fn))));
 }
 
 void dropCachedPicture(const std::string& file) {
@@ -86,7 +89,8 @@ void pickOnTap(eng::ui::Widget* touchWidget, const std::string& target, std::fun
 eng::Node* cloneNode(eng::Node* node) {
     if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) return widget->clone();
     if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
-        eng::Sprite* copy = sprite->getTexture() ? eng::Sprite::createWithTexture(sprite->getTexture()) : eng::Sprite::create();
+        eng::Sprite* copy = sprite->getTexture() ? eng::Sprite::createWithTexture(sprite->getTexture())
+                                                 : eng::Sprite::create();
         copy->setScale(sprite->getScaleX(), sprite->getScaleY());
         return copy;
     }
@@ -120,8 +124,8 @@ eng::Sprite* NodeHelper::CreateSprite(eng::ui::ImageView* view) {
     return sprite;
 }
 
-void NodeHelper::InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder, const std::string& file,
-                                 bool changeable) {
+void NodeHelper::InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                 const std::string& file, bool changeable) {
     if (!placeholder || !placeholder->getParent()) return;
     const eng::Size size = placeholder->getContentSize();
     eng::Sprite* stencil = CreateSprite(placeholder);
@@ -154,7 +158,8 @@ void NodeHelper::InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageVie
     if (changeable) pickOnTap(touchWidget, file, show);
 }
 
-void NodeHelper::InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder, bool changeable) {
+void NodeHelper::InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                     bool changeable) {
     InitPortaitNode(touchWidget, placeholder, "portait/" + minePortraitName(), changeable);
 }
 
@@ -245,7 +250,8 @@ WebImageSprite* NodeHelper::InitPortaitNodeAndScale(eng::ui::ImageView* placehol
                          placeholder->getContentSize().height * placeholder->getScaleY());
     fillSize(sprite, size);
     if (!url.empty()) {
-        listenWhileAlive(sprite, ImageDownloader::nameForUrl(url), [sprite, size] { fillSize(sprite, size); });
+        listenWhileAlive(sprite, ImageDownloader::nameForUrl(url),
+                         [sprite, size] { fillSize(sprite, size); });
         mask->setVisible(true);
         sprite->startDownload(url.c_str());
     } else {
@@ -260,7 +266,8 @@ WebImageSprite* NodeHelper::InitPortaitNodeAndScale(eng::ui::ImageView* placehol
 
 // ---- Coins and shop --------------------------------------------------------------------------
 
-void NodeHelper::updateCoin(eng::ui::Text* label, bool animated, float seconds, long long from, long long to) {
+void NodeHelper::updateCoin(eng::ui::Text* label, bool animated, float seconds, long long from,
+                            long long to) {
     if (!label) return;
     const char* fmt = GameText::getInstance()->getText("fruit_coin_format");
     if (animated) {
@@ -297,14 +304,16 @@ void NodeHelper::alertMallUI(eng::Node* parent, const eng::Vec2& position, const
         });
     }
     HallServices& hall = ServiceRegistry::get().hall;
-    if (channelCode && callService(hall.getNeedPayChannel) != 0) callService(hall.setChannelCode, channelCode);
+    if (channelCode && callService(hall.getNeedPayChannel) != 0)
+        callService(hall.setChannelCode, channelCode);
     if (dialog) dialog->open();
 }
 
 // ---- Animations ------------------------------------------------------------------------------
 
-eng::Sprite* NodeHelper::CreateFrameAnim(const std::string& prefix, int count, float delay, eng::Sprite* target,
-                                         unsigned loops, const char* suffix, bool removeAtEnd) {
+eng::Sprite* NodeHelper::CreateFrameAnim(const std::string& prefix, int count, float delay,
+                                         eng::Sprite* target, unsigned loops, const char* suffix,
+                                         bool removeAtEnd) {
     if (!target) target = eng::Sprite::create();
     eng::Animation* animation = eng::Animation::create();
     eng::FileUtils& files = eng::FileUtils::getInstance();
@@ -321,8 +330,9 @@ eng::Sprite* NodeHelper::CreateFrameAnim(const std::string& prefix, int count, f
     } else {
         animation->setLoops(loops);
         eng::Animate* animate = eng::Animate::create(animation);
-        action = removeAtEnd ? static_cast<eng::Action*>(eng::Sequence::create(animate, eng::RemoveSelf::create()))
-                             : static_cast<eng::Action*>(animate);
+        action = removeAtEnd
+                     ? static_cast<eng::Action*>(eng::Sequence::create(animate, eng::RemoveSelf::create()))
+                     : static_cast<eng::Action*>(animate);
     }
     action->setTag(kFrameActionTag);
     target->runAction(action);
@@ -337,8 +347,8 @@ eng::ui::Layout* NodeHelper::createCursorText(const eng::Size& size) {
     cursor->setOpacity(255);
     cursor->setIgnoreAnchorPointForPosition(false);
     cursor->setVisible(false);
-    cursor->runAction(
-        eng::RepeatForever::create(eng::Sequence::create(eng::FadeIn::create(0.5f), eng::FadeOut::create(0.5f))));
+    cursor->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::FadeIn::create(0.5f), eng::FadeOut::create(0.5f))));
     return cursor;
 }
 
@@ -391,8 +401,8 @@ eng::Action* NodeHelper::CreateDropCoinAnim(eng::Node* node, float interval, std
         coin->setPosition(eng::Vec2(x, H + 100));
         panel->addChild(coin);
         const float fall = 1.f + 0.3f * static_cast<float>(eng::Random::next01());
-        coin->runAction(eng::Sequence::create(eng::EaseIn::create(eng::MoveTo::create(fall, eng::Vec2(x, 0)), 2.f),
-                                              eng::RemoveSelf::create()));
+        coin->runAction(eng::Sequence::create(
+            eng::EaseIn::create(eng::MoveTo::create(fall, eng::Vec2(x, 0)), 2.f), eng::RemoveSelf::create()));
         eng::Node* lights = GetChildByNameRecursion(owner.get(), "Panel_lights");
         if (!lights || lights->getChildren().empty() || eng::Random::next01() >= 0.5) return;
         const auto& all = lights->getChildren();
@@ -408,7 +418,8 @@ eng::Action* NodeHelper::CreateDropCoinAnim(eng::Node* node, float interval, std
                                                eng::RemoveSelf::create()));
     };
     return eng::Sequence::create(
-        eng::Repeat::create(eng::Sequence::create(eng::CallFunc::create(drop), eng::DelayTime::create(interval)), 100),
+        eng::Repeat::create(
+            eng::Sequence::create(eng::CallFunc::create(drop), eng::DelayTime::create(interval)), 100),
         eng::CallFunc::create([done] {
             if (done) done();
         }));

@@ -11,17 +11,17 @@
 #include "core/HallEventTriggerManager.h"
 #include "core/JniNatives.h"
 #include "core/PluginLoader.h"
-#include "core/TalkingDataHelper.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "platform/AnalyticsSink.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Actions.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "platform/AnalyticsSink.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "support/EngineFixture.h"
@@ -82,9 +82,9 @@ protected:
 
 TEST_F(DataManagerTest, RegistersItsObserversWithTheLinkInTheirOrder) {
     dm()->attachToLink();
-    const std::vector<std::pair<int, int>> expected = {{96, 915}, {96, 924}, {96, 300}, {96, 902}, {96, 925},
-                                                       {96, 302}, {96, 905}, {96, 110}, {96, 1910}, {22, -1},
-                                                       {96, 200}, {96, 901}, {96, 912}, {96, 919}, {96, 933}};
+    const std::vector<std::pair<int, int>> expected = {
+        {96, 915},  {96, 924}, {96, 300}, {96, 902}, {96, 925}, {96, 302}, {96, 905}, {96, 110},
+        {96, 1910}, {22, -1},  {96, 200}, {96, 901}, {96, 912}, {96, 919}, {96, 933}};
     EXPECT_EQ(registered_, expected);
 }
 

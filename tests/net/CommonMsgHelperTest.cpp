@@ -9,14 +9,14 @@
 #include "core/FishingEntry.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
-#include "core/StringHelper.h"
+#include "engine/ui/Text.h"
 #include "net/CommonMsgHelper.h"
 #include "support/LinkCapture.h"
-#include "engine/ui/Text.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 
@@ -33,7 +33,8 @@ protected:
                               std::filesystem::copy_options::recursive);
         eng::FileUtils::getInstance().purgeCachedEntries();
         writeFile("res/config/Errorcode.csv",
-                  "# code,text,show,second,back\n3,wrong password,1,0,1\n4,hidden,0,0,0\n1006,kicked for idling,1,1,0\n"
+                  "# code,text,show,second,back\n3,wrong password,1,0,1\n4,hidden,0,0,0\n1006,kicked for "
+                  "idling,1,1,0\n"
                   "short,line\n9,first,1,0,0\n9,second,1,0,0\n");
         writeFile("res/config/String_new.csv",
                   "connect_fail_msg,\"cannot connect\"\nmsgboxui_money_nenough,\"no goods to offer\"\n");
@@ -80,7 +81,9 @@ protected:
         return s;
     }
     static eng::Scene* running() { return director()->getRunningScene(); }
-    static MsgBoxUI* box() { return dynamic_cast<MsgBoxUI*>(running()->getChildByTag(CommonMsgHelper::kBoxTag)); }
+    static MsgBoxUI* box() {
+        return dynamic_cast<MsgBoxUI*>(running()->getChildByTag(CommonMsgHelper::kBoxTag));
+    }
     static eng::Node* boxPart(const char* name) {
         return NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), name);
     }
@@ -167,7 +170,8 @@ TEST_F(CommonMsgHelperTest, AKickOffDuringAWarpShowsItsBoxOverTheNewScene) {
     warp.Body<CSProto::CMD_WARPSC>().mapId = 1;
     auto kick = packet(203);
     kick.Body<CSProto::CMD_KICKOFF_ACCOUNTSC>().reason = 6;
-    pipe_->inbox.push_back(peers::TestGateway::gameFrame(warp, key()) + peers::TestGateway::gameFrame(kick, key()));
+    pipe_->inbox.push_back(peers::TestGateway::gameFrame(warp, key()) +
+                           peers::TestGateway::gameFrame(kick, key()));
     runFrames(3, 0.f);
     EXPECT_EQ(running()->getTag(), SceneTag::kHall);
     ASSERT_NE(box(), nullptr);
@@ -395,8 +399,8 @@ TEST_F(PaySuccTest, TheWaitEndsAfterFiftySecondsWithoutACollection) {
 
 TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins) {
     int bought = 0;
-    auto id = eng::EventDispatcher::getInstance().addCustomEventListener("buy_money_succ",
-                                                                        [&](eng::EventCustom&) { ++bought; });
+    auto id = eng::EventDispatcher::getInstance().addCustomEventListener(
+        "buy_money_succ", [&](eng::EventCustom&) { ++bought; });
     injectPaid(2);
     const int expected[8] = {0, 0, 200, 0, 0, 0, 300, 100};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(rec_.info.values[i], expected[i]) << i;

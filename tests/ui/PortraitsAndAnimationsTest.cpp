@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UiFixture.h"
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
 #include "engine/Actions.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 #include "ui/WebImage.h"
 
 namespace {
@@ -70,7 +70,8 @@ TEST_F(PortraitsAndAnimationsTest, TheCoinLabelShowsUnitsAboveOneHundredThousand
 TEST_F(PortraitsAndAnimationsTest, AFrameAnimationStopsAtTheFirstMissingFrame) {
     for (int i = 0; i < 4; ++i) write("res/publish/anim/f" + std::to_string(i) + ".png", png(4, 4));
     write("res/publish/anim/f5.png", png(4, 4));
-    eng::RefPtr<eng::Sprite> sprite(NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true));
+    eng::RefPtr<eng::Sprite> sprite(
+        NodeHelper::CreateFrameAnim("publish/anim/f", 10, 0.1f, nullptr, 1, ".png", true));
     scene_->addChild(sprite.get());
     auto* animate = dynamic_cast<eng::Sequence*>(sprite->getActionByTag(121));
     ASSERT_NE(animate, nullptr);

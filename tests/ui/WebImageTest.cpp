@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "UiFixture.h"
 #include "engine/HttpClient.h"
 #include "engine/NotificationCenter.h"
 #include "peers/TestHttpServer.h"
-#include "UiFixture.h"
 #include "ui/WebImage.h"
 
 namespace {
@@ -61,7 +61,9 @@ protected:
         scene_->addChild(s);
         return s;
     }
-    std::string stored(const std::string& url) { return roots_.read("w/portait/" + ImageDownloader::nameForUrl(url)); }
+    std::string stored(const std::string& url) {
+        return roots_.read("w/portait/" + ImageDownloader::nameForUrl(url));
+    }
 
     TestHttpServer server_;
     eng::Scene* scene_ = nullptr;
@@ -121,9 +123,12 @@ TEST_F(WebImageTest, TheDestinationNameServesOneRequestAndAFailedDownloadKeepsTh
     downloader->setDestName("new_name.png");
     downloader->downloadImageFromUrl(server_.url("/text.png").c_str(), nullptr, nullptr);
     downloader->downloadImageFromUrl(server_.url("/other.png").c_str(), nullptr, nullptr);
-    ASSERT_TRUE(waitFor([&] { return roots_.exists("w/portait/" + ImageDownloader::nameForUrl(server_.url("/other.png"))); }));
+    ASSERT_TRUE(waitFor([&] {
+        return roots_.exists("w/portait/" + ImageDownloader::nameForUrl(server_.url("/other.png")));
+    }));
     ASSERT_TRUE(waitFor([&] { return idle(); }));
-    EXPECT_FALSE(roots_.exists("w/portait/new_name.png"));  // its one request failed; the next has its own name
+    EXPECT_FALSE(
+        roots_.exists("w/portait/new_name.png"));  // its one request failed; the next has its own name
     EXPECT_EQ(roots_.read("w/portait/keep.jpg"), png(5, 5));
 }
 
