@@ -204,6 +204,12 @@ void MallUI::initData() {
     auto* list = NodeHelper::find<eng::ui::ListView>(root, "ListView_item");
     auto* cell = NodeHelper::find<eng::ui::Widget>(root, "Panel_celldef");
     const std::vector<GoodsManager::GoodsInfo>* goods = GoodsManager::getInstance()->getGoodsInfosByMoney();
+    if (cell && !m_template) {
+        // The template leaves the layout; the list keeps copies of it.
+        m_template = cell;
+        m_template->retain();
+        m_template->removeFromParent();
+    }
     if (list && cell && goods) {
         list->setItemModel(cell);
         const std::size_t perRow = m_uiType == 3 ? 2 : 1;

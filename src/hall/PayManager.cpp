@@ -156,6 +156,7 @@ void PayManager::pay(int goodsId, const char* pluginName) {
     std::string plugin = pluginName ? pluginName : "";
     if (plugin.empty()) {
         const GoodsManager::GoodsPayInfo* infos = GoodsManager::getInstance()->getGoodsPayInfos(goodsId);
+        if (infos && infos->payPlugins.empty()) infos = nullptr;
         if (infos) {
             for (const std::string& name : infos->payPlugins) {
                 if (name != "ucpayselect" && name != "ysdkpayselect") continue;

@@ -20,14 +20,20 @@ eng::ui::ListView* payList(eng::Node* root) {
 }
 
 // The list emptied, with the template shown as its item model.
+// (The list is emptied first: its rows are clones that carry the template's name.)
 eng::ui::Widget* prepareList(eng::Node* root, const char* templateName) {
+    eng::ui::ListView* list = payList(root);
+    if (list) list->removeAllItems();
     auto* model = NodeHelper::find<eng::ui::Widget>(root, templateName);
     if (model) model->setVisible(true);
-    if (auto* list = payList(root)) {
-        list->removeAllItems();
-        list->setItemModel(model);
-    }
+    if (list) list->setItemModel(model);
     return model;
+}
+
+// The goods' plug-in names, or null when it has none.
+const std::vector<std::string>* pluginsOf(int goodsId) {
+    const GoodsManager::GoodsPayInfo* infos = GoodsManager::getInstance()->getGoodsPayInfos(goodsId);
+    return infos && !infos->payPlugins.empty() ? &infos->payPlugins : nullptr;
 }
 }  // namespace
 
@@ -96,10 +102,10 @@ PayTypeSelectUi* PayTypeSelectUi::create() {
 void PayTypeSelectUi::updatePayItems(int goodsId) {
     eng::Node* root = getRootWidget();
     eng::ui::Widget* model = prepareList(root, "payitem_default");
-    const GoodsManager::GoodsPayInfo* infos = GoodsManager::getInstance()->getGoodsPayInfos(goodsId);
+    const std::vector<std::string>* plugins = pluginsOf(goodsId);
     eng::ui::ListView* list = payList(root);
-    if (!infos || !list || !model) return;
-    const std::vector<std::string>& names = infos->payPlugins;
+    if (!plugins || !list || !model) return;
+    const std::vector<std::string>& names = *plugins;
     std::vector<eng::Node*> buttons;
     for (std::size_t r = 0; r < (names.size() + 1) / 2; ++r) {
         list->pushBackDefaultItem();
@@ -130,10 +136,10 @@ UcPayTypeSelectUi* UcPayTypeSelectUi::create() {
 void UcPayTypeSelectUi::updatePayItems(int goodsId) {
     eng::Node* root = getRootWidget();
     eng::ui::Widget* model = prepareList(root, "paybutton_def");
-    const GoodsManager::GoodsPayInfo* infos = GoodsManager::getInstance()->getGoodsPayInfos(goodsId);
+    const std::vector<std::string>* plugins = pluginsOf(goodsId);
     eng::ui::ListView* list = payList(root);
-    if (!infos || !list || !model) return;
-    for (const std::string& name : infos->payPlugins) {
+    if (!plugins || !list || !model) return;
+    for (const std::string& name : *plugins) {
         if (name.empty() || name == "ucpayselect") continue;
         list->pushBackDefaultItem();
         setupPayItem(list->getItems().back(), name, goodsId);
@@ -181,6 +187,8 @@ std::string YSDKTypeSelectUi::getButtonNameByPayid(int chargePlatform) const {
 
 void YSDKTypeSelectUi::updatePayItems(int goodsId) {
     eng::Node* root = getRootWidget();
+    eng::ui::ListView* list = payList(root);
+    if (list) list->removeAllItems();
     auto* model = NodeHelper::find<eng::ui::Widget>(root, "Panel_def");
     if (model) model->setVisible(true);
     GoodsManager* table = GoodsManager::getInstance();
@@ -192,15 +200,11 @@ void YSDKTypeSelectUi::updatePayItems(int goodsId) {
             money->setString(buffer);
         }
     }
-    eng::ui::ListView* list = payList(root);
-    if (list) {
-        list->removeAllItems();
-        list->setItemModel(model);
-    }
-    const GoodsManager::GoodsPayInfo* infos = table->getGoodsPayInfos(goodsId);
-    if (!infos || !list || !model) return;
+    if (list) list->setItemModel(model);
+    const std::vector<std::string>* plugins = pluginsOf(goodsId);
+    if (!plugins || !list || !model) return;
     std::vector<std::pair<std::string, std::string>> kept;  // plug-in name, button name
-    for (const std::string& name : infos->payPlugins) {
+    for (const std::string& name : *plugins) {
         if (name.empty() || name == "ysdkpayselect") continue;
         const std::string button = getButtonNameByPayid(table->getChargePlatformByPluginName(name));
         if (!button.empty()) kept.emplace_back(name, button);
