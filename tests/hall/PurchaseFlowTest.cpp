@@ -199,6 +199,14 @@ TEST_F(PurchaseFlowTest, ARepeatedNoticeOrOneNeverOrderedCreditsNothingMore) {
     EXPECT_TRUE(PayManager::getInstance()->getRequestOrderIds().empty());
 }
 
+TEST_F(PurchaseFlowTest, TheWaitingNoticesKeepTheNewest200Orders) {
+    for (int i = 0; i < 205; ++i) inject(chargeNotice(("n-" + std::to_string(i)).c_str()));
+    const auto& ids = PayManager::getInstance()->getSuccOrderIds();
+    ASSERT_EQ(ids.size(), 200u);
+    EXPECT_EQ(ids.front(), "n-5");
+    EXPECT_EQ(ids.back(), "n-204");
+}
+
 TEST_F(PurchaseFlowTest, TheOrderRecordCarriesTheAnswerAndItsOptions) {
     CSProto::packs p = orderAnswer(1, "order-r");
     addOption(p, 137, "https://pay.example/x");
