@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <cmath>
+
+#include "core/DeviceManager.h"
 #include "core/GameText.h"
 #include "core/GoodsManager.h"
 #include "core/StringHelper.h"
@@ -11,7 +14,10 @@
 #include "engine/ui/TextField.h"
 #include "hall/MallUI.h"
 #include "net/MsgHelper.h"
+#include "engine/Actions.h"
+#include "engine/EventDispatcher.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -69,20 +75,123 @@ eng::ui::TextField* Iap19PayUI::createInputEdit(const char* layoutName, bool pas
     eng::Node* layout = NodeHelper::GetChildByNameRecursion(getRootWidget(), layoutName);
     auto* field = NodeHelper::find<eng::ui::TextField>(layout, "editor");
     if (!field) return nullptr;
+    eng::Node* container = NodeHelper::GetChildByNameRecursion(layout, "container");
+    // The shown text and its cursor, made anew.
+    NodeHelper::RemoveChildByNameWhenContains(container, "cellName");
+    NodeHelper::RemoveChildByNameWhenContains(field, "cursorName");
+    if (container) {
+        if (RichTextUI* label = RichTextUI::create()) {
+            label->setName("cellName");
+            label->setContentSize(eng::Size(field->getContentSize().width, 40));
+            label->setAnchorPoint(eng::Vec2(0, 0));
+            label->setPosition(eng::Vec2(0, 0));
+            container->addChild(label);
+        }
+    }
+    if (eng::ui::Layout* cursor = NodeHelper::createCursorText(eng::Size(2, 40))) {
+        cursor->setName("cursorName");
+        cursor->setPosition(cursor->getPosition() + eng::Vec2(2, 5));
+        cursor->setVisible(false);
+        field->addChild(cursor);
+    }
     field->setInputMode(eng::InputMode::NUMERIC);
     if (password) {
         field->setPasswordEnabled(true);
         field->setPasswordStyleText("\xE2\x97\x8F");
     }
     field->setTouchEnabled(true);
+    field->addTouchEventListener([field](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::ENDED) field->setPlaceHolder("");
+    });
     field->addEventListener([this, field](eng::Ref*, eng::ui::TextField::EventType type) {
-        if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) {
-            field->setPlaceHolder("");
-        } else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
+        eng::Node* cursor = field->getChildByName("cursorName");
+        switch (type) {
+        case eng::ui::TextField::EventType::ATTACH_WITH_IME:
+            if (cursor) cursor->setVisible(true);
+            m_focused = field;
+            m_restingY = getPositionY();
+            if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(field);
+            if (m_imeListener == eng::kNoListener)
+                m_imeListener = eng::EventDispatcher::getInstance().addCustomEventListener(
+                    "set_ime_height",
+                    [this](eng::EventCustom&) {
+                        if (!m_focused) return;
+                        if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(m_focused);
+                        refreshShownText(m_focused);
+                    },
+                    this);
+            break;
+        case eng::ui::TextField::EventType::DETACH_WITH_IME:
+            if (cursor) cursor->setVisible(false);
+            if (m_focused == field) m_focused = nullptr;
+            moveBack();
             if (field->getString().empty()) setEditPlaceHolder(field);
+            break;
+        case eng::ui::TextField::EventType::INSERT_TEXT:
+            if (field->isMaxLengthEnabled() && field->getStringLength() > field->getMaxLength()) {
+                field->refuseInsertion();
+                break;
+            }
+            refreshShownText(field);
+            break;
+        case eng::ui::TextField::EventType::DELETE_BACKWARD:
+            refreshShownText(field);
+            break;
         }
     });
     return field;
+}
+
+void Iap19PayUI::refreshShownText(eng::ui::TextField* field) {
+    eng::Node* layout = field ? field->getParent() : nullptr;
+    eng::Node* container = layout ? layout->getChildByName("container") : nullptr;
+    auto* label = container ? dynamic_cast<RichTextUI*>(container->getChildByName("cellName")) : nullptr;
+    if (!label) return;
+    label->clearAll();
+    std::string shown = field->getString();
+    if (field->isPasswordEnabled()) {
+        // The password is never shown, not even in the display label.
+        std::string dots;
+        for (int i = 0; i < field->getStringLength(); ++i) dots += "\xE2\x97\x8F";
+        shown = dots;
+    }
+    if (!shown.empty()) {
+        eng::Color3B white(255, 255, 255);
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white, static_cast<int>(field->getFontSize()),
+                                                  tag, false, 1.0f);
+    }
+    label->formatText();
+    if (eng::Node* cursor = field->getChildByName("cursorName"))
+        cursor->setPositionX(2 + (shown.empty() ? 0 : label->getRealitySize().width));
+}
+
+void Iap19PayUI::keepAboveKeyboard(eng::ui::TextField* field) {
+    const float h = static_cast<float>(DM::DeviceManager::getInstance()->getIMEHeight()) + 8;
+    const float y = field->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    const float d = h - y;
+    if (d == 0) {
+        stopActionByTag(kMoveActionTag);
+        return;
+    }
+    const eng::Vec2 target = getPosition() + eng::Vec2(0, d);
+    if (target.y < m_restingY) return;
+    stopActionByTag(kMoveActionTag);
+    eng::Action* move = eng::MoveTo::create(std::fabs(d) * kSecondsPerPoint, target);
+    move->setTag(kMoveActionTag);
+    runAction(move);
+}
+
+void Iap19PayUI::moveBack() {
+    stopActionByTag(kMoveActionTag);
+    const eng::Vec2 target(getPositionX(), m_restingY);
+    eng::Action* move = eng::MoveTo::create(std::fabs(getPositionY() - m_restingY) * kSecondsPerPoint, target);
+    move->setTag(kMoveActionTag);
+    runAction(move);
+}
+
+Iap19PayUI::~Iap19PayUI() {
+    if (m_imeListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
 void Iap19PayUI::initInputText() {

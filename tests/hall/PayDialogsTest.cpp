@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
@@ -361,6 +362,55 @@ TEST_F(PayDialogsTest, TheSuccessButtonsRunTheCoinCallbackAndTheDetailsEventOnce
     EXPECT_EQ(events, 1);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(amount, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PayDialogsTest, TheCardFormRisesAboveTheKeyboardButNeverBelowItsPlace) {
+    Iap19PayUI* form = Iap19PayUI::create();
+    scene_->addChild(form);
+    form->setPosition(eng::Vec2(320, 480));
+    form->setDestPos(eng::Vec2(320, 480));
+    form->open();
+    runSeconds(0.5);
+    eng::ui::TextField* number = form->getCardNumberField();
+    const float fieldY = number->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    struct Case {
+        float keyboardAboveField;  // keyboard top minus the field's world y
+        float moved;
+    };
+    for (const Case& c : {Case{100, 100}, Case{-100, 0}}) {
+        SCOPED_TRACE(c.keyboardAboveField);
+        form->setPosition(eng::Vec2(320, 480));
+        DM::DeviceManager::getInstance()->setIMEHeight(static_cast<int>(fieldY + c.keyboardAboveField - 8));
+        ASSERT_TRUE(number->attachWithIME());
+        runSeconds(0.2);
+        EXPECT_FLOAT_EQ(form->getPositionY(), 480 + c.moved);
+        number->detachWithIME();
+        runSeconds(0.2);
+        EXPECT_FLOAT_EQ(form->getPositionY(), 480);
+    }
+    DM::DeviceManager::getInstance()->setIMEHeight(0);
+}
+
+TEST_F(PayDialogsTest, TypedCardTextStopsAtTheTypesLengthAndTheCursorFollowsIt) {
+    Iap19PayUI* form = Iap19PayUI::create();
+    scene_->addChild(form);
+    form->open();
+    runSeconds(0.5);
+    eng::ui::TextField* password = form->getCardPasswordField();
+    ASSERT_TRUE(password->attachWithIME());
+    eng::Node* cursor = password->getChildByName("cursorName");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->isVisible());
+    const float start = cursor->getPositionX();
+    password->insertText("1234567890123456789012");  // 22 digits for an 18-digit password
+    EXPECT_EQ(password->getString(), "123456789012345678");
+    EXPECT_GT(cursor->getPositionX(), start);
+    password->detachWithIME();
+    EXPECT_FALSE(cursor->isVisible());
 }
 
 }  // namespace
