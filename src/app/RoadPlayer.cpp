@@ -5,25 +5,25 @@
 #include <chrono>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
+#include "core/GoodsManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
-#include "engine/ui/Widget.h"
-#include "core/DeviceManager.h"
-#include "core/GoodsManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
-#include "hall/PayTypeSelectUi.h"
 #include "hall/PaySuccUI.h"
+#include "hall/PayTypeSelectUi.h"
 #include "lobby/AccountSystemUi.h"
-#include "platform/JavaHost.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
+#include "platform/JavaHost.h"
 #include "proto/KConnectProto.h"
 #include "proto/Layout.h"
 #include "ui/LoadingUI.h"
@@ -222,7 +222,8 @@ void RoadPlayer::afterHall() {
     }
     if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
         // The fishing hall: its more-games button leads to the hall with the game cards.
-        auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
+        auto* more =
+            NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
         if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
             fail("the hall offers no game cards");
             return;
@@ -246,7 +247,8 @@ bool RoadPlayer::tapGoods() {
             scene, [](eng::Node* n) { return dynamic_cast<MallUI*>(n) != nullptr; }));
     if (!mall || mall->isOpening()) return false;
     eng::Node* cell = NodeHelper::GetChildByConditionRecursion(mall, [goods](eng::Node* n) {
-        if (n->getName() != "Goods_button1" && n->getName() != "Goods_button2" && n->getName() != "Panel_celldef")
+        if (n->getName() != "Goods_button1" && n->getName() != "Goods_button2" &&
+            n->getName() != "Panel_celldef")
             return false;
         auto* title = NodeHelper::find<eng::ui::Text>(n, "Label_title");
         return NodeHelper::IsShow(n) && title && title->getString() == goods->title;
@@ -272,9 +274,11 @@ bool RoadPlayer::tapPayButton() {
         return false;
     }
     if (chooser->isOpening()) return false;
-    auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByConditionRecursion(chooser, [](eng::Node* n) {
-        return dynamic_cast<eng::ui::Button*>(n) && n->getName().rfind("paybutton", 0) == 0 && NodeHelper::IsShow(n);
-    }));
+    auto* button =
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByConditionRecursion(chooser, [](eng::Node* n) {
+            return dynamic_cast<eng::ui::Button*>(n) && n->getName().rfind("paybutton", 0) == 0 &&
+                   NodeHelper::IsShow(n);
+        }));
     if (!button) {
         fail("the chooser offers no pay plug-in");
         return false;
@@ -299,7 +303,8 @@ bool RoadPlayer::tracePaySucc() {
         }
     }
     for (const char* name : {"Label_rankinfo", "Label_coininfo"})
-        if (auto* line = NodeHelper::find<eng::ui::Text>(root, name)) m_sink("paysucc line: " + line->getString());
+        if (auto* line = NodeHelper::find<eng::ui::Text>(root, name))
+            m_sink("paysucc line: " + line->getString());
     m_sink("paysucc total: " + std::to_string(dialog->getPaySucc().totalCoin));
     return true;
 }
@@ -363,7 +368,8 @@ bool RoadPlayer::frame() {
             break;
         case Step::Collect:
             if (m_framesInStep == kSettleFrames) {
-                auto* ok = NodeHelper::find<eng::ui::Widget>(PaySuccUI::getInstance()->getRootWidget(), "Button_ok");
+                auto* ok =
+                    NodeHelper::find<eng::ui::Widget>(PaySuccUI::getInstance()->getRootWidget(), "Button_ok");
                 if (ok) eng::ui::simulateClick(ok);
             }
             if (m_framesInStep > kSettleFrames && !PaySuccUI::getInstance()->getParent()) {

@@ -43,4 +43,3 @@ private:
     int m_page = 0;
     std::function<void()> m_onClose;
 };
-

@@ -8,14 +8,14 @@
 #include "core/GameText.h"
 #include "core/GoodsManager.h"
 #include "core/StringHelper.h"
+#include "engine/Actions.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "hall/MallUI.h"
 #include "net/MsgHelper.h"
-#include "engine/Actions.h"
-#include "engine/EventDispatcher.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 #include "ui/ToastUI.h"
@@ -106,37 +106,38 @@ eng::ui::TextField* Iap19PayUI::createInputEdit(const char* layoutName, bool pas
     field->addEventListener([this, field](eng::Ref*, eng::ui::TextField::EventType type) {
         eng::Node* cursor = field->getChildByName("cursorName");
         switch (type) {
-        case eng::ui::TextField::EventType::ATTACH_WITH_IME:
-            if (cursor) cursor->setVisible(true);
-            m_focused = field;
-            m_restingY = getPositionY();
-            if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(field);
-            if (m_imeListener == eng::kNoListener)
-                m_imeListener = eng::EventDispatcher::getInstance().addCustomEventListener(
-                    "set_ime_height",
-                    [this](eng::EventCustom&) {
-                        if (!m_focused) return;
-                        if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(m_focused);
-                        refreshShownText(m_focused);
-                    },
-                    this);
-            break;
-        case eng::ui::TextField::EventType::DETACH_WITH_IME:
-            if (cursor) cursor->setVisible(false);
-            if (m_focused == field) m_focused = nullptr;
-            moveBack();
-            if (field->getString().empty()) setEditPlaceHolder(field);
-            break;
-        case eng::ui::TextField::EventType::INSERT_TEXT:
-            if (field->isMaxLengthEnabled() && field->getStringLength() > field->getMaxLength()) {
-                field->refuseInsertion();
+            case eng::ui::TextField::EventType::ATTACH_WITH_IME:
+                if (cursor) cursor->setVisible(true);
+                m_focused = field;
+                m_restingY = getPositionY();
+                if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(field);
+                if (m_imeListener == eng::kNoListener)
+                    m_imeListener = eng::EventDispatcher::getInstance().addCustomEventListener(
+                        "set_ime_height",
+                        [this](eng::EventCustom&) {
+                            if (!m_focused) return;
+                            if (DM::DeviceManager::getInstance()->getIMEHeight() > 0)
+                                keepAboveKeyboard(m_focused);
+                            refreshShownText(m_focused);
+                        },
+                        this);
                 break;
-            }
-            refreshShownText(field);
-            break;
-        case eng::ui::TextField::EventType::DELETE_BACKWARD:
-            refreshShownText(field);
-            break;
+            case eng::ui::TextField::EventType::DETACH_WITH_IME:
+                if (cursor) cursor->setVisible(false);
+                if (m_focused == field) m_focused = nullptr;
+                moveBack();
+                if (field->getString().empty()) setEditPlaceHolder(field);
+                break;
+            case eng::ui::TextField::EventType::INSERT_TEXT:
+                if (field->isMaxLengthEnabled() && field->getStringLength() > field->getMaxLength()) {
+                    field->refuseInsertion();
+                    break;
+                }
+                refreshShownText(field);
+                break;
+            case eng::ui::TextField::EventType::DELETE_BACKWARD:
+                refreshShownText(field);
+                break;
         }
     });
     return field;
@@ -158,8 +159,8 @@ void Iap19PayUI::refreshShownText(eng::ui::TextField* field) {
     if (!shown.empty()) {
         eng::Color3B white(255, 255, 255);
         int tag = 0;
-        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white, static_cast<int>(field->getFontSize()),
-                                                  tag, false, 1.0f);
+        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white,
+                                                  static_cast<int>(field->getFontSize()), tag, false, 1.0f);
     }
     label->formatText();
     if (eng::Node* cursor = field->getChildByName("cursorName"))
@@ -185,13 +186,15 @@ void Iap19PayUI::keepAboveKeyboard(eng::ui::TextField* field) {
 void Iap19PayUI::moveBack() {
     stopActionByTag(kMoveActionTag);
     const eng::Vec2 target(getPositionX(), m_restingY);
-    eng::Action* move = eng::MoveTo::create(std::fabs(getPositionY() - m_restingY) * kSecondsPerPoint, target);
+    eng::Action* move =
+        eng::MoveTo::create(std::fabs(getPositionY() - m_restingY) * kSecondsPerPoint, target);
     move->setTag(kMoveActionTag);
     runAction(move);
 }
 
 Iap19PayUI::~Iap19PayUI() {
-    if (m_imeListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
+    if (m_imeListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
 void Iap19PayUI::initInputText() {
@@ -275,7 +278,8 @@ void Iap19PayUI::setPayInfo(std::map<std::string, std::string>& order) {
     if (eng::Node* backing = NodeHelper::GetChildByNameRecursion(panel, "tip_bg")) {
         backing->setVisible(!tip.empty());
         if (tips && !tip.empty())
-            backing->setContentSize(eng::Size(tips->getContentSize().width + 20, backing->getContentSize().height));
+            backing->setContentSize(
+                eng::Size(tips->getContentSize().width + 20, backing->getContentSize().height));
     }
     if (tip.empty() && title) title->setPositionY(title->getPositionY() - 20);
 }
@@ -291,8 +295,9 @@ bool Iap19PayUI::confirm() {
         return false;
     }
     if (static_cast<int>(password.size()) != getMaxCardPwdSizeByType(type)) {
-        ToastUI::getInstance()->addMsg(lengthHint("pacardpassword_hint", getMaxCardPwdSizeByType(type)).c_str(),
-                                       eng::Vec2(0, 0), 42, white);
+        ToastUI::getInstance()->addMsg(
+            lengthHint("pacardpassword_hint", getMaxCardPwdSizeByType(type)).c_str(), eng::Vec2(0, 0), 42,
+            white);
         return false;
     }
     MsgHelper::SendIap19PayRequest(static_cast<uint8_t>(type + 1), number, password,

@@ -6,8 +6,8 @@
 #include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/StringHelper.h"
-#include "engine/Scene.h"
 #include "engine/FileUtils.h"
+#include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
@@ -50,15 +50,20 @@ MallUI::~MallUI() {
 
 const char* MallUI::layoutFor(int uiType) {
     switch (uiType) {
-    case 1: return "publish/MallUi01.csb";
-    case 2: return "publish/MallUi02.csb";
-    case 3: return "publish/MallUi03.csb";
-    default: return "publish/MallUi_1_new.csb";
+        case 1:
+            return "publish/MallUi01.csb";
+        case 2:
+            return "publish/MallUi02.csb";
+        case 3:
+            return "publish/MallUi03.csb";
+        default:
+            return "publish/MallUi_1_new.csb";
     }
 }
 
 std::string MallUI::priceText(const GoodsManager::GoodsInfo& goods) {
-    if (goods.priceYuan < 1) return StringHelper::FormatOne(text("money_format_fen").c_str(), goods.price / 100.0);
+    if (goods.priceYuan < 1)
+        return StringHelper::FormatOne(text("money_format_fen").c_str(), goods.price / 100.0);
     return StringHelper::FormatOne(text("money_format").c_str(), static_cast<long long>(goods.priceYuan));
 }
 
@@ -180,7 +185,8 @@ void MallUI::setupGoodsCell(eng::ui::Widget* widget, const GoodsManager::GoodsIn
     setText(widget, "Label_title", goods.title);
     setText(widget, "Label_content", content);
     setText(widget, "Label_price", priceText(goods));
-    if (auto* coin = NodeHelper::find<eng::ui::ImageView>(widget, "Image_coin")) coin->loadTexture(goods.coinPicture());
+    if (auto* coin = NodeHelper::find<eng::ui::ImageView>(widget, "Image_coin"))
+        coin->loadTexture(goods.coinPicture());
     buyOnTouch(widget, goods);
     if (auto* hot = NodeHelper::find<eng::ui::ImageView>(widget, "Image_hot")) {
         hot->setVisible(!goods.hotPicture().empty());
@@ -237,7 +243,8 @@ void MallUI::initData() {
                 setText(target, "Label_title", item.title);
                 setText(target, "Label_content", item.getContent());
                 if (auto* price = NodeHelper::find<eng::ui::ImageView>(target, "Image_price")) {
-                    const std::string file = StringHelper::FormatOne(priceFormat, static_cast<long long>(item.priceYuan));
+                    const std::string file =
+                        StringHelper::FormatOne(priceFormat, static_cast<long long>(item.priceYuan));
                     const bool exists = eng::FileUtils::getInstance().isFileExist(file);
                     price->setVisible(exists);
                     if (exists) price->loadTexture(file);
@@ -277,7 +284,8 @@ void MallUI::close() {
     UIBase::close();
     PayManager::getInstance()->setNeedPayChannel(true);
     if (eng::Node* parent = getParent())
-        if (parent->getName() == "Panel_jhsubui" && dynamic_cast<eng::ui::Layout*>(parent)) parent->setVisible(false);
+        if (parent->getName() == "Panel_jhsubui" && dynamic_cast<eng::ui::Layout*>(parent))
+            parent->setVisible(false);
 }
 
 void MallUI::isModalDialog(bool modal) {

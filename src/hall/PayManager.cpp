@@ -1,9 +1,9 @@
 #include "hall/PayManager.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <strings.h>
 
 #include "core/AccountKey.h"
 #include "core/CFunctionCfgManager.h"
@@ -16,8 +16,8 @@
 #include "core/PluginLoader.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/FileUtils.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "hall/Iap19PayUI.h"
 #include "hall/PayTypeSelectUi.h"
@@ -109,7 +109,8 @@ PayManager::PayManager() {
 
 PayManager::~PayManager() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    if (m_authListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_authListener);
+    if (m_authListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_authListener);
 }
 
 void PayManager::registerObservers() {
@@ -168,7 +169,8 @@ void PayManager::pay(int goodsId, const char* pluginName) {
                 return;
             }
         }
-        if (infos && infos->payPlugins.size() == 1 && DataManager::getInstance()->disableFuncMask(kSingleDirectPayBit)) {
+        if (infos && infos->payPlugins.size() == 1 &&
+            DataManager::getInstance()->disableFuncMask(kSingleDirectPayBit)) {
             plugin = infos->payPlugins.front();
         } else {
             const std::string apkUrl = CFunctionCfgManager::getInstance()->getFullApkUpdateUrl();
@@ -259,7 +261,8 @@ void PayManager::onGetPayOrder(const KConnectProto::packs&, const CSProto::packs
     if (answer.stop != 0 || answer.chargePlatform == kAppStorePlatform) return;
     OrderRecord order = buildOrderRecord(answer);
     // Only the keys: the values are order data.
-    for (const auto& entry : order) Log::log(Log::kDebug, "[PayManager] onGetPayOrder : TProductInfo [%s] :", entry.first.c_str());
+    for (const auto& entry : order)
+        Log::log(Log::kDebug, "[PayManager] onGetPayOrder : TProductInfo [%s] :", entry.first.c_str());
     channelPay(order);
 }
 
@@ -304,23 +307,27 @@ void PayManager::channelPay(OrderRecord& order) {
         PluginLoader* loader = PluginLoader::getInstance();
         if (platform::Plugin* p = loader->loadPlugin(plugin, true, "")) {
             Log::log(Log::kInfo, "[PayManager] channelPay : pay start ");
-            loader->pluginPay(p, order, [this, plugin, platformText, payCode, goodsId, innerOrderId](int code, const std::string& msg) {
-                Log::log(Log::kInfo, "[PayManager] %s : pay end,  result = %d, msg = %s", plugin.c_str(), code, msg.c_str());
-                onPayEnd(code, std::atoi(platformText.c_str()), payCode.c_str(), goodsId, innerOrderId.c_str(),
-                         innerOrderId.c_str());
-            });
+            loader->pluginPay(p, order,
+                              [this, plugin, platformText, payCode, goodsId, innerOrderId](
+                                  int code, const std::string& msg) {
+                                  Log::log(Log::kInfo, "[PayManager] %s : pay end,  result = %d, msg = %s",
+                                           plugin.c_str(), code, msg.c_str());
+                                  onPayEnd(code, std::atoi(platformText.c_str()), payCode.c_str(), goodsId,
+                                           innerOrderId.c_str(), innerOrderId.c_str());
+                              });
         }
     }
     TalkingDataHelper::getInstance()->login();
     TalkingDataHelper::getInstance()->onEventRequestPurchase(payCode);
 }
 
-void PayManager::onPayEnd(int resCode, int chargePlatform, const char* payCode, int goodsId, const char* outerOrderId,
-                          const char* innerOrderId) {
+void PayManager::onPayEnd(int resCode, int chargePlatform, const char* payCode, int goodsId,
+                          const char* outerOrderId, const char* innerOrderId) {
     const std::string code = payCode ? payCode : "";
     const std::string outer = outerOrderId ? outerOrderId : "";
     const std::string inner = innerOrderId ? innerOrderId : "";
-    Log::log(Log::kInfo, "[PayManager] onPayEnd : resCode = %d, chargePlatform = %d, goodsId = %d, innerOrderID = %s",
+    Log::log(Log::kInfo,
+             "[PayManager] onPayEnd : resCode = %d, chargePlatform = %d, goodsId = %d, innerOrderID = %s",
              resCode, chargePlatform, goodsId, inner.c_str());
     unlock(kChannelPayLock);
     if (resCode != 0) return;
@@ -331,7 +338,8 @@ void PayManager::onPayEnd(int resCode, int chargePlatform, const char* payCode, 
     const std::string paymentType = goodsTable->getPluginNameByChargePlatform(chargePlatform);
     MsgHelper::SendChare_succ(chargePlatform, goodsId, outer, inner);
     TalkingDataHelper::getInstance()->onChargeRequest(inner, code, price, "CNY", quantity, paymentType);
-    Log::log(Log::kInfo, "[PayManager] on charge end: order %s, payment type is %s", inner.c_str(), paymentType.c_str());
+    Log::log(Log::kInfo, "[PayManager] on charge end: order %s, payment type is %s", inner.c_str(),
+             paymentType.c_str());
     auto it = std::find(m_succOrderIds.begin(), m_succOrderIds.end(), inner);
     if (it != m_succOrderIds.end()) {
         m_succOrderIds.erase(it);
@@ -345,7 +353,8 @@ void PayManager::onPayEnd(int resCode, int chargePlatform, const char* payCode, 
 
 void PayManager::remember(std::vector<std::string>& list, const std::string& orderId) {
     list.push_back(orderId);
-    if (list.size() > kMaxPendingOrders) list.erase(list.begin(), list.begin() + (list.size() - kMaxPendingOrders));
+    if (list.size() > kMaxPendingOrders)
+        list.erase(list.begin(), list.begin() + (list.size() - kMaxPendingOrders));
 }
 
 void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
@@ -370,8 +379,8 @@ void PayManager::onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAY
     }
     m_pendingPrepaidOrder.clear();
     onPayEnd(answer.result, GoodsManager::getInstance()->getChargePlatformByPluginName(kPrepaidPlugin),
-             valueOf(m_lastOrder, "pay_paycode").c_str(), std::atoi(valueOf(m_lastOrder, "pay_goodsid").c_str()),
-             orderId.c_str(), orderId.c_str());
+             valueOf(m_lastOrder, "pay_paycode").c_str(),
+             std::atoi(valueOf(m_lastOrder, "pay_goodsid").c_str()), orderId.c_str(), orderId.c_str());
     if (answer.result != 0) return;
     if (MsgBoxUI* box = MsgBoxUI::create()) {
         box->setTitle(text("alert_title"));

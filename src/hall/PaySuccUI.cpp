@@ -6,8 +6,8 @@
 #include "core/CsvTable.h"
 #include "core/GameText.h"
 #include "core/StringHelper.h"
-#include "engine/Scene.h"
 #include "engine/Actions.h"
+#include "engine/Scene.h"
 #include "engine/ui/Text.h"
 #include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
@@ -87,9 +87,10 @@ void PaySuccUI::initBtns() {
             runGainCoinEndCallback(NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_totalcoin"),
                                    m_info.totalCoin);
             stopActionByTag(kDetailActionTag);
-            eng::Action* later = eng::Sequence::create(eng::DelayTime::create(kDetailDelay), eng::CallFunc::create([this] {
-                if (m_event) m_event();
-            }));
+            eng::Action* later =
+                eng::Sequence::create(eng::DelayTime::create(kDetailDelay), eng::CallFunc::create([this] {
+                                          if (m_event) m_event();
+                                      }));
             later->setTag(kDetailActionTag);
             runAction(later);
         });
@@ -102,7 +103,8 @@ std::string PaySuccUI::rowAmountText(uint32_t amount) {
 
 std::string PaySuccUI::coinLineText(int64_t coinInfo) {
     if (coinInfo <= 0) return text("paysuccui_nocoininfo");
-    return amountText(static_cast<double>(coinInfo) / 10000.0, "paysuccui_coininfo1", "paysuccui_coininfo_int1");
+    return amountText(static_cast<double>(coinInfo) / 10000.0, "paysuccui_coininfo1",
+                      "paysuccui_coininfo_int1");
 }
 
 void PaySuccUI::setPaySucc(PaySucc info) {
@@ -134,8 +136,10 @@ void PaySuccUI::updateMsg() {
             if (!row) continue;
             row->setVisible(true);
             row->setName("Panel_row" + std::to_string(k));
-            if (auto* title = NodeHelper::find<eng::ui::Text>(row, "Label_title")) title->setString(cfg.title);
-            if (auto* content = NodeHelper::find<eng::ui::Text>(row, "Label_content")) content->setString(rowAmountText(amount));
+            if (auto* title = NodeHelper::find<eng::ui::Text>(row, "Label_title"))
+                title->setString(cfg.title);
+            if (auto* content = NodeHelper::find<eng::ui::Text>(row, "Label_content"))
+                content->setString(rowAmountText(amount));
             const float x = origin.x + (k % 2 == 1 ? halfWidth : 0);
             const float y = origin.y - static_cast<float>(k / 2) * lineHeight;
             row->setPosition(eng::Vec2(std::trunc(x), std::trunc(y)));
@@ -151,15 +155,18 @@ void PaySuccUI::updateMsg() {
     }
     // 3. The coin frames only when the first item was gained.
     const bool coins = !m_info.gains.empty() && m_info.gains[0] != 0;
-    if (eng::Node* frame = NodeHelper::GetChildByNameRecursion(root, "Panel_frame2")) frame->setVisible(coins);
-    if (eng::Node* frame = NodeHelper::GetChildByNameRecursion(root, "Panel_totalcoin")) frame->setVisible(coins);
+    if (eng::Node* frame = NodeHelper::GetChildByNameRecursion(root, "Panel_frame2"))
+        frame->setVisible(coins);
+    if (eng::Node* frame = NodeHelper::GetChildByNameRecursion(root, "Panel_totalcoin"))
+        frame->setVisible(coins);
     // 4 and 5. Rank and coin lines.
     eng::Node* hint = NodeHelper::GetChildByNameRecursion(root, "Panel_hint");
     if (auto* rank = NodeHelper::find<eng::ui::Text>(hint ? hint : root, "Label_rankinfo"))
-        rank->setString(m_info.rank != 0
-                            ? StringHelper::FormatOne(text("paysuccui_rank").c_str(), static_cast<long long>(m_info.rank))
-                            : text("paysuccui_norank"));
-    if (auto* coin = NodeHelper::find<eng::ui::Text>(root, "Label_coininfo")) coin->setString(coinLineText(m_info.coinInfo));
+        rank->setString(m_info.rank != 0 ? StringHelper::FormatOne(text("paysuccui_rank").c_str(),
+                                                                   static_cast<long long>(m_info.rank))
+                                         : text("paysuccui_norank"));
+    if (auto* coin = NodeHelper::find<eng::ui::Text>(root, "Label_coininfo"))
+        coin->setString(coinLineText(m_info.coinInfo));
     // 6. The comment.
     if (eng::Node* comment = NodeHelper::GetChildByNameRecursion(root, "Panel_cominfo")) {
         comment->removeAllChildren();

@@ -5,8 +5,8 @@
 
 #include "core/CsvTable.h"
 #include "core/GoodsManager.h"
-#include "engine/Scene.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -117,7 +117,8 @@ void PayTypeSelectUi::updatePayItems(int goodsId) {
             buttons.push_back(button);
         }
     }
-    for (std::size_t j = 0; j < names.size() && j < buttons.size(); ++j) setupPayItem(buttons[j], names[j], goodsId);
+    for (std::size_t j = 0; j < names.size() && j < buttons.size(); ++j)
+        setupPayItem(buttons[j], names[j], goodsId);
     model->setVisible(false);
 }
 
@@ -193,7 +194,8 @@ void YSDKTypeSelectUi::updatePayItems(int goodsId) {
     if (model) model->setVisible(true);
     GoodsManager* table = GoodsManager::getInstance();
     if (const GoodsManager::GoodsInfo* goods = table->getGoodsInfo(goodsId)) {
-        if (auto* title = NodeHelper::find<eng::ui::Text>(model, "Label_title")) title->setString(goods->title + " x 1");
+        if (auto* title = NodeHelper::find<eng::ui::Text>(model, "Label_title"))
+            title->setString(goods->title + " x 1");
         if (auto* money = NodeHelper::find<eng::ui::Text>(model, "Label_money")) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "\xC2\xA5%.2f", goods->price / 100.0);

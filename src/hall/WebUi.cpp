@@ -1,7 +1,7 @@
 #include "hall/WebUi.h"
 
-#include "engine/Scene.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/ui/WebView.h"
 #include "ui/LoadingUI.h"
 #include "ui/NodeHelper.h"

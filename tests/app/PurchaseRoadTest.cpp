@@ -36,10 +36,12 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         std::filesystem::create_directories(dir_ + "res");
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         write("res/config/Config.csv", "max_toast_num,5\n");
         GameConfig::getInstance()->reloadCfg();
         MsgHelper::resetForTest();
@@ -86,7 +88,8 @@ TEST_F(PurchaseRoadTest, APrepaidCardOrderIsPaidReportedCreditedAndShown) {
     PayManager::getInstance()->resetForTest();
     peers::GatewayScript script;
     std::string error;
-    ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/purchase_prepaid.txt", error))
+    ASSERT_TRUE(
+        script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/purchase_prepaid.txt", error))
         << error;
     script.install(gateway_);
     ASSERT_TRUE(gateway_.start());

@@ -51,8 +51,8 @@ protected:
                   "unionpay,Union,publish/pay/icon_unionpay,3\nbankpay,Bank,publish/pay/icon_web,17\n");
         writeFile("res/config/GoodsInfo_v21200_0.csv",
                   goodsRow(1, 0, "a", 600, 50, 0, "publish/mall/hot.png") + goodsRow(2, 0, "b", 50, 40) +
-                      goodsRow(3, 0, "c", 1200, 30, 1) + goodsRow(4, 0, "d", 3000, 20) + goodsRow(5, 0, "e", 6800, 10) +
-                      goodsRow(9, 1, "gems", 600, 10));
+                      goodsRow(3, 0, "c", 1200, 30, 1) + goodsRow(4, 0, "d", 3000, 20) +
+                      goodsRow(5, 0, "e", 6800, 10) + goodsRow(9, 1, "gems", 600, 10));
         setPlugins("alipay_wxpay_unionpay");
         DataManager::getInstance()->resetForTest();
         PayManager::getInstance()->resetForTest();
@@ -210,7 +210,8 @@ TEST_F(PayDialogsTest, AGoodsWithoutPluginsShowsOnlyTheTemplate) {
     PayTypeSelectUi* chooser = PayTypeSelectUi::create();
     scene_->addChild(chooser);
     chooser->updatePayItems(1);
-    EXPECT_TRUE(NodeHelper::find<eng::ui::ListView>(chooser->getRootWidget(), "pay_items")->getItems().empty());
+    EXPECT_TRUE(
+        NodeHelper::find<eng::ui::ListView>(chooser->getRootWidget(), "pay_items")->getItems().empty());
     EXPECT_TRUE(chooserTemplate(chooser, "payitem_default")->isVisible());
 }
 
@@ -235,7 +236,9 @@ TEST_F(PayDialogsTest, TheUcChooserLabelsItsRowsAndTheYsdkChooserMapsPlatformsTo
         EXPECT_TRUE(row->getChildByName("Button_bank__3_17")->isVisible());
         EXPECT_FALSE(row->getChildByName("Button_qq__7")->isVisible());
     }
-    EXPECT_EQ(textOf(ysdk->getRootWidget(), "Label_money"), "\xC2\xA5" "6.00");
+    EXPECT_EQ(textOf(ysdk->getRootWidget(), "Label_money"),
+              "\xC2\xA5"
+              "6.00");
     EXPECT_EQ(textOf(ysdk->getRootWidget(), "Label_title"), "a x 1");
 }
 
@@ -251,8 +254,8 @@ TEST_F(PayDialogsTest, TheCardFormTakesEachTypesLengthsAndSendsTheTypePlusOne) {
     }
     Iap19PayUI* form = Iap19PayUI::create();
     scene_->addChild(form);
-    std::map<std::string, std::string> order{{"pay_goodsid", "1"}, {"pay_innerorderid", "ord-77"},
-                                             {"pay_privateinfo", "pi"}};
+    std::map<std::string, std::string> order{
+        {"pay_goodsid", "1"}, {"pay_innerorderid", "ord-77"}, {"pay_privateinfo", "pi"}};
     form->setPayInfo(order);
     EXPECT_EQ(textOf(form->getRootWidget(), "goods_title"), "a");
     EXPECT_EQ(textOf(form->getRootWidget(), "goods_price"), "6 yuan");
@@ -311,7 +314,8 @@ TEST_F(PayDialogsTest, TheSuccessDialogShowsTwoRowsALineAndTheCoinFigure) {
     EXPECT_EQ(textOf(rows[0], "Label_content"), "50k");
     EXPECT_EQ(textOf(rows[1], "Label_content"), "120k");
     EXPECT_FLOAT_EQ(rows[0]->getPositionX(), model->getPositionX());
-    EXPECT_FLOAT_EQ(rows[1]->getPositionX(), std::trunc(model->getPositionX() + panel->getContentSize().width / 2));
+    EXPECT_FLOAT_EQ(rows[1]->getPositionX(),
+                    std::trunc(model->getPositionX() + panel->getContentSize().width / 2));
     EXPECT_FLOAT_EQ(rows[1]->getPositionY(), rows[0]->getPositionY());
     EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(root, "Panel_frame2")->isVisible());
     EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(root, "Panel_totalcoin")->isVisible());
@@ -329,7 +333,8 @@ TEST_F(PayDialogsTest, TheSuccessDialogShowsTwoRowsALineAndTheCoinFigure) {
     for (eng::Node* child : panel->getChildren())
         if (child->isVisible()) rows.push_back(child);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_FLOAT_EQ(rows[2]->getPositionY(), std::trunc(model->getPositionY() - (10 + model->getContentSize().height)));
+    EXPECT_FLOAT_EQ(rows[2]->getPositionY(),
+                    std::trunc(model->getPositionY() - (10 + model->getContentSize().height)));
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(root, "Panel_totalcoin")->isVisible());
     EXPECT_EQ(textOf(root, "Label_rankinfo"), "rank 4");
     runSeconds(1.2);

@@ -14,17 +14,17 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/WebView.h"
-#include "net/GameUpdater.h"
-#include "ui/NodeHelper.h"
 #include "hall/Iap19PayUI.h"
 #include "hall/PayManager.h"
 #include "hall/PayTypeSelectUi.h"
 #include "hall/WebUi.h"
+#include "net/GameUpdater.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -40,10 +40,11 @@ protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
-        writeFile("res/config/String_new.csv",
-                  "alert_title,\"note\"\n19paysuccess_hint,\"card accepted\"\n"
-                  "paycardnum_hint,\"number of %lld digits\"\npacardpassword_hint,\"password of %lld digits\"\n"
-                  "mallapk_update_tip,\"get the full package\"\n");
+        writeFile(
+            "res/config/String_new.csv",
+            "alert_title,\"note\"\n19paysuccess_hint,\"card accepted\"\n"
+            "paycardnum_hint,\"number of %lld digits\"\npacardpassword_hint,\"password of %lld digits\"\n"
+            "mallapk_update_tip,\"get the full package\"\n");
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
         writeFile("res/config/PayChannelCfg.csv",
@@ -71,7 +72,8 @@ protected:
         GoodsManager::getInstance()->reloadCfg();
     }
 
-    static CSProto::packs orderAnswer(int platform, const char* orderId, int goodsId = kGoods, uint8_t stop = 0) {
+    static CSProto::packs orderAnswer(int platform, const char* orderId, int goodsId = kGoods,
+                                      uint8_t stop = 0) {
         CSProto::packs p{};
         p.cmd = 1601;
         auto& body = p.Body<CSProto::CMD_PAYCENTER_GEN_ORDERSC>();
@@ -140,8 +142,8 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         int platform;
         uint8_t stop;
         Notice notice;
-        bool reported;        // 1602 sent and the charge request reported
-        size_t successes;     // charge successes reported
+        bool reported;     // 1602 sent and the charge request reported
+        size_t successes;  // charge successes reported
     };
     const Case cases[] = {
         {"pays, notice after", platform::PluginAnswer::success(), 1, 0, kNoticeAfter, true, 1},
@@ -195,7 +197,8 @@ TEST_F(PurchaseFlowTest, ARepeatedNoticeOrOneNeverOrderedCreditsNothingMore) {
     inject(chargeNotice("order-a"));
     inject(chargeNotice("order-never"));
     EXPECT_EQ(chargeSuccesses(), 1u);
-    EXPECT_EQ(PayManager::getInstance()->getSuccOrderIds(), (std::vector<std::string>{"order-a", "order-never"}));
+    EXPECT_EQ(PayManager::getInstance()->getSuccOrderIds(),
+              (std::vector<std::string>{"order-a", "order-never"}));
     EXPECT_TRUE(PayManager::getInstance()->getRequestOrderIds().empty());
 }
 
@@ -219,7 +222,8 @@ TEST_F(PurchaseFlowTest, TheOrderRecordCarriesTheAnswerAndItsOptions) {
     EXPECT_EQ(record.at("pay_innerorderid"), "order-r");
     EXPECT_EQ(record.at("pay_optionpara_137"), "https://pay.example/x");
     // A goods id not in the table leaves title and content empty; the order still goes on.
-    const auto unknown = PayManager::buildOrderRecord(orderAnswer(1, "o", 999).Body<CSProto::CMD_PAYCENTER_GEN_ORDERSC>());
+    const auto unknown =
+        PayManager::buildOrderRecord(orderAnswer(1, "o", 999).Body<CSProto::CMD_PAYCENTER_GEN_ORDERSC>());
     EXPECT_EQ(unknown.at("pay_goodstitile"), "");
     EXPECT_EQ(unknown.at("pay_goodsid"), "999");
 }
