@@ -253,6 +253,7 @@ TEST_F(PayDialogsTest, TheCardFormTakesEachTypesLengthsAndSendsTheTypePlusOne) {
         EXPECT_EQ(Iap19PayUI::getMaxCardPwdSizeByType(c.type), c.password);
     }
     Iap19PayUI* form = Iap19PayUI::create();
+    eng::RefPtr<Iap19PayUI> keep(form);  // read after it removed itself
     scene_->addChild(form);
     std::map<std::string, std::string> order{
         {"pay_goodsid", "1"}, {"pay_innerorderid", "ord-77"}, {"pay_privateinfo", "pi"}};
