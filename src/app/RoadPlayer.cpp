@@ -18,6 +18,8 @@
 #include "hall/PayManager.h"
 #include "hall/PaySuccUI.h"
 #include "hall/PayTypeSelectUi.h"
+#include "games/banker/RoomPorts.h"
+#include "games/banker/SlotScene.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
@@ -110,6 +112,7 @@ void RoadPlayer::install() {
         m_sink("recv " + std::to_string(packet.cmd) + (name.empty() ? "" : " " + name));
     };
     MsgDispatcher::getInstance()->addObserver(this, &m_onPacket, kProcCommand, MsgDispatcher::kAnyCommand);
+    banker::setRoomTraceSink([this](const std::string& line) { m_sink(line); });
     m_stepStart = nowSeconds();
 }
 
@@ -137,6 +140,8 @@ const char* RoadPlayer::stepName(Step step) {
             return "tapping the card";
         case Step::Game:
             return "the game's scene";
+        case Step::RoomRound:
+            return "a round of the fruit machine";
         case Step::BackToHall:
             return "back to the hall";
         case Step::Done:
@@ -394,8 +399,16 @@ bool RoadPlayer::frame() {
             break;
         case Step::Game:
             if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+            if (dynamic_cast<SlotScene*>(scene)) {
+                m_roomBet = false;
+                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
+                break;
+            }
             enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
             MsgHelper::SendWarpMsg(kHallMap, 0, "");
+            break;
+        case Step::RoomRound:
+            if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
             break;
         case Step::BackToHall:
             if (inHall) pass();
@@ -406,4 +419,35 @@ bool RoadPlayer::frame() {
     if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
         fail("no progress in time");
     return !m_done;
+}
+
+bool RoadPlayer::playRoomRound() {
+    auto* room = dynamic_cast<SlotScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!room) {
+        fail("the fruit machine went away during its round");
+        return false;
+    }
+    if (room->getStatus() != SlotScene::kBetting) return false;
+    if (!m_roomBet) {
+        m_roomBet = true;
+        m_betRound = room->getRoundId();
+        room->addBetCoin(room->getBetCoinNum(), 0, true);
+        m_sink("road: bet " + std::to_string(room->getBetCoinNum()) + " on the first area of round " +
+               std::to_string(m_betRound));
+        return false;
+    }
+    if (room->getRoundId() == m_betRound) return false;
+    // The next round's betting: leave through the exit box.
+    auto* back = NodeHelper::find<eng::ui::Widget>(room->getLayoutRoot(), "Button_back");
+    if (!back || !eng::ui::simulateClick(back)) {
+        fail("the fruit machine has no way out");
+        return false;
+    }
+    auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+    if (!box) {
+        fail("the exit box did not open");
+        return false;
+    }
+    box->pressButton(MsgBoxUI::kOk);
+    return true;
 }

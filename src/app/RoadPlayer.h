@@ -6,7 +6,9 @@
 //
 // Steps: the start screen offers its login, the guest login is tapped (--login guest), the hall
 // comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
-// scene comes up and the player goes back to the hall. Each step has a time limit; the road ends
+// scene comes up and the player goes back to the hall. In the fruit machine the player first plays a
+// round: one bet on the first area when betting opens, then, once the next round's betting opens,
+// the exit box back to the hall. Each step has a time limit; the road ends
 // when its last step is done (passed) or a step runs out of time (failed, naming the step).
 #pragma once
 
@@ -61,6 +63,7 @@ private:
         FishingHallBack,
         Card,
         Game,
+        RoomRound,
         BackToHall,
         Done
     };
@@ -74,6 +77,8 @@ private:
     bool tapGoods();
     bool tapPayButton();
     bool tracePaySucc();
+    // The fruit machine's round; true once the player has left through the exit box.
+    bool playRoomRound();
     static const char* stepName(Step step);
 
     RoadOptions m_options;
@@ -89,5 +94,7 @@ private:
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
     bool m_bought = false;
+    bool m_roomBet = false;
+    uint32_t m_betRound = 0;
     MsgDispatcher::Callback m_onPacket;
 };

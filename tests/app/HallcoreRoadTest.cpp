@@ -97,6 +97,11 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
           "scene: HallScene\n", "with 12345678 coins\n", "send 204 CMD_WARPCS\n",
           "recv 701 CMD_VELKORA_ENTERDATASC\n", "scene: SlotScene\n", "road: played to the end\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    // A round of the fruit machine: its states, the bet sent and the result, then the exit box.
+    for (const char* line : {"room SlotScene status 1\n", "send 700 CMD_VELKORA_BET_ONCS\n",
+                             "room SlotScene bet round 1 unit", "room SlotScene result round 1 byte 24",
+                             "room SlotScene status 8\n", "road: left the room through its exit box\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     for (const char* secret : {"token-guest-0001", "gw-session-0001", "fish-key-7001", "uniq-7001"})
         EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;
     // Back in the hall at the end.

@@ -183,7 +183,9 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
             EXPECT_TRUE(platform::AnalyticsSink::getInstance().recordsOf("onChargeRequest").empty());
         }
         EXPECT_EQ(chargeSuccesses(), c.successes);
-        if (c.answer.answers) EXPECT_TRUE(locksReleased());
+        if (c.answer.answers) {
+            EXPECT_TRUE(locksReleased());
+        }
         runSeconds(10.5);  // whatever still waits lapses
         EXPECT_TRUE(locksReleased());
     }
