@@ -51,7 +51,7 @@ bool parseSeconds(const char* text, double& out) {
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
            "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
-           "                [--open-game ID] [--step-seconds S]\n"
+           "                [--open-game ID] [--buy ID] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -64,6 +64,8 @@ const char* Runner::usage() {
            "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
            "  --login guest   tap the guest login once the start screen offers it\n"
            "  --open-game ID  once in the hall, tap the card of that scene id, then come back\n"
+           "  --buy ID        once in the hall, open the shop and buy that goods item through the\n"
+           "                scripted plug-in that pays; the payment-success dialog's rows are traced\n"
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
            "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
            "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
@@ -128,6 +130,14 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.openGame = static_cast<int>(id);
+            ++i;
+        } else if (std::strcmp(arg, "--buy") == 0) {
+            int64_t id = 0;
+            if (!parseInt64(value, id) || id < 0 || id > 2147483647) {
+                error = "--buy needs a goods id";
+                return false;
+            }
+            options.buyGoods = static_cast<int>(id);
             ++i;
         } else if (std::strcmp(arg, "--step-seconds") == 0) {
             if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {

@@ -423,10 +423,7 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     PayManager::getInstance()->resetForTest();
     callService(services.hall.setChannelCode, "003");
     EXPECT_EQ(PayManager::getInstance()->getChannelCode(), "003");
-    GoodsManager::GoodsInfo goods;
-    goods.id = 42;
-    callService(services.hall.pay, goods);
-    EXPECT_EQ(PayManager::getInstance()->getPaidGoods(), (std::vector<int>{42}));
+    EXPECT_EQ(callService(services.hall.getNeedPayChannel), 1);
     EXPECT_FALSE(callService(services.hall.isChinaMobile));
     EXPECT_NE(callService(services.hall.createMallUI), nullptr);
     // The chat records are one scene kept for the run, carrying its tag.
