@@ -83,6 +83,7 @@ RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink)
 RoadPlayer::~RoadPlayer() {
     MsgHelper::setSendTrace(nullptr);
     CHttpHelper::setTrace(nullptr);
+    LoadingUI::setLockTrace(nullptr);
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
 }
 
@@ -105,6 +106,8 @@ void RoadPlayer::install() {
         const std::string name = commandName(cmd, true);
         m_sink("send " + std::to_string(cmd) + (name.empty() ? "" : " " + name));
     });
+    LoadingUI::setLockTrace(
+        [this](const std::string& key, bool held) { m_sink("lock " + key + (held ? " on" : " off")); });
     CHttpHelper::setTrace([this](const std::string& url, const CHttpHelper::Form& form, bool ok,
                                  const CHttpHelper::Form& answer) {
         m_sink("http " + postName(url, form) + " -> " + answerCode(ok, answer));
@@ -171,19 +174,6 @@ void RoadPlayer::pass() {
     m_step = Step::Done;
     m_done = true;
     m_passed = true;
-}
-
-void RoadPlayer::watchLocks() {
-    std::map<std::string, bool> now;
-    if (LoadingUI::hasInstance())
-        for (const auto& [key, remaining] : LoadingUI::GetInstance()->getLocks()) now[key] = remaining > 0;
-    for (const auto& [key, on] : now) {
-        auto was = m_locks.find(key);
-        if ((was == m_locks.end() ? false : was->second) != on) m_sink("lock " + key + (on ? " on" : " off"));
-    }
-    for (const auto& [key, on] : m_locks)
-        if (on && !now.count(key)) m_sink("lock " + key + " off");
-    m_locks = now;
 }
 
 void RoadPlayer::watchBoxes() {
@@ -323,7 +313,6 @@ bool RoadPlayer::frame() {
         m_sink("road: start-up done");
     }
     ++m_framesInStep;
-    watchLocks();
     watchBoxes();
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,7 +72,6 @@ private:
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();
-    void watchLocks();
     void watchBoxes();
     bool tapCard();
     void afterHall();
@@ -92,7 +90,6 @@ private:
     bool m_done = false;
     bool m_passed = false;
     std::string m_failedStep;
-    std::map<std::string, bool> m_locks;
     std::set<const eng::Node*> m_boxesSeen;
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;

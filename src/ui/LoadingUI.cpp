@@ -8,7 +8,21 @@
 
 namespace {
 LoadingUI* g_instance = nullptr;
+LoadingUI::LockTrace& lockTrace() {
+    static LoadingUI::LockTrace trace;
+    return trace;
+}
 }  // namespace
+
+void LoadingUI::setLockTrace(LockTrace trace) {
+    lockTrace() = std::move(trace);
+}
+
+void LoadingUI::traceHeld(const std::string& key, bool before, bool after) {
+    if (before == after || !lockTrace()) return;
+    LockTrace trace = lockTrace();  // the listener may replace itself
+    trace(key, after);
+}
 
 LoadingUI* LoadingUI::GetInstance() {
     if (!g_instance) {
@@ -40,7 +54,9 @@ eng::Node* LoadingUI::icon() const {
 
 void LoadingUI::lock(const std::string& key, const std::string& text, int timeoutMs, eng::Node* anchor) {
     int& remaining = m_locks[key];
+    const bool before = remaining > 0;
     remaining = remaining > 0 ? remaining + timeoutMs : timeoutMs;
+    traceHeld(key, before, remaining > 0);
     if (timeoutMs <= 0) return;
     open();
     m_text = text;
@@ -60,15 +76,20 @@ void LoadingUI::lock(const std::string& key, const std::string& text, int timeou
 }
 
 void LoadingUI::unlock(const std::string& key) {
-    m_locks[key] = 0;
+    int& remaining = m_locks[key];
+    const bool before = remaining > 0;
+    remaining = 0;
+    traceHeld(key, before, false);
     checkState(0);
 }
 
 bool LoadingUI::checkState(int elapsedMs) {
     bool anyLeft = false;
     for (auto& [key, remaining] : m_locks) {
+        const bool before = remaining > 0;
         remaining -= elapsedMs;
         if (remaining > 0) anyLeft = true;
+        traceHeld(key, before, remaining > 0);
     }
     if (!m_locks.empty() && !anyLeft) {
         m_locks.clear();

@@ -8,6 +8,7 @@
 // count-down stands still until the next lock puts the indicator on the new scene.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -45,11 +46,17 @@ public:
     const std::string& getText() const { return m_text; }
     const std::map<std::string, int>& getLocks() const { return m_locks; }
 
+    // Hears every key that starts or stops holding the indicator, as it happens, so a lock taken
+    // and released within one frame is still heard (the runner's trace). Empty: nothing is told.
+    using LockTrace = std::function<void(const std::string& key, bool held)>;
+    static void setLockTrace(LockTrace trace);
+
     // Tests: drops the instance.
     static void resetForTest();
 
 private:
     eng::Node* icon() const;
+    static void traceHeld(const std::string& key, bool before, bool after);
     std::map<std::string, int> m_locks;
     std::string m_text;
 };

@@ -129,9 +129,9 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--buy 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"road: shop opened\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n", "lock pay on\n",
+    const char* const steps[] = {"road: shop opened\n", "lock pay on\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
                                  "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n", "lock pay off\n",
-                                 "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n", "lock channelPay off\n",
+                                 "lock channelPay off\n", "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
                                  "recv 910 CMD_NOTIFY_CHARGESUCCSC\n", "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
                                  "recv 302 CMD_ATT_CHANGESC\n", "road: payment-success dialog\n",
                                  "paysucc row: \xE9\x87\x91\xE5\xB8\x81 6\xE4\xB8\x87\n", "paysucc total: 70000\n",

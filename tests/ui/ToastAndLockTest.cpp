@@ -2,6 +2,9 @@
 // rich text in its frame, the lock's caption and spinner, and a lock kept across a scene change.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/ui/Text.h"
 #include "ui/RichText.h"
@@ -81,6 +84,23 @@ TEST_F(ToastAndLockTest, AnAnchorBringsTheSpinnerLevelWithItsMiddleAndTheCaption
     EXPECT_FLOAT_EQ(flag->convertToWorldSpace(eng::Vec2(0, 0)).y, 230);
     EXPECT_FLOAT_EQ(flag->getPositionY() - title->getPositionY(), gap);
     EXPECT_EQ(lock->getRemaining("a"), 20000);
+}
+
+TEST_F(ToastAndLockTest, TheLockTraceHearsEveryKeyThatStartsOrStopsHoldingEvenWithinOneFrame) {
+    runScene();
+    std::vector<std::string> heard;
+    LoadingUI::setLockTrace(
+        [&heard](const std::string& key, bool held) { heard.push_back(key + (held ? " on" : " off")); });
+    LoadingUI* lock = LoadingUI::GetInstance();
+    lock->lock("pay", "", 10000);
+    lock->unlock("pay");        // taken and released before any frame runs
+    lock->lock("none", "", 0);  // no time: never holds
+    lock->unlock("none");
+    LoadingUI::GetInstance()->lock("a", "", 500);
+    LoadingUI::GetInstance()->lock("a", "", 500);  // more time for a held key: no new report
+    runSeconds(1.25, 0.25f);                       // runs out
+    LoadingUI::setLockTrace(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"pay on", "pay off", "a on", "a off"}));
 }
 
 }  // namespace
