@@ -1,24 +1,6 @@
 #include "games/table/TableScenes.h"
 
 #include "core/ServiceRegistry.h"
-#include "ui/ToastUI.h"
-
-ThreeCardsScene* ThreeCardsScene::create() {
-    return eng::createRef<ThreeCardsScene>();
-}
-bool ThreeCardsScene::init() {
-    return initGame("ThreeCardsScene", SceneTag::kThreeCards, true, false);
-}
-
-void ThreeCardsScene::onEnter() {
-    GameSceneStandIn::onEnter();
-    if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(1);
-}
-
-void ThreeCardsScene::onExit() {
-    if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(0);
-    GameSceneStandIn::onExit();
-}
 
 GoldenMinerScene* GoldenMinerScene::create() {
     return eng::createRef<GoldenMinerScene>();
