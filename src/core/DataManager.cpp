@@ -49,8 +49,9 @@ int nowSeconds() {
 std::string decodeBase64(const std::string& text) {
     if (text.empty()) return {};
     std::string out(text.size() / 4 * 3 + 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return {};
     size_t size = static_cast<size_t>(n);
     // EVP_DecodeBlock counts the padding as zero bytes.
@@ -108,9 +109,9 @@ DataManager* DataManager::getInstance() {
 
 const std::vector<std::pair<int, int>>& DataManager::observedCommands() {
     static const std::vector<std::pair<int, int>> commands = {
-        {kProc, 915}, {kProc, 924}, {kProc, 300}, {kProc, 902}, {kProc, 925}, {kProc, 302},
-        {kProc, 905}, {kProc, 110}, {kProc, 1910}, {kAuth, kAny}, {kProc, 200}, {kProc, 901},
-        {kProc, 912}, {kProc, 919}, {kProc, 933},
+        {kProc, 915}, {kProc, 924}, {kProc, 300}, {kProc, 902},  {kProc, 925},
+        {kProc, 302}, {kProc, 905}, {kProc, 110}, {kProc, 1910}, {kAuth, kAny},
+        {kProc, 200}, {kProc, 901}, {kProc, 912}, {kProc, 919},  {kProc, 933},
     };
     return commands;
 }
@@ -214,7 +215,8 @@ void DataManager::resetForTest() {
 
 void DataManager::ensureScheduled() {
     eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
-    if (!scheduler->isUpdateScheduled(this)) scheduler->scheduleUpdate(this, 0, [this](float dt) { update(dt); });
+    if (!scheduler->isUpdateScheduled(this))
+        scheduler->scheduleUpdate(this, 0, [this](float dt) { update(dt); });
 }
 
 void DataManager::attachToLink() {
@@ -238,80 +240,81 @@ void DataManager::onMessage(const KConnectProto::packs& gateway, const CSProto::
     }
     if (gateway.cmd != kProc) return;
     switch (game.cmd) {
-    case 300:
-        onRoleMisc(game.Body<CSProto::CMD_ROLE_MISCSC>());
-        break;
-    case 302: {
-        const auto& change = game.Body<CSProto::CMD_ATT_CHANGESC>();
-        if (change.objId != static_cast<uint32_t>(m_objId)) break;
-        updateAtt(change.attributes.items, change.attributes.count);
-        break;
-    }
-    case 902: {
-        const auto& gift = game.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>();
-        applyOnlineGifts(gift.nextGift, gift.giftAfterNext);
-        break;
-    }
-    case 925: {
-        const auto& gift = game.Body<CSProto::CMD_REFRESH_CUR_ONLINETIME_GIFTSC>();
-        applyOnlineGifts(gift.nextGift, gift.giftAfterNext);
-        break;
-    }
-    case 905: {
-        const auto& gift = game.Body<CSProto::CMD_CONLOGIN_GIFTSC>();
-        setConLoginDays(gift.conLoginDays);
-        m_loginGiftPending = gift.giftAvailable != 0;
-        HallEventTriggerManager::getInstance()->PushHallEvent("openConLoginGiftUI");
-        break;
-    }
-    case 901:
-        m_loginGiftPending = true;
-        break;
-    case 110:
-        setNeedShowNotice();
-        break;
-    case 912: {
-        const auto& tags = game.Body<CSProto::CMD_NEWMSG_TAGSC>();
-        clearMsgTag();
-        for (const auto& tag : tags.tags) setNewMsgTag(tag.tagId, tag.count);
-        break;
-    }
-    case 915: {
-        const auto& info = game.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>();
-        m_costPerDraw = info.costPerDraw;
-        m_drawsLeft = info.drawsLeft;
-        m_totalDraws = info.totalDraws;
-        m_drawHistoryLength = info.drawHistory.count;
-        setAstDrawHis(info.drawHistory.items, info.drawHistory.count);
-        break;
-    }
-    case 919:
-        m_name = textOf(game.Body<CSProto::CMD_MODIFY_NICKSC>().nick.View());
-        break;
-    case 924: {
-        const auto& tips = game.Body<CSProto::CMD_NOTIFY_UPT_EXTAPP_TIPSSC>();
-        m_tlReward = {tips.vipLevel, tips.loginReward, tips.loginTask, tips.vipAddition, tips.moneyTreeAddition};
-        break;
-    }
-    case 933: {
-        const auto& hidden = game.Body<CSProto::CMD_HIDDEN_CHARGE_PLATFORMSC>();
-        for (int32_t platform : hidden.platforms) {
-            std::string plugin = GoodsManager::getInstance()->getPluginNameByChargePlatform(platform);
-            PluginLoader::getInstance()->AddGlobalDisablePayList({plugin}, false);
+        case 300:
+            onRoleMisc(game.Body<CSProto::CMD_ROLE_MISCSC>());
+            break;
+        case 302: {
+            const auto& change = game.Body<CSProto::CMD_ATT_CHANGESC>();
+            if (change.objId != static_cast<uint32_t>(m_objId)) break;
+            updateAtt(change.attributes.items, change.attributes.count);
+            break;
         }
-        break;
-    }
-    case 1910: {
-        const auto& captcha = game.Body<CSProto::CMD_CHINESEPHRASE_DO_GAMESC>();
-        TalkingDataHelper::getInstance()->reportCustomEvent("SetVerifyCodeState",
-                                                            {{"code", std::to_string(captcha.state)}});
-        m_verifyCodeState = captcha.state;
-        m_verifyCodeData = captcha.captcha;
-        HallEventTriggerManager::getInstance()->PushHallEvent("openVerifyCodeUI");
-        break;
-    }
-    default:  // 200 and anything else: nothing
-        break;
+        case 902: {
+            const auto& gift = game.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>();
+            applyOnlineGifts(gift.nextGift, gift.giftAfterNext);
+            break;
+        }
+        case 925: {
+            const auto& gift = game.Body<CSProto::CMD_REFRESH_CUR_ONLINETIME_GIFTSC>();
+            applyOnlineGifts(gift.nextGift, gift.giftAfterNext);
+            break;
+        }
+        case 905: {
+            const auto& gift = game.Body<CSProto::CMD_CONLOGIN_GIFTSC>();
+            setConLoginDays(gift.conLoginDays);
+            m_loginGiftPending = gift.giftAvailable != 0;
+            HallEventTriggerManager::getInstance()->PushHallEvent("openConLoginGiftUI");
+            break;
+        }
+        case 901:
+            m_loginGiftPending = true;
+            break;
+        case 110:
+            setNeedShowNotice();
+            break;
+        case 912: {
+            const auto& tags = game.Body<CSProto::CMD_NEWMSG_TAGSC>();
+            clearMsgTag();
+            for (const auto& tag : tags.tags) setNewMsgTag(tag.tagId, tag.count);
+            break;
+        }
+        case 915: {
+            const auto& info = game.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>();
+            m_costPerDraw = info.costPerDraw;
+            m_drawsLeft = info.drawsLeft;
+            m_totalDraws = info.totalDraws;
+            m_drawHistoryLength = info.drawHistory.count;
+            setAstDrawHis(info.drawHistory.items, info.drawHistory.count);
+            break;
+        }
+        case 919:
+            m_name = textOf(game.Body<CSProto::CMD_MODIFY_NICKSC>().nick.View());
+            break;
+        case 924: {
+            const auto& tips = game.Body<CSProto::CMD_NOTIFY_UPT_EXTAPP_TIPSSC>();
+            m_tlReward = {tips.vipLevel, tips.loginReward, tips.loginTask, tips.vipAddition,
+                          tips.moneyTreeAddition};
+            break;
+        }
+        case 933: {
+            const auto& hidden = game.Body<CSProto::CMD_HIDDEN_CHARGE_PLATFORMSC>();
+            for (int32_t platform : hidden.platforms) {
+                std::string plugin = GoodsManager::getInstance()->getPluginNameByChargePlatform(platform);
+                PluginLoader::getInstance()->AddGlobalDisablePayList({plugin}, false);
+            }
+            break;
+        }
+        case 1910: {
+            const auto& captcha = game.Body<CSProto::CMD_CHINESEPHRASE_DO_GAMESC>();
+            TalkingDataHelper::getInstance()->reportCustomEvent("SetVerifyCodeState",
+                                                                {{"code", std::to_string(captcha.state)}});
+            m_verifyCodeState = captcha.state;
+            m_verifyCodeData = captcha.captcha;
+            HallEventTriggerManager::getInstance()->PushHallEvent("openVerifyCodeUI");
+            break;
+        }
+        default:  // 200 and anything else: nothing
+            break;
     }
 }
 
@@ -454,7 +457,8 @@ int DataManager::getVip() const {
     return CFunctionCfgManager::getInstance()->enableMallFunction() ? m_vipLevel : 0;
 }
 
-void DataManager::setVivoAccount(const std::string& a, const std::string& b, const std::string& c, bool flag) {
+void DataManager::setVivoAccount(const std::string& a, const std::string& b, const std::string& c,
+                                 bool flag) {
     m_vivoAccount.first = a;
     m_vivoAccount.second = b;
     m_vivoAccount.third = c;
@@ -514,8 +518,9 @@ void DataManager::setNeedShowNotice() {
     if (config->hasKey("notice_show_end_time")) {
         const time_t now = eng::Clock::wallSeconds();
         const time_t end = config->getTimeValue("notice_show_end_time");
-        const time_t start =
-            config->hasKey("notice_show_start_time") ? config->getTimeValue("notice_show_start_time") : now + 1;
+        const time_t start = config->hasKey("notice_show_start_time")
+                                 ? config->getTimeValue("notice_show_start_time")
+                                 : now + 1;
         m_needShowNotice = now >= start && end >= now;
     }
     if (m_needShowNotice) HallEventTriggerManager::getInstance()->PushHallEvent("openAnnouncementUI");

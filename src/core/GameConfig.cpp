@@ -20,6 +20,8 @@ GameConfig::GameConfig() {
             if (!files || files->empty()) return;
             if (files->front().find("Config.csv") != std::string::npos) reloadCfg();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
 }
 
 GameConfig::~GameConfig() {

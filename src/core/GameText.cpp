@@ -23,6 +23,8 @@ GameText::GameText() {
             if (!files || files->empty()) return;
             if (files->front().find("String") != std::string::npos) loadCfg();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
     init();
 }
 

@@ -43,6 +43,8 @@ GoodsManager::GoodsManager() {
                 first.find("PayChannelCfg") != std::string::npos)
                 reloadCfg();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
 }
 
 GoodsManager::~GoodsManager() {

@@ -48,6 +48,8 @@ ResManager::ResManager() {
             else if (first.find(getVer2pathFilename()) != std::string::npos)
                 reloadAddressCfg();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
     loadCfg();
 }
 

@@ -42,6 +42,9 @@ constexpr int kShark = 1111113;
 constexpr int kBigWheel = 1111114;
 constexpr int kCar = 1111115;
 constexpr int kThreeCards = 1111116;
+constexpr int kBullFight = 1111117;
+constexpr int kGoldenMiner = 1111118;
+constexpr int kChatRecords = 1111119;
 constexpr int kReelSlot = 1111120;
 }  // namespace SceneTag
 
@@ -133,6 +136,8 @@ struct HallServices {
     std::function<long long()> paySuccGetCoinBeforeCharge;
     std::function<void(long long)> paySuccSetCoinBeforeCharge;
     std::function<void()> paySuccClose;
+    // The dialog itself (the app-wide handling puts it over the running scene).
+    std::function<eng::Node*()> paySuccDialog;
     // The two chat-record scenes (singletons).
     std::function<eng::Scene*()> chatRoomScene;
     std::function<eng::Scene*()> newChatRoomScene;

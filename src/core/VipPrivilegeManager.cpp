@@ -17,6 +17,8 @@ VipPrivilegeManager::VipPrivilegeManager() {
             if (!files || files->empty()) return;
             if (files->front().find("vip.csv") != std::string::npos) reload();
         });
+    // Process-wide: kept across the engine's test resets.
+    eng::EventDispatcher::getInstance().keepOnReset(m_reloadListener);
 }
 
 VipPrivilegeManager::~VipPrivilegeManager() {

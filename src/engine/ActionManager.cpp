@@ -19,6 +19,10 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // An action already held by the manager keeps its one slot (it would otherwise step twice a frame).
+    if (Element* holder = find(action->getOriginalTarget())) {
+        if (std::find(holder->actions.begin(), holder->actions.end(), action) != holder->actions.end()) return;
+    }
     auto it = _byTarget.find(target);
     std::shared_ptr<Element> element;
     if (it == _byTarget.end()) {
@@ -36,14 +40,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::stopRemoved(Action* action) {
+    // Marked stopped whoever removed it, so a sequence, spawn or repeat holding the action (even one
+    // in the middle of its own step) runs nothing more.
+    if (action->getTarget()) action->stop();
+}
+
 void ActionManager::removeAt(Element& element, size_t index) {
     Action* action = element.actions[index];
+    RefPtr<Action> keep(action);
     if (_updating) {
         element.actions[index] = nullptr;
+        _purgeNeeded = true;
     } else {
         element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
     }
     action->release();
+    stopRemoved(action);
 }
 
 void ActionManager::dropIfEmpty(const std::shared_ptr<Element>& element) {
@@ -53,6 +66,7 @@ void ActionManager::dropIfEmpty(const std::shared_ptr<Element>& element) {
     if (!empty) return;
     _byTarget.erase(element->target);
     element->removed = true;
+    _purgeNeeded = true;
     purge();
 }
 
@@ -93,15 +107,33 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    dropTarget(target, true);
+}
+
+void ActionManager::dropActionsOfDestroyedTarget(Node* target) {
+    dropTarget(target, false);
+}
+
+void ActionManager::dropTarget(Node* target, bool stopActions) {
     auto it = _byTarget.find(target);
     if (it == _byTarget.end()) return;
     std::shared_ptr<Element> element = it->second;
     _byTarget.erase(it);
     element->removed = true;
+    _purgeNeeded = true;
     std::vector<Action*> actions;
     actions.swap(element->actions);
     for (Action* a : actions) {
-        if (a) a->release();
+        if (!a) continue;
+        if (stopActions) {
+            RefPtr<Action> keep(a);
+            a->release();
+            stopRemoved(a);
+        } else {
+            // The node is being destroyed: its own parts are gone, so no stop() may touch it.
+            a->_target = nullptr;
+            a->release();
+        }
     }
     if (!_updating) purge();
 }
@@ -141,6 +173,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::purge() {
+    if (!_purgeNeeded) return;
+    _purgeNeeded = false;
     for (auto& element : _elements) {
         auto& v = element->actions;
         v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
@@ -166,8 +200,17 @@ void ActionManager::update(float dt) {
         }
     } scope(*this);
     const uint64_t frame = Director::getInstance()->getTotalFrames();
-    std::vector<std::shared_ptr<Element>> snapshot = _elements;
-    for (const auto& element : snapshot) {
+    // Elements leave _elements only in purge (never during the update) and a target that gets its
+    // first action meanwhile is appended, with nothing to step before the next frame: walking the
+    // first `count` entries by index sees every element of this frame.
+    const size_t count = _elements.size();
+    for (size_t e = 0; e < count; ++e) {
+        // A frame of many running nodes is a walk over memory: the elements ahead, their action
+        // lists and their first actions are fetched while this one steps.
+        if (e + 6 < count) __builtin_prefetch(_elements[e + 6].get());
+        if (e + 4 < count) __builtin_prefetch(_elements[e + 4]->actions.data());
+        if (e + 2 < count && !_elements[e + 2]->actions.empty()) __builtin_prefetch(_elements[e + 2]->actions[0]);
+        Element* element = _elements[e].get();
         if (element->removed || element->paused) continue;
         RefPtr<Node> keepTarget(element->target);
         for (size_t i = 0; i < element->actions.size(); ++i) {

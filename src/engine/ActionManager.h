@@ -27,7 +27,11 @@ public:
     // Removes the first action of the target with this tag.
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
+    // Every action of the target, each stopped (stop()) as it goes.
     void removeAllActionsFromTarget(Node* target);
+    // For a node's destructor: drops its actions and marks them stopped without calling stop(),
+    // which would reach into the half-destroyed node.
+    void dropActionsOfDestroyedTarget(Node* target);
     void removeAllActions();
     // The first running action of the target with this tag, or nullptr.
     Action* getActionByTag(int tag, const Node* target) const;
@@ -51,12 +55,15 @@ private:
 
     Element* find(const Node* target) const;
     void removeAt(Element& element, size_t index);
+    void dropTarget(Node* target, bool stopActions);
+    static void stopRemoved(Action* action);
     void dropIfEmpty(const std::shared_ptr<Element>& element);
     void purge();
 
     std::vector<std::shared_ptr<Element>> _elements;  // in the order targets got their first action
     std::unordered_map<const Node*, std::shared_ptr<Element>> _byTarget;
     bool _updating = false;
+    bool _purgeNeeded = false;  // a slot was emptied or an element removed since the last purge
 };
 
 }  // namespace eng

@@ -1009,7 +1009,12 @@ bool OrbitCamera::getOrbit(const Node* node, State& out) {
 }
 
 void OrbitCamera::clearOrbit(const Node* node) {
-    orbitRecords().erase(node);
+    auto& records = orbitRecords();
+    if (!records.empty()) records.erase(node);
+}
+
+void OrbitCamera::clearAllOrbits() {
+    orbitRecords().clear();
 }
 
 // ---- Animate ----

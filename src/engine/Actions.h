@@ -557,10 +557,11 @@ public:
     OrbitCamera* reverse() const override;  // from the end values back to the start values
     void update(float t) override;
 
-    // The last recorded orbit of the node; false when no orbit ran on it. Records are kept by node
-    // address until clearOrbit (a node's destruction is not observed).
+    // The last recorded orbit of the node; false when no orbit ran on it. A record goes with its
+    // node (or with clearOrbit).
     static bool getOrbit(const Node* node, State& out);
     static void clearOrbit(const Node* node);
+    static void clearAllOrbits();
 
 protected:
     OrbitCamera() = default;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Mouse.h"
+#include "engine/Node.h"
+#include "engine/SceneGraphOrder.h"
 #include "engine/Touch.h"
 
 namespace eng {
@@ -14,6 +17,8 @@ EventDispatcher& EventDispatcher::getInstance() {
 ListenerId EventDispatcher::add(ListenerPtr listener) {
     std::lock_guard<std::mutex> lock(mutex_);
     listener->id = nextId_++;
+    if (listener->owner) ++ownerCounts_[listener->owner];
+    if (listener->kind == ListenerKind::Touch) ++touchGeneration_;
     listeners_.push_back(listener);
     return listener->id;
 }
@@ -33,6 +38,21 @@ ListenerId EventDispatcher::addKeyListener(KeyCallback fn, void* owner) {
     auto l = std::make_shared<Listener>();
     l->kind = ListenerKind::Keyboard;
     l->owner = owner;
+    l->key = std::move(fn);
+    return add(std::move(l));
+}
+
+ListenerId EventDispatcher::addKeyListener(KeyCallback fn, Node* node) {
+    return addKeyListenerWithSceneGraphPriority(std::move(fn), node);
+}
+
+ListenerId EventDispatcher::addKeyListenerWithSceneGraphPriority(KeyCallback fn, Node* node) {
+    if (!fn) return kNoListener;
+    if (!node) return addKeyListener(std::move(fn));
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Keyboard;
+    l->owner = node;
+    l->node = node;
     l->key = std::move(fn);
     return add(std::move(l));
 }
@@ -86,7 +106,13 @@ void EventDispatcher::removeIf(Pred pred) {
                                         [&](const ListenerPtr& l) { return !pred(*l); });
         for (auto r = it; r != listeners_.end(); ++r) {
             (*r)->alive = false;
+            if ((*r)->kind == ListenerKind::Touch) ++touchGeneration_;
+            if ((*r)->owner) {
+                auto count = ownerCounts_.find((*r)->owner);
+                if (count != ownerCounts_.end() && --count->second == 0) ownerCounts_.erase(count);
+            }
             if ((*r)->touch) (*r)->touch->_id = kNoListener;
+            if ((*r)->mouse) (*r)->mouse->_id = kNoListener;
             removed.push_back(std::move(*r));
         }
         listeners_.erase(it, listeners_.end());
@@ -104,11 +130,25 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
 
 void EventDispatcher::removeListenersForOwner(void* owner) {
     if (!owner) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ownerCounts_.find(owner) == ownerCounts_.end()) return;
+    }
     removeIf([owner](const Listener& l) { return l.owner == owner; });
 }
 
 void EventDispatcher::removeAllListeners() {
     removeIf([](const Listener&) { return true; });
+}
+
+void EventDispatcher::keepOnReset(ListenerId id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& l : listeners_)
+        if (l->id == id) l->keepOnReset = true;
+}
+
+void EventDispatcher::resetForTest() {
+    removeIf([](const Listener& l) { return !l.keepOnReset; });
 }
 
 std::vector<EventDispatcher::ListenerPtr> EventDispatcher::snapshot(ListenerKind kind,
@@ -131,9 +171,76 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, EventUserData
         if (stillAlive(l)) l->custom(event);
 }
 
+std::vector<EventDispatcher::ListenerPtr> EventDispatcher::onScreenFrontFirst(std::vector<ListenerPtr> listeners) const {
+    struct OnScreen {
+        DrawPath path;
+        ListenerPtr listener;
+    };
+    std::vector<OnScreen> graph;
+    for (auto& l : listeners) {
+        OnScreen entry;
+        if (!l->node || !l->node->isRunning() || !screenDrawPath(l->node, entry.path)) continue;
+        entry.listener = std::move(l);
+        graph.push_back(std::move(entry));
+    }
+    // Front-most first; two listeners of one node keep their order of addition.
+    std::stable_sort(graph.begin(), graph.end(),
+                     [](const OnScreen& a, const OnScreen& b) { return b.path < a.path; });
+    std::vector<ListenerPtr> out;
+    out.reserve(graph.size());
+    for (auto& e : graph) out.push_back(std::move(e.listener));
+    return out;
+}
+
 void EventDispatcher::dispatchKeyEvent(KeyCode code, bool pressed) {
-    for (const auto& l : snapshot(ListenerKind::Keyboard, nullptr))
+    std::vector<ListenerPtr> all = snapshot(ListenerKind::Keyboard, nullptr);
+    std::vector<ListenerPtr> nodeListeners, others;
+    for (auto& l : all) (l->node ? nodeListeners : others).push_back(std::move(l));
+    for (const auto& l : onScreenFrontFirst(std::move(nodeListeners))) {
+        // A listener whose node left the screen during this delivery hears nothing more.
+        if (stillAlive(l) && l->node->isRunning()) l->key(code, pressed);
+    }
+    for (const auto& l : others)
         if (stillAlive(l)) l->key(code, pressed);
+}
+
+ListenerId EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener,
+                                                                  Node* node) {
+    if (!listener || !node || listener->isRegistered()) return kNoListener;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Mouse;
+    l->owner = node;
+    l->node = node;
+    l->mouse = listener;
+    listener->_id = add(std::move(l));
+    return listener->_id;
+}
+
+void EventDispatcher::dispatchMouseEvent(EventMouse& event) {
+    for (const auto& l : onScreenFrontFirst(snapshot(ListenerKind::Mouse, nullptr))) {
+        if (!stillAlive(l) || !l->node->isRunning() || !l->mouse->isEnabled()) continue;
+        EventListenerMouse& m = *l->mouse;
+        const auto& fn = event.getMouseEventType() == EventMouse::MouseEventType::DOWN ? m.onMouseDown
+                         : event.getMouseEventType() == EventMouse::MouseEventType::UP ? m.onMouseUp
+                         : event.getMouseEventType() == EventMouse::MouseEventType::MOVE ? m.onMouseMove
+                                                                                         : m.onMouseScroll;
+        if (fn) {
+            auto call = fn;  // the callback may remove its listener
+            call(&event);
+        }
+        if (event.isStopped()) break;
+    }
+}
+
+std::size_t EventDispatcher::listenerCountForOwner(const void* owner) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = ownerCounts_.find(owner);
+    return it == ownerCounts_.end() ? 0 : it->second;
+}
+
+uint64_t EventDispatcher::getTouchListenerGeneration() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return touchGeneration_;
 }
 
 bool EventDispatcher::hasCustomEventListener(const std::string& name) const {

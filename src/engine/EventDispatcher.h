@@ -17,7 +17,9 @@
 
 namespace eng {
 
+class EventListenerMouse;
 class EventListenerTouchOneByOne;
+class EventMouse;
 class Node;
 
 // A list of numbers (download progress and results) is the last kind.
@@ -40,7 +42,7 @@ using ListenerId = uint64_t;  // 0 is never handed out
 constexpr ListenerId kNoListener = 0;
 
 // Kinds of listener the dispatcher holds.
-enum class ListenerKind { Custom, Keyboard, Touch };
+enum class ListenerKind { Custom, Keyboard, Touch, Mouse };
 
 class EventDispatcher {
 public:
@@ -53,15 +55,28 @@ public:
     // everything a scene registered.
     ListenerId addCustomEventListener(const std::string& name, CustomCallback fn, void* owner = nullptr);
     ListenerId addKeyListener(KeyCallback fn, void* owner = nullptr);
+    // A key listener of a node (a scene, a layer, a dialog) follows the scene graph like a touch
+    // listener: it hears keys only while its node is running in the running scene or the
+    // notification node, front-most first, so a scene covered by a pushed scene hears no Back key.
+    // The node owns the listener (dropped with removeListenersForOwner and with the node).
+    ListenerId addKeyListener(KeyCallback fn, Node* node);
+    ListenerId addKeyListener(KeyCallback fn, std::nullptr_t) { return addKeyListener(std::move(fn)); }
+    ListenerId addKeyListenerWithSceneGraphPriority(KeyCallback fn, Node* node);
 
     void removeEventListener(ListenerId id);
     void removeCustomEventListeners(const std::string& name);
     void removeListenersForOwner(void* owner);
     void removeAllListeners();
+    // A listener of a process-wide object (a settings table reloading on "update_file_succ") is kept
+    // by resetForTest; every other listener is dropped there.
+    void keepOnReset(ListenerId id);
+    void resetForTest();
 
     // Calls the listeners of the name in the order they were added. The listeners see one EventCustom
     // and may change its data for the ones after them.
     void dispatchCustomEvent(const std::string& name, EventUserData data = {});
+    // Node key listeners on the screen front-most first, then the other key listeners in the order
+    // they were added.
     void dispatchKeyEvent(KeyCode code, bool pressed);
 
     // Touch listeners (engine/Touch.h has the listener, the delivery order and the injected touches).
@@ -73,12 +88,20 @@ public:
                                                       Node* node);
     ListenerId addEventListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
                                                  int fixedPriority);
+    // A mouse listener of a node (engine/Mouse.h); kNoListener when it is already registered.
+    ListenerId addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener, Node* node);
+    // To the enabled mouse listeners on the screen, front-most first, until one stops the event.
+    void dispatchMouseEvent(EventMouse& event);
     // The touch listeners in order of addition.
     std::vector<std::shared_ptr<EventListenerTouchOneByOne>> touchListeners() const;
     bool isListenerRegistered(ListenerId id) const;
 
     bool hasCustomEventListener(const std::string& name) const;
     std::size_t listenerCount(ListenerKind kind) const;
+    // Listeners registered with this owner (a node counts its touch and key listeners).
+    std::size_t listenerCountForOwner(const void* owner) const;
+    // Bumped whenever a touch listener is added or removed (the touch delivery order caches on it).
+    uint64_t getTouchListenerGeneration() const;
 
 private:
     EventDispatcher() = default;
@@ -87,10 +110,13 @@ private:
         ListenerKind kind = ListenerKind::Custom;
         std::string name;  // custom events only
         void* owner = nullptr;
+        Node* node = nullptr;  // key listeners that follow the scene graph
         CustomCallback custom;
         KeyCallback key;
         std::shared_ptr<EventListenerTouchOneByOne> touch;
+        std::shared_ptr<EventListenerMouse> mouse;
         bool alive = true;  // cleared under mutex_ on removal; checked before each call
+        bool keepOnReset = false;
     };
     using ListenerPtr = std::shared_ptr<Listener>;
 
@@ -99,10 +125,14 @@ private:
     bool stillAlive(const ListenerPtr& l) const;
     template <class Pred>
     void removeIf(Pred pred);
+    // The node listeners of a kind that are on the screen, front-most first.
+    std::vector<ListenerPtr> onScreenFrontFirst(std::vector<ListenerPtr> listeners) const;
 
     mutable std::mutex mutex_;
     std::vector<ListenerPtr> listeners_;  // in order of addition
+    std::map<const void*, std::size_t> ownerCounts_;  // so owners without listeners cost no walk
     ListenerId nextId_ = 1;
+    uint64_t touchGeneration_ = 0;
 };
 
 }  // namespace eng

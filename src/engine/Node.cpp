@@ -5,12 +5,16 @@
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
 
 namespace eng {
 
 namespace {
+
+uint64_t treeGeneration = 0;
 
 uint64_t nextOrderOfArrival() {
     static uint64_t counter = 0;
@@ -31,6 +35,22 @@ std::vector<RefPtr<Node>> snapshotOf(const std::vector<Node*>& children) {
 
 Node::Node() = default;
 
+uint64_t Node::getTreeGeneration() {
+    return treeGeneration;
+}
+
+void Node::touchTree() {
+    ++treeGeneration;
+}
+
+void Node::setProtectedParent(Node* child, Node* parent) {
+    if (!child) return;
+    child->_parent = parent;
+    child->_protectedChild = parent != nullptr;
+    if (parent) child->_orderOfArrival = nextOrderOfArrival();
+    touchTree();
+}
+
 Node* Node::create() {
     return createRef<Node>();
 }
@@ -46,8 +66,12 @@ Node::~Node() {
         hook();
     }
     Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getActionManager()->dropActionsOfDestroyedTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
+    // Nothing registered for this node outlives it: its touch, key and other listeners, its camera
+    // orbit record.
+    EventDispatcher::getInstance().removeListenersForOwner(this);
+    OrbitCamera::clearOrbit(this);
     std::vector<Node*> children;
     children.swap(_children);
     for (Node* child : children) {
@@ -97,6 +121,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_orderOfArrival = nextOrderOfArrival();
     auto pos = std::upper_bound(_children.begin(), _children.end(), child, drawsBefore);
     _children.insert(pos, child);
+    touchTree();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -119,6 +144,10 @@ void Node::removeFromParent() {
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent && _protectedChild) {
+        _parent->removeProtectedChildNode(this, cleanup);
+        return;
+    }
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
@@ -132,6 +161,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     auto pos = std::find(_children.begin(), _children.end(), child.get());
     if (pos == _children.end()) return;  // already taken out by its own exit handling
     _children.erase(pos);
+    touchTree();
     child->_parent = nullptr;
     child->refreshDisplayedOpacityFromParent();
     child->refreshDisplayedColorFromParent();
@@ -160,6 +190,7 @@ void Node::removeAllChildren() {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
+    touchTree();
     for (Node* child : children) {
         if (_running) {
             child->onExitTransitionDidStart();
@@ -181,19 +212,23 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
     _children.insert(std::upper_bound(_children.begin(), _children.end(), child, drawsBefore), child);
+    touchTree();
 }
 
 void Node::sortAllChildren() {
-    if (!std::is_sorted(_children.begin(), _children.end(), drawsBefore))
+    if (!std::is_sorted(_children.begin(), _children.end(), drawsBefore)) {
         std::stable_sort(_children.begin(), _children.end(), drawsBefore);
+        touchTree();
+    }
 }
 
 void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) return;
-    if (_parent) {
+    if (_parent && !_protectedChild) {
         _parent->reorderChild(this, localZOrder);
     } else {
         _localZOrder = localZOrder;
+        if (_protectedChild) touchTree();
     }
 }
 
@@ -297,14 +332,30 @@ Rect Node::getBoundingBox() const {
 
 // ---- Visibility ----
 
+void Node::notifyVisibility(bool wasShown) {
+    if (!_onVisibilityChanged || wasShown == isShownSelf()) return;
+    auto fn = _onVisibilityChanged;  // the callback may replace itself
+    fn(isShownSelf());
+}
+
+void Node::setVisible(bool visible) {
+    const bool was = isShownSelf();
+    _visible = visible;
+    notifyVisibility(was);
+}
+
 void Node::addHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask |= (1u << bit);
+    notifyVisibility(was);
 }
 
 void Node::clearHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask &= ~(1u << bit);
+    notifyVisibility(was);
 }
 
 bool Node::hasHideBit(int bit) const {
@@ -413,10 +464,16 @@ void Node::cleanup() {
 
 void Node::visit() {
     if (!isShownSelf()) return;
-    sortAllChildren();
+    // Children are kept in drawing order by every insertion and reorder, so nothing is sorted here.
     draw();
-    for (auto& child : snapshotOf(_children)) {
-        if (child->_parent == this) child->visit();
+    // By index: a draw may add or remove children; the child being visited is kept alive.
+    for (size_t i = 0; i < 4 && i < _children.size(); ++i) __builtin_prefetch(_children[i]);
+    for (size_t i = 0; i < _children.size(); ++i) {
+        // The next siblings are fetched while this one is visited: a large screen is a walk over
+        // memory, and its cost is the waiting for it.
+        if (i + 4 < _children.size()) __builtin_prefetch(_children[i + 4]);
+        RefPtr<Node> child(_children[i]);
+        child->visit();
     }
 }
 

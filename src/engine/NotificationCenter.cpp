@@ -48,6 +48,13 @@ int NotificationCenter::removeAllObservers(void* target) {
     return static_cast<int>(removed.size());
 }
 
+void NotificationCenter::clear() {
+    std::vector<ObserverPtr> removed;  // callbacks are destroyed outside the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& o : observers_) o->alive = false;
+    removed.swap(observers_);
+}
+
 void NotificationCenter::postNotification(const std::string& name, const Dict& dict) {
     std::vector<ObserverPtr> snapshot;
     {

@@ -24,6 +24,8 @@ public:
     void removeObserver(void* target, const std::string& name);
     // Returns how many observers were removed.
     int removeAllObservers(void* target);
+    // Drops every observer (tests start from an empty centre).
+    void clear();
     void postNotification(const std::string& name, const Dict& dict = {});
 
     bool hasObserver(void* target, const std::string& name) const;

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/SceneGraphOrder.h"
 
 namespace eng {
 
@@ -17,27 +18,50 @@ std::map<int, Touch>& touchesDown() {
     return touches;
 }
 
-// Drawing order: a node, then its children in order (the children are kept sorted).
-void collectDrawingOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
-    order.emplace(node, order.size());
-    for (Node* child : node->getChildren()) collectDrawingOrder(child, order);
-}
-
 using ListenerPtr = std::shared_ptr<EventListenerTouchOneByOne>;
 
-std::vector<ListenerPtr> listenersInDeliveryOrder() {
-    std::unordered_map<const Node*, size_t> order;
-    Director* director = Director::getInstance();
-    if (Scene* scene = director->getRunningScene()) collectDrawingOrder(scene, order);
-    if (Node* top = director->getNotificationNode()) collectDrawingOrder(top, order);
+// The delivery order of the touch listeners, rebuilt only when a touch listener was added or
+// removed, a node anywhere gained, lost or reordered a child, or the screen's roots changed, so an
+// event over many listeners costs a walk of them and no more.
+struct DeliveryOrder {
+    bool valid = false;
+    uint64_t listenerGeneration = 0;
+    uint64_t treeGeneration = 0;
+    const Node* scene = nullptr;
+    const Node* top = nullptr;
+    // Each listener with the id it had when the order was built.
+    std::vector<std::pair<ListenerPtr, ListenerId>> listeners;
+};
 
-    std::vector<ListenerPtr> before, graph, after;
-    std::vector<size_t> graphRank;
-    for (auto& l : EventDispatcher::getInstance().touchListeners()) {
+DeliveryOrder& deliveryOrder() {
+    static DeliveryOrder order;
+    return order;
+}
+
+const DeliveryOrder& listenersInDeliveryOrder() {
+    DeliveryOrder& cache = deliveryOrder();
+    EventDispatcher& dispatcher = EventDispatcher::getInstance();
+    Director* director = Director::getInstance();
+    const uint64_t listenerGeneration = dispatcher.getTouchListenerGeneration();
+    const uint64_t treeGeneration = Node::getTreeGeneration();
+    const Node* scene = director->getRunningScene();
+    const Node* top = director->getNotificationNode();
+    if (cache.valid && cache.listenerGeneration == listenerGeneration &&
+        cache.treeGeneration == treeGeneration && cache.scene == scene && cache.top == top)
+        return cache;
+
+    struct OnScreen {
+        DrawPath path;
+        ListenerPtr listener;
+    };
+    std::vector<ListenerPtr> before, after;
+    std::vector<OnScreen> graph;
+    for (auto& l : dispatcher.touchListeners()) {
         if (Node* node = l->getSceneGraphNode()) {
-            auto it = order.find(node);
-            if (it == order.end() || !node->isRunning()) continue;
-            graph.push_back(l);
+            OnScreen entry;
+            if (!screenDrawPath(node, entry.path)) continue;  // not on the screen: never heard
+            entry.listener = l;
+            graph.push_back(std::move(entry));
         } else if (l->getFixedPriority() < 0) {
             before.push_back(l);
         } else {
@@ -50,15 +74,19 @@ std::vector<ListenerPtr> listenersInDeliveryOrder() {
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
     // Front-most first; two listeners on one node keep their order of addition.
-    std::stable_sort(graph.begin(), graph.end(), [&order](const ListenerPtr& a, const ListenerPtr& b) {
-        return order[a->getSceneGraphNode()] > order[b->getSceneGraphNode()];
-    });
-    std::vector<ListenerPtr> all;
-    all.reserve(before.size() + graph.size() + after.size());
-    all.insert(all.end(), before.begin(), before.end());
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), after.begin(), after.end());
-    return all;
+    std::stable_sort(graph.begin(), graph.end(),
+                     [](const OnScreen& a, const OnScreen& b) { return b.path < a.path; });
+    cache.listeners.clear();
+    cache.listeners.reserve(before.size() + graph.size() + after.size());
+    for (auto& l : before) cache.listeners.emplace_back(l, l->getId());
+    for (auto& e : graph) cache.listeners.emplace_back(e.listener, e.listener->getId());
+    for (auto& l : after) cache.listeners.emplace_back(l, l->getId());
+    cache.valid = true;
+    cache.listenerGeneration = listenerGeneration;
+    cache.treeGeneration = treeGeneration;
+    cache.scene = scene;
+    cache.top = top;
+    return cache;
 }
 
 }  // namespace
@@ -67,15 +95,19 @@ void TouchInjector::deliver(EventTouch::EventCode code, Touch& touch) {
     EventDispatcher& dispatcher = EventDispatcher::getInstance();
     EventTouch event(code);
     const int id = touch.getId();
-    for (auto& l : listenersInDeliveryOrder()) {
-        if (!dispatcher.isListenerRegistered(l->getId())) continue;
+    // A copy: listeners may add or remove listeners and change the tree while they are called.
+    const std::vector<std::pair<ListenerPtr, ListenerId>> order = listenersInDeliveryOrder().listeners;
+    for (const auto& [l, listenerId] : order) {
+        // Removed (or removed and added again) since the order was taken: not called.
+        if (l->getId() != listenerId || listenerId == kNoListener) continue;
+        if (Node* node = l->getSceneGraphNode(); node && !node->isRunning()) continue;
         if (code == EventTouch::EventCode::BEGAN) {
             if (!l->isEnabled() || !l->onTouchBegan) continue;
             if (!l->onTouchBegan(&touch, &event)) {
                 if (event.isStopped()) break;
                 continue;
             }
-            if (dispatcher.isListenerRegistered(l->getId())) l->_claimed.insert(id);
+            if (l->getId() == listenerId) l->_claimed.insert(id);
             if (l->isSwallowTouches() || event.isStopped()) break;
             continue;
         }

@@ -40,6 +40,7 @@ void registerHallStandIns() {
         PaySuccUI::getInstance()->setCoinBeforeCharge(coins);
     };
     hall.paySuccClose = [] { PaySuccUI::getInstance()->close(); };
+    hall.paySuccDialog = []() -> eng::Node* { return PaySuccUI::getInstance(); };
     hall.chatRoomScene = []() -> eng::Scene* { return ChatRoomScene::getInstance(); };
     hall.newChatRoomScene = []() -> eng::Scene* { return NewChatRoomScene::getInstance(); };
 }

@@ -17,16 +17,17 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -39,8 +40,10 @@ constexpr int kKickOffBase = 1000;
 constexpr int kUiTypeFive = 5;
 constexpr float kCoinRollSeconds = 1.025f;
 constexpr float kPayWaitSeconds = 50.f;
+constexpr int kPaySuccZOrder = 104;
 
-const int kObserved[] = {200, 203, 101, 107, 108, 202, 921, 934, 1603, 204, 601, 701, 801, 1001, 1701, 1500, 1901, 2000};
+const int kObserved[] = {200, 203, 101, 107, 108,  202,  921,  934,  1603,
+                         204, 601, 701, 801, 1001, 1701, 1500, 1901, 2000};
 
 // A received text by its length; a terminating zero that the length counts is not part of it.
 std::string textOf(std::string_view view) {
@@ -58,7 +61,8 @@ std::string text(const char* key) {
 }
 
 void toast(const std::string& message, const eng::Vec2& offset, int fontSize) {
-    if (ToastUI* t = ToastUI::getInstance()) t->addMsg(message.c_str(), offset, fontSize, eng::Color3B::WHITE);
+    if (ToastUI* t = ToastUI::getInstance())
+        t->addMsg(message.c_str(), offset, fontSize, eng::Color3B::WHITE);
 }
 
 eng::Node* findByName(eng::Node* node, const std::string& name) {
@@ -69,12 +73,10 @@ eng::Node* findByName(eng::Node* node, const std::string& name) {
     return nullptr;
 }
 
-void setCoinText(eng::Node* label, long long coins) {
-    const std::string value = StringHelper::CoinConvert(coins);
-    if (auto* t = dynamic_cast<eng::ui::Text*>(label))
-        t->setString(value);
-    else if (auto* l = dynamic_cast<eng::Label*>(label))
-        l->setString(value);
+// The centre of a node's box in world space.
+eng::Vec2 centreOf(eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
 }
 
 void storeLastMap(int mapId) {
@@ -109,8 +111,13 @@ CommonMsgHelper* CommonMsgHelper::getInstance() {
 
 CommonMsgHelper::CommonMsgHelper() {
     auto& events = eng::EventDispatcher::getInstance();
-    m_failListener = events.addCustomEventListener("connect_fail", [this](eng::EventCustom& e) { onConnectFail(e); });
-    m_succListener = events.addCustomEventListener("connect_succ", [this](eng::EventCustom& e) { onConnectSucc(e); });
+    m_failListener =
+        events.addCustomEventListener("connect_fail", [this](eng::EventCustom& e) { onConnectFail(e); });
+    m_succListener =
+        events.addCustomEventListener("connect_succ", [this](eng::EventCustom& e) { onConnectSucc(e); });
+    // The helper lives for the whole run.
+    events.keepOnReset(m_failListener);
+    events.keepOnReset(m_succListener);
     init();
 }
 
@@ -146,7 +153,8 @@ void CommonMsgHelper::loadCfg() {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields = StringHelper::Split(line, ",");
         if (fields.size() < 5) {
-            Log::log(Log::kWarn, "[CommonMsgHelper] %s: a line with %zu fields skipped", kErrorTable, fields.size());
+            Log::log(Log::kWarn, "[CommonMsgHelper] %s: a line with %zu fields skipped", kErrorTable,
+                     fields.size());
             continue;
         }
         char* end = nullptr;
@@ -188,7 +196,8 @@ void CommonMsgHelper::showMsgBox(const LoginResInfo& entry) {
         if (!box) return;
         box->setCloseButtonVisible(false);
         box->setTitle("提示");
-        box->setRichContent(copy.text.empty() ? "系统错误，错误码:" + std::to_string(copy.code) : copy.text, 28);
+        box->setRichContent(copy.text.empty() ? "系统错误，错误码:" + std::to_string(copy.code) : copy.text,
+                            28);
         const bool back = copy.back;
         box->setButtonCallback([back](int button) {
             if (button == MsgBoxUI::kOk && back) CommonMsgHelper::goToMainScene();
@@ -241,120 +250,120 @@ void CommonMsgHelper::onConnectSucc(eng::EventCustom& /*event*/) {}
 void CommonMsgHelper::onPacket(const KConnectProto::packs& /*gateway*/, const CSProto::packs& game) {
     GameServices& games = ServiceRegistry::get().games;
     switch (game.cmd) {
-    case 200: {
-        const int result = game.Body<CSProto::CMD_ALOGINSC>().result;
-        if (result >= 3) showMsgBox(result);
-        break;
-    }
-    case 203:
-        showMsgBox(game.Body<CSProto::CMD_KICKOFF_ACCOUNTSC>().reason + kKickOffBase);
-        MsgDispatcher::getInstance()->closeConnect();
-        break;
-    case 101: {
-        const auto& error = game.Body<CSProto::CMD_ERRORSC>();
-        if (error.code == 4)
-            MsgBoxUI::showQuickRechargeMsgBox(0, GoodsManager::kMoney);
-        else if (error.code != 91)
-            toast(textOf(error.message.View()), eng::Vec2(0, 0), 30);
-        break;
-    }
-    case 107: {
-        const auto& shortage = game.Body<CSProto::CMD_GOLD_NOTENOUGH_ERRORSC>();
-        MsgBoxUI::createCellMallBox(
-            GoodsManager::getInstance()->getSuitableInfoByCoin(shortage.coinsNeeded, GoodsManager::kMoney));
-        toast(textOf(shortage.message.View()), eng::Vec2(0, 210), 42);
-        break;
-    }
-    case 108: {
-        const auto& message = game.Body<CSProto::CMD_COMM_HYPER_MSGBOXSC>();
-        if (message.kind != 0 || !director()->getRunningScene()) break;
-        if (MsgBoxUI* box = MsgBoxUI::create()) {
-            box->setType(0);
-            box->setTitle(textOf(message.title.View()));
-            box->setRichContent(textOf(message.content.View()), 28);
-            box->open();
+        case 200: {
+            const int result = game.Body<CSProto::CMD_ALOGINSC>().result;
+            if (result >= 3) showMsgBox(result);
+            break;
         }
-        break;
-    }
-    case 202: {
-        int64_t delay = static_cast<int64_t>(MsgHelper::PingStamp(eng::Clock::wallMillis())) -
-                        static_cast<int64_t>(game.Body<CSProto::CMD_PINGSC>().stamp);
-        if (delay < 0) delay += 10000000;
-        MsgHelper::s_connectDelayTime = static_cast<uint32_t>(delay);
-        break;
-    }
-    case 921:
-        toast(text("upload_portart_succ"), eng::Vec2(0, 0), 42);
-        break;
-    case 934:
-        TalkingDataHelper::getInstance()->registerAccount();
-        break;
-    case 1603:
-        onPaySucc(game);
-        break;
-    case 204:
-        onWarp(game.Body<CSProto::CMD_WARPSC>().mapId);
-        break;
-    case 601:
-        enterGame(games.enterBigWheel, game.Body<CSProto::CMD_LOTTERY_ENTERSC>());
-        break;
-    case 701:
-        enterGame(games.enterSlot, game.Body<CSProto::CMD_VELKORA_ENTERDATASC>());
-        break;
-    case 801:
-        enterGame(games.enterShark, game.Body<CSProto::CMD_SHARK_ENTERDATASC>());
-        break;
-    case 1001:
-        enterGame(games.enterCar, game.Body<CSProto::CMD_CAR_ENTERDATASC>());
-        break;
-    case 1701:
-        enterGame(games.enterBullFight, game.Body<CSProto::CMD_BULL_ENTERDATASC>());
-        break;
-    case 1500:
-        enterGame(games.enterThreeCards, game.Body<CSProto::CMD_ZJH_ENTERDATASC>());
-        break;
-    case 1901:
-        enterGame(games.enterGoldenMiner, game.Body<CSProto::CMD_GOLDMINER_ENTERDATASC>());
-        break;
-    case 2000:
-        if (runningTagIs(SceneTag::kReelSlot)) break;
-        enterGame(games.enterReelSlot, game.Body<CSProto::CMD_LABA_ENTERDATASC>());
-        break;
-    default:
-        break;
+        case 203:
+            showMsgBox(game.Body<CSProto::CMD_KICKOFF_ACCOUNTSC>().reason + kKickOffBase);
+            MsgDispatcher::getInstance()->closeConnect();
+            break;
+        case 101: {
+            const auto& error = game.Body<CSProto::CMD_ERRORSC>();
+            if (error.code == 4)
+                MsgBoxUI::showQuickRechargeMsgBox(0, GoodsManager::kMoney);
+            else if (error.code != 91)
+                toast(textOf(error.message.View()), eng::Vec2(0, 0), 30);
+            break;
+        }
+        case 107: {
+            const auto& shortage = game.Body<CSProto::CMD_GOLD_NOTENOUGH_ERRORSC>();
+            MsgBoxUI::createCellMallBox(GoodsManager::getInstance()->getSuitableInfoByCoin(
+                shortage.coinsNeeded, GoodsManager::kMoney));
+            toast(textOf(shortage.message.View()), eng::Vec2(0, 210), 42);
+            break;
+        }
+        case 108: {
+            const auto& message = game.Body<CSProto::CMD_COMM_HYPER_MSGBOXSC>();
+            if (message.kind != 0 || !director()->getRunningScene()) break;
+            if (MsgBoxUI* box = MsgBoxUI::create()) {
+                box->setType(0);
+                box->setTitle(textOf(message.title.View()));
+                box->setRichContent(textOf(message.content.View()), 28);
+                box->open();
+            }
+            break;
+        }
+        case 202: {
+            int64_t delay = static_cast<int64_t>(MsgHelper::PingStamp(eng::Clock::wallMillis())) -
+                            static_cast<int64_t>(game.Body<CSProto::CMD_PINGSC>().stamp);
+            if (delay < 0) delay += 10000000;
+            MsgHelper::s_connectDelayTime = static_cast<uint32_t>(delay);
+            break;
+        }
+        case 921:
+            toast(text("upload_portart_succ"), eng::Vec2(0, 0), 42);
+            break;
+        case 934:
+            TalkingDataHelper::getInstance()->registerAccount();
+            break;
+        case 1603:
+            onPaySucc(game);
+            break;
+        case 204:
+            onWarp(game.Body<CSProto::CMD_WARPSC>().mapId);
+            break;
+        case 601:
+            enterGame(games.enterBigWheel, game.Body<CSProto::CMD_LOTTERY_ENTERSC>());
+            break;
+        case 701:
+            enterGame(games.enterSlot, game.Body<CSProto::CMD_VELKORA_ENTERDATASC>());
+            break;
+        case 801:
+            enterGame(games.enterShark, game.Body<CSProto::CMD_SHARK_ENTERDATASC>());
+            break;
+        case 1001:
+            enterGame(games.enterCar, game.Body<CSProto::CMD_CAR_ENTERDATASC>());
+            break;
+        case 1701:
+            enterGame(games.enterBullFight, game.Body<CSProto::CMD_BULL_ENTERDATASC>());
+            break;
+        case 1500:
+            enterGame(games.enterThreeCards, game.Body<CSProto::CMD_ZJH_ENTERDATASC>());
+            break;
+        case 1901:
+            enterGame(games.enterGoldenMiner, game.Body<CSProto::CMD_GOLDMINER_ENTERDATASC>());
+            break;
+        case 2000:
+            if (runningTagIs(SceneTag::kReelSlot)) break;
+            enterGame(games.enterReelSlot, game.Body<CSProto::CMD_LABA_ENTERDATASC>());
+            break;
+        default:
+            break;
     }
 }
 
 void CommonMsgHelper::onWarp(int mapId) {
     ServiceRegistry& services = ServiceRegistry::get();
     switch (mapId) {
-    case kHallMap: {
-        if (runningTagIs(SceneTag::kHall) && BuildGameUiType != kUiTypeFive) return;
-        eng::Scene* hall = callService(services.lobby.createHallScene);
-        if (!hall) return;
-        director()->replaceScene(hall);
-        MsgHelper::SendWarpFinMsg(kHallMap);
-        return;
-    }
-    case kChatRoomMap: {
-        const int flag = eng::UserDefault::getInstance().getIntegerForKey("iChatRoomFlag", 0);
-        eng::Scene* room =
-            flag == 2 ? callService(services.hall.newChatRoomScene) : callService(services.hall.chatRoomScene);
-        if (room) director()->replaceScene(room);
-        return;
-    }
-    case kFishingMap:
-        if (eng::Scene* fishing = BY_GetBaseScene())
-            director()->pushScene(fishing);
-        else
-            Log::log(Log::kError, "[CommonMsgHelper] the fishing game has no scene");
-        storeLastMap(mapId);
-        MsgHelper::SendWarpFinMsg(kFishingMap);
-        return;
-    default:
-        // Game maps are entered by their enter-data message; a map nobody knows changes nothing else.
-        storeLastMap(mapId);
-        return;
+        case kHallMap: {
+            if (runningTagIs(SceneTag::kHall) && BuildGameUiType != kUiTypeFive) return;
+            eng::Scene* hall = callService(services.lobby.createHallScene);
+            if (!hall) return;
+            director()->replaceScene(hall);
+            MsgHelper::SendWarpFinMsg(kHallMap);
+            return;
+        }
+        case kChatRoomMap: {
+            const int flag = eng::UserDefault::getInstance().getIntegerForKey("iChatRoomFlag", 0);
+            eng::Scene* room = flag == 2 ? callService(services.hall.newChatRoomScene)
+                                         : callService(services.hall.chatRoomScene);
+            if (room) director()->replaceScene(room);
+            return;
+        }
+        case kFishingMap:
+            if (eng::Scene* fishing = BY_GetBaseScene())
+                director()->pushScene(fishing);
+            else
+                Log::log(Log::kError, "[CommonMsgHelper] the fishing game has no scene");
+            storeLastMap(mapId);
+            MsgHelper::SendWarpFinMsg(kFishingMap);
+            return;
+        default:
+            // Game maps are entered by their enter-data message; a map nobody knows changes nothing else.
+            storeLastMap(mapId);
+            return;
     }
 }
 
@@ -365,23 +374,25 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
 
     // 1. The wait for the celebration, at most 50 s.
     callService(hall.paySuccSetStartGainCoinCallback, std::function<void()>([] {
-        DataManager* player = DataManager::getInstance();
-        player->setWaitPaySucEnd(true);
-        if (eng::Scene* running = director()->getRunningScene()) {
-            running->stopActionByTag(kPaySuccActionTag);
-            eng::Action* wait = eng::Sequence::create(eng::DelayTime::create(kPayWaitSeconds), eng::CallFunc::create([] {
-                DataManager::getInstance()->setWaitPaySucEnd(false);
-            }));
-            wait->setTag(kPaySuccActionTag);
-            running->runAction(wait);
-        }
-        callService(ServiceRegistry::get().hall.paySuccSetCoinBeforeCharge, player->getCoin());
-    }));
+                    DataManager* player = DataManager::getInstance();
+                    player->setWaitPaySucEnd(true);
+                    if (eng::Scene* running = director()->getRunningScene()) {
+                        running->stopActionByTag(kPaySuccActionTag);
+                        eng::Action* wait = eng::Sequence::create(
+                            eng::DelayTime::create(kPayWaitSeconds), eng::CallFunc::create([] {
+                                DataManager::getInstance()->setWaitPaySucEnd(false);
+                            }));
+                        wait->setTag(kPaySuccActionTag);
+                        running->runAction(wait);
+                    }
+                    callService(ServiceRegistry::get().hall.paySuccSetCoinBeforeCharge, player->getCoin());
+                }));
     callService(hall.paySuccRunStartGainCoinCallback);
 
     // 2. The dialog's data.
     PaySuccInfo info;
-    const int values[8] = {paid.itemAmountA, 0, paid.itemAmountB, 0, 0, 0, paid.itemAmountC, paid.itemAmountA};
+    const int values[8] = {paid.itemAmountA, 0, paid.itemAmountB, 0, 0, 0, paid.itemAmountC,
+                           paid.itemAmountA};
     for (int i = 0; i < 8; ++i) info.values[i] = values[i];
     if (paid.kind == 2)
         info.values[0] = 0;
@@ -394,56 +405,71 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
 
     // 3. Its extra button: the charge rank.
     callService(hall.paySuccSetEventCallBack, std::function<void()>([] {
-        HallServices& h = ServiceRegistry::get().hall;
-        eng::Scene* running = director()->getRunningScene();
-        if (!running) return;
-        if (running->getTag() == SceneTag::kHall) {
-            callService(h.rankSwitchSubPanel, findByName(running, "Panel_rank"), 1, 1, true);
-            return;
-        }
-        eng::Node* rank = callService(h.createRankUI);
-        if (!rank) return;
-        callService(h.rankSwitchSubPanel, rank, 1, 1, true);
-        callService(h.rankSetCloseCallBack, rank, std::function<void()>([rank] { rank->removeFromParent(); }));
-        const eng::Size win = director()->getWinSize();
-        rank->setPosition(eng::Vec2(win.width / 2, win.height / 2 + 18));
-        running->addChild(rank);
-    }));
-
-    // 4. Collecting the coins.
-    const bool diamonds = paid.kind == 2;
-    callService(hall.paySuccSetGainCoinEndCallback,
-                std::function<void(eng::Node*, long long)>([diamonds](eng::Node* node, long long gained) {
                     HallServices& h = ServiceRegistry::get().hall;
                     eng::Scene* running = director()->getRunningScene();
                     if (!running) return;
-                    if (running->getTag() == SceneTag::kReelSlot || diamonds) {
-                        callService(h.paySuccClose);
-                        eng::EventDispatcher::getInstance().dispatchCustomEvent("buy_money_succ");
+                    if (running->getTag() == SceneTag::kHall) {
+                        if (auto* button = dynamic_cast<eng::ui::Widget*>(findByName(running, "Button_rank")))
+                            eng::ui::simulateClick(button);
+                        callService(h.rankSwitchSubPanel, findByName(running, "Panel_rank"), 1, 1, true);
                         return;
                     }
-                    const int tag = running->getTag();
-                    const bool roomLabel =
-                        tag == SceneTag::kSlot || tag == SceneTag::kShark || tag == SceneTag::kCar;
-                    eng::Node* image = findByName(running, "Image_coinfg");
-                    eng::Node* label = findByName(running, roomLabel ? "Label_minecoin" : "Label_coin");
-                    running->stopActionByTag(kPaySuccActionTag);
-                    if (!node || !image || !label) {
-                        eng::Action* close = eng::CallFunc::create([] { callService(ServiceRegistry::get().hall.paySuccClose); });
-                        close->setTag(kPaySuccActionTag);
-                        running->runAction(close);
-                        return;
-                    }
-                    const long long before = callService(h.paySuccGetCoinBeforeCharge);
-                    setCoinText(label, before + gained);
-                    eng::Action* finish =
-                        eng::Sequence::create(eng::DelayTime::create(kCoinRollSeconds), eng::CallFunc::create([label] {
-                                                  DataManager* player = DataManager::getInstance();
-                                                  player->setWaitPaySucEnd(false);
-                                                  setCoinText(label, player->getCoin());
-                                                  callService(ServiceRegistry::get().hall.paySuccClose);
-                                              }));
-                    finish->setTag(kPaySuccActionTag);
-                    running->runAction(finish);
+                    eng::Node* rank = callService(h.createRankUI);
+                    if (!rank) return;
+                    callService(h.rankSwitchSubPanel, rank, 1, 1, true);
+                    callService(h.rankSetCloseCallBack, rank,
+                                std::function<void()>([rank] { rank->removeFromParent(); }));
+                    const eng::Size win = director()->getWinSize();
+                    rank->setPosition(eng::Vec2(win.width / 2, win.height / 2 + 18));
+                    running->addChild(rank);
                 }));
+
+    // 4. Collecting the coins.
+    const bool diamonds = paid.kind == 2;
+    callService(
+        hall.paySuccSetGainCoinEndCallback,
+        std::function<void(eng::Node*, long long)>([diamonds](eng::Node* node, long long gained) {
+            HallServices& h = ServiceRegistry::get().hall;
+            eng::Scene* running = director()->getRunningScene();
+            if (!running) return;
+            if (running->getTag() == SceneTag::kReelSlot || diamonds) {
+                callService(h.paySuccClose);
+                eng::EventDispatcher::getInstance().dispatchCustomEvent("buy_money_succ");
+                return;
+            }
+            const int tag = running->getTag();
+            const bool roomLabel = tag == SceneTag::kSlot || tag == SceneTag::kShark || tag == SceneTag::kCar;
+            eng::Node* image = findByName(running, "Image_coinfg");
+            eng::Node* label = findByName(running, roomLabel ? "Label_minecoin" : "Label_coin");
+            running->stopActionByTag(kPaySuccActionTag);
+            if (!node || !image || !label) {
+                eng::Action* close =
+                    eng::CallFunc::create([] { callService(ServiceRegistry::get().hall.paySuccClose); });
+                close->setTag(kPaySuccActionTag);
+                running->runAction(close);
+                return;
+            }
+            const long long before = callService(h.paySuccGetCoinBeforeCharge);
+            auto* coins = dynamic_cast<eng::ui::Text*>(label);
+            NodeHelper::ShowCoinAnim(centreOf(node), centreOf(image));
+            NodeHelper::updateCoin(coins, true, kCoinRollSeconds, before, before + gained);
+            eng::Action* finish = eng::Sequence::create(
+                eng::DelayTime::create(kCoinRollSeconds), eng::CallFunc::create([coins, before] {
+                    DataManager* player = DataManager::getInstance();
+                    player->setWaitPaySucEnd(false);
+                    NodeHelper::updateCoin(coins, true, kCoinRollSeconds, before, player->getCoin());
+                    callService(ServiceRegistry::get().hall.paySuccClose);
+                }));
+            finish->setTag(kPaySuccActionTag);
+            running->runAction(finish);
+        }));
+
+    // 5. Over the running scene, centred.
+    eng::Node* dialog = callService(hall.paySuccDialog);
+    eng::Scene* running = director()->getRunningScene();
+    if (dialog && running && !dialog->getParent()) {
+        const eng::Size win = director()->getWinSize();
+        dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        running->addChild(dialog, kPaySuccZOrder);
+    }
 }

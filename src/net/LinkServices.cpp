@@ -1,6 +1,5 @@
 #include "net/LinkServices.h"
 
-#include "core/DataManager.h"
 #include "core/ServiceRegistry.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
@@ -19,14 +18,15 @@ void installLinkServices() {
     link.deleteAllObserverByTarget = [](void* target) {
         MsgDispatcher::getInstance()->deleteAllObserverByTarget(target);
     };
-    link.buildMessageEncryptKey = [](std::string_view sessionId) { MsgHelper::BuildMessageEncryptKey(sessionId); };
+    link.buildMessageEncryptKey = [](std::string_view sessionId) {
+        MsgHelper::BuildMessageEncryptKey(sessionId);
+    };
     // The requests the UI toolkit sends.
     UiLink& ui = UiLink::get();
     ui.sendWarp = [](int mapId, int value, const std::string& text) {
         MsgHelper::SendWarpMsg(static_cast<int16_t>(mapId), static_cast<int16_t>(value), text);
     };
     ui.sendUploadPortait = [](const std::string& file) { MsgHelper::SendUploadPortaitMsg(file); };
-    DataManager::getInstance()->attachToLink();
 }
 
 }  // namespace SM

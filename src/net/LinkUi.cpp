@@ -52,7 +52,8 @@ MsgBoxUI* showLinkMessageBox(const LinkMessageBox& box) {
     }
     MsgBoxUI::ButtonCallback callback;
     if (box.onButton) callback = [onButton = box.onButton](MsgBoxUI::ButtonIndex index) { onButton(index); };
-    if (box.kind == LinkMessageBox::Kind::Common) return MsgBoxUI::showCommonMessage(box.content, box.title, callback);
+    if (box.kind == LinkMessageBox::Kind::Common)
+        return MsgBoxUI::showCommonMessage(box.content, box.title, callback);
     MsgBoxUI* shown = MsgBoxUI::create();
     if (!shown) return nullptr;
     shown->setType(box.boxType);

@@ -70,6 +70,9 @@ void MsgDispatcher::addListeners() {
         events.addCustomEventListener("enter_background", [this](eng::EventCustom&) { onEnterBackground(); });
     m_foregroundListener =
         events.addCustomEventListener("enter_foreground", [this](eng::EventCustom&) { onEnterForeground(); });
+    // Removed by this object itself, so kept across the engine's test resets.
+    events.keepOnReset(m_backgroundListener);
+    events.keepOnReset(m_foregroundListener);
 }
 
 void MsgDispatcher::removeListeners() {

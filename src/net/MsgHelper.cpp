@@ -167,7 +167,8 @@ void MsgHelper::SendBareMsg(uint16_t cmd) {
 
 void MsgHelper::InitAuthMsg(KConnectProto::packc& packet) {
     const int external = PluginLoader::getInstance()->getExternalAccoutLoginAuthChannel();
-    TalkingDataHelper::getInstance()->reportCustomEvent("SendAuthMsg", {{"ExternalLogin", std::to_string(external)}});
+    TalkingDataHelper::getInstance()->reportCustomEvent("SendAuthMsg",
+                                                        {{"ExternalLogin", std::to_string(external)}});
     DataManager* player = DataManager::getInstance();
     packet.cmd = KConnectProto::WX_CMD_NEW_UNIAUTH;
     auto& body = packet.Body<KConnectProto::WX_CMD_NEW_UNIAUTHCS>();
@@ -267,8 +268,8 @@ std::string MsgHelper::getGmAccessCode() {
     return GameConfig::getInstance()->getValue("gm_access_code", kDefaultGmAccessCode);
 }
 
-void MsgHelper::SendRoundIdErrMsg(int16_t room, int32_t roundIndex, uint8_t c, uint8_t d, uint8_t e, int32_t f,
-                                  int32_t g) {
+void MsgHelper::SendRoundIdErrMsg(int16_t room, int32_t roundIndex, uint8_t c, uint8_t d, uint8_t e,
+                                  int32_t f, int32_t g) {
     GameConfig* config = GameConfig::getInstance();
     const int interval =
         config->hasKey("err_roundid_sync_second") ? config->getIntValue("err_roundid_sync_second", 10) : 10;
@@ -347,7 +348,8 @@ void MsgHelper::SendUploadPortaitMsg(const std::string& path) {
     Request r(921);
     auto& body = r.body<CSProto::CMD_UPLOAD_HEADPHOTOCS>();
     StringHelper::BinaryCharArrayCpy(body.picture.data, static_cast<unsigned short>(kMaxPortraitBytes),
-                                     body.picture.len, bytes.data(), static_cast<unsigned short>(bytes.size()));
+                                     body.picture.len, bytes.data(),
+                                     static_cast<unsigned short>(bytes.size()));
     r.send();
 }
 
@@ -535,7 +537,8 @@ void MsgHelper::SendSlotEndMsg(uint8_t flag) {
 
 // ---- payment ------------------------------------------------------------------------------------------
 
-void MsgHelper::SendGetPayOrder(const std::string& pluginName, const std::string& privateText, int32_t goodsId) {
+void MsgHelper::SendGetPayOrder(const std::string& pluginName, const std::string& privateText,
+                                int32_t goodsId) {
     Request r(1601);
     auto& body = r.body<CSProto::CMD_PAYCENTER_GEN_ORDERCS>();
     PluginLoader* plugins = PluginLoader::getInstance();
@@ -544,8 +547,9 @@ void MsgHelper::SendGetPayOrder(const std::string& pluginName, const std::string
     uint16_t n = 0;
     if (plugins->IsPluginEnable("pingpp")) {
         plugin = "pingpp";
-        const std::string channel =
-            pluginName == "wechat" ? "wx" : pluginName == "unionpay" ? "upacp" : pluginName;
+        const std::string channel = pluginName == "wechat"     ? "wx"
+                                    : pluginName == "unionpay" ? "upacp"
+                                                               : pluginName;
         body.options.items[n].key = 3;
         copyText(body.options.items[n++].value, channel);
     }
@@ -559,7 +563,8 @@ void MsgHelper::SendGetPayOrder(const std::string& pluginName, const std::string
     copyText(body.pluginAppId, appId);
     body.goodsId = goodsId;
     copyText(body.channelCode, privateText);
-    Log::log(Log::kDebug, "[PayManager] SendGetPayOrder : chargePlatform = %d, goodsId = %d, pluginName = %s, appId = %s",
+    Log::log(Log::kDebug,
+             "[PayManager] SendGetPayOrder : chargePlatform = %d, goodsId = %d, pluginName = %s, appId = %s",
              body.chargePlatform, goodsId, plugin.c_str(), appId.c_str());
     r.send();
 }
@@ -607,7 +612,8 @@ void MsgHelper::SendIap19PayRequest(uint8_t cardType, const std::string& cardNum
     copyText(body.innerOrderId, innerOrderId);
     body.goodsId = goodsId;
     copyText(body.privateInfo, privateInfo);
-    Log::log(Log::kDebug, "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, privateInfo = %s, order = %s",
+    Log::log(Log::kDebug,
+             "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, privateInfo = %s, order = %s",
              cardType, goodsId, privateInfo.c_str(), innerOrderId.c_str());
     // The card texts go out masked with the order id, byte by byte in turn. Without an order id
     // there is nothing to mask with, and the request is not sent.
@@ -616,7 +622,8 @@ void MsgHelper::SendIap19PayRequest(uint8_t cardType, const std::string& cardNum
         Log::log(Log::kError, "[PayManager] SendIap19PayRequest : no inner order id");
         return;
     }
-    for (unsigned i = 0; i < body.cardNumber.len; ++i) body.cardNumber.data[i] ^= body.innerOrderId.data[i % keyLength];
+    for (unsigned i = 0; i < body.cardNumber.len; ++i)
+        body.cardNumber.data[i] ^= body.innerOrderId.data[i % keyLength];
     for (unsigned i = 0; i < body.cardPassword.len; ++i)
         body.cardPassword.data[i] ^= body.innerOrderId.data[i % keyLength];
     r.send();
@@ -772,7 +779,8 @@ void MsgHelper::SendZjhViewCard() {
     SendBareMsg(1517);
 }
 
-// ---- golden miner, captcha, reel slot, item store, fishing -------------------------------------------------
+// ---- golden miner, captcha, reel slot, item store, fishing
+// -------------------------------------------------
 
 void MsgHelper::SendGMGrab(uint32_t itemId) {
     Request r(1903);

@@ -70,8 +70,8 @@ public:
     static void SendGmMsg(const std::string& command, const std::string& accessCode);
     // The moderator access code (a setting; never logged).
     static std::string getGmAccessCode();
-    static void SendRoundIdErrMsg(int16_t room, int32_t roundIndex, uint8_t c, uint8_t d, uint8_t e, int32_t f,
-                                  int32_t g);
+    static void SendRoundIdErrMsg(int16_t room, int32_t roundIndex, uint8_t c, uint8_t d, uint8_t e,
+                                  int32_t f, int32_t g);
     static void SendQuickStartMsg();
 
     // ---- player, chat, profile ----------------------------------------------------------------
@@ -122,7 +122,8 @@ public:
     static void SendSlotEndMsg(uint8_t flag);
 
     // ---- payment -------------------------------------------------------------------------------
-    static void SendGetPayOrder(const std::string& pluginName, const std::string& privateText, int32_t goodsId);
+    static void SendGetPayOrder(const std::string& pluginName, const std::string& privateText,
+                                int32_t goodsId);
     static void SendGetIAPOrder(int32_t goodsId);
     static void SendChare_succ(int32_t chargePlatform, int32_t goodsId, const std::string& orderId,
                                const std::string& secondOrder);

@@ -29,14 +29,15 @@ eng::Node* vipBadge(unsigned level) {
     digits->setPosition(eng::Vec2(picture->getContentSize().width, 5));
     badge->addChild(picture);
     badge->addChild(digits);
-    badge->setContentSize(eng::Size(picture->getContentSize().width + digits->getContentSize().width,
-                                    std::max(picture->getContentSize().height, digits->getContentSize().height)));
+    badge->setContentSize(
+        eng::Size(picture->getContentSize().width + digits->getContentSize().width,
+                  std::max(picture->getContentSize().height, digits->getContentSize().height)));
     return badge;
 }
 
 void openConsole(const ChatHelper::sChatInfo& info) {
-    callService(ServiceRegistry::get().hall.createGMUI, info.senderId, info.name, static_cast<int>(info.vipLevel),
-                info.text);
+    callService(ServiceRegistry::get().hall.createGMUI, info.senderId, info.name,
+                static_cast<int>(info.vipLevel), info.text);
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ void ChatHelper::dealChatMsg(RichTextUI* view, const sChatInfo& info, float emoj
         if (eng::Node* badge = vipBadge(info.vipLevel))
             view->insertElement(RichItemCustom::create(tag++, eng::Color3B::WHITE, 0, badge));
     }
-    NodeHelper::getInstance()->DecodeRichText(view, line.c_str(), color, info.fontSize, tag, false, emojiScale);
+    NodeHelper::getInstance()->DecodeRichText(view, line.c_str(), color, info.fontSize, tag, false,
+                                              emojiScale);
     if (DebugHelper::getInstance()->isGM() && info.type == kPlayerBracket && info.senderId != 0) {
         LinkLable* link = LinkLable::create(GameText::getInstance()->getText("gm_deal"), "",
                                             static_cast<float>(info.fontSize), eng::Size::ZERO,
@@ -89,8 +91,8 @@ void ChatHelper::dealChatMsg(RichTextUI* view, const sChatInfo& info, float emoj
                 if (type == eng::ui::Widget::TouchEventType::ENDED) openConsole(copy);
             });
             view->insertElement(RichItemCustom::create(tag++, eng::Color3B::WHITE, 255, link));
-            view->insertElement(
-                RichItemText::create(tag++, eng::Color3B::WHITE, 0, "  ", "", static_cast<float>(info.fontSize)));
+            view->insertElement(RichItemText::create(tag++, eng::Color3B::WHITE, 0, "  ", "",
+                                                     static_cast<float>(info.fontSize)));
         }
     }
     view->setFitHeight(true);
@@ -114,7 +116,8 @@ RichTextUI* ChatHelper::createRichText(const sChatInfo& info, float width) {
     return view;
 }
 
-RichTextUI* ChatHelper::createRichText(const std::string& text, float width, const eng::Color3B& color, int fontSize) {
+RichTextUI* ChatHelper::createRichText(const std::string& text, float width, const eng::Color3B& color,
+                                       int fontSize) {
     RichTextUI* view = makeView(width);
     if (!view) return nullptr;
     eng::Color3B c = color;

@@ -31,7 +31,12 @@ public:
 
         sChatInfo() = default;
         sChatInfo(ChatType t, long long id, std::string n, std::string txt, unsigned vip, unsigned attr)
-            : type(t), senderId(id), name(std::move(n)), text(std::move(txt)), vipLevel(vip), attribute(attr) {}
+            : type(t),
+              senderId(id),
+              name(std::move(n)),
+              text(std::move(txt)),
+              vipLevel(vip),
+              attribute(attr) {}
         sChatInfo(const sChatInfo&) = default;
         sChatInfo& operator=(const sChatInfo&) = default;
         sChatInfo(sChatInfo&& o) noexcept

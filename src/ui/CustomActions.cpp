@@ -31,7 +31,8 @@ bool setLabelText(eng::Node* node, const std::string& text) {
 }
 
 int64_t interpolate(int64_t start, int64_t target, float t) {
-    const double v = static_cast<double>(start) + static_cast<double>(target - start) * static_cast<double>(t);
+    const double v =
+        static_cast<double>(start) + static_cast<double>(target - start) * static_cast<double>(t);
     return static_cast<int64_t>(std::trunc(v));
 }
 
@@ -104,8 +105,8 @@ void ScrollNumberTo::update(float t) {
 
 // ---- NumberChangeAction ----------------------------------------------------------------------
 
-NumberChangeAction* NumberChangeAction::create(int seconds, int64_t target, const std::string& suffix, int maxDigits,
-                                               bool rollDown, int64_t start) {
+NumberChangeAction* NumberChangeAction::create(int seconds, int64_t target, const std::string& suffix,
+                                               int maxDigits, bool rollDown, int64_t start) {
     auto* action = made(new NumberChangeAction(), static_cast<float>(seconds));
     action->m_target = target;
     action->m_suffix = suffix;
@@ -120,7 +121,8 @@ void NumberChangeAction::endAction() {
 }
 
 NumberChangeAction* NumberChangeAction::clone() const {
-    auto* copy = create(static_cast<int>(getDuration()), m_target, m_suffix, m_maxDigits, m_rollDown, m_givenStart);
+    auto* copy =
+        create(static_cast<int>(getDuration()), m_target, m_suffix, m_maxDigits, m_rollDown, m_givenStart);
     copy->setDuration(getDuration());
     copy->m_start = m_start;
     copy->setTag(getTag());
@@ -244,5 +246,6 @@ void LoadingTo::startWithTarget(eng::Node* target) {
 }
 
 void LoadingTo::update(float t) {
-    if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(getTarget())) bar->setPercent(m_start + (m_target - m_start) * t);
+    if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(getTarget()))
+        bar->setPercent(m_start + (m_target - m_start) * t);
 }

@@ -50,7 +50,8 @@ void LoadingUI::lock(const std::string& key, const std::string& text, int timeou
     if (anchor && flag && flag->getParent()) {
         // The spinner's origin comes level, in world space, with the anchor's origin raised by half
         // its height; the caption moves by the same amount.
-        const float targetY = anchor->convertToWorldSpace(eng::Vec2(0, anchor->getContentSize().height / 2)).y;
+        const float targetY =
+            anchor->convertToWorldSpace(eng::Vec2(0, anchor->getContentSize().height / 2)).y;
         const float flagY = flag->convertToWorldSpace(eng::Vec2(0, 0)).y;
         const float dy = targetY - flagY;
         flag->setPositionY(flag->getPositionY() + dy);

@@ -99,7 +99,8 @@ void setLabel(eng::Node* node, const std::string& value) {
 void quickText(eng::Node* parent, const std::string& value, int fontSize) {
     if (!parent) return;
     int tag = 0;
-    NodeHelper::getInstance()->quickCreateText(parent, eng::Vec2(0, 0), value, eng::Color3B::WHITE, fontSize, tag, 0);
+    NodeHelper::getInstance()->quickCreateText(parent, eng::Vec2(0, 0), value, eng::Color3B::WHITE, fontSize,
+                                               tag, 0);
 }
 
 eng::Scene* runningScene() {
@@ -164,7 +165,10 @@ void MsgBoxUI::close() {
 // ---- Panels and buttons ----------------------------------------------------------------------
 
 eng::Node* MsgBoxUI::findInPanel(const std::string& name) const {
-    return NodeHelper::GetChildByNameRecursion(m_panel, name);
+    eng::Node* node = NodeHelper::GetChildByNameRecursion(m_panel, name);
+    if (!node && m_panel)
+        NodeHelper::logOnce(std::string(kLayoutFile) + ": no \"" + name + "\" in " + m_panel->getName());
+    return node;
 }
 
 void MsgBoxUI::setType(int type) {
@@ -295,7 +299,8 @@ void MsgBoxUI::showLoginFailTitle() {
 }
 
 void MsgBoxUI::setMaskVisible(bool visible) {
-    if (eng::Node* mask = NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_mask")) mask->setVisible(visible);
+    if (eng::Node* mask = NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_mask"))
+        mask->setVisible(visible);
 }
 
 void MsgBoxUI::updateMaskVisible() {
@@ -308,7 +313,8 @@ void MsgBoxUI::hideBg() {
 
 // ---- Ready-made boxes ------------------------------------------------------------------------
 
-MsgBoxUI* MsgBoxUI::showCommonMessage(const std::string& content, const std::string& title, ButtonCallback callback) {
+MsgBoxUI* MsgBoxUI::showCommonMessage(const std::string& content, const std::string& title,
+                                      ButtonCallback callback) {
     MsgBoxUI* box = create();
     if (!box) return nullptr;
     box->setType(kTypeNormal);
@@ -434,7 +440,8 @@ MsgBoxUI* MsgBoxUI::createExitConfirmBox() {
                   formatted("msgboxui_vip_addition", vipBonus), 24);
         quickText(NodeHelper::GetChildByNameRecursion(own, "Panel_cashcaw"),
                   formatted("msgboxui_cashcow_addition", tree), 24);
-        setLabel(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"), formatted("msgboxui_exit_vip", vip));
+        setLabel(NodeHelper::GetChildByNameRecursion(own, "Label_titlevip"),
+                 formatted("msgboxui_exit_vip", vip));
         if (own) own->setVisible(true);
         if (notOwn) notOwn->setVisible(false);
     } else {
@@ -484,8 +491,9 @@ MsgBoxUI* MsgBoxUI::createBigWinnerBox(const BigWinnerInfo* info) {
     box->hideBg();
     box->open();
     box->stopActionByTag(kOpenActionTag);
-    eng::Action* show = eng::Sequence::create(eng::FadeIn::create(0.5f), eng::DelayTime::create(3.5f),
-                                              eng::FadeOut::create(0.5f), eng::CallFunc::create([box] { box->close(); }));
+    eng::Action* show =
+        eng::Sequence::create(eng::FadeIn::create(0.5f), eng::DelayTime::create(3.5f),
+                              eng::FadeOut::create(0.5f), eng::CallFunc::create([box] { box->close(); }));
     show->setTag(kOpenActionTag);
     box->runAction(show);
     return box;
@@ -497,9 +505,11 @@ MsgBoxUI* MsgBoxUI::showQuickRechargeMsgBox(long long missing, GoodsManager::Goo
     if (auto* shown = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(kQuickRechargeTag))) return shown;
     const bool coins = goodsType == GoodsManager::kMoney;
     const long long amount = std::clamp<long long>(missing, INT_MIN, INT_MAX);
-    const GoodsManager::GoodsInfo* goods = GoodsManager::getInstance()->getSuitableInfoByCoin(amount, goodsType);
+    const GoodsManager::GoodsInfo* goods =
+        GoodsManager::getInstance()->getSuitableInfoByCoin(amount, goodsType);
     if (!CFunctionCfgManager::getInstance()->enableMallFunction()) {
-        if (ToastUI* toast = ToastUI::getInstance()) toast->addMsgByGameText("msgboxui_money_nenough_withoutmall");
+        if (ToastUI* toast = ToastUI::getInstance())
+            toast->addMsgByGameText("msgboxui_money_nenough_withoutmall");
         return nullptr;
     }
     if (!goods) {
@@ -516,9 +526,10 @@ MsgBoxUI* MsgBoxUI::showQuickRechargeMsgBox(long long missing, GoodsManager::Goo
         const char* key = coins ? "msgboxui_quick_recharge_title" : "msgboxui_quick_recharge_title_diamod";
         const char* fmt = GameText::getInstance()->getText(key);
         const long long shownAmount = goods->creditedAmount() / 10000;
-        std::string title = StringHelper::FormatTakes(fmt, {FormatArg::Int64, FormatArg::Int64})
-                                ? StringHelper::format(fmt, static_cast<long long>(goods->priceYuan), shownAmount)
-                                : std::to_string(goods->priceYuan) + " " + std::to_string(shownAmount);
+        std::string title =
+            StringHelper::FormatTakes(fmt, {FormatArg::Int64, FormatArg::Int64})
+                ? StringHelper::format(fmt, static_cast<long long>(goods->priceYuan), shownAmount)
+                : std::to_string(goods->priceYuan) + " " + std::to_string(shownAmount);
         int tag = 0;
         RichTextUI* view = NodeHelper::getInstance()->quickCreateText(titlePanel, eng::Vec2(0, 0), title,
                                                                       eng::Color3B::WHITE, 28, tag, 0);
@@ -565,7 +576,8 @@ MsgBoxUI* MsgBoxUI::createCellMallBox(const GoodsManager::GoodsInfo* goods) {
     box->setCloseWhenClickBg(true);
     box->setLocalZOrder(kZOrder);
     box->open();
-    setLabel(box->findInPanel("Label_coin"), formatted("createcellmallbox_coin", goods->creditedAmount() / 10000));
+    setLabel(box->findInPanel("Label_coin"),
+             formatted("createcellmallbox_coin", goods->creditedAmount() / 10000));
     setLabel(box->findInPanel("Label_price"), formatted("createcellmallbox_money", goods->priceYuan));
     return box;
 }
@@ -585,12 +597,13 @@ MsgBoxUI* MsgBoxUI::createSceneSelect(int group) {
             for (eng::Node* child : sub->getChildren()) {
                 auto* button = dynamic_cast<eng::ui::Button*>(child);
                 if (!button) continue;
-                button->addTouchEventListener([button, loading](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-                    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-                    const UiLink& link = UiLink::get();
-                    if (link.sendWarp) link.sendWarp(button->getTag(), 0, "");
-                    if (loading) loading->setVisible(true);
-                });
+                button->addTouchEventListener(
+                    [button, loading](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+                        if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+                        const UiLink& link = UiLink::get();
+                        if (link.sendWarp) link.sendWarp(button->getTag(), 0, "");
+                        if (loading) loading->setVisible(true);
+                    });
             }
         }
     }

@@ -111,7 +111,8 @@ public:
     static MsgBoxUI* showCommonMessage(const std::string& content, const std::string& title,
                                        ButtonCallback callback = nullptr);
     static MsgBoxUI* showMessageBox(const std::string& title, const std::string& content,
-                                    const std::vector<std::string>& buttonTitles, ButtonCallback callback = nullptr);
+                                    const std::vector<std::string>& buttonTitles,
+                                    ButtonCallback callback = nullptr);
     // A box of the type with the rich content over the running scene, opened (tag > 0 replaces).
     static MsgBoxUI* showRichMessage(int type, const std::string& content, int fontSize, int tag);
     static MsgBoxUI* createUpdateBox(int type, const std::string& text);

@@ -31,7 +31,7 @@ constexpr const char* kEmojiPrefix = "publish/smiley/smiley_";
 constexpr int kOverrideHideBit = 0;
 
 // Problems of resource files are reported once per distinct text, however often a screen opens.
-void logOnce(const std::string& text) {
+void logProblemOnce(const std::string& text) {
     static std::mutex mutex;
     static std::set<std::string> seen;
     {
@@ -85,11 +85,12 @@ void applyOverride(eng::Node* root, const std::string& file, const std::string& 
                    const std::string& value) {
     eng::Node* node = resolvePath(root, path);
     if (!node) {
-        logOnce(file + ": no widget \"" + path + "\"");
+        logProblemOnce(file + ": no widget \"" + path + "\"");
         return;
     }
     if (!NodeHelper::ApplyAttribute(node, name, value))
-        logOnce(file + ": attribute \"" + name + "\" = \"" + value + "\" not applied to \"" + path + "\"");
+        logProblemOnce(file + ": attribute \"" + name + "\" = \"" + value + "\" not applied to \"" + path +
+                       "\"");
 }
 
 // Two numbers separated by ':'; a part that is exactly "-" keeps the current value. False for
@@ -146,7 +147,7 @@ void applyCsv(eng::Node* root, const std::string& file, const std::string& text)
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> f = StringHelper::Split(line, ",");
         if (f.size() < 6) {
-            logOnce(file + ": short line \"" + line + "\"");
+            logProblemOnce(file + ": short line \"" + line + "\"");
             continue;
         }
         if (!filterMatches(trimmed(f[0]), trimmed(f[1]), trimmed(f[2]))) continue;
@@ -164,7 +165,8 @@ void applyIniSection(eng::Node* root, const std::string& file, const std::string
                 IniReader::getStringValueByData(name.c_str(), std::to_string(i).c_str(), text.c_str(), "");
             std::vector<std::string> f = StringHelper::Split(entry, ",");
             if (f.size() < 3) {
-                if (!entry.empty()) logOnce(file + ": short entry \"" + entry + "\" in [" + name + "]");
+                if (!entry.empty())
+                    logProblemOnce(file + ": short entry \"" + entry + "\" in [" + name + "]");
                 continue;
             }
             applyOverride(root, file, trimmed(f[0]), trimmed(f[1]), f[2]);
@@ -175,11 +177,12 @@ void applyIniSection(eng::Node* root, const std::string& file, const std::string
 void applyIni(eng::Node* root, const std::string& file, const std::string& text) {
     int count = IniReader::getIntValueByData("main", "count", text.c_str(), 0);
     for (int i = 0; i < count; ++i) {
-        std::string entry = IniReader::getStringValueByData("main", std::to_string(i).c_str(), text.c_str(), "");
+        std::string entry =
+            IniReader::getStringValueByData("main", std::to_string(i).c_str(), text.c_str(), "");
         if (entry.empty()) continue;
         std::vector<std::string> f = StringHelper::Split(entry, ",");
         if (f.size() < 3) {
-            logOnce(file + ": short entry \"" + entry + "\" in [main]");
+            logProblemOnce(file + ": short entry \"" + entry + "\" in [main]");
             continue;
         }
         if (!filterMatches(trimmed(f[0]), trimmed(f[1]), trimmed(f[2]))) continue;
@@ -253,12 +256,14 @@ NodeHelper* NodeHelper::getInstance() {
 
 NodeHelper::NodeHelper() {
     reloadSmsPattern();
-    m_markupCompiled = ::regcomp(&m_emojiPattern, "\\[em([0-9]+)\\]", REG_EXTENDED) == 0 &&
-                       ::regcomp(&m_colorPattern, "\\[c=([0-9 a-f A-F]+)\\]", REG_EXTENDED) == 0 &&
-                       ::regcomp(&m_pairPattern, "\\[([a-z A-Z]+)\\]([^ \\[]+)\\[/([a-z A-Z]+)\\]", REG_EXTENDED) == 0 &&
-                       ::regcomp(&m_linePattern, "\n", REG_EXTENDED) == 0;
+    m_markupCompiled =
+        ::regcomp(&m_emojiPattern, "\\[em([0-9]+)\\]", REG_EXTENDED) == 0 &&
+        ::regcomp(&m_colorPattern, "\\[c=([0-9 a-f A-F]+)\\]", REG_EXTENDED) == 0 &&
+        ::regcomp(&m_pairPattern, "\\[([a-z A-Z]+)\\]([^ \\[]+)\\[/([a-z A-Z]+)\\]", REG_EXTENDED) == 0 &&
+        ::regcomp(&m_linePattern, "\n", REG_EXTENDED) == 0;
     m_smsListener = eng::EventDispatcher::getInstance().addCustomEventListener(
         "received_SMS", [this](eng::EventCustom& event) { onReceivedSms(event); });
+    eng::EventDispatcher::getInstance().keepOnReset(m_smsListener);  // the helper lives for the whole run
 }
 
 NodeHelper::~NodeHelper() {
@@ -276,7 +281,7 @@ void NodeHelper::reloadSmsPattern() {
     if (m_smsCompiled) ::regfree(&m_smsPattern);
     const char* pattern = GameText::getInstance()->getText("bindphoneui_received_sms_format");
     m_smsCompiled = ::regcomp(&m_smsPattern, pattern, REG_EXTENDED) == 0;
-    if (!m_smsCompiled) logOnce(std::string("received-SMS pattern does not compile: ") + pattern);
+    if (!m_smsCompiled) logProblemOnce(std::string("received-SMS pattern does not compile: ") + pattern);
 }
 
 void NodeHelper::onReceivedSms(const eng::EventCustom& event) {
@@ -292,7 +297,8 @@ void NodeHelper::onReceivedSms(const eng::EventCustom& event) {
 
 // ---- Lookup ----------------------------------------------------------------------------------
 
-eng::Node* NodeHelper::GetChildByConditionRecursion(eng::Node* node, const std::function<bool(eng::Node*)>& pred) {
+eng::Node* NodeHelper::GetChildByConditionRecursion(eng::Node* node,
+                                                    const std::function<bool(eng::Node*)>& pred) {
     if (!node || !pred) return nullptr;
     for (eng::Node* child : node->getChildren()) {
         if (pred(child)) return child;
@@ -396,7 +402,7 @@ eng::ui::Widget* NodeHelper::CreateWidgetFromFile(const char* file) {
     else
         return nullptr;
     if (!root) {
-        logOnce("layout \"" + path + "\" cannot be read");
+        logProblemOnce("layout \"" + path + "\" cannot be read");
         return nullptr;
     }
     CreateArmatureWithConfig(root);
@@ -425,7 +431,7 @@ void NodeHelper::CreateArmatureWithConfig(eng::Node* node) {
             node->removeAllChildren();
             const std::string file = "armatures/" + armature + ".csb";
             if (!eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file))
-                logOnce("armature file \"" + file + "\" cannot be read");
+                logProblemOnce("armature file \"" + file + "\" cannot be read");
             eng::Armature* a = eng::Armature::create(armature);
             if (a) {
                 a->setPosition(position);
@@ -460,6 +466,10 @@ void NodeHelper::PretreatmentWidget(std::string file, eng::Node* root) {
     }
     if (config->getIntValue("enable_uiconfig_cvs", 0) != 0 && files.isFileExist(csv))
         applyCsv(root, csv, files.getStringFromFile(csv));
+}
+
+void NodeHelper::logOnce(const std::string& text) {
+    logProblemOnce(text);
 }
 
 void NodeHelper::resetFiltersForTest() {
@@ -593,8 +603,8 @@ const std::map<int, std::string>& NodeHelper::getEmojiFilenames() {
     return m_emojiFiles;
 }
 
-void NodeHelper::DecodeRichText(RichTextUI* view, const char* text, eng::Color3B& color, int fontSize, int& tag,
-                                bool perCharacter, float emojiScale) {
+void NodeHelper::DecodeRichText(RichTextUI* view, const char* text, eng::Color3B& color, int fontSize,
+                                int& tag, bool perCharacter, float emojiScale) {
     if (!view || !text || !m_markupCompiled) return;
     const std::string s = text;
     regmatch_t m[4];
@@ -607,8 +617,9 @@ void NodeHelper::DecodeRichText(RichTextUI* view, const char* text, eng::Color3B
             DecodeRichText(view, s.substr(0, static_cast<size_t>(m[0].rm_so)).c_str(), color, fontSize, tag,
                            perCharacter, emojiScale);
             if (open == "url") {
-                LinkLable* link = LinkLable::create(content, "", static_cast<float>(fontSize), eng::Size::ZERO,
-                                                    eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
+                LinkLable* link =
+                    LinkLable::create(content, "", static_cast<float>(fontSize), eng::Size::ZERO,
+                                      eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
                 if (link) {
                     link->enableLinkLine(eng::Color4B(color.r, color.g, color.b, 255), 2);
                     link->setColor(color);
@@ -634,9 +645,10 @@ void NodeHelper::decodeEmoji(RichTextUI* view, const std::string& text, eng::Col
     size_t pos = 0;
     regmatch_t m[2];
     while (pos < text.size() && ::regexec(&m_emojiPattern, text.c_str() + pos, 2, m, 0) == 0) {
-        decodeLines(view, text.substr(pos, static_cast<size_t>(m[0].rm_so)), color, fontSize, tag, perCharacter);
-        std::string digits = text.substr(pos + static_cast<size_t>(m[1].rm_so),
-                                         static_cast<size_t>(m[1].rm_eo - m[1].rm_so));
+        decodeLines(view, text.substr(pos, static_cast<size_t>(m[0].rm_so)), color, fontSize, tag,
+                    perCharacter);
+        std::string digits =
+            text.substr(pos + static_cast<size_t>(m[1].rm_so), static_cast<size_t>(m[1].rm_eo - m[1].rm_so));
         // Digits beyond an int's range cannot name a picture.
         long long number = digits.size() > 9 ? -1 : std::atoll(digits.c_str());
         auto it = emojis.find(static_cast<int>(number));
@@ -676,9 +688,10 @@ void NodeHelper::decodeColours(RichTextUI* view, const std::string& text, eng::C
         uint32_t v = 0;
         for (regoff_t i = m[1].rm_so; i < m[1].rm_eo; ++i) {
             char c = text[pos + static_cast<size_t>(i)];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                        : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d >= 0) v = (v << 4) | static_cast<uint32_t>(d);
         }
         color = eng::Color3B(static_cast<uint8_t>((v >> 16) & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
@@ -688,8 +701,8 @@ void NodeHelper::decodeColours(RichTextUI* view, const std::string& text, eng::C
     if (pos < text.size()) decodeText(view, text.substr(pos), color, fontSize, tag, perCharacter);
 }
 
-void NodeHelper::decodeText(RichTextUI* view, const std::string& text, const eng::Color3B& color, int fontSize,
-                            int& tag, bool perCharacter) {
+void NodeHelper::decodeText(RichTextUI* view, const std::string& text, const eng::Color3B& color,
+                            int fontSize, int& tag, bool perCharacter) {
     if (text.empty()) return;
     const float size = static_cast<float>(fontSize);
     if (!perCharacter) {
@@ -698,8 +711,8 @@ void NodeHelper::decodeText(RichTextUI* view, const std::string& text, const eng
     }
     for (size_t i = 0; i < text.size();) {
         int n = utf8CharLength(text, i);
-        view->insertElement(RichItemText::create(tag++, color, 255, text.substr(i, static_cast<size_t>(n)).c_str(),
-                                                 "", size));
+        view->insertElement(RichItemText::create(tag++, color, 255,
+                                                 text.substr(i, static_cast<size_t>(n)).c_str(), "", size));
         i += static_cast<size_t>(n);
     }
 }

@@ -15,20 +15,38 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Types.h"
 
 namespace eng {
+class Action;
 class Node;
+class Sequence;
+class Sprite;
+class Texture2D;
 namespace ui {
+class ImageView;
+class Layout;
 class Widget;
 class Text;
 class TextAtlas;
 }  // namespace ui
 }  // namespace eng
 
+class BlendAnim2;
 class RichTextUI;
+class EmojiUI;
+namespace eng {
+enum class InputMode;
+namespace ui {
+class Button;
+class Layout;
+class ScrollView;
+class TextField;
+}  // namespace ui
+}  // namespace eng
 class WebImageSprite;
 
 class NodeHelper {
@@ -39,7 +57,8 @@ public:
     // ---- Lookup (depth first, in child order, the node itself excluded) ----
     static eng::Node* GetChildByNameRecursion(eng::Node* node, const std::string& name);
     static eng::Node* GetChildByTagRecursion(eng::Node* node, int tag);
-    static eng::Node* GetChildByConditionRecursion(eng::Node* node, const std::function<bool(eng::Node*)>& pred);
+    static eng::Node* GetChildByConditionRecursion(eng::Node* node,
+                                                   const std::function<bool(eng::Node*)>& pred);
     // The named descendant as T (null when missing or of another kind).
     template <class T>
     static T* find(eng::Node* node, const std::string& name) {
@@ -78,6 +97,8 @@ public:
     static void PretreatmentWidget(std::string file, eng::Node* root);
     // One attribute on one node (the override files' attribute table); false when it did nothing.
     static bool ApplyAttribute(eng::Node* node, const std::string& name, const std::string& value);
+    // Logs a resource problem once per distinct text (screens open often).
+    static void logOnce(const std::string& text);
     // Tests: the filter values are fixed again on the next application.
     static void resetFiltersForTest();
 
@@ -97,8 +118,61 @@ public:
     static std::string emojiFile(int number);
 
     // ---- Portraits ----
+    static eng::Texture2D* GetTexture(eng::ui::ImageView* view);
+    // A sprite with the image widget's texture, position, anchor, scale, flips, z-order, tag and name.
+    static eng::Sprite* CreateSprite(eng::ui::ImageView* view);
     // A web picture centred in the widget, scaled into the widget's size (the widget goes to z -1).
     static WebImageSprite* CreatePortait(eng::ui::Widget* widget);
+    // Replaces the placeholder by a clipping node in its shape showing the file (again 0.1 s after
+    // each "updata_my_portait"); with changeable, a tap on touchWidget picks a new picture.
+    static void InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                const std::string& file, bool changeable);
+    static void InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
+                                    bool changeable);
+    // Shows the player's own picture in the sprite; false (the sprite's parent hidden) without one.
+    static bool SetMinePortait(WebImageSprite* sprite, eng::ui::Widget* touchWidget, bool changeable);
+    static bool InitMinePortaitNode(eng::ui::Widget* widget);
+    static void SetPortait(WebImageSprite* sprite, bool mine, const std::string& url);
+    static WebImageSprite* InitPortaitDownloadNode(eng::ui::ImageView* placeholder);
+    static WebImageSprite* InitPortaitNodeDownload(eng::ui::ImageView* placeholder, const std::string& url);
+    static WebImageSprite* InitPortaitNodeAndScale(eng::ui::ImageView* placeholder, const std::string& url,
+                                                   bool flash);
+    // The player's own portrait file name ("portait_11.jpg" under the account key).
+    static std::string minePortraitName();
+
+    // ---- Coins, shop and canned animations ----
+    static void updateCoin(eng::ui::Text* label, bool animated, float seconds, long long from, long long to);
+    static void alertMallUI(eng::Node* parent, const eng::Vec2& position, const char* channelCode);
+    // Frames prefix + i + suffix for i = 0.. up to count - 1, stopping at the first missing file.
+    static eng::Sprite* CreateFrameAnim(const std::string& prefix, int count, float delay,
+                                        eng::Sprite* target, unsigned loops, const char* suffix,
+                                        bool removeAtEnd);
+    static eng::ui::Layout* createCursorText(const eng::Size& size);
+    static eng::Sequence* createDtCallback(float seconds, std::function<void()> callback);
+    static void ShowCoinAnim(const eng::Vec2& from, const eng::Vec2& to);
+    static eng::Action* CreateDropCoinAnim(eng::Node* node, float interval, std::function<void()> done);
+    static eng::Action* CreateSplashEyeAnim(eng::Node* node);
+    static BlendAnim2* CreateBlendAnim(eng::Node* node, eng::Sprite* light, bool flag);
+
+    // ---- Chat input bar and cursors (the chat bar's file) ----
+    // Wires a chat bar: the field's text shown as rich text in inputView with a cursor, the movers
+    // sliding above the keyboard or the emoji picker, send and emoji buttons, the picker's close
+    // areas. clearInput and closeEmoji receive the bar's clear and close-picker operations.
+    static void BindingChatWidgets(const std::vector<eng::Node*>& movers, eng::ui::ScrollView* inputView,
+                                   eng::ui::Widget* touchCatcher, eng::ui::TextField* inputField,
+                                   eng::ui::Button* sendButton, eng::ui::Button* emojiButton,
+                                   eng::ui::Layout* emojiPanel, EmojiUI* emojiPicker, eng::ui::Layout* closeAreaA,
+                                   eng::ui::Layout* closeAreaB, std::function<void()> onSend,
+                                   std::function<void()>& clearInput, std::function<void(bool)>& closeEmoji,
+                                   std::function<void()> onInputTapped, std::function<void(bool)> onMoved,
+                                   const eng::Color3B& colour);
+    // The "editor" field of box with a cursor, its panel `mover` sliding above the keyboard.
+    static eng::ui::TextField* createInputEdit(eng::ui::Layout* box, eng::ui::Layout* mover,
+                                               const eng::Color3B& textColour, const eng::Color3B& cursorColour,
+                                               const eng::Color3B& placeholderColour, eng::InputMode mode);
+    // A cursor "cursor" following the field's text (shown at first when `shown`); a tap on the
+    // field's parent widget opens the keyboard for the field.
+    static eng::Node* addCursorText(eng::ui::TextField* field, bool shown);
 
     // Tests: compiles the received-SMS pattern again from the text table.
     void reloadSmsPattern();

@@ -26,8 +26,8 @@ RichItemText* RichItemText::create(int tag, const eng::Color3B& color, uint8_t o
     return item;
 }
 
-bool RichItemText::init(int tag, const eng::Color3B& color, uint8_t opacity, const char* text, const char* fontName,
-                        float fontSize) {
+bool RichItemText::init(int tag, const eng::Color3B& color, uint8_t opacity, const char* text,
+                        const char* fontName, float fontSize) {
     RichItem::init(kText, tag, color, opacity);
     m_text = text ? text : "";
     m_fontName = fontName ? fontName : "";
@@ -209,8 +209,9 @@ eng::Size RichTextUI::getRealitySize() const {
 }
 
 LinkLable* RichTextUI::createLable(RichItemText* item, const char* text) {
-    LinkLable* label = LinkLable::create(text ? text : "", item->getFontName(), item->getFontSize(), eng::Size::ZERO,
-                                         eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
+    LinkLable* label =
+        LinkLable::create(text ? text : "", item->getFontName(), item->getFontSize(), eng::Size::ZERO,
+                          eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
     if (!label) return nullptr;
     if (item->outlineSize > 0) label->enableOutline(item->outlineColor, item->outlineSize);
     if (item->underlineThickness > 0) label->enableLinkLine(item->underlineColor, item->underlineThickness);
@@ -267,7 +268,8 @@ void RichTextUI::placeText(RichItemText* item, const std::string& run) {
     // In double precision, so a run that fills a line exactly is not cut a character short.
     const double overflow = width > 0 ? -static_cast<double>(m_leftWidth) / width : 1.0;
     const int size = StringHelper::GetUTF8StringSize(run);
-    size_t cut = static_cast<size_t>(StringHelper::GetUTF8StringIndex(run, static_cast<int>(size * (1.0 - overflow))));
+    size_t cut =
+        static_cast<size_t>(StringHelper::GetUTF8StringIndex(run, static_cast<int>(size * (1.0 - overflow))));
     // At least one character on a line that holds nothing yet, so a glyph wider than the view ends.
     if (cut == 0 && m_lines.back().empty()) cut = charLength(run, 0);
     if (cut >= run.size()) {
@@ -284,12 +286,13 @@ void RichTextUI::placeText(RichItemText* item, const std::string& run) {
 void RichTextUI::placeTextPerWord(RichItemText* item, const std::string& run) {
     auto& cache = widthCache();
     const int fontSize = static_cast<int>(item->getFontSize());
-    size_t start = 0;       // first byte of the pending run
-    float pending = 0;      // its width
+    size_t start = 0;   // first byte of the pending run
+    float pending = 0;  // its width
     auto flush = [&](size_t end) {
         m_leftWidth -= pending;
         if (end > start) {
-            if (LinkLable* label = createLable(item, run.substr(start, end - start).c_str())) pushLabel(item, label);
+            if (LinkLable* label = createLable(item, run.substr(start, end - start).c_str()))
+                pushLabel(item, label);
         }
         start = end;
         pending = 0;
@@ -368,7 +371,8 @@ void RichTextUI::formatText() {
 }
 
 void RichTextUI::layoutLines() {
-    while (m_lines.size() > static_cast<size_t>(std::max<short>(m_lineLimit, 1))) m_lines.erase(m_lines.begin());
+    while (m_lines.size() > static_cast<size_t>(std::max<short>(m_lineLimit, 1)))
+        m_lines.erase(m_lines.begin());
     m_lineHeights.clear();
     float total = 0;
     for (const auto& line : m_lines) {

@@ -80,8 +80,7 @@ void ToastUI::loadBImg(int type) {
     m_background = picture;
     if (eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(picture)) {
         m_backgroundSize = texture->getContentSize();
-        setBackGroundImageCapInsets(
-            eng::Rect(m_backgroundSize.width / 2, m_backgroundSize.height / 2, 1, 1));
+        setBackGroundImageCapInsets(eng::Rect(m_backgroundSize.width / 2, m_backgroundSize.height / 2, 1, 1));
         setBackGroundImage(picture);
     }
 }
@@ -108,8 +107,8 @@ void ToastUI::showNext() {
     m_view->setCascadeOpacityEnabled(true);
     eng::Color3B color = m_current.color;
     int tag = 0;
-    NodeHelper::getInstance()->DecodeRichText(m_view, m_current.text.c_str(), color, m_current.fontSize, tag, false,
-                                              0.6f);
+    NodeHelper::getInstance()->DecodeRichText(m_view, m_current.text.c_str(), color, m_current.fontSize, tag,
+                                              false, 0.6f);
     m_view->formatText();
     loadBImg(m_current.bgType);
     updateAlignment(m_view, m_current.bgType);

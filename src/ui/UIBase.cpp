@@ -36,7 +36,8 @@ bool UIBase::initWithFile(const char* path) {
     if (m_root) removeChild(m_root);
     addChild(root);
     m_root = root;
-    if (auto* button = dynamic_cast<eng::ui::Button*>(NodeHelper::GetChildByNameRecursion(root, "Button_close"))) {
+    if (auto* button =
+            dynamic_cast<eng::ui::Button*>(NodeHelper::GetChildByNameRecursion(root, "Button_close"))) {
         button->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             if (type == eng::ui::Widget::TouchEventType::ENDED) close();
         });

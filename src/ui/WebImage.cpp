@@ -73,13 +73,16 @@ void ImageDownloader::downloadImageFromUrl(const char* url, void* target, Method
     files.purgeCachedEntries();
     if (files.isFileExist(name)) {
         const std::string path = files.fullPathForFilename(name);
-        eng::NotificationCenter::getInstance().postNotification(name, {{"kPath", path}, {"kNotifyName", name}});
+        eng::NotificationCenter::getInstance().postNotification(name,
+                                                                {{"kPath", path}, {"kNotifyName", name}});
         return;
     }
     eng::HttpRequest request;
     request.url = url;
     request.tag = name;
-    request.callback = [this, name](const eng::HttpResponse& response) { HttpRequestComplete(response, name); };
+    request.callback = [this, name](const eng::HttpResponse& response) {
+        HttpRequestComplete(response, name);
+    };
     ++m_requests;
     eng::HttpClient::getInstance().send(std::move(request));
 }
@@ -87,8 +90,8 @@ void ImageDownloader::downloadImageFromUrl(const char* url, void* target, Method
 void ImageDownloader::HttpRequestComplete(const eng::HttpResponse& response, const std::string& name) {
     int width = 0, height = 0;
     if (!response.succeed || response.body.empty()) {
-        Log::log(Log::kWarn, "[ImageDownloader] %s: no picture (status %ld, %s)", name.c_str(), response.statusCode,
-                 response.error.c_str());
+        Log::log(Log::kWarn, "[ImageDownloader] %s: no picture (status %ld, %s)", name.c_str(),
+                 response.statusCode, response.error.c_str());
         return;
     }
     if (!eng::TextureCache::readImageSize(response.body, width, height)) {
@@ -97,7 +100,8 @@ void ImageDownloader::HttpRequestComplete(const eng::HttpResponse& response, con
     }
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const std::string dir = folder();
-    if (dir == "portait/" || !files.createDirectory(dir) || !files.writeFileAtomically(response.body, dir + name)) {
+    if (dir == "portait/" || !files.createDirectory(dir) ||
+        !files.writeFileAtomically(response.body, dir + name)) {
         Log::log(Log::kError, "[ImageDownloader] %s cannot be stored", name.c_str());
         return;
     }
@@ -146,7 +150,8 @@ bool WebImageSprite::initFile(const char* file) {
 
 bool WebImageSprite::initTexture(eng::Texture2D* texture) {
     if (!texture) return false;
-    return eng::Sprite::initWithTexture(texture, eng::Rect(eng::Vec2(0, 0), texture->getContentSize()), false);
+    return eng::Sprite::initWithTexture(texture, eng::Rect(eng::Vec2(0, 0), texture->getContentSize()),
+                                        false);
 }
 
 WebImageSprite::~WebImageSprite() {
@@ -198,8 +203,9 @@ void WebImageSprite::startDownload(const char* url) {
 void WebImageSprite::imageDownloaded(const eng::NotificationCenter::Dict& dict) {
     auto path = dict.find("kPath");
     auto name = dict.find("kNotifyName");
-    eng::Texture2D* texture =
-        path == dict.end() ? nullptr : ImageDownloader::getInstance()->readSpriteFromPath(path->second.c_str());
+    eng::Texture2D* texture = path == dict.end()
+                                  ? nullptr
+                                  : ImageDownloader::getInstance()->readSpriteFromPath(path->second.c_str());
     if (texture) {
         if (m_replaceTexture)
             reinitTexture(texture);

@@ -23,9 +23,9 @@ class LinkBoxesTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         eng::FileUtils::getInstance().purgeCachedEntries();
         AppDelegate* app = AppDelegate::onLibraryLoaded();
         AppDelegate::registerServices();
@@ -76,9 +76,11 @@ TEST_F(LinkBoxesTest, EachKindOfLinkBoxShowsItsTextsAndItsButtonReachesTheCallba
         auto* title = NodeHelper::find<eng::ui::Text>(box->getCurShowTheme(), "Label_title");
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getString(), "提示");
-        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Image_conectfail")->isVisible(),
-                  c.loginFailTitle);
-        EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Button_closepannel")->isVisible());
+        EXPECT_EQ(
+            NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Image_conectfail")->isVisible(),
+            c.loginFailTitle);
+        EXPECT_FALSE(
+            NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Button_closepannel")->isVisible());
         runFrames(1);
         auto* ok = NodeHelper::find<eng::ui::Button>(box->getCurShowTheme(), "Button_ok");
         ASSERT_NE(ok, nullptr);

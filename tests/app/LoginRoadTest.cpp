@@ -163,7 +163,8 @@ TEST_F(LoginRoadTest, PingsCarryTheirStampsAndTheDelayGoesOutWithTheNextPing) {
 TEST_F(LoginRoadTest, AWarpToAGameMapIsRememberedAndAnErrorIsAToast) {
     startAndLogin("login_session.txt");
     MsgHelper::SendWarpMsg(101, 0, "");
-    ASSERT_TRUE(waitFor([] { return eng::UserDefault::getInstance().getIntegerForKey("U_iLastMapID", 0) == 101; }));
+    ASSERT_TRUE(
+        waitFor([] { return eng::UserDefault::getInstance().getIntegerForKey("U_iLastMapID", 0) == 101; }));
     ASSERT_TRUE(waitFor([] {
         const ToastUI* t = ToastUI::getInstance();
         return t->getCurrentMsg().text == "房间人数已满";

@@ -9,12 +9,19 @@
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/HallEventTriggerManager.h"
+#include "core/JniNatives.h"
+#include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Actions.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "platform/AnalyticsSink.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "support/EngineFixture.h"
@@ -75,9 +82,9 @@ protected:
 
 TEST_F(DataManagerTest, RegistersItsObserversWithTheLinkInTheirOrder) {
     dm()->attachToLink();
-    const std::vector<std::pair<int, int>> expected = {{96, 915}, {96, 924}, {96, 300}, {96, 902}, {96, 925},
-                                                       {96, 302}, {96, 905}, {96, 110}, {96, 1910}, {22, -1},
-                                                       {96, 200}, {96, 901}, {96, 912}, {96, 919}, {96, 933}};
+    const std::vector<std::pair<int, int>> expected = {
+        {96, 915},  {96, 924}, {96, 300}, {96, 902}, {96, 925}, {96, 302}, {96, 905}, {96, 110},
+        {96, 1910}, {22, -1},  {96, 200}, {96, 901}, {96, 912}, {96, 919}, {96, 933}};
     EXPECT_EQ(registered_, expected);
 }
 
@@ -359,6 +366,80 @@ TEST_F(DataManagerTest, TwoPicturesQueuedInOneFrameAreAnnouncedInTheNextFrameInO
     runFrames(1);
     EXPECT_EQ(seen.size(), 4u);
     eng::NotificationCenter::getInstance().removeAllObservers(&token);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataManagerTest, TheCaptchaAndTheExitBoxRewardsAndTheNicknameFollowTheirMessages) {
+    platform::AnalyticsSink::getInstance().reset();
+    auto captcha = game(1910);
+    auto& body = captcha.Body<CSProto::CMD_CHINESEPHRASE_DO_GAMESC>();
+    body.state = 2;
+    body.captcha.award = 500;
+    body.captcha.targets.count = 1;
+    body.captcha.targets.items[0].word.Assign("字");
+    deliver(captcha);
+    EXPECT_EQ(dm()->getVerifyCodeState(), 2);
+    EXPECT_EQ(dm()->getVerifyCodeGameData().award, 500);
+    EXPECT_EQ(dm()->getVerifyCodeGameData().targets.items[0].word.View(), "字");
+    auto events = platform::AnalyticsSink::getInstance().recordsOf("onEvent");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().args.at(0), "SetVerifyCodeState");
+    EXPECT_EQ(events.back().params.at("code"), "2");
+
+    auto tips = game(924);
+    auto& t = tips.Body<CSProto::CMD_NOTIFY_UPT_EXTAPP_TIPSSC>();
+    t = {5, 1000, 2000, 300, 40};
+    deliver(tips);
+    EXPECT_EQ(dm()->getTLReward().vipLevel, 5);
+    EXPECT_EQ(dm()->getTLReward().moneyTreeBonus, 40);
+
+    auto nick = game(919);
+    nick.Body<CSProto::CMD_MODIFY_NICKSC>().nick.Assign(std::string("新名\0", 7));
+    deliver(nick);
+    EXPECT_EQ(dm()->getName(), "新名");  // the counted zero is not part of the name
+}
+
+TEST_F(DataManagerTest, HiddenChargePlatformsSwitchTheirPayPluginsOff) {
+    PluginLoader::getInstance()->resetForTest();
+    auto hidden = game(933);
+    auto& body = hidden.Body<CSProto::CMD_HIDDEN_CHARGE_PLATFORMSC>();
+    body.platforms.count = 2;
+    body.platforms.items[0] = 900001;
+    body.platforms.items[1] = 900002;
+    deliver(hidden);
+    // Platforms the goods table does not know name no plug-in: an empty name each, nothing crashes.
+    EXPECT_EQ(PluginLoader::getInstance()->getGlobalDisablePayList().size(), 2u);
+    PluginLoader::getInstance()->resetForTest();
+}
+
+TEST_F(DataManagerTest, TheCoreHooksAskThePlayerState) {
+    dm()->setNeedDealBackDown(true);
+    EXPECT_TRUE(jni::isDealBackDown());
+    dm()->setNeedDealBackDown(false);
+    EXPECT_FALSE(jni::isDealBackDown());
+    TalkingDataHelper::getInstance()->resetForTest();
+    CSProto::PROPERTY list[] = {{17, 880001}, {29, 1}};
+    dm()->updateAtt(list, 2);
+    TalkingDataHelper::getInstance()->login();
+    auto accounts = platform::AnalyticsSink::getInstance().recordsOf("setAccount");
+    ASSERT_FALSE(accounts.empty());
+    EXPECT_EQ(accounts.back().args.at(0), "880001");
+    TalkingDataHelper::getInstance()->resetForTest();
+}
+
+TEST_F(DataManagerTest, WaitingForThePaymentStopsTheRunningScenesTaggedAction) {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    runFrames(1);
+    eng::Action* wait = eng::DelayTime::create(10.f);
+    wait->setTag(DataManager::kWaitPayActionTag);
+    scene->runAction(wait);
+    dm()->setWaitPaySucEnd(true);
+    EXPECT_TRUE(dm()->getWaitPaySuccEnd());
+    EXPECT_EQ(scene->getActionByTag(DataManager::kWaitPayActionTag), nullptr);
 }
 
 }  // namespace

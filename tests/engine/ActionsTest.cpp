@@ -473,10 +473,8 @@ TEST_F(AnimateTest, StoppingAnEndlessAnimationRestoresTheFrame) {
     EXPECT_FLOAT_EQ(shownX(), 32);
     step(2);  // 0.875 s: the first frame of the second run
     EXPECT_FLOAT_EQ(shownX(), 0);
+    // Stopped by tag from outside, the animation gets its stop and puts the original frame back.
     sprite_->stopActionByTag(121);
-    // The manager drops a removed action without stopping it; the owner stops it to restore.
-    EXPECT_FLOAT_EQ(shownX(), 0);
-    forever->stop();
     EXPECT_FLOAT_EQ(shownX(), 48);
 }
 

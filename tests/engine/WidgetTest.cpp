@@ -439,3 +439,54 @@ TEST_F(WidgetTest, FlippingMirrorsThePictureAndSurvivesACopy) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+using ui::Widget;
+
+class DrawCounter : public Node {
+public:
+    static DrawCounter* create() { return createRef<DrawCounter>(); }
+    void draw() override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(WidgetTest, ProtectedChildrenHaveTheirWidgetAsParentAndAreVisitedWithIt) {
+    Widget* w = place(Widget::create(), scene_, 100, 100, 50, 50);
+    Widget* inner = Widget::create();
+    RefPtr<Widget> keepInner(inner);  // read again after it leaves its parent
+    inner->ignoreContentAdaptWithSize(false);
+    inner->setContentSize(Size(20, 20));
+    inner->setAnchorPoint(Vec2::ZERO);
+    inner->setPosition(Vec2(10, 10));
+    w->addProtectedChild(inner);
+    DrawCounter* renderer = DrawCounter::create();
+    w->addProtectedChild(renderer);
+    EXPECT_EQ(inner->getParent(), w);
+    EXPECT_TRUE(inner->isProtectedChild());
+    EXPECT_TRUE(w->getChildren().empty());
+    // World space and hit tests go through the widget.
+    EXPECT_EQ(inner->convertToWorldSpace(Vec2::ZERO), Vec2(110, 110));
+    EXPECT_TRUE(inner->hitTest(Vec2(115, 115)));
+    EXPECT_FALSE(inner->hitTest(Vec2(15, 15)));
+    runFrames(1);
+    EXPECT_EQ(renderer->draws, 1);
+    w->addHideBit(2);
+    EXPECT_FALSE(inner->isShow());
+    runFrames(1);
+    EXPECT_EQ(renderer->draws, 1);
+    w->clearHideBit(2);
+    // A renderer that already has a parent cannot be taken by another widget.
+    Widget* other = Widget::create();
+    RefPtr<Widget> keepOther(other);
+    other->addProtectedChild(inner);
+    EXPECT_TRUE(other->getProtectedChildren().empty());
+    // Removed from its parent like any node.
+    inner->removeFromParent();
+    EXPECT_EQ(inner->getParent(), nullptr);
+    EXPECT_EQ(w->getProtectedChildren().size(), 1u);
+}
+
+}  // namespace
+}  // namespace eng::test

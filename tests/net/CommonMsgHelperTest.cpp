@@ -9,13 +9,14 @@
 #include "core/FishingEntry.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "engine/ui/Text.h"
 #include "net/CommonMsgHelper.h"
 #include "support/LinkCapture.h"
-#include "engine/ui/Text.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 
@@ -32,7 +33,8 @@ protected:
                               std::filesystem::copy_options::recursive);
         eng::FileUtils::getInstance().purgeCachedEntries();
         writeFile("res/config/Errorcode.csv",
-                  "# code,text,show,second,back\n3,wrong password,1,0,1\n4,hidden,0,0,0\n1006,kicked for idling,1,1,0\n"
+                  "# code,text,show,second,back\n3,wrong password,1,0,1\n4,hidden,0,0,0\n1006,kicked for "
+                  "idling,1,1,0\n"
                   "short,line\n9,first,1,0,0\n9,second,1,0,0\n");
         writeFile("res/config/String_new.csv",
                   "connect_fail_msg,\"cannot connect\"\nmsgboxui_money_nenough,\"no goods to offer\"\n");
@@ -54,7 +56,7 @@ protected:
         services.hall.newChatRoomScene = [] { return tagged(1111119, 2); };
         fishing_ = tagged(77, 0);
         fishing_->retain();
-        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }});
+        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }, nullptr});
         DataManager::getInstance()->setAccUniqKey("acct");
         helper()->resetForTest();
         director()->runWithScene(tagged(kStartTag, 0));
@@ -79,7 +81,9 @@ protected:
         return s;
     }
     static eng::Scene* running() { return director()->getRunningScene(); }
-    static MsgBoxUI* box() { return dynamic_cast<MsgBoxUI*>(running()->getChildByTag(CommonMsgHelper::kBoxTag)); }
+    static MsgBoxUI* box() {
+        return dynamic_cast<MsgBoxUI*>(running()->getChildByTag(CommonMsgHelper::kBoxTag));
+    }
     static eng::Node* boxPart(const char* name) {
         return NodeHelper::GetChildByNameRecursion(box()->getCurShowTheme(), name);
     }
@@ -166,7 +170,8 @@ TEST_F(CommonMsgHelperTest, AKickOffDuringAWarpShowsItsBoxOverTheNewScene) {
     warp.Body<CSProto::CMD_WARPSC>().mapId = 1;
     auto kick = packet(203);
     kick.Body<CSProto::CMD_KICKOFF_ACCOUNTSC>().reason = 6;
-    pipe_->inbox.push_back(peers::TestGateway::gameFrame(warp, key()) + peers::TestGateway::gameFrame(kick, key()));
+    pipe_->inbox.push_back(peers::TestGateway::gameFrame(warp, key()) +
+                           peers::TestGateway::gameFrame(kick, key()));
     runFrames(3, 0.f);
     EXPECT_EQ(running()->getTag(), SceneTag::kHall);
     ASSERT_NE(box(), nullptr);
@@ -289,6 +294,129 @@ TEST_F(CommonMsgHelperTest, AFailedConnectShowsItsCodeAndReturnsToTheStartScreen
     runFrames(1, 0.f);
     EXPECT_EQ(running()->getTag(), kStartTag);
     EXPECT_EQ(starts_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The payment-success dialog as the hall services give it, recorded.
+struct PaySuccRecord {
+    PaySuccInfo info;
+    std::function<void()> start, event;
+    std::function<void(eng::Node*, long long)> gainEnd;
+    long long coinBefore = 0;
+    int closes = 0;
+    eng::Node* dialog = nullptr;
+};
+
+class PaySuccTest : public CommonMsgHelperTest {
+protected:
+    void SetUp() override {
+        CommonMsgHelperTest::SetUp();
+        HallServices& hall = ServiceRegistry::get().hall;
+        rec_.dialog = eng::Node::create();
+        rec_.dialog->retain();
+        hall.paySuccSetPaySucc = [this](const PaySuccInfo& i) { rec_.info = i; };
+        hall.paySuccSetStartGainCoinCallback = [this](std::function<void()> f) { rec_.start = std::move(f); };
+        hall.paySuccRunStartGainCoinCallback = [this] { rec_.start(); };
+        hall.paySuccSetEventCallBack = [this](std::function<void()> f) { rec_.event = std::move(f); };
+        hall.paySuccSetGainCoinEndCallback = [this](std::function<void(eng::Node*, long long)> f) {
+            rec_.gainEnd = std::move(f);
+        };
+        hall.paySuccGetCoinBeforeCharge = [this] { return rec_.coinBefore; };
+        hall.paySuccSetCoinBeforeCharge = [this](long long c) { rec_.coinBefore = c; };
+        hall.paySuccClose = [this] { ++rec_.closes; };
+        hall.paySuccDialog = [this] { return rec_.dialog; };
+        // A fruit-machine room with its coin picture and coin label.
+        eng::Scene* room = tagged(SceneTag::kSlot, 0);
+        image_ = eng::Node::create();
+        image_->setName("Image_coinfg");
+        room->addChild(image_);
+        label_ = eng::ui::Text::create();
+        label_->setName("Label_minecoin");
+        room->addChild(label_);
+        director()->replaceScene(room);
+        runFrames(1, 0.f);
+        DataManager::getInstance()->setCoin(5000);
+    }
+    void TearDown() override {
+        rec_.dialog->removeFromParent();
+        rec_.dialog->release();
+        DataManager::getInstance()->setCoin(0);
+        DataManager::getInstance()->setWaitPaySucEnd(false);
+        CommonMsgHelperTest::TearDown();
+    }
+    void injectPaid(uint8_t kind) {
+        auto p = packet(1603);
+        auto& paid = p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>();
+        paid.kind = kind;
+        paid.itemAmountA = 100;
+        paid.itemAmountB = 200;
+        paid.itemAmountC = 300;
+        paid.rank = 4;
+        paid.coinFigure = 60000;
+        paid.coinsCredited = 70000;
+        inject(p);
+    }
+
+    PaySuccRecord rec_;
+    eng::Node* image_ = nullptr;
+    eng::ui::Text* label_ = nullptr;
+};
+
+TEST_F(PaySuccTest, ThePaymentFillsTheDialogWaitsAndRollsTheCoinLabel) {
+    injectPaid(1);
+    EXPECT_TRUE(DataManager::getInstance()->getWaitPaySuccEnd());
+    EXPECT_EQ(rec_.coinBefore, 5000);
+    const int expected[8] = {100, 0, 200, 0, 0, 0, 300, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rec_.info.values[i], expected[i]) << i;
+    EXPECT_EQ(rec_.info.value, 4);
+    EXPECT_EQ(rec_.info.first, 60000);
+    EXPECT_EQ(rec_.info.second, 70000);
+    EXPECT_EQ(rec_.dialog->getParent(), running());
+    EXPECT_EQ(rec_.dialog->getLocalZOrder(), 104);
+
+    DataManager::getInstance()->setCoin(75000);
+    rec_.gainEnd(image_, 70000);
+    EXPECT_EQ(label_->getString(), "5000");  // the roll starts at the coins before the charge
+    runSeconds(1.0, 0.025f);
+    EXPECT_EQ(rec_.closes, 0);
+    runSeconds(0.1, 0.025f);
+    EXPECT_EQ(rec_.closes, 1);
+    EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+    runSeconds(2.0, 0.025f);
+    EXPECT_NE(label_->getString(), "5000");  // rolled on to the player's coins
+}
+
+TEST_F(PaySuccTest, TheWaitEndsAfterFiftySecondsWithoutACollection) {
+    injectPaid(1);
+    runSeconds(49.9, 0.1f);
+    EXPECT_TRUE(DataManager::getInstance()->getWaitPaySuccEnd());
+    runSeconds(0.3, 0.1f);
+    EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+}
+
+TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins) {
+    int bought = 0;
+    auto id = eng::EventDispatcher::getInstance().addCustomEventListener(
+        "buy_money_succ", [&](eng::EventCustom&) { ++bought; });
+    injectPaid(2);
+    const int expected[8] = {0, 0, 200, 0, 0, 0, 300, 100};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rec_.info.values[i], expected[i]) << i;
+    rec_.gainEnd(image_, 70000);
+    EXPECT_EQ(rec_.closes, 1);
+    EXPECT_EQ(bought, 1);
+    EXPECT_EQ(label_->getString(), "");
+    eng::EventDispatcher::getInstance().removeEventListener(id);
+}
+
+TEST_F(PaySuccTest, NothingHappensWhileTheFishingGameRuns) {
+    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
+    injectPaid(1);
+    EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+    EXPECT_EQ(rec_.dialog->getParent(), nullptr);
+    EXPECT_FALSE(static_cast<bool>(rec_.gainEnd));
 }
 
 }  // namespace

@@ -42,16 +42,17 @@ TEST(GatewayScriptTest, ScriptErrorsNameTheirLine) {
 TEST(GatewayScriptTest, PacketsAreTheirFieldsInWireOrderAndMayGoOnInTheNextLine) {
     GatewayScript script;
     std::string error;
-    ASSERT_TRUE(script.load("auth 3 \"no\" \"s-1\"\n"
-                            "after auth\n"
-                            "  send 919: ztext \"名\"  # the nickname\n"
-                            "on 202\n"
-                            "  send 202: u32 @0\n"
-                            "on 204\n"
-                            "  send 204 plain: i16 -1\n"
-                            "              i16 0x10 hex 0003 hex 616263\n"
-                            "  close\n",
-                            error))
+    ASSERT_TRUE(
+        script.load("auth 3 \"no\" \"s-1\"\n"
+                    "after auth\n"
+                    "  send 919: ztext \"名\"  # the nickname\n"
+                    "on 202\n"
+                    "  send 202: u32 @0\n"
+                    "on 204\n"
+                    "  send 204 plain: i16 -1\n"
+                    "              i16 0x10 hex 0003 hex 616263\n"
+                    "  close\n",
+                    error))
         << error;
     EXPECT_EQ(script.authResult(), 3);
     EXPECT_EQ(script.authMessage(), "no");
@@ -62,14 +63,17 @@ TEST(GatewayScriptTest, PacketsAreTheirFieldsInWireOrderAndMayGoOnInTheNextLine)
     const std::string nick = GatewayScript::encode(blocks[0].steps[0].packet, "", 7);
     EXPECT_EQ(nick, std::string("\x00\x10\x00\x22\x03\x97\x00\x00\x00\x07\x00\x04\xE5\x90\x8D\x00", 16));
     // The echo copies the request's bytes at its offset; missing bytes read as zeros.
-    const std::string ping = GatewayScript::encode(blocks[1].steps[0].packet, std::string("\x01\x02\x03\x04\x05", 5));
+    const std::string ping =
+        GatewayScript::encode(blocks[1].steps[0].packet, std::string("\x01\x02\x03\x04\x05", 5));
     EXPECT_EQ(ping.substr(CSProto::kHeadSize), std::string("\x01\x02\x03\x04", 4));
     EXPECT_EQ(GatewayScript::encode(blocks[1].steps[0].packet, "\x09").substr(CSProto::kHeadSize),
               std::string("\x09\x00\x00\x00", 4));
     ASSERT_EQ(blocks[2].steps.size(), 2u);
     EXPECT_TRUE(blocks[2].steps[0].packet.plain);
     EXPECT_EQ(GatewayScript::encode(blocks[2].steps[0].packet, "").substr(CSProto::kHeadSize),
-              std::string("\xFF\xFF\x00\x10\x00\x03" "abc", 9));
+              std::string("\xFF\xFF\x00\x10\x00\x03"
+                          "abc",
+                          9));
     EXPECT_TRUE(blocks[2].steps[1].close);
 }
 

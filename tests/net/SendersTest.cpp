@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/DataManager.h"
-#include "engine/Clock.h"
 #include "core/DebugHelper.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "engine/Clock.h"
 #include "platform/JavaHost.h"
 #include "proto/MsgTestSupport.h"
 #include "support/LinkCapture.h"
@@ -41,9 +41,10 @@ protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         SM::LinkUi::get().showToast = [this](const std::string& text) { toasts_.push_back(text); };
-        writeFile("res/config/String_new.csv",
-                  "msg_pool_overflow,\"too many\"\nportait_file_notfound,\"no file\"\nportait_file_null,\"empty\"\n"
-                  "portait_file_morethan_max,\"too big\"\n");
+        writeFile(
+            "res/config/String_new.csv",
+            "msg_pool_overflow,\"too many\"\nportait_file_notfound,\"no file\"\nportait_file_null,\"empty\"\n"
+            "portait_file_morethan_max,\"too big\"\n");
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
         platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
@@ -148,7 +149,11 @@ TEST_F(SendersTest, EverySenderPutsItsCommandAndExactBodyOnTheLink) {
     const std::vector<Row> rows = {
         {"SendWarpMsg", [] { MsgHelper::SendWarpMsg(1101, 2, "room"); }, 204, warp},
         {"SendWarpFinMsg", [] { MsgHelper::SendWarpFinMsg(1); }, 111, WireBuilder().i16(1)},
-        {"SendGetFileMd5listMsg", [] { MsgHelper::SendGetFileMd5listMsg({"a.png", "b/c.csv"}); }, 103, md5list},
+        {"SendGetFileMd5listMsg",
+         [] {
+             MsgHelper::SendGetFileMd5listMsg({"a.png", "b/c.csv"});
+         },
+         103, md5list},
         {"SendGetMd5listBinMsg", [] { MsgHelper::SendGetMd5listBinMsg(); }, 104, WireBuilder().u8(3).u16(0)},
         {"SendGmMsg", [] { MsgHelper::SendGmMsg("add coin", "1234567"); }, 105, gm},
         {"SendGetRankRewardMsg", [] { MsgHelper::SendGetRankRewardMsg(2, 70000); }, 913,
@@ -199,14 +204,16 @@ TEST_F(SendersTest, EverySenderPutsItsCommandAndExactBodyOnTheLink) {
         {"SendZjhCall", [] { MsgHelper::SendZjhCall(); }, 1511, WireBuilder().u8(0).i32(0).i64(0)},
         {"SendZjhRaise", [] { MsgHelper::SendZjhRaise(5000000000LL); }, 1511,
          WireBuilder().u8(1).i32(0).i64(5000000000LL)},
-        {"SendZjhCompare", [] { MsgHelper::SendZjhCompare(4000000000u); }, 1514, WireBuilder().u32(4000000000u)},
+        {"SendZjhCompare", [] { MsgHelper::SendZjhCompare(4000000000u); }, 1514,
+         WireBuilder().u32(4000000000u)},
         {"SendZjhKickOff", [] { MsgHelper::SendZjhKickOff(88003, 1); }, 1518, WireBuilder().i64(88003).u8(1)},
         {"SendSXUnion", [] { MsgHelper::SendSXUnion("text", "acct", "DIGEST"); }, 1611, sx},
         {"SendGMGrab", [] { MsgHelper::SendGMGrab(12); }, 1903, WireBuilder().u32(12)},
         {"SendHasComment", [] { MsgHelper::SendHasComment(1); }, 930, WireBuilder().u8(1)},
         {"SendVerifyCodeCommit", [] { MsgHelper::SendVerifyCodeCommit("0123456789abcdef0123456789abcdef"); },
          1912, commit},
-        {"SendVerifyCodePicNotFound", [] { MsgHelper::SendVerifyCodePicNotFound(-5, "字"); }, 1913, picMissing},
+        {"SendVerifyCodePicNotFound", [] { MsgHelper::SendVerifyCodePicNotFound(-5, "字"); }, 1913,
+         picMissing},
         {"SendLabaPlayOneRound", [] { MsgHelper::SendLabaPlayOneRound(1, 9, 500); }, 2001,
          WireBuilder().u8(1).u8(9).i32(500)},
         {"SendItemStoreDoBuy", [] { MsgHelper::SendItemStoreDoBuy(7, 2, "qq:1"); }, 2101, store},
@@ -224,23 +231,40 @@ TEST_F(SendersTest, EverySenderPutsItsCommandAndExactBodyOnTheLink) {
 
 TEST_F(SendersTest, BareHeadSendersSendTheCommandAlone) {
     const std::vector<std::pair<void (*)(), uint16_t>> rows = {
-        {&MsgHelper::SendQuickStartMsg, 208},       {&MsgHelper::SendSlotBeginMsg, 404},
-        {&MsgHelper::SendAddSlotMoneyMsg, 406},     {&MsgHelper::SendEnterLottery, 601},
-        {&MsgHelper::SendHeartVelkor, 705},         {&MsgHelper::SendSignupBankerVelkor, 706},
-        {&MsgHelper::SendQuitBankerVelkor, 707},    {&MsgHelper::SendHeartShark, 805},
-        {&MsgHelper::SendSignupBankerShark, 806},   {&MsgHelper::SendQuitBankerShark, 807},
-        {&MsgHelper::SendGetOnlineGiftMsg, 902},    {&MsgHelper::SendSkipNewerGuide, 906},
-        {&MsgHelper::SendNotifyRechargeTimer, 911}, {&MsgHelper::SendQueryLotteryInfo, 915},
-        {&MsgHelper::SendLotteryStart, 916},        {&MsgHelper::SendQueryCashCowInfo, 917},
-        {&MsgHelper::SendGainCashCow, 918},         {&MsgHelper::SendGetCommentReward, 932},
-        {&MsgHelper::SendHeartCar, 1005},           {&MsgHelper::SendSignupBankerCar, 1006},
-        {&MsgHelper::SendQuitBankerCar, 1007},      {&MsgHelper::SendUnBind, 1203},
-        {&MsgHelper::SendZjhChangeRoom, 1502},      {&MsgHelper::SendZjhReady, 1510},
-        {&MsgHelper::SendZjhDisCard, 1513},         {&MsgHelper::SendZjhViewCard, 1517},
-        {&MsgHelper::SendGetConLoginAwardMsg, 1610}, {&MsgHelper::SendBFSignupBanker, 1704},
-        {&MsgHelper::SendBFQiutBanker, 1705},       {&MsgHelper::SendBFHeart, 1707},
-        {&MsgHelper::SendGMAgin, 1902},             {&MsgHelper::SendChangeVerifyCode, 1911},
-        {&MsgHelper::SendItemStoreSaleHistory, 2100}, {&MsgHelper::SendItemStoreBuyLog, 2102},
+        {&MsgHelper::SendQuickStartMsg, 208},
+        {&MsgHelper::SendSlotBeginMsg, 404},
+        {&MsgHelper::SendAddSlotMoneyMsg, 406},
+        {&MsgHelper::SendEnterLottery, 601},
+        {&MsgHelper::SendHeartVelkor, 705},
+        {&MsgHelper::SendSignupBankerVelkor, 706},
+        {&MsgHelper::SendQuitBankerVelkor, 707},
+        {&MsgHelper::SendHeartShark, 805},
+        {&MsgHelper::SendSignupBankerShark, 806},
+        {&MsgHelper::SendQuitBankerShark, 807},
+        {&MsgHelper::SendGetOnlineGiftMsg, 902},
+        {&MsgHelper::SendSkipNewerGuide, 906},
+        {&MsgHelper::SendNotifyRechargeTimer, 911},
+        {&MsgHelper::SendQueryLotteryInfo, 915},
+        {&MsgHelper::SendLotteryStart, 916},
+        {&MsgHelper::SendQueryCashCowInfo, 917},
+        {&MsgHelper::SendGainCashCow, 918},
+        {&MsgHelper::SendGetCommentReward, 932},
+        {&MsgHelper::SendHeartCar, 1005},
+        {&MsgHelper::SendSignupBankerCar, 1006},
+        {&MsgHelper::SendQuitBankerCar, 1007},
+        {&MsgHelper::SendUnBind, 1203},
+        {&MsgHelper::SendZjhChangeRoom, 1502},
+        {&MsgHelper::SendZjhReady, 1510},
+        {&MsgHelper::SendZjhDisCard, 1513},
+        {&MsgHelper::SendZjhViewCard, 1517},
+        {&MsgHelper::SendGetConLoginAwardMsg, 1610},
+        {&MsgHelper::SendBFSignupBanker, 1704},
+        {&MsgHelper::SendBFQiutBanker, 1705},
+        {&MsgHelper::SendBFHeart, 1707},
+        {&MsgHelper::SendGMAgin, 1902},
+        {&MsgHelper::SendChangeVerifyCode, 1911},
+        {&MsgHelper::SendItemStoreSaleHistory, 2100},
+        {&MsgHelper::SendItemStoreBuyLog, 2102},
         {&MsgHelper::SendBuyuMoreGameClickEvent, 2301},
     };
     for (const auto& [send, cmd] : rows) {
@@ -391,6 +415,28 @@ TEST_F(SendersTest, TheLoginRequestTakesItsFieldsFromTheirSources) {
     EXPECT_EQ(login.carrier, 2);
     EXPECT_EQ(login.payType, 5001);
     EXPECT_EQ(std::string(login.pushToken.data, 2), "pc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageKeyTest, TheSessionIdIsRepeatedToSixteenBytesOrTheFillerTakesItsPlace) {
+    struct Row {
+        std::string id, key;
+    } rows[] = {
+        {"a", std::string(16, 'a')},
+        {"abc", "abcabcabcabcabca"},
+        {"0123456789abcdef", "0123456789abcdef"},
+        {"0123456789abcdefXYZ", "0123456789abcdef"},
+        {std::string("ab\0", 3), std::string("ab\0ab\0ab\0ab\0ab\0a", 16)},  // by its length
+        {"", std::string(16, MsgHelper::getSessionKeyFiller())},
+    };
+    for (const Row& r : rows) {
+        MsgHelper::BuildMessageEncryptKey(r.id);
+        EXPECT_EQ(std::string(MsgHelper::messageEncryptKey, 16), r.key) << r.id;
+    }
+    MsgHelper::resetForTest();
 }
 
 }  // namespace

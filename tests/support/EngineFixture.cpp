@@ -3,21 +3,20 @@
 #include <cmath>
 
 #include "engine/Clock.h"
+#include "engine/EngineReset.h"
 #include "engine/Random.h"
 #include "engine/RenderQueue.h"
 
 namespace eng::test {
 
 void EngineFixture::SetUp() {
-    Director::getInstance()->reset();
-    RenderQueue::getInstance().resetForTest();
+    resetEngineForTests();
     Clock::useFake(true);
     Random::seed(1);
 }
 
 void EngineFixture::TearDown() {
-    Director::getInstance()->reset();
-    RenderQueue::getInstance().resetForTest();
+    resetEngineForTests();
     Clock::useFake(false);
 }
 

@@ -8,10 +8,11 @@
 //       ASSERT_TRUE(stepUntil([&] { return done; }, 600));
 //   }
 //
-// SetUp resets the director (no scenes, schedules or actions; default screen and loop settings),
-// drops anything left in the render queue, switches the clocks to the fakes (wall clock at
+// SetUp resets the whole engine (eng::resetEngineForTests: no scenes, schedules, actions, listeners
+// other than those of process-wide objects, observers, caches, timelines; default screen and loop
+// settings; nothing left in the render queue), switches the clocks to the fakes (wall clock at
 // Clock::kDefaultFakeWallMillis, monotonic 0; each step advances both by its dt) and seeds the
-// random source with 1. TearDown resets the director again and returns to the real clocks.
+// random source with 1. TearDown resets the engine again and returns to the real clocks.
 // Singletons that schedule themselves at construction lose that schedule at each reset.
 #pragma once
 

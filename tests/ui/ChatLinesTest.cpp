@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "UiFixture.h"
 #include "core/DebugHelper.h"
 #include "core/ServiceRegistry.h"
-#include "UiFixture.h"
 #include "ui/ChatHelper.h"
 #include "ui/RichText.h"
 
@@ -23,10 +23,12 @@ protected:
         ServiceRegistry::get().clear();
         UiFixture::TearDown();
     }
-    static RichTextUI* line(ChatHelper::ChatType type, unsigned vip, const std::string& text, long long id = 9) {
+    static RichTextUI* line(ChatHelper::ChatType type, unsigned vip, const std::string& text,
+                            long long id = 9) {
         RichTextUI* view = RichTextUI::create();
         view->setContentSize(eng::Size(600, 100));
-        ChatHelper::getInstance()->dealChatMsg(view, ChatHelper::sChatInfo(type, id, "小明", text, vip, 0), 1.f);
+        ChatHelper::getInstance()->dealChatMsg(view, ChatHelper::sChatInfo(type, id, "小明", text, vip, 0),
+                                               1.f);
         return view;
     }
     static std::string textAt(RichTextUI* view, size_t i) {
@@ -70,7 +72,8 @@ TEST_F(ChatLinesTest, TheModeratorLinkComesOnlyInModeratorModeForBracketedLinesW
     DebugHelper::getInstance()->enableGM();
     ASSERT_TRUE(DebugHelper::getInstance()->isGM());
     int opened = 0;
-    ServiceRegistry::get().hall.createGMUI = [&opened](long long id, const std::string& name, int, const std::string&) {
+    ServiceRegistry::get().hall.createGMUI = [&opened](long long id, const std::string& name, int,
+                                                       const std::string&) {
         EXPECT_EQ(id, 9);
         EXPECT_EQ(name, "小明");
         ++opened;
@@ -95,6 +98,15 @@ TEST_F(ChatLinesTest, AOneLineViewIsAsHighAsItsLine) {
     RichTextUI* chat = ChatHelper::getInstance()->createRichText(
         ChatHelper::sChatInfo(ChatHelper::kPlayer, 1, "甲", "乙", 0, 0), 300);
     EXPECT_EQ(chat->getLineLimit(), 10);
+}
+
+TEST_F(ChatLinesTest, AnOverLongLineWrapsIntoTheViewsNewestTenLines) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "长";
+    RichTextUI* view = ChatHelper::getInstance()->createRichText(
+        ChatHelper::sChatInfo(ChatHelper::kPlayer, 1, "甲", text, 0, 0), 260);
+    EXPECT_EQ(view->getLines().size(), 10u);
+    EXPECT_LE(view->getRealitySize().width, 260);
 }
 
 TEST_F(ChatLinesTest, AMovedChatLineLeavesItsTextsEmpty) {

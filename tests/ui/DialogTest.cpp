@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/ui/Button.h"
 #include "UiFixture.h"
+#include "engine/ui/Button.h"
 #include "ui/UIBase.h"
 
 namespace {
@@ -32,7 +32,8 @@ class DialogTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        write("res/publish/Dialog.csb", R"({"root": {"class": "Layout", "name": "Panel_root", "size": [300, 200],
+        write("res/publish/Dialog.csb",
+              R"({"root": {"class": "Layout", "name": "Panel_root", "size": [300, 200],
           "children": [{"class": "Button", "name": "Button_close", "position": [280, 180]}]}})");
         scene_ = runScene();
     }

@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "UiFixture.h"
 #include "engine/Armature.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "UiFixture.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(LayoutOverridesTest, TheVariantTakesTheOverridesOfTheRequestedName) {
 TEST_F(LayoutOverridesTest, FiltersMatchPayTypeChannelAndVersionTogether) {
     // Pay type 2, channel 7, app version 1.2.3 (code 10203).
     auto& host = platform::JavaHost::getInstance();
-    host.setResult(platform::JavaHost::kDeviceManagerClass, "getChannelId", "()Ljava/lang/String;", std::string("7"));
+    host.setResult(platform::JavaHost::kDeviceManagerClass, "getChannelId", "()Ljava/lang/String;",
+                   std::string("7"));
     host.setResult(platform::JavaHost::kDeviceManagerClass, "getAppVersion", "()Ljava/lang/String;",
                    std::string("1.2.3"));
     payType(2);
@@ -81,9 +82,10 @@ TEST_F(LayoutOverridesTest, FiltersMatchPayTypeChannelAndVersionTogether) {
         const char* version;
         bool applies;
     };
-    for (const Case& c : {Case{"-", "-", "-", true}, Case{"^5", "-", "-", true}, Case{"^2", "-", "-", false},
-                          Case{"1-3", "-", "10000-20000", true}, Case{"1-3", "-", "100-200", false},
-                          Case{"2", "6;7", "-", true}, Case{"2", "8", "-", false}, Case{"3;4", "-", "-", false}}) {
+    for (const Case& c :
+         {Case{"-", "-", "-", true}, Case{"^5", "-", "-", true}, Case{"^2", "-", "-", false},
+          Case{"1-3", "-", "10000-20000", true}, Case{"1-3", "-", "100-200", false},
+          Case{"2", "6;7", "-", true}, Case{"2", "8", "-", false}, Case{"3;4", "-", "-", false}}) {
         Widget* root = loadWithCsv(std::string(c.pay) + "," + c.channel + "," + c.version +
                                    ",Panel_top;Label_title,tag,99\n");
         EXPECT_EQ(at(root, "Panel_top/Label_title")->getTag() == 99, c.applies)
@@ -113,32 +115,70 @@ TEST_F(LayoutOverridesTest, EachAttributeOfTheTable) {
         std::function<bool(eng::Node*)> check;
     };
     const Case cases[] = {
-        {"Label_title,pos,-:80", [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 80); }},
-        {"Label_title,pos,70:-", [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(70, 60); }},
-        {"Label_title,pos,70", [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 60); }},
-        {"Label_title,posadd,5:-5", [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(55, 55); }},
-        {"Label_title,posadd,5:-", [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 60); }},
-        {"Label_title,scale,2:-", [](eng::Node* r) { auto* n = at(r, "..Label_title"); return n->getScaleX() == 2 && n->getScaleY() == 1; }},
+        {"Label_title,pos,-:80",
+         [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 80); }},
+        {"Label_title,pos,70:-",
+         [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(70, 60); }},
+        {"Label_title,pos,70",
+         [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 60); }},
+        {"Label_title,posadd,5:-5",
+         [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(55, 55); }},
+        {"Label_title,posadd,5:-",
+         [](eng::Node* r) { return at(r, "..Label_title")->getPosition() == eng::Vec2(50, 60); }},
+        {"Label_title,scale,2:-",
+         [](eng::Node* r) {
+             auto* n = at(r, "..Label_title");
+             return n->getScaleX() == 2 && n->getScaleY() == 1;
+         }},
         {"Label_title,scale,2", [](eng::Node* r) { return at(r, "..Label_title")->getScaleX() == 1; }},
-        {"Panel_top,size,-:40", [](eng::Node* r) { return at(r, "Panel_top")->getContentSize() == eng::Size(200, 40); }},
-        {"Panel_top,sizeadd,10:20", [](eng::Node* r) { return at(r, "Panel_top")->getContentSize() == eng::Size(210, 120); }},
+        {"Panel_top,size,-:40",
+         [](eng::Node* r) { return at(r, "Panel_top")->getContentSize() == eng::Size(200, 40); }},
+        {"Panel_top,sizeadd,10:20",
+         [](eng::Node* r) { return at(r, "Panel_top")->getContentSize() == eng::Size(210, 120); }},
         {"Panel_top,rotation,30", [](eng::Node* r) { return at(r, "Panel_top")->getRotation() == 30; }},
         {"Panel_top,rotation,30:1", [](eng::Node* r) { return at(r, "Panel_top")->getRotation() == 0; }},
-        {"Panel_top,zorder,5", [](eng::Node* r) { return r->getChildren().back()->getName() == "Panel_top"; }},
+        {"Panel_top,zorder,5",
+         [](eng::Node* r) { return r->getChildren().back()->getName() == "Panel_top"; }},
         {"Panel_top,setopacity,128.7", [](eng::Node* r) { return at(r, "Panel_top")->getOpacity() == 128; }},
-        {"Panel_top,clipenable,1", [](eng::Node* r) { return at<eng::ui::Layout>(r, "Panel_top")->isClippingEnabled(); }},
-        {"Label_title,touchEnable,1", [](eng::Node* r) { return at<Widget>(r, "..Label_title")->isTouchEnabled(); }},
-        {"Label_title,postype,ABSOLUTE", [](eng::Node* r) { return at<Widget>(r, "..Label_title")->getPositionType() == Widget::PositionType::ABSOLUTE; }},
-        {"Label_title,postype,PERCENT", [](eng::Node* r) { return at<Widget>(r, "..Label_title")->getPositionType() == Widget::PositionType::PERCENT; }},
-        {"Label_title,pospercent,0.5:-", [](eng::Node* r) { return at<Widget>(r, "..Label_title")->getPositionPercent().x == 0.5f; }},
-        {"Panel_top,setbgcolortype,SOLID", [](eng::Node* r) { return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundColorType() == eng::ui::Layout::BackGroundColorType::SOLID; }},
-        {"Panel_top,setbgcolor,0:0:255", [](eng::Node* r) { return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundColor() == eng::Color3B(0, 0, 255); }},
-        {"Image_icon,setimage,publish/x.png", [](eng::Node* r) { return at<eng::ui::ImageView>(r, "..Image_icon")->getFileName() == "publish/x.png"; }},
-        {"Panel_top,setimage,publish/bg.png", [](eng::Node* r) { return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundImageFile() == "publish/bg.png"; }},
-        {"Atlas_num,setstring,123", [](eng::Node* r) { return at<eng::ui::TextAtlas>(r, "..Atlas_num")->getString() == "123"; }},
-        {"Label_title,setstringbygametext,title_key", [](eng::Node* r) { return at<eng::ui::Text>(r, "..Label_title")->getString() == "来自文本表"; }},
-        {"List_items,disablelistviewclippingitems,1", [](eng::Node* r) { return !at<eng::ui::ListView>(r, "..List_items")->isClippingItemsEnabled(); }},
-        {"Panel_top,reorderchildren,1", [](eng::Node* r) { return at(r, "Panel_top")->getChildrenCount() == 2; }},
+        {"Panel_top,clipenable,1",
+         [](eng::Node* r) { return at<eng::ui::Layout>(r, "Panel_top")->isClippingEnabled(); }},
+        {"Label_title,touchEnable,1",
+         [](eng::Node* r) { return at<Widget>(r, "..Label_title")->isTouchEnabled(); }},
+        {"Label_title,postype,ABSOLUTE",
+         [](eng::Node* r) {
+             return at<Widget>(r, "..Label_title")->getPositionType() == Widget::PositionType::ABSOLUTE;
+         }},
+        {"Label_title,postype,PERCENT",
+         [](eng::Node* r) {
+             return at<Widget>(r, "..Label_title")->getPositionType() == Widget::PositionType::PERCENT;
+         }},
+        {"Label_title,pospercent,0.5:-",
+         [](eng::Node* r) { return at<Widget>(r, "..Label_title")->getPositionPercent().x == 0.5f; }},
+        {"Panel_top,setbgcolortype,SOLID",
+         [](eng::Node* r) {
+             return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundColorType() ==
+                    eng::ui::Layout::BackGroundColorType::SOLID;
+         }},
+        {"Panel_top,setbgcolor,0:0:255",
+         [](eng::Node* r) {
+             return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundColor() == eng::Color3B(0, 0, 255);
+         }},
+        {"Image_icon,setimage,publish/x.png",
+         [](eng::Node* r) {
+             return at<eng::ui::ImageView>(r, "..Image_icon")->getFileName() == "publish/x.png";
+         }},
+        {"Panel_top,setimage,publish/bg.png",
+         [](eng::Node* r) {
+             return at<eng::ui::Layout>(r, "Panel_top")->getBackGroundImageFile() == "publish/bg.png";
+         }},
+        {"Atlas_num,setstring,123",
+         [](eng::Node* r) { return at<eng::ui::TextAtlas>(r, "..Atlas_num")->getString() == "123"; }},
+        {"Label_title,setstringbygametext,title_key",
+         [](eng::Node* r) { return at<eng::ui::Text>(r, "..Label_title")->getString() == "来自文本表"; }},
+        {"List_items,disablelistviewclippingitems,1",
+         [](eng::Node* r) { return !at<eng::ui::ListView>(r, "..List_items")->isClippingItemsEnabled(); }},
+        {"Panel_top,reorderchildren,1",
+         [](eng::Node* r) { return at(r, "Panel_top")->getChildrenCount() == 2; }},
     };
     for (const Case& c : cases) {
         Widget* root = loadWithCsv(std::string("-,-,-,") + c.line + "\n");
@@ -151,10 +191,11 @@ TEST_F(LayoutOverridesTest, ColoursInEachNotation) {
         const char* value;
         eng::Color3B color;
     };
-    for (const Case& c : {Case{"0xFF0000", eng::Color3B(255, 0, 0)}, Case{"0Xff0000", eng::Color3B(255, 0, 0)},
-                          Case{"16711680", eng::Color3B(255, 0, 0)}, Case{"255:0:0", eng::Color3B(255, 0, 0)},
-                          Case{"ff0000", eng::Color3B(0, 0, 0)}, Case{"0x00FF00", eng::Color3B(0, 255, 0)},
-                          Case{"1:2:3", eng::Color3B(1, 2, 3)}}) {
+    for (const Case& c :
+         {Case{"0xFF0000", eng::Color3B(255, 0, 0)}, Case{"0Xff0000", eng::Color3B(255, 0, 0)},
+          Case{"16711680", eng::Color3B(255, 0, 0)}, Case{"255:0:0", eng::Color3B(255, 0, 0)},
+          Case{"ff0000", eng::Color3B(0, 0, 0)}, Case{"0x00FF00", eng::Color3B(0, 255, 0)},
+          Case{"1:2:3", eng::Color3B(1, 2, 3)}}) {
         Widget* root = loadWithCsv(std::string("-,-,-,Panel_top,setcolor,") + c.value + "\n");
         EXPECT_EQ(at(root, "Panel_top")->getColor(), c.color) << c.value;
     }
@@ -197,7 +238,8 @@ TEST_F(LayoutOverridesTest, TheIniFormComesFirstAndNamesItsSectionsByTextOrInclu
 }
 
 TEST_F(LayoutOverridesTest, PlaceholderPanelsBecomeTheirArmatures) {
-    write("res/armatures/fire.csb", R"({"name": "fire", "movements": [{"name": "burn", "frames": 30, "loop": true}]})");
+    write("res/armatures/fire.csb",
+          R"({"name": "fire", "movements": [{"name": "burn", "frames": 30, "loop": true}]})");
     write("res/publish/Anim.csb", R"({"root": {"class": "Layout", "name": "root", "children": [
       {"class": "Layout", "name": "Armature_fire", "children": [
         {"class": "Widget", "name": "fire.csb", "position": [12, 34], "anchor": [0.25, 0.75]},

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "UiFixture.h"
 #include "core/GoodsManager.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 #include "ui/MsgBoxUI.h"
 
 namespace {
@@ -56,11 +56,12 @@ TEST_F(MsgBoxTest, EachTypeShowsItsPanelAndItsRowOfButtons) {
         const char* row;
     };
     const char* rows[] = {"Panel_ok", "Panel_exit", "Panel_update"};
-    for (const Case& c : {Case{0, "Panel_normal", "Panel_ok"}, Case{1, "Panel_normal", "Panel_exit"},
-                          Case{2, "Panel_quick_charge", ""}, Case{3, "Panel_exit_confirm", ""},
-                          Case{4, "Panel_charge_box", ""}, Case{5, "Panel_normal", "Panel_update"},
-                          Case{6, "Panel_normal", "Panel_update"}, Case{7, "Panel_bigwinner_box", ""},
-                          Case{8, "Panel_loading", ""}, Case{9, "Panel_scene_select", ""}, Case{12, "", ""}}) {
+    for (const Case& c :
+         {Case{0, "Panel_normal", "Panel_ok"}, Case{1, "Panel_normal", "Panel_exit"},
+          Case{2, "Panel_quick_charge", ""}, Case{3, "Panel_exit_confirm", ""},
+          Case{4, "Panel_charge_box", ""}, Case{5, "Panel_normal", "Panel_update"},
+          Case{6, "Panel_normal", "Panel_update"}, Case{7, "Panel_bigwinner_box", ""},
+          Case{8, "Panel_loading", ""}, Case{9, "Panel_scene_select", ""}, Case{12, "", ""}}) {
         MsgBoxUI* box = MsgBoxUI::create();
         box->setType(c.type);
         EXPECT_EQ(box->getType(), c.type);
@@ -73,8 +74,10 @@ TEST_F(MsgBoxTest, EachTypeShowsItsPanelAndItsRowOfButtons) {
             EXPECT_EQ(box->getCurShowTheme(), nullptr) << c.type;
         }
         EXPECT_FALSE(shown(box, "Panel_mask"));
-        if (std::string(c.panel) == "Panel_normal")
-            for (const char* row : rows) EXPECT_EQ(shown(box, row), std::string(row) == c.row) << c.type << row;
+        if (std::string(c.panel) == "Panel_normal") {
+            for (const char* row : rows)
+                EXPECT_EQ(shown(box, row), std::string(row) == c.row) << c.type << row;
+        }
         box->removeFromParent();
     }
 }
@@ -119,6 +122,12 @@ TEST_F(MsgBoxTest, ABackgroundTapClosesOnlyOnceOpenedAndOnlyWhenAllowed) {
     runFrames(1);
     EXPECT_EQ(scene_->getChildByTag(200), nullptr);
 
+    MsgBoxUI* inside = opened(0);
+    eng::TouchInjector::tap(inside->getPosition() + eng::Vec2(-200, 0));  // on the panel, off its buttons
+    runFrames(1);
+    EXPECT_EQ(scene_->getChildByTag(200), inside);
+    inside->removeFromParent();
+
     MsgBoxUI* kept = opened(0);
     kept->setCloseWhenClickBg(false);
     eng::TouchInjector::tap(corner);
@@ -129,7 +138,8 @@ TEST_F(MsgBoxTest, ABackgroundTapClosesOnlyOnceOpenedAndOnlyWhenAllowed) {
 TEST_F(MsgBoxTest, ASecondCommonMessageReplacesTheFirst) {
     std::vector<int> pressed;
     MsgBoxUI* first = MsgBoxUI::showCommonMessage("一", "提示");
-    MsgBoxUI* second = MsgBoxUI::showCommonMessage("二", "提示", [&pressed](MsgBoxUI::ButtonIndex i) { pressed.push_back(i); });
+    MsgBoxUI* second = MsgBoxUI::showCommonMessage(
+        "二", "提示", [&pressed](MsgBoxUI::ButtonIndex i) { pressed.push_back(i); });
     int boxes = 0;
     for (eng::Node* child : scene_->getChildren()) boxes += child->getTag() == MsgBoxUI::kCommonTag;
     EXPECT_EQ(boxes, 1);
@@ -147,13 +157,17 @@ TEST_F(MsgBoxTest, MessageBoxButtonRowsFollowTheNumberOfTitles) {
     MsgBoxUI* one = MsgBoxUI::showMessageBox("标题", "内容", {"好的"});
     EXPECT_TRUE(shown(one, "Panel_ok"));
     EXPECT_FALSE(shown(one, "Panel_update"));
-    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(button(one, "Panel_ok", "Button_ok"), "Label_title")->getString(), "好的");
+    EXPECT_EQ(
+        NodeHelper::find<eng::ui::Text>(button(one, "Panel_ok", "Button_ok"), "Label_title")->getString(),
+        "好的");
     MsgBoxUI* two = MsgBoxUI::showMessageBox("标题", "内容", {"更新", "以后"});
     EXPECT_FALSE(shown(two, "Panel_ok"));
     EXPECT_TRUE(shown(two, "Panel_update"));
-    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(button(two, "Panel_update", "Button_update"), "Label_title")->getString(),
+    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(button(two, "Panel_update", "Button_update"), "Label_title")
+                  ->getString(),
               "更新");
-    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(button(two, "Panel_update", "Button_cancel"), "Label_title")->getString(),
+    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(button(two, "Panel_update", "Button_cancel"), "Label_title")
+                  ->getString(),
               "以后");
 }
 
@@ -179,9 +193,27 @@ TEST_F(MsgBoxTest, TheBigWinnerBannerShowsFromTenThousandCoinsAndOneAtATime) {
     EXPECT_EQ(MsgBoxUI::createBigWinnerBox(&info), nullptr);
 }
 
+TEST_F(MsgBoxTest, TheRechargeShortcutPressesTheRunningScenesRechargeButton) {
+    int pressed = 0;
+    auto* purchase = eng::ui::Button::create();
+    purchase->setName("Button_purchase");
+    purchase->setContentSize(eng::Size(10, 10));
+    purchase->addClickEventListener([&pressed](eng::Ref*) { ++pressed; });
+    scene_->addChild(purchase);
+    MsgBoxUI::alertMall();
+    EXPECT_EQ(pressed, 0);  // not the hall
+    scene_->setTag(SceneTag::kHall);
+    MsgBoxUI::alertMall();
+    EXPECT_EQ(pressed, 1);
+    scene_->setTag(SceneTag::kShark);
+    MsgBoxUI::alertMall();  // the rooms press "Button_recharge"
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(MsgBoxTest, TheQuickRechargeBoxIsOpenedOnceAndPaysForItsGoods) {
-    std::filesystem::copy(std::string(HC_RES_DIR) + "/config", roots_.dir() + "res/config",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        std::string(HC_RES_DIR) + "/config", roots_.dir() + "res/config",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     eng::FileUtils::getInstance().purgeCachedEntries();
     GoodsManager::getInstance()->reloadCfg();
     config("enable_uiconfig_ini,0\nenable_uiconfig_cvs,0\nmax_toast_num,5\n");

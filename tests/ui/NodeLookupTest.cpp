@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "UiFixture.h"
 #include "engine/EventDispatcher.h"
 #include "engine/GLProgram.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
+#include "ui/ActionHelper.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST_F(NodeLookupTest, DepthFirstInChildOrderFindsAGrandchildBeforeALaterChild) 
     EXPECT_EQ(NodeHelper::GetChildByTagRecursion(root, 7), deep);
     EXPECT_EQ(NodeHelper::GetChildByNameRecursion(root, "root"), nullptr);  // the node itself is excluded
     EXPECT_EQ(NodeHelper::GetChildByNameRecursion(nullptr, "x"), nullptr);
-    EXPECT_EQ(NodeHelper::GetChildByConditionRecursion(root, [](eng::Node* n) { return n->getChildrenCount() == 1; }),
+    EXPECT_EQ(NodeHelper::GetChildByConditionRecursion(
+                  root, [](eng::Node* n) { return n->getChildrenCount() == 1; }),
               first);
 }
 
@@ -67,7 +69,8 @@ TEST_F(NodeLookupTest, TheBadgeShowsItsCountClampedToNine) {
         bool shown;
         const char* text;
     };
-    for (const Case& c : {Case{0, false, "0"}, Case{1, true, "1"}, Case{12, true, "9"}, Case{-3, false, "0"}}) {
+    for (const Case& c :
+         {Case{0, false, "0"}, Case{1, true, "1"}, Case{12, true, "9"}, Case{-3, false, "0"}}) {
         NodeHelper::SetNewMsgTag(root, c.count);
         EXPECT_EQ(image->isVisible(), c.shown) << c.count;
         EXPECT_EQ(label->getString(), c.text) << c.count;
@@ -98,11 +101,15 @@ TEST_F(NodeLookupTest, GreyOutReachesPicturesOfChildrenAndOfWidgetRenderers) {
     auto* button = eng::ui::Button::create("publish/none.png");
     panel->addChild(button);
     NodeHelper::AddColorGray(panel, false);
-    EXPECT_EQ(panel->getBackGroundImage()->getGLProgramName(), eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
-    EXPECT_NE(image->getImageRenderer()->getGLProgramName(), eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
+    EXPECT_EQ(panel->getBackGroundImage()->getGLProgramName(),
+              eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
+    EXPECT_NE(image->getImageRenderer()->getGLProgramName(),
+              eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
     NodeHelper::AddColorGray(panel, true);
-    EXPECT_EQ(image->getImageRenderer()->getGLProgramName(), eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
-    EXPECT_EQ(button->getRendererNormal()->getGLProgramName(), eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
+    EXPECT_EQ(image->getImageRenderer()->getGLProgramName(),
+              eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
+    EXPECT_EQ(button->getRendererNormal()->getGLProgramName(),
+              eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_GRAY);
     NodeHelper::RemoveColorGray(panel, true);
     EXPECT_EQ(button->getRendererNormal()->getGLProgramName(),
               eng::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
@@ -122,6 +129,21 @@ TEST_F(NodeLookupTest, AReceivedSmsMatchingThePatternPostsItsCode) {
     events.dispatchCustomEvent("received_SMS", std::vector<std::string>{"验证码 1234"});
     events.removeEventListener(id);
     EXPECT_EQ(codes, (std::vector<std::string>{"482913", "1234"}));
+}
+
+TEST_F(NodeLookupTest, EditorTimelinesAreFoundByNameInThePayTypeVariantWhenItExists) {
+    write("res/publish/Hall.csb",
+          R"({"animations": [{"name": "open", "endFrame": 30}], "root": {"class": "Layout"}})");
+    write("res/publish/Hall_3.csb",
+          R"({"animations": [{"name": "open", "endFrame": 60}], "root": {"class": "Layout"}})");
+    eng::TimelineAction* plain = ActionHelper::GetActionByName("Hall.csb", "open");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getEndFrame(), 30);
+    payType(3);
+    eng::TimelineAction* variant = ActionHelper::GetActionByName("Hall.csb", "open");
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->getEndFrame(), 60);
+    EXPECT_EQ(ActionHelper::GetActionByName("Hall.csb", "missing"), nullptr);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // bitmap-font numbers, rolling down, fading a whole tree and moving a loading bar.
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "UiFixture.h"
 #include "ui/CustomActions.h"
 
 namespace {
@@ -45,8 +45,9 @@ TEST_F(NumberActionsTest, BitmapNumbersAreShortenedByCuttingDigits) {
         int maxDigits;
         const char* text;
     };
-    for (const Case& c : {Case{123456789, 6, "1.234亿"}, Case{1234567, 6, "123.4万"}, Case{123456, 6, "123456"},
-                          Case{12345678, 7, "1234.5万"}, Case{12345678, 6, "1234万"}, Case{99, 0, "99"}}) {
+    for (const Case& c :
+         {Case{123456789, 6, "1.234亿"}, Case{1234567, 6, "123.4万"}, Case{123456, 6, "123456"},
+          Case{12345678, 7, "1234.5万"}, Case{12345678, 6, "1234万"}, Case{99, 0, "99"}}) {
         EXPECT_EQ(NumberChangeAction::shortened(c.value, c.maxDigits), c.text) << c.value;
     }
 }

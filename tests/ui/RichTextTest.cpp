@@ -6,19 +6,22 @@
 
 #include <string>
 
-#include "engine/Touch.h"
 #include "UiFixture.h"
+#include "engine/Touch.h"
+#include "engine/ui/Layout.h"
 #include "ui/RichText.h"
 
 namespace {
 
 class RichTextTest : public UiFixture {
 protected:
-    RichTextUI* decode(const std::string& text, eng::Color3B& color, bool perCharacter = false, int fontSize = 20) {
+    RichTextUI* decode(const std::string& text, eng::Color3B& color, bool perCharacter = false,
+                       int fontSize = 20) {
         RichTextUI* view = RichTextUI::create();
         view->setContentSize(eng::Size(200, 400));
         int tag = 1;
-        NodeHelper::getInstance()->DecodeRichText(view, text.c_str(), color, fontSize, tag, perCharacter, 1.f);
+        NodeHelper::getInstance()->DecodeRichText(view, text.c_str(), color, fontSize, tag, perCharacter,
+                                                  1.f);
         return view;
     }
     RichTextUI* decode(const std::string& text) {
@@ -37,7 +40,8 @@ protected:
         for (int i = 0; i < count; ++i) installPicture("publish/smiley/smiley_" + std::to_string(i) + ".png");
     }
     void installPicture(const std::string& path) {
-        static const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x24\0\0\0\x24\x08\x06\0\0\0", 29);
+        static const std::string kPng =
+            std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x24\0\0\0\x24\x08\x06\0\0\0", 29);
         write("res/" + path, kPng);
     }
 };
@@ -80,8 +84,8 @@ TEST_F(RichTextTest, UrlPairsBecomeLinksOtherPairsHideTheirContentAndSpacesAreLi
     RichTextUI* spaced = decode("[url]a b[/url]");
     ASSERT_EQ(kinds(spaced), "T");
     EXPECT_EQ(textOf(spaced, 0), "[url]a b[/url]");
-    EXPECT_EQ(kinds(decode("[url]a[/b]")), "T");  // names differ: no pair
-    EXPECT_EQ(kinds(decode("[url]http://x")), "T");  // unclosed
+    EXPECT_EQ(kinds(decode("[url]a[/b]")), "T");                    // names differ: no pair
+    EXPECT_EQ(kinds(decode("[url]http://x")), "T");                 // unclosed
     EXPECT_EQ(kinds(decode("[b][url]http://x[/url][/b]")), "TCT");  // nested: the inner pair renders
 }
 
@@ -116,11 +120,52 @@ TEST_F(RichTextTest, LongRunsWrapAtTheViewsWidthAndAnExactFitIsNotSplit) {
     EXPECT_EQ(huge->getLines().size(), 2u);
 }
 
+TEST_F(RichTextTest, ThePerWordModeWrapsLikeTheDefaultWithFewerLabelsOnceWidthsAreKnown) {
+    RichTextUI::clearWidthCache();
+    for (bool perWord : {false, true, true}) {
+        eng::Color3B color = eng::Color3B::WHITE;
+        RichTextUI* view = decode("abcdefghijklmnopqrstuvwxy", color, false, 40);
+        view->setPerWord(perWord);
+        view->formatText();
+        ASSERT_EQ(view->getLines().size(), 3u) << perWord;
+        std::string first;
+        for (eng::Node* n : view->getLines()[0]) first += static_cast<LinkLable*>(n)->getString();
+        EXPECT_EQ(first, "abcdefghij") << perWord;
+    }
+    // Once every character's width is cached, each line is one label.
+    eng::Color3B color = eng::Color3B::WHITE;
+    RichTextUI* view = decode("abcdefghijklmnopqrstuvwxy", color, false, 40);
+    view->setPerWord(true);
+    view->formatText();
+    EXPECT_EQ(view->getLines()[0].size(), 1u);
+}
+
+TEST_F(RichTextTest, ALinkOutsideAClippingPanelAboveItIsNotTapped) {
+    eng::Scene* scene = runScene();
+    auto* panel = eng::ui::Layout::create();
+    panel->setContentSize(eng::Size(50, 50));
+    panel->setClippingEnabled(true);
+    scene->addChild(panel);
+    int tag = 0;
+    RichTextUI* view = NodeHelper::getInstance()->quickCreateText(
+        panel, eng::Vec2(0, 0), "[url]http://a.example/long/path[/url]", eng::Color3B::WHITE, 20, tag, 400);
+    view->setPosition(eng::Vec2(0, 0));
+    runFrames(1);
+    platform::JavaHost::getInstance().clearCalls();
+    eng::TouchInjector::tap(eng::Vec2(120, 10));  // on the label, beyond the panel's edge
+    EXPECT_TRUE(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl").empty());
+    eng::TouchInjector::tap(eng::Vec2(20, 10));
+    EXPECT_EQ(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl").size(), 1u);
+}
+
 TEST_F(RichTextTest, TheViewKeepsItsNewestLinesUpToTheLimit) {
     RichTextUI* view = RichTextUI::create();
     view->setContentSize(eng::Size(300, 300));
     for (int i = 0; i < 250; ++i) {
-        view->insertElement(RichItemText::create(0, eng::Color3B::WHITE, 255, ("line " + std::to_string(i)).c_str(), "", 20));
+        view->insertElement(
+            RichItemText::create(0, eng::Color3B::WHITE, 255, ("line " + std::to_string(i)).c_str(), "", 20));
         view->insertNewLine();
     }
     view->removeLastElement();
@@ -151,12 +196,14 @@ TEST_F(RichTextTest, ATappedLinkOpensOnlyWebAddresses) {
     for (const char* address : {"http://a.example/x", "ftp://a.example/x"}) {
         int tag = 0;
         RichTextUI* view = NodeHelper::getInstance()->quickCreateText(
-            scene, eng::Vec2(0, 0), std::string("[url]") + address + "[/url]", eng::Color3B::WHITE, 20, tag, 300);
+            scene, eng::Vec2(0, 0), std::string("[url]") + address + "[/url]", eng::Color3B::WHITE, 20, tag,
+            300);
         view->setPosition(eng::Vec2(100, 100));
         runFrames(1);
         platform::JavaHost::getInstance().clearCalls();
         eng::TouchInjector::tap(eng::Vec2(105, 110));
-        const auto calls = platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
+        const auto calls =
+            platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
         EXPECT_EQ(calls.size(), std::string(address).compare(0, 4, "http") == 0 ? 1u : 0u) << address;
         view->removeFromParent();
     }

@@ -2,8 +2,8 @@
 // rich text in its frame, the lock's caption and spinner, and a lock kept across a scene change.
 #include <gtest/gtest.h>
 
-#include "engine/ui/Text.h"
 #include "UiFixture.h"
+#include "engine/ui/Text.h"
 #include "ui/RichText.h"
 
 namespace {
@@ -64,6 +64,23 @@ TEST_F(ToastAndLockTest, TheLockShowsItsCaptionSpinsAndKeepsItsKeysAcrossASceneC
     EXPECT_TRUE(LoadingUI::hasInstance());  // the first key still has time
     runSeconds(0.5, 0.25f);
     EXPECT_FALSE(LoadingUI::hasInstance());
+}
+
+TEST_F(ToastAndLockTest, AnAnchorBringsTheSpinnerLevelWithItsMiddleAndTheCaptionAlong) {
+    eng::Scene* scene = runScene();
+    eng::Node* anchor = eng::Node::create();
+    anchor->setContentSize(eng::Size(100, 60));
+    anchor->setPosition(eng::Vec2(50, 200));
+    scene->addChild(anchor);
+    LoadingUI* lock = LoadingUI::GetInstance();
+    lock->lock("a", "", 10000);
+    eng::Node* flag = NodeHelper::GetChildByNameRecursion(lock, "flag_icon");
+    eng::Node* title = NodeHelper::GetChildByNameRecursion(lock, "Label_title");
+    const float gap = flag->getPositionY() - title->getPositionY();
+    lock->lock("a", "", 10000, anchor);
+    EXPECT_FLOAT_EQ(flag->convertToWorldSpace(eng::Vec2(0, 0)).y, 230);
+    EXPECT_FLOAT_EQ(flag->getPositionY() - title->getPositionY(), gap);
+    EXPECT_EQ(lock->getRemaining("a"), 20000);
 }
 
 }  // namespace

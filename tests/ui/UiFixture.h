@@ -59,14 +59,14 @@ protected:
     }
     // The shipped layouts and pictures under publish/ of the project's resources.
     void installShippedResources() {
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", roots_.dir() + "res/publish",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::string(HC_RES_DIR) + "/publish", roots_.dir() + "res/publish",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         eng::FileUtils::getInstance().purgeCachedEntries();
     }
     static void payType(int type) {
-        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType", "()I",
-                                                    type);
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType",
+                                                    "()I", type);
         NodeHelper::resetFiltersForTest();
     }
     std::string write(const std::string& relative, const std::string& bytes) {

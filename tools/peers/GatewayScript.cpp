@@ -17,7 +17,8 @@ namespace {
 
 // Cuts a line into words; a quoted word keeps its blanks (escapes \" \\ \n). A "#" outside quotes
 // ends the line. quoted[i] tells whether word i was quoted.
-bool words(const std::string& line, std::vector<std::string>& out, std::vector<bool>& quoted, std::string& error) {
+bool words(const std::string& line, std::vector<std::string>& out, std::vector<bool>& quoted,
+           std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -52,7 +53,8 @@ bool words(const std::string& line, std::vector<std::string>& out, std::vector<b
             continue;
         }
         size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#')
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+               line[end] != '#')
             ++end;
         out.push_back(line.substr(i, end - i));
         quoted.push_back(false);
@@ -155,16 +157,16 @@ std::string GatewayScript::encode(const Packet& packet, const std::string& reque
     std::string body;
     for (const Field& f : packet.fields) {
         switch (f.kind) {
-        case Field::Int:
-            putBE(body, f.value, f.width);
-            break;
-        case Field::Echo:
-            for (int i = 0; i < f.width; ++i)
-                body.push_back(f.offset + i < request.size() ? request[f.offset + i] : '\0');
-            break;
-        case Field::Bytes:
-            body += f.bytes;
-            break;
+            case Field::Int:
+                putBE(body, f.value, f.width);
+                break;
+            case Field::Echo:
+                for (int i = 0; i < f.width; ++i)
+                    body.push_back(f.offset + i < request.size() ? request[f.offset + i] : '\0');
+                break;
+            case Field::Bytes:
+                body += f.bytes;
+                break;
         }
     }
     std::string out;
@@ -275,7 +277,8 @@ bool GatewayScript::check(const Packet& packet, std::string& error) {
     const std::string encoded = encode(packet, std::string());
     auto decoded = std::make_unique<CSProto::packs>();
     unsigned int left = static_cast<unsigned int>(encoded.size());
-    const std::string where = "line " + std::to_string(packet.line) + ": packet " + std::to_string(packet.cmd);
+    const std::string where =
+        "line " + std::to_string(packet.line) + ": packet " + std::to_string(packet.cmd);
     try {
         decoded->Decode(encoded.data(), left);
     } catch (const CSProto_Invalid& e) {
@@ -310,7 +313,8 @@ void GatewayScript::install(TestGateway& gateway) const {
         if (b.trigger == -1) {
             std::string burst;
             for (const Step& s : b.steps)
-                if (!s.close) burst += TestGateway::gameFrameBytes(encode(s.packet, {}), s.packet.plain ? "" : key);
+                if (!s.close)
+                    burst += TestGateway::gameFrameBytes(encode(s.packet, {}), s.packet.plain ? "" : key);
             gateway.setBurstAfterAuth(burst);
             continue;
         }
@@ -336,7 +340,8 @@ void GatewayScript::install(TestGateway& gateway) const {
                     close = true;
                     continue;
                 }
-                frames.push_back(TestGateway::gameFrameBytes(encode(s.packet, request.body), s.packet.plain ? "" : key));
+                frames.push_back(
+                    TestGateway::gameFrameBytes(encode(s.packet, request.body), s.packet.plain ? "" : key));
             }
             if (close) gw->closeClient();
             return frames;

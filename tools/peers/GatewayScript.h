@@ -31,10 +31,10 @@ class GatewayScript {
 public:
     struct Field {
         enum Kind { Int, Echo, Bytes } kind = Int;
-        int width = 0;          // Int and Echo
+        int width = 0;  // Int and Echo
         unsigned long long value = 0;
-        size_t offset = 0;      // Echo
-        std::string bytes;      // Bytes
+        size_t offset = 0;  // Echo
+        std::string bytes;  // Bytes
     };
     struct Packet {
         int cmd = 0;

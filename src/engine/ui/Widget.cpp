@@ -22,7 +22,10 @@ bool Widget::init() {
 
 Widget::~Widget() {
     if (_touchListener) EventDispatcher::getInstance().removeEventListener(_touchListener->getId());
-    for (Node* child : _protectedChildren) child->release();
+    for (Node* child : _protectedChildren) {
+        setProtectedParent(child, nullptr);
+        child->release();
+    }
 }
 
 std::string Widget::getDescription() const {
@@ -176,6 +179,24 @@ void Widget::propagateTouchEvent(TouchEventType event, Touch* touch) {
 void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     if (!_propagateTouchEvents) return;
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
+}
+
+void Widget::runTouchPhase(TouchEventType phase) {
+    RefPtr<Widget> keep(this);
+    switch (phase) {
+        case TouchEventType::BEGAN:
+            pushDownEvent();
+            break;
+        case TouchEventType::MOVED:
+            moveEvent();
+            break;
+        case TouchEventType::ENDED:
+            releaseUpEvent();
+            break;
+        case TouchEventType::CANCELED:
+            cancelUpEvent();
+            break;
+    }
 }
 
 void Widget::pushDownEvent() {
@@ -368,21 +389,39 @@ void Widget::copyProperties(const Widget* model) {
 // ---- Internal renderers ----
 
 void Widget::addProtectedChild(Node* child) {
-    if (!child ||
+    if (!child || child == this || child->getParent() ||
         std::find(_protectedChildren.begin(), _protectedChildren.end(), child) != _protectedChildren.end())
         return;
     child->retain();
     _protectedChildren.push_back(child);
+    setProtectedParent(child, this);
     if (_running) child->onEnter();
 }
 
 void Widget::removeProtectedChild(Node* child) {
+    removeProtectedChildNode(child, true);
+}
+
+void Widget::removeProtectedChildNode(Node* child, bool cleanup) {
     auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
     if (it == _protectedChildren.end()) return;
     _protectedChildren.erase(it);
     if (child->isRunning()) child->onExit();
-    child->cleanup();
+    if (cleanup) child->cleanup();
+    setProtectedParent(child, nullptr);
     child->release();
+}
+
+void Widget::visitProtectedChildren() {
+    std::vector<RefPtr<Node>> renderers(_protectedChildren.begin(), _protectedChildren.end());
+    for (auto& child : renderers)
+        if (child->getParent() == this) child->visit();
+}
+
+void Widget::visit() {
+    if (!isShownSelf()) return;
+    visitProtectedChildren();
+    Node::visit();
 }
 
 void Widget::onEnter() {

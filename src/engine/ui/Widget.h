@@ -100,6 +100,10 @@ public:
     // The nearest ancestor that is a widget, or null.
     Widget* getWidgetParent() const;
     const std::shared_ptr<EventListenerTouchOneByOne>& getTouchListener() const { return _touchListener; }
+    // Runs the widget's own handling of one touch phase without a touch (BEGAN its push-down
+    // handling, MOVED its move handling, ENDED its release: touch callback then click callback,
+    // CANCELED its cancel handling), for overlays that press the widget they stand over.
+    void runTouchPhase(TouchEventType phase);
 
     // ---- Position and size ----
     void setPosition(const Vec2& position) override;
@@ -148,14 +152,18 @@ public:
     Widget* clone() const;
 
     // ---- Internal renderers ----
-    // Retained, entered and exited with the widget; not among getChildren(). Their parent is null.
+    // Retained, entered, exited and visited with the widget (before its children); not among
+    // getChildren(). Their parent is the widget, so world space, isShow and hit tests count it. A
+    // node that already has a parent is refused.
     void addProtectedChild(Node* child);
     void removeProtectedChild(Node* child);
+    void removeProtectedChildNode(Node* child, bool cleanup) override;
     const std::vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    void visit() override;
 
     Widget();
 
@@ -178,6 +186,8 @@ protected:
     virtual void releaseUpEvent();
     void cancelUpEvent();
     void propagateTouchEvent(TouchEventType event, Touch* touch);
+    // For subclasses that visit their children themselves.
+    void visitProtectedChildren();
 
     bool _enabled = true;
     bool _bright = true;

@@ -1,0 +1,43 @@
+// Fuzzes the UI toolkit's readers of outside text: the chat and toast mark-up decoded into a
+// rich-text view and laid out at a width taken from the input, and one override attribute (name
+// and value from the input) applied to a small widget tree. Any input ends without a crash, a hang
+// or a leak; the view never lays out more lines than its limit.
+#include <cstdint>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > (1u << 14)) return 0;
+    const uint8_t mode = data[0];
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (mode % 2 == 0) {
+        eng::RefPtr<RichTextUI> view(RichTextUI::create());
+        view->setContentSize(eng::Size(static_cast<float>(1 + mode), 100));
+        view->setLineLimit(20);
+        view->setPerWord(mode % 4 == 2);
+        eng::Color3B color = eng::Color3B::WHITE;
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(view.get(), text.c_str(), color, 1 + mode % 40, tag,
+                                                  mode % 8 == 4, 1.f);
+        view->formatText();
+        if (view->getLines().size() > 20) __builtin_trap();
+    } else {
+        const size_t split = text.find(',');
+        const std::string name = text.substr(0, split);
+        const std::string value = split == std::string::npos ? std::string() : text.substr(split + 1);
+        eng::RefPtr<eng::ui::Layout> root(eng::ui::Layout::create());
+        eng::Node* targets[] = {root.get(), eng::ui::Text::create("t", "", 20), eng::ui::ImageView::create(),
+                                eng::ui::ListView::create(), eng::Node::create()};
+        for (size_t i = 1; i < 5; ++i) root->addChild(targets[i]);
+        NodeHelper::ApplyAttribute(targets[mode / 2 % 5], name, value);
+    }
+    eng::AutoreleasePool::getInstance()->clear();
+    return 0;
+}
