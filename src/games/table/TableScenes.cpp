@@ -1,6 +1,7 @@
 #include "games/table/TableScenes.h"
 
 #include "core/ServiceRegistry.h"
+#include "games/table/TableDialogs.h"
 
 GoldenMinerScene* GoldenMinerScene::create() {
     return eng::createRef<GoldenMinerScene>();
@@ -24,6 +25,8 @@ void registerTableStandIns() {
     games.enterGoldenMiner = [](const CSProto::CMD_GOLDMINER_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<GoldenMinerScene>(m);
     };
+    games.createThreeCardsSessionUI = []() -> eng::Node* { return ThreeCardsSessionUI::create(); };
+    games.createGoldenMinerSessionUI = []() -> eng::Node* { return GoldenMinerSessionUI::create(); };
     games.enterReelSlot = [](const CSProto::CMD_LABA_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<ReelSlotScene>(m);
     };
