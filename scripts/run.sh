@@ -3,10 +3,11 @@
 # test HTTP server (address directory and account system) on loopback with the road's scripts, and
 # runs hallcore on the bundled resources, which plays the road: start-up, start screen, directory,
 # guest login through the account system, authentication to the gateway, the hall with the
-# player's coins, a game card and the way back. It prints hallcore's trace and exits 0 when the
+# player's coins, a round of the fruit machine, a hand at the three-card table and the ways back. It prints hallcore's trace and exits 0 when the
 # road was played, non-zero with the step that failed otherwise.
 #
-#   bash scripts/run.sh                 the road (card 101, the fruit machine)
+#   bash scripts/run.sh                 the road (card 101, the fruit machine, then card 700, a hand
+#                                       at the three-card table)
 #   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
@@ -71,6 +72,6 @@ http_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/http
 echo "servers: gateway 127.0.0.1:$gateway_port, directory and account system 127.0.0.1:$http_port"
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 101 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 101 --open-game 700 "$@" || status=$?
 exec 7>&-
 exit $status

@@ -8,7 +8,10 @@
 // comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
 // scene comes up and the player goes back to the hall. In the fruit machine the player first plays a
 // round: one bet on the first area when betting opens, then, once the next round's betting opens,
-// the exit box back to the hall. Each step has a time limit; the road ends
+// the exit box back to the hall. At the three-card table (700) the room list's first room is tapped
+// and one hand is played: ready, a look at the own cards, one call on the own turn, the result,
+// then the table's exit frame back to the hall. Further games follow from the hall in turn. Each
+// step has a time limit; the road ends
 // when its last step is done (passed) or a step runs out of time (failed, naming the step).
 #pragma once
 
@@ -17,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "net/MsgDispatcher.h"
 
@@ -28,6 +32,7 @@ struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
     int openGame = -1;        // the scene id of the card to tap (-1: none)
+    std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
     double stepSeconds = 20;  // wall-clock time limit of one step
 };
 
@@ -50,7 +55,7 @@ public:
     static std::string commandName(unsigned cmd, bool fromClient);
 
 private:
-    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, RoomRound, BackToHall, Done };
+    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, RoomList, Game, RoomRound, TableHand, BackToHall, Done };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();
@@ -59,6 +64,11 @@ private:
     bool tapCard();
     // The fruit machine's round; true once the player has left through the exit box.
     bool playRoomRound();
+    // The three-card room list: taps the first ordinary room; true once tapped.
+    bool tapTableRoom();
+    // One hand at the three-card table: ready, look, one call, the result, then the exit frame
+    // back to the hall; true once the player has left.
+    bool playTableHand();
     static const char* stepName(Step step);
 
     RoadOptions m_options;
@@ -76,4 +86,7 @@ private:
     bool m_roomBet = false;
     uint32_t m_betRound = 0;
     MsgDispatcher::Callback m_onPacket;
+    int m_tableStage = 0;
+    bool m_tableResult = false;
+    std::string m_tableShown;
 };
