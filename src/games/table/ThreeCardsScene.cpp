@@ -156,8 +156,13 @@ void ThreeCardsScene::initUI() {
             else
                 MsgHelper::SendZjhChangeRoom();
         });
-        for (const char* close : {"Button_exit_close", "Button_exit_cancel"})
-            onRelease(sub(close), [frame] { frame->setVisible(false); });
+        // Both frames have their own cancel button.
+        for (const char* part : {"Image_exit_frame_2_1", "Image_exit_frame_2_2"}) {
+            eng::Node* inner = sub(part);
+            if (!inner) continue;
+            for (const char* close : {"Button_exit_close", "Button_exit_cancel"})
+                onRelease(NodeHelper::GetChildByNameRecursion(inner, close), [frame] { frame->setVisible(false); });
+        }
         onRelease(sub("Button_exit_ok"), [frame] {
             frame->setVisible(false);
             if (frame->getTag() == 1)
