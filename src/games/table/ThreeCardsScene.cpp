@@ -18,10 +18,15 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Text.h"
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
+#include "games/table/TableDialogs.h"
 #include "ui/NodeHelper.h"
+#include "ui/UIBase.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -101,6 +106,7 @@ bool ThreeCardsScene::init() {
     initFunctionsBtn();
     initPlayersFrame();
     initProgress();
+    initChatFrame();
     initCompareUI();
     initBalanceUI();
     showNode(findNode("Image_count_down_frame"), false);
@@ -172,7 +178,21 @@ void ThreeCardsScene::initUI() {
         });
     }
     onRelease(findNode("Button_zjh_exit"), [this] { showExitFrame(); });
-    onRelease(findNode("Button_add_help"), [] {});
+    onRelease(findNode("Button_add_help"), [this] {
+        eng::Node* host = findNode("Panel_sub");
+        if (!host) return;
+        auto* helper = dynamic_cast<UIBase*>(host->getChildByName("Panel_helper"));
+        if (!helper) {
+            helper = ZJHelperUI::create(1, true, true);
+            if (!helper) return;
+            helper->setName("Panel_helper");
+            host->addChild(helper);
+        }
+        helper->open();
+    });
+    // Dealer pictures: those not above the room's map id are shown.
+    if (eng::Node* girls = findNode("Panel_girls"))
+        for (eng::Node* girl : girls->getChildren()) girl->setVisible(girl->getLocalZOrder() <= m_lastMapId);
 }
 
 void ThreeCardsScene::showExitFrame() {
@@ -442,6 +462,9 @@ void ThreeCardsScene::initMsg() {
     });
     observe(302, [this](const KConnectProto::packs&, const CSProto::packs& p) { onAttChange(p.Body<CSProto::CMD_ATT_CHANGESC>()); });
     observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) { onChat(p.Body<CSProto::CMD_CHATSC>()); });
+    observe(207, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onChatHistory(p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>());
+    });
     observe(1518, [this](const KConnectProto::packs&, const CSProto::packs& p) { onKick(p.Body<CSProto::CMD_ZJH_DO_KICKPLAYERSC>()); });
 }
 
@@ -975,7 +998,7 @@ void ThreeCardsScene::initFunctionsBtn() {
     onRelease(getButton(4), [] { MsgHelper::SendZjhViewCard(); });
     onRelease(getButton(5), [this] { pressCompare(); });
     onRelease(getButton(6), [this] { pressFold(); });
-    onRelease(getButton(8), [this] { showNode(findNode("Panel_chat"), true); });
+    onRelease(getButton(8), [this] { showChatFrame(); });
     onRelease(getButton(9), [] { MsgHelper::SendZjhReady(); });
     if (auto* box = dynamic_cast<eng::ui::CheckBox*>(getButton(7))) {
         m_autoCall = box->isSelected();
@@ -1456,8 +1479,19 @@ void ThreeCardsScene::sendPreMessage(uint32_t id, const std::string& text) {
 }
 
 void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
+    const std::string text(msg.text.View());
+    if (msg.tableLine == 0) {
+        static const int kBannerChannels[] = {1, 3, 4, 5, 6};
+        if (std::find(std::begin(kBannerChannels), std::end(kBannerChannels), msg.channel) == std::end(kBannerChannels))
+            return;
+        ChatHelper::sChatInfo line(ChatHelper::kSystem, msg.senderId, textOf(msg.name.View()), textOf(text), msg.vipLevel,
+                                   msg.attribute);
+        line.fontSize = 22;
+        showMsgBanner(line);
+        return;
+    }
     if (msg.tableLine != 1) return;
-    const zjh::ChatItem item = zjh::decodeChat(std::string(msg.text.View()));
+    const zjh::ChatItem item = zjh::decodeChat(text);
     switch (item.kind) {
         case 1: {
             auto it = m_preWords.find(item.value);
@@ -1465,9 +1499,236 @@ void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
             break;
         }
         case 2: sendEmoji(msg.senderObjId, item.value); break;
-        case 3: sendPreMessage(msg.senderObjId, textOf(item.text)); break;
+        case 3:
+            if (msg.ownLine) {
+                if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input"))) field->setString("");
+            }
+            sendPreMessage(msg.senderObjId, textOf(item.text));
+            addChatMsgToRecord(msg.senderObjId == m_selfObjectId, textOf(msg.name.View()), textOf(text));
+            break;
         default: break;
     }
+}
+
+void ThreeCardsScene::onChatHistory(const CSProto::CMD_SCENE_HISTORY_CHATMSGSC& msg) {
+    for (const auto& line : msg.lines) {
+        const std::string text(line.text.View());
+        if (line.tableLine != 1 || text.empty() || text[0] != '\x03') continue;
+        addChatMsgToRecord(line.byte4 != 0, textOf(line.name.View()), textOf(text));
+    }
+}
+
+void ThreeCardsScene::initChatFrame() {
+    eng::Node* frame = findNode("Panel_chat");
+    if (!frame) return;
+    frame->setVisible(false);
+    onRelease(frame, [this] { closeChatFrame(); });
+    for (int tab = 1; tab <= 3; ++tab) {
+        eng::Node* button = findNode(StringHelper::format("Button_chat_table_%d", tab));
+        if (button) {
+            button->setTag(tab);
+            onRelease(button, [this, tab] { selectChatTab(tab); });
+        }
+    }
+    if (eng::Node* page = findNode("Panel_chat_data_1")) initChatPreText(page);
+    if (eng::Node* page = findNode("Panel_chat_data_2")) initChatEmoji(page);
+    if (auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"))) {
+        auto* model = eng::ui::Layout::create();
+        model->setContentSize(eng::Size(record->getContentSize().width, 80));
+        record->setItemModel(model);
+    }
+    onRelease(findNode("Button_chat_send"), [this] { sendChatInput(); });
+    switchChatButtons();
+}
+
+void ThreeCardsScene::initChatPreText(eng::Node* page) {
+    auto* list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(page, "ListView_chat_data_1"));
+    if (!list) return;
+    list->setItemsMargin(10);
+    const float width = page->getContentSize().width;
+    for (const auto& [id, phrase] : m_preWords) {
+        auto* row = eng::ui::Layout::create();
+        auto* text = eng::ui::Text::create();
+        text->setString(phrase);
+        text->setFontSize(24);
+        text->setTextColor(eng::Color4B(254, 198, 115, 255));
+        text->setAnchorPoint(eng::Vec2(0, 0.5f));
+        const float height = text->getContentSize().height + 30;
+        row->setContentSize(eng::Size(width, height));
+        text->setPosition(eng::Vec2(10, height / 2));
+        text->setName("Label_phrase");
+        row->addChild(text);
+        row->setTag(id);
+        const int phraseId = id;
+        auto send = [this, phraseId] {
+            closeChatFrame();
+            MsgHelper::SendChatMsg(1, 2, zjh::encodePhrase(phraseId));
+        };
+        onRelease(row, send);
+        onRelease(text, send);
+        list->pushBackCustomItem(row);
+    }
+}
+
+void ThreeCardsScene::initChatEmoji(eng::Node* page) {
+    float y = 0;
+    for (int n = 1; n <= 254; ++n) {
+        const std::string file = StringHelper::format("publish/threecards/face/face%02d.png", n);
+        if (!eng::FileUtils::getInstance().isFileExist(file)) break;
+        auto* face = eng::ui::ImageView::create(file);
+        if (!face) break;
+        const eng::Size size = face->getContentSize();
+        const int column = (n - 1) % 6;
+        if (column == 0) y = (n == 1 ? 360.f : y) - (20 + size.height);
+        face->setPosition(eng::Vec2(column * size.width + 60, y));
+        face->setTag(n);
+        face->setName("Image_emoji");
+        const int number = n;
+        onRelease(face, [this, number] {
+            closeChatFrame();
+            MsgHelper::SendChatMsg(1, 2, zjh::encodeEmoji(number));
+        });
+        page->addChild(face);
+    }
+}
+
+void ThreeCardsScene::showChatFrame() {
+    showNode(findNode("Panel_chat"), true);
+    switchChatButtons();
+}
+
+void ThreeCardsScene::closeChatFrame() {
+    showNode(findNode("Panel_chat"), false);
+}
+
+void ThreeCardsScene::selectChatTab(int tab) {
+    if (tab == m_chatTab) return;
+    m_chatTab = tab;
+    switchChatButtons();
+}
+
+void ThreeCardsScene::switchChatButtons() {
+    for (int tab = 1; tab <= 3; ++tab) {
+        const bool on = tab == m_chatTab;
+        showNode(findNode(StringHelper::format("Panel_chat_data_%d", tab)), on);
+        if (auto* picture = dynamic_cast<eng::ui::ImageView*>(findNode(StringHelper::format("Button_chat_table_%d", tab))))
+            picture->loadTexture(on ? "publish/threecards/chat/lable_bg_select.png" : "publish/threecards/chat/lable_bg_noselect.png");
+    }
+    if (m_chatTab == 3)
+        if (auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3")))
+            runLater(0.02f, [record] { record->refreshView(); });
+}
+
+void ThreeCardsScene::sendChatInput() {
+    auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input"));
+    if (!field || field->getString().empty()) return;
+    MsgHelper::SendChatMsg(1, 2, zjh::encodeText(field->getString()));
+}
+
+void ThreeCardsScene::addChatMsgToRecord(bool mine, const std::string& name, const std::string& text) {
+    auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"));
+    if (!record || !record->getItemModel()) return;
+    record->insertDefaultItem(0);
+    eng::ui::Widget* row = record->getItem(0);
+    if (!row) return;
+    const float width = row->getContentSize().width;
+    auto* nameLabel = eng::ui::Text::create();
+    nameLabel->setString(name);
+    nameLabel->setFontSize(20);
+    nameLabel->setTextColor(eng::Color4B(254, 198, 115, 255));
+    nameLabel->setName("Label_name");
+    auto* textLabel = eng::ui::Text::create();
+    const zjh::ChatItem item = zjh::decodeChat(text);
+    textLabel->setString(item.kind == 3 ? item.text : text);
+    textLabel->setFontSize(20);
+    textLabel->setTextColor(eng::Color4B(122, 42, 12, 255));
+    textLabel->setName("Label_text");
+    const float height = std::max(textLabel->getContentSize().height, nameLabel->getContentSize().height) + 30;
+    row->setContentSize(eng::Size(width, height));
+    const char* picture = mine ? "publish/threecards/chat/chat_bubbles_bg02.png" : "publish/threecards/chat/chat_bubbles_bg01.png";
+    auto* bubble = eng::ui::ImageView::create(picture);
+    if (bubble) {
+        bubble->setName("Image_bubble");
+        const eng::Size pic = bubble->getContentSize();
+        bubble->setScale9Enabled(true);
+        bubble->setContentSize(eng::Size(std::max(pic.width, textLabel->getContentSize().width + 40),
+                                         std::max(pic.height, textLabel->getContentSize().height + 10)));
+    }
+    const float nameWidth = nameLabel->getContentSize().width;
+    const float bubbleWidth = bubble ? bubble->getContentSize().width : 0.f;
+    const float textWidth = textLabel->getContentSize().width;
+    if (mine) {
+        for (eng::Node* n : std::initializer_list<eng::Node*>{nameLabel, bubble, textLabel})
+            if (n) n->setAnchorPoint(eng::Vec2(1, 0.5f));
+        nameLabel->setPosition(eng::Vec2(width - 10, height / 2));
+        const float bx = width - 10 - (nameWidth + 10);
+        if (bubble) bubble->setPosition(eng::Vec2(bx, height / 2));
+        textLabel->setPosition(eng::Vec2(bx - (bubbleWidth - textWidth) / 2, height / 2 + 5));
+    } else {
+        for (eng::Node* n : std::initializer_list<eng::Node*>{nameLabel, bubble, textLabel})
+            if (n) n->setAnchorPoint(eng::Vec2(0, 0.5f));
+        nameLabel->setPosition(eng::Vec2(10, height / 2));
+        const float bx = nameWidth + 20;
+        if (bubble) bubble->setPosition(eng::Vec2(bx, height / 2));
+        textLabel->setPosition(eng::Vec2(bx + (bubbleWidth - textWidth) / 2, height / 2 + 5));
+    }
+    row->addChild(nameLabel);
+    if (bubble) row->addChild(bubble);
+    row->addChild(textLabel);
+    row->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(mine ? 1 : 0)));
+    while (record->getItems().size() > m_chatRecordCap) record->removeLastItem();
+    if (m_chatTab == 3) runLater(0.f, [record] { record->refreshView(); });
+}
+
+size_t ThreeCardsScene::getChatRecordCount() const {
+    auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"));
+    return record ? record->getItems().size() : 0;
+}
+
+std::vector<std::pair<bool, std::string>> ThreeCardsScene::getChatRecord() const {
+    std::vector<std::pair<bool, std::string>> out;
+    auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"));
+    if (!record) return out;
+    for (eng::ui::Widget* row : record->getItems()) {
+        auto* text = dynamic_cast<eng::ui::Text*>(row->getChildByName("Label_text"));
+        out.emplace_back(row->getUserData() != nullptr, text ? text->getString() : std::string());
+    }
+    return out;
+}
+
+void ThreeCardsScene::showMsgBanner(const ChatHelper::sChatInfo& line) {
+    if (m_bannerBusy) {
+        m_bannerQueue.push_back(line);
+        return;
+    }
+    showBannerLine(line);
+}
+
+void ThreeCardsScene::showBannerLine(const ChatHelper::sChatInfo& line) {
+    eng::Node* banner = findNode("Panel_msgbanner");
+    if (!banner) return;
+    m_bannerBusy = true;
+    banner->setVisible(true);
+    auto* text = eng::ui::Text::create();
+    text->setString(line.name.empty() ? line.text : line.name + ": " + line.text);
+    text->setFontSize(line.fontSize);
+    text->setAnchorPoint(eng::Vec2(0, 1));
+    text->setName("Label_banner");
+    const float lineHeight = text->getContentSize().height;
+    text->setPosition(eng::Vec2(10, (banner->getContentSize().height - lineHeight) / 2 + lineHeight));
+    banner->addChild(text);
+    // One line a notice: it stays 3 s, then the next notice or the banner goes.
+    text->runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this, banner] {
+                                               if (!m_bannerQueue.empty()) {
+                                                   ChatHelper::sChatInfo next = m_bannerQueue.front();
+                                                   m_bannerQueue.pop_front();
+                                                   showBannerLine(next);
+                                                   return;
+                                               }
+                                               banner->setVisible(false);
+                                               m_bannerBusy = false;
+                                           }),
+                                           eng::RemoveSelf::create()}));
 }
 
 // ---- scene ----

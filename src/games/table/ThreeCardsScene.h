@@ -14,6 +14,7 @@
 #include "games/table/ThreeCardsRules.h"
 #include "games/table/ThreeCardsWidgets.h"
 #include "proto/CSProto.h"
+#include "ui/ChatHelper.h"
 
 class ThreeCardsScene : public TableGameScene {
 public:
@@ -106,6 +107,20 @@ public:
     // Chat.
     void sendEmoji(uint32_t id, int n);
     void sendPreMessage(uint32_t id, const std::string& text);
+    void showChatFrame();
+    void closeChatFrame();
+    void switchChatButtons();
+    int getChatTab() const { return m_chatTab; }
+    void selectChatTab(int tab);
+    void addChatMsgToRecord(bool mine, const std::string& name, const std::string& text);
+    size_t getChatRecordCount() const;
+    // The record's rows, newest first: (mine, text).
+    std::vector<std::pair<bool, std::string>> getChatRecord() const;
+    void showMsgBanner(const ChatHelper::sChatInfo& line);
+    size_t getBannerQueueSize() const { return m_bannerQueue.size(); }
+    bool isBannerBusy() const { return m_bannerBusy; }
+    void sendChatInput();
+    const std::map<int, std::string>& getPreWords() const { return m_preWords; }
 
     // State for the road's trace and for tests.
     int getPhase() const { return m_phase; }
@@ -149,6 +164,11 @@ private:
     void initBalanceUI();
     void initCompareUI();
     void initPreWords();
+    void initChatFrame();
+    void initChatPreText(eng::Node* page);
+    void initChatEmoji(eng::Node* page);
+    void onChatHistory(const CSProto::CMD_SCENE_HISTORY_CHATMSGSC& msg);
+    void showBannerLine(const ChatHelper::sChatInfo& line);
     void setMedium();
     void showOwnInfo();
     void onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg);
@@ -207,6 +227,10 @@ private:
     std::map<int64_t, zjh::CounterCfg> m_counterConfig;
     std::vector<zjh::CounterArea> m_counterAreas;
     std::map<int, std::string> m_preWords;
+    int m_chatTab = 1;
+    size_t m_chatRecordCap = 25;
+    std::deque<ChatHelper::sChatInfo> m_bannerQueue;
+    bool m_bannerBusy = false;
     std::map<eng::Node*, eng::Vec2> m_cardHomePosition;
     std::map<eng::Node*, std::pair<float, float>> m_cardHomeScale;
     eng::ProgressTimer* m_ownTimer = nullptr;

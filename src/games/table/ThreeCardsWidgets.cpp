@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "games/table/ThreeCardsRules.h"
 #include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -195,6 +196,17 @@ bool ZJHPlayerUI::init() {
         if (eng::Node* node = findNode(name)) node->setVisible(false);
     reset();
     setVip(0);
+    // The server's notice 136 naming this player's born id resets his portrait.
+    m_onError = std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs& p) {
+        const auto& error = p.Body<CSProto::CMD_ERRORSC>();
+        if (error.code != 136 || m_bornId < 0) return;
+        if (std::string(error.message.View()).find(std::to_string(m_bornId)) == std::string::npos) return;
+        m_portraitSet = false;
+        setPlayerPortait("");
+    });
+    MsgDispatcher::sObserver record(this, m_onError.get(), 96, 101);
+    record.callback = *m_onError;
+    MsgDispatcher::getInstance()->addObserver(record);
     return true;
 }
 

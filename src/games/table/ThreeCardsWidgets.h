@@ -10,6 +10,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "net/MsgDispatcher.h"
 
 class CardUI : public eng::ui::Layout {
 public:
@@ -88,6 +89,8 @@ public:
     void setBornId(long long id) { m_bornId = id; }
     long long getBornId() const { return m_bornId; }
     void setPlayerPortait(const std::string& name);
+    const std::string& getPortraitName() const { return m_portraitName; }
+    bool isPortraitSet() const { return m_portraitSet; }
     void say(const std::string& text);
     void emoji(int n);
 
@@ -118,5 +121,6 @@ private:
     int m_vip = 0;
     std::string m_fullName;
     bool m_chipPosKnown = false;
+    std::unique_ptr<std::function<void(const KConnectProto::packs&, const CSProto::packs&)>> m_onError;
     eng::Vec2 m_chipStart, m_chipEnd;
 };

@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
@@ -506,6 +507,106 @@ TEST_F(ThreeCardsSceneTest, PacketsOfAnotherTableAreIgnored) {
     EXPECT_EQ(cards[0]->getChildByTag(CardUI::kFaceTag)->getName(), "Panel_d2");
     EXPECT_EQ(cards[1]->getChildByTag(CardUI::kFaceTag)->getName(), "Panel_back");
     EXPECT_EQ(cards[2]->getChildByTag(CardUI::kFaceTag)->getName(), "Panel_joker_c");
+}
+
+TEST_F(ThreeCardsSceneTest, TheEmojiPageLaysFourteenPicturesInRowsOfSixSixAndTwo) {
+    ThreeCardsScene* s = enter(2);
+    eng::Node* page = s->findNode("Panel_chat_data_2");
+    ASSERT_NE(page, nullptr);
+    std::map<float, int> rows;
+    int count = 0;
+    for (eng::Node* child : page->getChildren())
+        if (child->getName() == "Image_emoji") {
+            ++rows[child->getPositionY()];
+            ++count;
+            const int column = (child->getTag() - 1) % 6;
+            EXPECT_FLOAT_EQ(child->getPositionX(), column * child->getContentSize().width + 60) << child->getTag();
+        }
+    EXPECT_EQ(count, 14);
+    std::vector<int> perRow;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) perRow.push_back(it->second);
+    EXPECT_EQ(perRow, (std::vector<int>{6, 6, 2}));
+    // Touching one sends the emoji text for its number and closes the frame.
+    s->showChatFrame();
+    sentPackets();
+    for (eng::Node* child : page->getChildren())
+        if (child->getTag() == 14 && child->getName() == "Image_emoji") {
+            s->selectChatTab(2);
+            ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(child)));
+        }
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 904);
+    const auto& chat = sent[0]->Body<CSProto::CMD_CHATCS>();
+    EXPECT_EQ(std::string(chat.text.View()).substr(0, 2), std::string("\x02\x0f", 2));
+    EXPECT_FALSE(shown(s, "Panel_chat"));
+}
+
+TEST_F(ThreeCardsSceneTest, TheChatRecordKeepsTheNewestTwentyFiveAndTheOwnEchoEmptiesTheInput) {
+    ThreeCardsScene* s = enter(2);
+    seat({{71, 4}});
+    auto chat = [&](uint32_t sender, const std::string& text, bool own) {
+        auto p = packet(904);
+        auto& c = p.Body<CSProto::CMD_CHATSC>();
+        c.tableLine = 1;
+        c.senderObjId = sender;
+        c.ownLine = own ? 1 : 0;
+        c.name.Assign("n" + std::to_string(sender));
+        c.text.Assign(text);
+        inject(p);
+    };
+    for (int i = 1; i <= 26; ++i) chat(71, zjh::encodeText("line " + std::to_string(i)), false);
+    ASSERT_EQ(s->getChatRecordCount(), 25u);
+    auto record = s->getChatRecord();
+    EXPECT_EQ(record.front().second, "line 26");
+    EXPECT_EQ(record.back().second, "line 2");
+    // Emoji, phrases, unknown kinds and short texts add no row.
+    chat(71, zjh::encodeEmoji(3), false);
+    chat(71, zjh::encodePhrase(1), false);
+    chat(71, std::string("\x09zz", 3), false);
+    chat(71, std::string("\x03", 1), false);
+    EXPECT_EQ(s->getChatRecord().front().second, "line 26");
+    // The own free text: typed, sent, echoed.
+    auto* field = dynamic_cast<eng::ui::TextField*>(s->findNode("TextField_chat_input"));
+    ASSERT_NE(field, nullptr);
+    field->setString("hello");
+    sentPackets();
+    s->sendChatInput();
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(sent[0]->Body<CSProto::CMD_CHATCS>().text.View()).substr(0, 6), "\x03hello");
+    EXPECT_EQ(field->getString(), "hello");
+    chat(kSelf, zjh::encodeText("hello"), true);
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_EQ(s->getChatRecord().front(), (std::pair<bool, std::string>{true, "hello"}));
+    // An empty input sends nothing.
+    s->sendChatInput();
+    EXPECT_TRUE(sentPackets().empty());
+}
+
+TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
+    ThreeCardsScene* s = enter(2);
+    for (int i = 0; i < 3; ++i) {
+        auto p = packet(904);
+        auto& c = p.Body<CSProto::CMD_CHATSC>();
+        c.tableLine = 0;
+        c.channel = 3;
+        c.text.Assign("notice " + std::to_string(i));
+        inject(p);
+    }
+    auto p = packet(904);
+    p.Body<CSProto::CMD_CHATSC>().channel = 2;  // not a banner channel
+    inject(p);
+    EXPECT_TRUE(s->isBannerBusy());
+    EXPECT_EQ(s->getBannerQueueSize(), 2u);
+    runSeconds(3.05, 0.05f);
+    EXPECT_EQ(s->getBannerQueueSize(), 1u);
+    runSeconds(3.0, 0.05f);
+    EXPECT_EQ(s->getBannerQueueSize(), 0u);
+    EXPECT_TRUE(s->isBannerBusy());
+    runSeconds(3.0, 0.05f);
+    EXPECT_FALSE(s->isBannerBusy());
+    EXPECT_FALSE(shown(s, "Panel_msgbanner"));
 }
 
 }  // namespace
