@@ -186,9 +186,11 @@ TEST_F(TableRoadTest, AFoldEndsTheHandForThePlayerWithTheFailPanel) {
     EXPECT_FALSE(frame->isVisible());
     ASSERT_TRUE(press(t->getButton(6)));
     EXPECT_TRUE(t->isFoldPending());
-    ASSERT_TRUE(waitFor([t] { return (t->getSelfFlags() & zjh::kFolded) != 0; }));
+    // The fold, the result and the player's next state may all come in one frame.
     ASSERT_TRUE(waitFor([t] { return t->isBalanceShown(); }));
     EXPECT_TRUE(t->findNode("Panel_fail")->isVisible());
+    eng::Node* ownRow = t->findNode("Panel_items")->getChildren()[0];
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(ownRow, "Image_itemdiscard")->isVisible());
     EXPECT_EQ(t->getBalanceOrder(), (std::vector<std::string>{"玩家一", "对手甲"}));
     ASSERT_TRUE(waitFor([t] { return !t->isBalanceShown() && !t->isHandRunning(); }));
     EXPECT_EQ(t->getStatus(), ThreeCardsScene::kNotReady);

@@ -680,7 +680,8 @@ void ThreeCardsScene::deal() {
     const int count = static_cast<int>(groups.size());
     float last = 0;
     int g = 0;
-    for (auto& [seat, group] : groups) {
+    for (auto& entry : groups) {
+        eng::Node* group = entry.second;
         int j = 0;
         for (eng::Node* card : group->getChildren()) {
             const float delay = static_cast<float>(g + j * count) * 0.15f;
@@ -1283,6 +1284,8 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
 }
 
 void ThreeCardsScene::initBalanceUI() {
+    if (eng::Node* girl = findNode("Image_girl"))
+        if (eng::Action* blink = NodeHelper::CreateSplashEyeAnim(girl)) girl->runAction(blink);
     showNode(findNode("Panel_balance"), false);
     showNode(findNode("Panel_itemdef"), false);
     eng::Node* balance = findNode("Panel_balance");
@@ -1373,16 +1376,34 @@ void ThreeCardsScene::onResult(const CSProto::CMD_ZJH_END_ONEGAMESC& msg) {
              if (isCompareUIShow()) return;
              m_rootWidget->stopActionByTag(kResultWaitTag);
              if (won) {
-                 runLater(delay, [this, winner] {
-                     eng::Audio::getInstance().playEffect("music/g_cmp_suc.ogg");
-                     showBalance(winner, 0, 5);
-                 });
+                 showWinAnim(delay, [this, winner] { showBalance(winner, 0, 5); });
              } else {
                  showBalance(winner, delay, 5);
              }
          })}));
     wait->setTag(kResultWaitTag);
     m_rootWidget->runAction(wait);
+}
+
+void ThreeCardsScene::showWinAnim(float delay, std::function<void()> done) {
+    runLater(delay, [this, done] {
+        eng::Audio::getInstance().playEffect("music/g_cmp_suc.ogg");
+        eng::Node* anim = findNode("Panel_winanim");
+        eng::Node* coins = findNode("Panel_wincoin");
+        if (!anim || !coins) {
+            if (done) done();
+            return;
+        }
+        anim->setVisible(true);
+        eng::Action* drop = NodeHelper::CreateDropCoinAnim(anim, 0.025f, [anim, done] {
+            anim->setVisible(false);
+            if (done) done();
+        });
+        if (drop)
+            coins->runAction(drop);
+        else if (done)
+            done();
+    });
 }
 
 void ThreeCardsScene::showBalance(long long winnerBornId, float delay, float duration) {

@@ -101,6 +101,7 @@ public:
     bool isCompareUIShow() const;
     void updateBalance(const CSProto::ZjhFinalMatchStat& stat);
     void showBalance(long long winnerBornId, float delay, float duration);
+    void showWinAnim(float delay, std::function<void()> done);
     void closeBalance();
     void reset();
 
