@@ -236,6 +236,7 @@ void ThreeCardsScene::initCounterAreas() {
                      child->getContentSize().height};
         area.weight = child->getTag();
         sum += area.weight;
+        m_areaNodes.insert(child);
         m_counterAreas.push_back(area);
     }
     zjh::CounterArea whole;
@@ -1211,9 +1212,11 @@ void ThreeCardsScene::showPlayerWinCoinAnim(long long bornId, std::function<void
     }
     if (eng::Node* area = findNode("Panel_counterarea")) {
         const eng::Vec2 to = area->convertToNodeSpace(target);
-        for (eng::Node* chip : area->getChildren())
+        for (eng::Node* chip : area->getChildren()) {
+            if (m_areaNodes.count(chip)) continue;  // the landing areas stay
             chip->runAction(eng::Sequence::create({eng::EaseOut::create(eng::MoveTo::create(0.5f, to), 2),
                                                    eng::DelayTime::create(0.05f), eng::RemoveSelf::create()}));
+        }
     }
     runLater(0.55f, finish);
 }
@@ -1454,10 +1457,10 @@ void ThreeCardsScene::reset() {
     updatePlayerCoin(0);
     setTotalBetGold(0);
     if (eng::Node* area = findNode("Panel_counterarea")) {
-        // The landing areas are the panel's own children; chips are added above them.
+        // The landing areas are the panel's children from the layout; chips are added above them.
         std::vector<eng::Node*> children = area->getChildren();
         for (eng::Node* child : children)
-            if (child->getName() != "Panel_area") child->removeFromParent();
+            if (!m_areaNodes.count(child)) child->removeFromParent();
     }
     setActivePlayer(-1, 0, 0, true);
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,7 @@ private:
     std::map<int, eng::ui::Widget*> m_buttons;
     std::map<int64_t, zjh::CounterCfg> m_counterConfig;
     std::vector<zjh::CounterArea> m_counterAreas;
+    std::set<eng::Node*> m_areaNodes;
     std::map<int, std::string> m_preWords;
     int m_chatTab = 1;
     size_t m_chatRecordCap = 25;

@@ -17,6 +17,7 @@
 #include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
 #include "support/LinkCapture.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -607,6 +608,83 @@ TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
     runSeconds(3.0, 0.05f);
     EXPECT_FALSE(s->isBannerBusy());
     EXPECT_FALSE(shown(s, "Panel_msgbanner"));
+}
+
+TEST_F(ThreeCardsSceneTest, SeatMarksCardsAndChipsBehaveOnceEach) {
+    ThreeCardsScene* s = enter(2);
+    seat({{81, 3}});
+    ZJHPlayerUI* w = s->getSeatWidget(0);
+    effects();
+    w->check();
+    w->check();
+    auto played = effects();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "music/f_watch.ogg"), 1);
+    EXPECT_TRUE(w->isLooked());
+    EXPECT_TRUE(w->discard(false));
+    EXPECT_FALSE(w->discard(false));
+    EXPECT_TRUE(w->isLooked());
+    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(w->getCardGroup()->getChildByName("Image_discard")->isVisible());
+    w->setPlayerPortait("a.png");
+    EXPECT_TRUE(w->isPortraitSet());
+    w->reset();
+    EXPECT_FALSE(w->isPortraitSet());
+    EXPECT_FALSE(w->isLooked());
+
+    // A card turns from its face to its back when the face shows.
+    CardUI* card = CardUI::create();
+    ASSERT_NE(card, nullptr);
+    s->addChild(card);
+    card->setCard(14);
+    card->showFront();
+    card->turnover();
+    runSeconds(0.55, 0.05f);
+    EXPECT_FALSE(card->isFrontShown());
+    EXPECT_TRUE(card->getChildByTag(CardUI::kBackTag)->isVisible());
+
+    // Three chips of one value: a picture and two clones in the chip area; an unknown value flies none.
+    eng::Node* area = s->findNode("Panel_counterarea");
+    const size_t before = area->getChildrenCount();
+    s->betCoin(81, 200, 3);
+    EXPECT_EQ(area->getChildrenCount(), before + 3);
+    s->betCoin(81, 333, 2);
+    s->betCoin(kSelf, 200, 0);
+    EXPECT_EQ(area->getChildrenCount(), before + 3);
+    // The pot flies to the winner: the chips go, the landing areas stay.
+    s->showPlayerWinCoinAnim(9081, nullptr);
+    runSeconds(0.6, 0.05f);
+    EXPECT_EQ(area->getChildrenCount(), before);
+}
+
+TEST_F(ThreeCardsSceneTest, AKickAnswerAskingForConfirmationResendsTheKickConfirmed) {
+    ThreeCardsScene* s = enter(2);
+    seat({{91, 3}});
+    s->getSeatWidget(0)->onTouch(s->getSeatWidget(0));
+    ASSERT_TRUE(shown(s, "Panel_kick"));
+    eng::Node* kick = s->findNode("Panel_kick")->getChildByTag(0);
+    sentPackets();
+    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(kick, "Button_kick"))));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1518);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_KICKPLAYERCS>().player, 9091);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_KICKPLAYERCS>().confirm, 0);
+    auto answer = packet(1518);
+    auto& a = answer.Body<CSProto::CMD_ZJH_DO_KICKPLAYERSC>();
+    a.result = 0;
+    a.notice.Assign("kick him for 100 diamonds?");
+    a.player = 9091;
+    inject(answer);
+    EXPECT_FALSE(shown(s, "Panel_kick"));
+    MsgBoxUI* box = nullptr;
+    for (eng::Node* child : s->getChildren())
+        if (auto* b = dynamic_cast<MsgBoxUI*>(child)) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getRichContent(), "kick him for 100 diamonds?");
+    box->pressButton(MsgBoxUI::kOk);
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_KICKPLAYERCS>().confirm, 1);
 }
 
 }  // namespace
