@@ -1224,8 +1224,24 @@ void ThreeCardsScene::showPlayerWinCoinAnim(long long bornId, std::function<void
 // ---- comparison and result ----
 
 void ThreeCardsScene::initCompareUI() {
+    for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2"})
+        if (eng::Node* panel = findNode(name))
+            if (eng::Node* def = NodeHelper::GetChildByNameRecursion(panel, "Image_def")) def->setLocalZOrder(-2);
     showNode(findNode("Panel_vs"), false);
-    showNode(findNode("Panel_vsanim"), false);
+    // The versus frames loop one after another, 0.1 s each.
+    if (eng::Node* anim = findNode("Panel_vsanim")) {
+        anim->setVisible(false);
+        const std::vector<eng::Node*> frames = anim->getChildren();
+        const float n = static_cast<float>(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const float before = 0.1f * static_cast<float>(i);
+            const float after = std::max(0.f, 0.1f * n - before - 0.1f);
+            frames[i]->setVisible(false);
+            frames[i]->runAction(eng::RepeatForever::create(
+                eng::Sequence::create({eng::DelayTime::create(before), eng::Show::create(), eng::DelayTime::create(0.1f),
+                                       eng::Hide::create(), eng::DelayTime::create(after)})));
+        }
+    }
 }
 
 bool ThreeCardsScene::isCompareUIShow() const {
@@ -1251,6 +1267,40 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
         showNode(findNode(name), false);
     showNode(findNode("Panel_vsplayer1cards"), true);
     showNode(findNode("Panel_vsplayer2cards"), true);
+    // Each side's cards fly in from that player's own cards.
+    auto cardsOf = [this](uint32_t id) -> eng::Node* {
+        if (id == m_selfObjectId) return findNode("Panel_mycard");
+        auto it = m_players.find(id);
+        if (it == m_players.end() || !it->second.widget || !it->second.widget->getCardGroup()) return nullptr;
+        return NodeHelper::GetChildByNameRecursion(it->second.widget->getCardGroup(), "Panel_cards");
+    };
+    const std::pair<const char*, uint32_t> sides[] = {{"Panel_vsplayer1cards", challenger}, {"Panel_vsplayer2cards", opponent}};
+    for (const auto& [groupName, id] : sides) {
+        eng::Node* group = findNode(groupName);
+        eng::Node* from = cardsOf(id);
+        if (!group) continue;
+        std::vector<eng::Node*> vsCards = group->getChildren();
+        for (size_t i = 0; i < vsCards.size() && i < 3; ++i) {
+            eng::Node* vsCard = vsCards[i];
+            if (!m_cardHomePosition.count(vsCard)) {
+                m_cardHomePosition[vsCard] = vsCard->getPosition();
+                m_cardHomeScale[vsCard] = {vsCard->getScaleX(), vsCard->getScaleY()};
+            }
+            const eng::Vec2 home = m_cardHomePosition[vsCard];
+            const auto scale = m_cardHomeScale[vsCard];
+            eng::Node* source = from ? from->getChildByTag(static_cast<int>(i)) : nullptr;
+            vsCard->stopAllActions();
+            if (source && vsCard->getContentSize().width > 0 && vsCard->getContentSize().height > 0) {
+                const eng::Size size = source->getContentSize();
+                const eng::Vec2 centre = source->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+                vsCard->setPosition(group->convertToNodeSpace(centre));
+                vsCard->setScaleX(size.width * source->getScaleX() / vsCard->getContentSize().width);
+                vsCard->setScaleY(size.height * source->getScaleY() / vsCard->getContentSize().height);
+            }
+            vsCard->runAction(eng::Spawn::create(
+                {eng::MoveTo::create(0.5f, home), eng::ScaleTo::create(0.5f, scale.first, scale.second)}));
+        }
+    }
     eng::Node* bolt = findNode("Panel_boltanim");
     eng::Node* bomb = findNode("Panel_bombanim");
     const int n = bolt ? static_cast<int>(bolt->getChildrenCount()) : 0;
