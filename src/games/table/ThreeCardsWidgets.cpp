@@ -16,13 +16,15 @@
 
 namespace {
 
+// The card and chip layouts, read once and kept for the process's life (never destroyed, as the
+// other process-wide singletons).
 eng::Node* keptTemplate(const char* file) {
-    static std::map<std::string, eng::ui::Widget*> kept;
-    auto it = kept.find(file);
-    if (it != kept.end()) return it->second;
+    static auto* kept = new std::map<std::string, eng::ui::Widget*>;
+    auto it = kept->find(file);
+    if (it != kept->end() && it->second) return it->second;
     eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile(file);
     if (root) root->retain();
-    kept[file] = root;
+    (*kept)[file] = root;
     return root;
 }
 
