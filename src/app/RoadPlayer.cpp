@@ -273,7 +273,8 @@ bool RoadPlayer::frame() {
                       "card " + std::to_string(m_options.openGame) + " tapped");
             break;
         case Step::RoomList:
-            if (tapTableRoom()) enter(Step::Game, "room list: room " + std::to_string(kThreeCardsRoom) + " tapped");
+            if (tapTableRoom())
+                enter(Step::Game, "room list: room " + std::to_string(kThreeCardsRoom) + " tapped");
             break;
         case Step::Game:
             if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
@@ -361,7 +362,8 @@ bool RoadPlayer::tapTableRoom() {
     for (const char* panelName : {"Panel_session_private", "Panel_session"}) {
         eng::Node* panel = list->findNode(panelName);
         if (!panel || !NodeHelper::IsShow(panel)) continue;
-        auto* room = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(panel, kThreeCardsRoom));
+        auto* room =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(panel, kThreeCardsRoom));
         if (room && eng::ui::simulateClick(room)) return true;
     }
     fail("the room list has no room " + std::to_string(kThreeCardsRoom));
@@ -395,7 +397,8 @@ bool RoadPlayer::playTableHand() {
             }
             return false;
         case 1:  // a look at the own cards once the deal is over and the turn is the player's
-            if (table->getPhase() != 4 || !table->isHandRunning() || table->getActiveSeat() != table->getSelfSeat())
+            if (table->getPhase() != 4 || !table->isHandRunning() ||
+                table->getActiveSeat() != table->getSelfSeat())
                 return false;
             if (press(table->getButton(4))) {
                 m_sink("road: looked at the own cards");
@@ -411,7 +414,8 @@ bool RoadPlayer::playTableHand() {
             return false;
         case 3:  // the result, then the next hand's state
             if (!m_tableResult || table->isBalanceShown() || table->isHandRunning()) return false;
-            if (table->getStatus() != ThreeCardsScene::kNotReady && table->getStatus() != ThreeCardsScene::kWaitNext)
+            if (table->getStatus() != ThreeCardsScene::kNotReady &&
+                table->getStatus() != ThreeCardsScene::kWaitNext)
                 return false;
             m_sink("road: the table is ready for the next hand: " + table->describe());
             m_tableStage = 4;
@@ -419,7 +423,8 @@ bool RoadPlayer::playTableHand() {
         default: {
             table->showExitFrame();
             eng::Node* frame = table->findNode("Panel_exit_1");
-            auto* leave = frame ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(frame, "Button_exit_hall"))
+            auto* leave = frame ? dynamic_cast<eng::ui::Widget*>(
+                                      NodeHelper::GetChildByNameRecursion(frame, "Button_exit_hall"))
                                 : nullptr;
             if (!leave || !eng::ui::simulateClick(leave)) {
                 fail("the table's exit frame has no way to the hall");

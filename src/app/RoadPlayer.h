@@ -31,9 +31,9 @@ class Node;
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
-    int openGame = -1;        // the scene id of the card to tap (-1: none)
+    int openGame = -1;           // the scene id of the card to tap (-1: none)
     std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
-    double stepSeconds = 20;  // wall-clock time limit of one step
+    double stepSeconds = 20;     // wall-clock time limit of one step
 };
 
 class RoadPlayer {
@@ -55,7 +55,19 @@ public:
     static std::string commandName(unsigned cmd, bool fromClient);
 
 private:
-    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, RoomList, Game, RoomRound, TableHand, BackToHall, Done };
+    enum class Step {
+        StartScreen,
+        Login,
+        Hall,
+        FishingHallBack,
+        Card,
+        RoomList,
+        Game,
+        RoomRound,
+        TableHand,
+        BackToHall,
+        Done
+    };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();

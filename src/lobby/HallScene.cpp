@@ -20,7 +20,6 @@
 #include "engine/Audio.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
-#include "ui/UIBase.h"
 #include "engine/KeyCodes.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -38,6 +37,7 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 constexpr int kProcCommand = 96;

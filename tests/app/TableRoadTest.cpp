@@ -33,8 +33,9 @@ class TableRoadTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
         write("res/config/Config.csv", "max_toast_num,5\n");
@@ -66,7 +67,8 @@ protected:
         std::ifstream road(scripts + "table_road.txt");
         std::string text((std::istreambuf_iterator<char>(road)), std::istreambuf_iterator<char>());
         // No fishing hall here: the more-games warp is not asked for.
-        const std::string more = "# More games: the hall's map again.\non 204\n  send 204: i16 1 i16 0 text \"\"\n";
+        const std::string more =
+            "# More games: the hall's map again.\non 204\n  send 204: i16 1 i16 0 text \"\"\n";
         ASSERT_NE(text.find(more), std::string::npos);
         text.erase(text.find(more), more.size());
         std::ofstream(folder + "road.txt") << text;
@@ -114,7 +116,8 @@ protected:
         return dynamic_cast<ThreeCardsScene*>(eng::Director::getInstance()->getRunningScene());
     }
     static bool press(eng::ui::Widget* button) {
-        return button && NodeHelper::IsShow(button) && button->isTouchEnabled() && eng::ui::simulateClick(button);
+        return button && NodeHelper::IsShow(button) && button->isTouchEnabled() &&
+               eng::ui::simulateClick(button);
     }
 
     // From the hall through the room list to a dealt hand with the player on turn.
@@ -162,13 +165,15 @@ TEST_F(TableRoadTest, AHandWithALookAndACallEndsInTheResultAndTheNextHandsReadyS
     EXPECT_TRUE(t->findNode("Panel_win")->isVisible());
     for (CardUI* card : cards) EXPECT_NE(card->getCardByte(), 0);
     // The panel stays 5 s, the pot flies to the player, the table resets to the next hand's state.
-    ASSERT_TRUE(waitFor([t] { return !t->isBalanceShown() && !t->isHandRunning() && t->getPotTotal() == 0; }));
+    ASSERT_TRUE(
+        waitFor([t] { return !t->isBalanceShown() && !t->isHandRunning() && t->getPotTotal() == 0; }));
     EXPECT_EQ(t->getStatus(), ThreeCardsScene::kNotReady);
     EXPECT_TRUE(t->getButton(9)->isVisible());
     EXPECT_EQ(t->getPhase(), 2);
     // The exit frame: not playing, so the hall button leaves at once.
     ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(t->findNode("Button_zjh_exit"))));
-    ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(t->findNode("Panel_exit_1"), "Button_exit_hall"))));
+    ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(t->findNode("Panel_exit_1"), "Button_exit_hall"))));
     ASSERT_TRUE(waitFor([] { return runningTag() == SceneTag::kHall; }));
 }
 
@@ -179,10 +184,11 @@ TEST_F(TableRoadTest, AFoldEndsTheHandForThePlayerWithTheFailPanel) {
     // Playing and not folded: leaving asks a second time.
     t->showExitFrame();
     eng::Node* frame = t->findNode("Panel_exit_1");
-    ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(frame, "Button_exit_hall"))));
+    ASSERT_TRUE(press(
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(frame, "Button_exit_hall"))));
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(frame, "Image_exit_frame_2_2")->isVisible());
-    ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(
-        NodeHelper::GetChildByNameRecursion(NodeHelper::GetChildByNameRecursion(frame, "Image_exit_frame_2_2"), "Button_exit_cancel"))));
+    ASSERT_TRUE(press(dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(
+        NodeHelper::GetChildByNameRecursion(frame, "Image_exit_frame_2_2"), "Button_exit_cancel"))));
     EXPECT_FALSE(frame->isVisible());
     ASSERT_TRUE(press(t->getButton(6)));
     EXPECT_TRUE(t->isFoldPending());

@@ -122,7 +122,8 @@ TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThres
 TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
     DataManager::getInstance()->setAccUniqKey("U9");
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
-    DataManager::getInstance()->setFuncMask((1LL << 4) | (1LL << 6));  // the big wheel's (601) and the three-card table's
+    // The big wheel's card (601) and the three-card table's are off.
+    DataManager::getInstance()->setFuncMask((1LL << 4) | (1LL << 6));
     HallScene* hall = runHall();
     EXPECT_EQ(hall->getCardCount(), 5);
     ASSERT_GE(hall->getCurCardIndex(), 0);

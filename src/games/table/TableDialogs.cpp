@@ -75,8 +75,10 @@ UIBase* makeMall() {
 }
 
 void attachPortrait(eng::Node* root) {
-    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(root, "Panel_portaitdef")) def->setLocalZOrder(-2);
-    if (auto* portrait = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, "Panel_portait"))) {
+    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(root, "Panel_portaitdef"))
+        def->setLocalZOrder(-2);
+    if (auto* portrait =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, "Panel_portait"))) {
         portrait->setLocalZOrder(-1);
         NodeHelper::InitMinePortaitNode(portrait);
     }
@@ -126,7 +128,8 @@ void ZJHelperUI::parseText(const std::string& xml) {
     if (xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return;
     tinyxml2::XMLElement* root = doc.FirstChildElement();
     if (!root) return;
-    for (tinyxml2::XMLElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
+    for (tinyxml2::XMLElement* section = root->FirstChildElement(); section;
+         section = section->NextSiblingElement()) {
         HelperInfo info;
         if (tinyxml2::XMLElement* title = section->FirstChildElement("title")) {
             if (const char* text = title->GetText()) info.title = text;
@@ -135,7 +138,8 @@ void ZJHelperUI::parseText(const std::string& xml) {
         }
         if (tinyxml2::XMLElement* contents = section->FirstChildElement("contents")) {
             info.contentsFontSize = contents->IntAttribute("fontSize", 0);
-            for (tinyxml2::XMLElement* c = contents->FirstChildElement("content"); c; c = c->NextSiblingElement("content")) {
+            for (tinyxml2::XMLElement* c = contents->FirstChildElement("content"); c;
+                 c = c->NextSiblingElement("content")) {
                 std::string text = c->GetText() ? c->GetText() : "";
                 StringHelper::Replace(text, "\\n", "\n");
                 info.contents.push_back(text);
@@ -146,7 +150,8 @@ void ZJHelperUI::parseText(const std::string& xml) {
 }
 
 void ZJHelperUI::showMask(bool on) {
-    if (eng::Node* mask = getRootWidget() ? NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_mask") : nullptr)
+    if (eng::Node* mask =
+            getRootWidget() ? NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_mask") : nullptr)
         mask->setVisible(on);
 }
 
@@ -181,12 +186,15 @@ void ZJHelperUI::initComInfo() {
         eng::ui::Widget* item = list->getItem(static_cast<ssize_t>(list->getItems().size() - 1));
         if (!item) continue;
         item->setTag(static_cast<int>(i));
-        if (auto* title = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(item, "Label_title"))) {
+        if (auto* title =
+                dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(item, "Label_title"))) {
             title->setString(info.title);
             title->setFontSize(info.titleFontSize);
         }
         eng::Node* contents = NodeHelper::GetChildByNameRecursion(item, "Panel_contents");
-        auto* templ = contents ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(contents, "Panel_itemdef")) : nullptr;
+        auto* templ = contents ? dynamic_cast<eng::ui::Widget*>(
+                                     NodeHelper::GetChildByNameRecursion(contents, "Panel_itemdef"))
+                               : nullptr;
         if (!templ) continue;
         const int w = static_cast<int>(templ->getContentSize().width);
         int total = 0;
@@ -282,21 +290,24 @@ void ThreeCardsSessionUI::initBtns() {
     onRelease(findNode("Button_help"), [this] { initSubUI("Panel_helper", kHelper); });
     onRelease(findNode("Button_addmasonry"), [] {
         if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(gameText("jh_sessionui_massory_hint").c_str(), eng::Vec2::ZERO, 30, eng::Color3B::WHITE);
+            toast->addMsg(gameText("jh_sessionui_massory_hint").c_str(), eng::Vec2::ZERO, 30,
+                          eng::Color3B::WHITE);
     });
 }
 
 void ThreeCardsSessionUI::pressRoom(int tag) {
     if (tag == kPrivateRoomMap) {
-        if (DataManager::getInstance()->getVip() >= GameConfig::getInstance()->getIntValue("zjh_private_lv", 3)) {
+        if (DataManager::getInstance()->getVip() >=
+            GameConfig::getInstance()->getIntValue("zjh_private_lv", 3)) {
             openSubUi(kPrivateMain);
             return;
         }
-        MsgBoxUI::showMessageBox(gameText("zjh_pricate_lv_tips_title"), gameText("zjh_pricate_lv_tips_content"),
-                                 {gameText("zjh_pricate_lv_tips_button_text1"), gameText("zjh_pricate_lv_tips_button_text2")},
-                                 [this](MsgBoxUI::ButtonIndex index) {
-                                     if (index == MsgBoxUI::kCancel) initSubUI("Panel_mall", kMall);
-                                 });
+        MsgBoxUI::showMessageBox(
+            gameText("zjh_pricate_lv_tips_title"), gameText("zjh_pricate_lv_tips_content"),
+            {gameText("zjh_pricate_lv_tips_button_text1"), gameText("zjh_pricate_lv_tips_button_text2")},
+            [this](MsgBoxUI::ButtonIndex index) {
+                if (index == MsgBoxUI::kCancel) initSubUI("Panel_mall", kMall);
+            });
         return;
     }
     MsgHelper::SendWarpMsg(static_cast<int16_t>(tag), 0, "");
@@ -337,12 +348,14 @@ void ThreeCardsSessionUI::initPrivateUI() {
     if (eng::Node* pop = findNode("Panel_pop")) {
         for (eng::Node* child : pop->getChildren()) {
             child->setVisible(false);
-            onRelease(NodeHelper::GetChildByNameRecursion(child, "Button_closePanel"), [child] { child->setVisible(false); });
+            onRelease(NodeHelper::GetChildByNameRecursion(child, "Button_closePanel"),
+                      [child] { child->setVisible(false); });
         }
         pop->setVisible(true);
     }
     for (const char* name : {"TextField_input", "TextField_roomid", "TextField_roompwd"})
-        if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode(name))) NodeHelper::addCursorText(field, true);
+        if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode(name)))
+            NodeHelper::addCursorText(field, true);
     onRelease(findNode("Button_createroom"), [this] { openSubUi(kPrivateCreate); });
     onRelease(findNode("Button_joinroom"), [this] { openSubUi(kPrivateJoin); });
     if (eng::Node* create = findNode("Panel_private_create"))
@@ -361,7 +374,8 @@ void ThreeCardsSessionUI::openSubUi(PrivateUiType type) {
             field->setInputMode(eng::InputMode::NUMERIC);
         }
     };
-    const char* names[] = {"Panel_private_main", "Panel_private_create", "Panel_private_create_succ", "Panel_private_join"};
+    const char* names[] = {"Panel_private_main", "Panel_private_create", "Panel_private_create_succ",
+                           "Panel_private_join"};
     if (eng::Node* panel = findNode(names[type])) panel->setVisible(true);
     if (type == kPrivateCreate) numeric("TextField_input");
     if (type == kPrivateJoin) {
@@ -400,7 +414,8 @@ void ThreeCardsSessionUI::submitJoin() {
     if (!isPassword(password)) return toastKey("zjh_createroom_pwd_tips");
     for (const char* name : {"TextField_roomid", "TextField_roompwd"})
         if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode(name))) field->detachWithIME();
-    MsgHelper::SendWarpMsg(kPrivateRoomMap, static_cast<int16_t>(static_cast<uint16_t>(std::stol(room))), password);
+    MsgHelper::SendWarpMsg(kPrivateRoomMap, static_cast<int16_t>(static_cast<uint16_t>(std::stol(room))),
+                           password);
     showAlertWithTimer();
 }
 
@@ -420,7 +435,8 @@ void ThreeCardsSessionUI::showAlertWithTimer() {
     eng::Node* alert = findNode("Panel_loadingalert");
     if (alert) alert->setVisible(true);
     stopActionByTag(0);
-    auto* later = eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([this] { hideLoadingResAlert(); })});
+    auto* later = eng::Sequence::create(
+        {eng::DelayTime::create(5.f), eng::CallFunc::create([this] { hideLoadingResAlert(); })});
     later->setTag(0);
     runAction(later);
 }
@@ -484,9 +500,10 @@ void GoldenMinerSessionUI::initSubUI(const std::string& name) {
 }
 
 void GoldenMinerSessionUI::initMsg() {
-    m_errorCallback = std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs&) {
-        if (eng::Node* alert = findNode("Image_loadingalert")) alert->setVisible(false);
-    });
+    m_errorCallback =
+        std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs&) {
+            if (eng::Node* alert = findNode("Image_loadingalert")) alert->setVisible(false);
+        });
     MsgDispatcher::sObserver record(this, m_errorCallback.get(), 96, 101);
     record.callback = *m_errorCallback;
     MsgDispatcher::getInstance()->addObserver(record);

@@ -120,7 +120,8 @@ ChatItem decodeChat(const std::string& text) {
 
 ButtonStates buttonStates(const ButtonFacts& f) {
     ButtonStates s;
-    const bool active = f.handRunning && f.selfState == 3 && !f.foldPending && !(f.selfFlags & (kFolded | kLost));
+    const bool active =
+        f.handRunning && f.selfState == 3 && !f.foldPending && !(f.selfFlags & (kFolded | kLost));
     if (!active) return s;
     const bool myTurn = f.activeSeat == f.selfSeat;
     s.call = myTurn && !f.autoCall;

@@ -57,8 +57,8 @@ std::string encodePhrase(int phraseId);
 std::string encodeEmoji(int number);
 std::string encodeText(const std::string& text);
 struct ChatItem {
-    int kind = 0;    // 0: not a table chat text
-    int value = 0;   // phrase id or emoji number
+    int kind = 0;   // 0: not a table chat text
+    int value = 0;  // phrase id or emoji number
     std::string text;
 };
 ChatItem decodeChat(const std::string& text);

@@ -20,23 +20,22 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
-#include "engine/ui/TextField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "games/table/TableDialogs.h"
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
-#include "games/table/TableDialogs.h"
 #include "ui/NodeHelper.h"
-#include "ui/UIBase.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 
 using TouchType = eng::ui::Widget::TouchEventType;
 
-const char* const kButtonNames[] = {"Button_zjh_jinzhi", "Button_zjh_jiabei", "Button_zjh_genzhu",
-                                    "Button_zjh_jiazhu", "Button_zjh_kanpai", "Button_zjh_bisai",
-                                    "Button_zjh_qipai",  "Button_zjh_auto",   "Button_zjh_chat",
-                                    "Button_zjh_ready"};
+const char* const kButtonNames[] = {
+    "Button_zjh_jinzhi", "Button_zjh_jiabei", "Button_zjh_genzhu", "Button_zjh_jiazhu", "Button_zjh_kanpai",
+    "Button_zjh_bisai",  "Button_zjh_qipai",  "Button_zjh_auto",   "Button_zjh_chat",   "Button_zjh_ready"};
 
 void onRelease(eng::Node* node, std::function<void()> fn) {
     auto* widget = dynamic_cast<eng::ui::Widget*>(node);
@@ -81,12 +80,14 @@ std::function<void(const std::string&)>& ThreeCardsScene::resultTrace() {
 }
 
 ThreeCardsScene::ThreeCardsScene() {
-    for (const char* effect :
-         {"music/cmp_lose_tip.ogg", "music/f_add.ogg", "music/f_add_0.ogg", "music/f_add_1.ogg", "music/f_add_2.ogg",
-          "music/f_add_3.ogg", "music/f_add_4.ogg", "music/f_cmp.ogg", "music/f_follow1.ogg", "music/f_follow2.ogg",
-          "music/f_follow3.ogg", "music/f_giveup.ogg", "music/f_ready.ogg", "music/f_watch.ogg", "music/fp.ogg",
-          "music/g_addchip.ogg", "music/g_cmp_light.ogg", "music/menu.ogg", "music/self_time.ogg",
-          "music/tool_f_no.ogg", "music/wait_time_tip.ogg", "music/winner_tip.ogg", "music/wrslot_popcoin.ogg"})
+    for (const char* effect : {"music/cmp_lose_tip.ogg", "music/f_add.ogg",         "music/f_add_0.ogg",
+                               "music/f_add_1.ogg",      "music/f_add_2.ogg",       "music/f_add_3.ogg",
+                               "music/f_add_4.ogg",      "music/f_cmp.ogg",         "music/f_follow1.ogg",
+                               "music/f_follow2.ogg",    "music/f_follow3.ogg",     "music/f_giveup.ogg",
+                               "music/f_ready.ogg",      "music/f_watch.ogg",       "music/fp.ogg",
+                               "music/g_addchip.ogg",    "music/g_cmp_light.ogg",   "music/menu.ogg",
+                               "music/self_time.ogg",    "music/tool_f_no.ogg",     "music/wait_time_tip.ogg",
+                               "music/winner_tip.ogg",   "music/wrslot_popcoin.ogg"})
         eng::Audio::getInstance().preloadEffect(effect);
 }
 
@@ -131,14 +132,15 @@ void ThreeCardsScene::initUI() {
         onRelease(kick, [kick] { kick->setVisible(false); });
     }
     for (const char* name : {"Panel_exit_1", "Panel_exit_private", "Panel_tips", "Panel_vs", "Panel_balance",
-                             "Panel_raisebg", "Panel_raisebg_private", "Panel_chat", "Panel_prop", "Image_ready",
-                             "Image_jinbi", "Panel_winanim", "Panel_msgbanner"})
+                             "Panel_raisebg", "Panel_raisebg_private", "Panel_chat", "Panel_prop",
+                             "Image_ready", "Image_jinbi", "Panel_winanim", "Panel_msgbanner"})
         showNode(findNode(name), false);
     onRelease(findNode("Button_recharge"), [this] { openMall(findNode("Panel_sub")); });
     onRelease(findNode("Button_add_jinbi"), [this] { openMall(findNode("Panel_sub")); });
     onRelease(findNode("Button_add_zuanshi"), [] {
         if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(gameText("jh_sessionui_massory_hint").c_str(), eng::Vec2::ZERO, 30, eng::Color3B::WHITE);
+            toast->addMsg(gameText("jh_sessionui_massory_hint").c_str(), eng::Vec2::ZERO, 30,
+                          eng::Color3B::WHITE);
     });
     // Exit frames.
     for (const char* frameName : {"Panel_exit_1", "Panel_exit_private"}) {
@@ -167,7 +169,8 @@ void ThreeCardsScene::initUI() {
             eng::Node* inner = sub(part);
             if (!inner) continue;
             for (const char* close : {"Button_exit_close", "Button_exit_cancel"})
-                onRelease(NodeHelper::GetChildByNameRecursion(inner, close), [frame] { frame->setVisible(false); });
+                onRelease(NodeHelper::GetChildByNameRecursion(inner, close),
+                          [frame] { frame->setVisible(false); });
         }
         onRelease(sub("Button_exit_ok"), [frame] {
             frame->setVisible(false);
@@ -216,13 +219,14 @@ void ThreeCardsScene::setMedium() {
 
 void ThreeCardsScene::initPreWords() {
     if (!m_preWords.empty()) return;
-    m_preWords = zjh::parsePreWords(eng::FileUtils::getInstance().getStringFromFile("config/ZJHprewords.csv"));
+    m_preWords =
+        zjh::parsePreWords(eng::FileUtils::getInstance().getStringFromFile("config/ZJHprewords.csv"));
 }
 
 void ThreeCardsScene::initCounterCfg() {
     if (!m_counterConfig.empty()) return;
-    m_counterConfig =
-        zjh::parseCounterTable(eng::FileUtils::getInstance().getStringFromFile("config/ZjhCounter.csv"), m_lastMapId);
+    m_counterConfig = zjh::parseCounterTable(
+        eng::FileUtils::getInstance().getStringFromFile("config/ZjhCounter.csv"), m_lastMapId);
 }
 
 void ThreeCardsScene::initCounterAreas() {
@@ -414,7 +418,8 @@ bool ThreeCardsScene::initEnterMsg(const CSProto::CMD_ZJH_ENTERDATASC& msg) {
     if (roomText.size() > 511) roomText = StringHelper::CutUTF8(roomText, 511);
     if (eng::Node* tips = findNode("Panel_tips")) {
         tips->setVisible(!password.empty());
-        onRelease(NodeHelper::GetChildByNameRecursion(tips, "Button_ok"), [tips] { tips->setVisible(false); });
+        onRelease(NodeHelper::GetChildByNameRecursion(tips, "Button_ok"),
+                  [tips] { tips->setVisible(false); });
         if (!password.empty()) {
             setText(NodeHelper::GetChildByNameRecursion(tips, "Label_roomid"), roomText);
             setText(NodeHelper::GetChildByNameRecursion(tips, "Label_roompwd"),
@@ -439,7 +444,9 @@ void ThreeCardsScene::initMsg() {
     observe(1501, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onHandStart(p.Body<CSProto::CMD_ZJH_BEGIN_ONEGAMESC>());
     });
-    observe(1511, [this](const KConnectProto::packs&, const CSProto::packs& p) { onBet(p.Body<CSProto::CMD_ZJH_DO_BETSC>()); });
+    observe(1511, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onBet(p.Body<CSProto::CMD_ZJH_DO_BETSC>());
+    });
     observe(1503, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onPlayerUpdate(p.Body<CSProto::CMD_ZJH_UPT_PLAYER_DATASC>());
     });
@@ -452,7 +459,9 @@ void ThreeCardsScene::initMsg() {
         if (m.tableId != m_tableId) return;
         check(reinterpret_cast<const unsigned char*>(m.cards.data), std::min<unsigned>(m.cards.len, 3), true);
     });
-    observe(1505, [this](const KConnectProto::packs&, const CSProto::packs& p) { onResult(p.Body<CSProto::CMD_ZJH_END_ONEGAMESC>()); });
+    observe(1505, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onResult(p.Body<CSProto::CMD_ZJH_END_ONEGAMESC>());
+    });
     observe(1514, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_ZJH_DO_COMPARESC>();
         if (m.tableId == m_tableId) onCompare(m);
@@ -461,12 +470,18 @@ void ThreeCardsScene::initMsg() {
         const auto& m = p.Body<CSProto::CMD_ZJH_PLAYER_ALLDATASC>();
         if (m.tableId == m_tableId) initAllData(m);
     });
-    observe(302, [this](const KConnectProto::packs&, const CSProto::packs& p) { onAttChange(p.Body<CSProto::CMD_ATT_CHANGESC>()); });
-    observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) { onChat(p.Body<CSProto::CMD_CHATSC>()); });
+    observe(302, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onAttChange(p.Body<CSProto::CMD_ATT_CHANGESC>());
+    });
+    observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onChat(p.Body<CSProto::CMD_CHATSC>());
+    });
     observe(207, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onChatHistory(p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>());
     });
-    observe(1518, [this](const KConnectProto::packs&, const CSProto::packs& p) { onKick(p.Body<CSProto::CMD_ZJH_DO_KICKPLAYERSC>()); });
+    observe(1518, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onKick(p.Body<CSProto::CMD_ZJH_DO_KICKPLAYERSC>());
+    });
 }
 
 void ThreeCardsScene::onAttChange(const CSProto::CMD_ATT_CHANGESC& msg) {
@@ -511,7 +526,8 @@ void ThreeCardsScene::setStatus(Status status) {
     const bool wait = status == kWaitNext;
     showNode(findNode("Label_waitnextmatch"), wait);
     const bool top = status == kWaitNext || status >= kPlaying;
-    for (const char* name : {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
+    for (const char* name :
+         {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
         showNode(findNode(name), top);
     for (int id : {2, 3, 4, 5, 6, 7}) showNode(getButton(id), status == kPlaying);
     for (int id : {0, 1}) showNode(getButton(id), false);
@@ -577,7 +593,8 @@ void ThreeCardsScene::setBetUnit(long long unit) {
     eng::Node* label = findNode("AtlasLabel_danzhu");
     setText(label, StringHelper::GetBetTextFormat(unit));
     if (label)
-        label->runAction(eng::Sequence::create({eng::ScaleTo::create(0.15f, 1.3f), eng::ScaleTo::create(0.2f, 1.0f)}));
+        label->runAction(
+            eng::Sequence::create({eng::ScaleTo::create(0.15f, 1.3f), eng::ScaleTo::create(0.2f, 1.0f)}));
 }
 
 void ThreeCardsScene::setTotalBetGold(long long pot) {
@@ -592,11 +609,14 @@ void ThreeCardsScene::setTotalBetGold(long long pot) {
 void ThreeCardsScene::setBetCoint(long long bet) {
     eng::Node* panel = findNode("Panel_betcoin");
     showNode(panel, bet > 0);
-    if (panel) setText(NodeHelper::GetChildByNameRecursion(panel, "Label_betcoin"), StringHelper::CoinConvertBase(bet, true));
+    if (panel)
+        setText(NodeHelper::GetChildByNameRecursion(panel, "Label_betcoin"),
+                StringHelper::CoinConvertBase(bet, true));
 }
 
 void ThreeCardsScene::runLater(float seconds, std::function<void()> fn, int tag) {
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn))});
+    auto* seq =
+        eng::Sequence::create({eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn))});
     if (tag >= 0) seq->setTag(tag);
     runAction(seq);
 }
@@ -626,8 +646,10 @@ void ThreeCardsScene::initCard() {
             const eng::Size size = card->getContentSize();
             card->setPosition(holder->getPosition());
             card->setAnchorPoint(holder->getAnchorPoint());
-            const float sx = size.width > 0 ? holder->getContentSize().width * holder->getScaleX() / size.width : 1.f;
-            const float sy = size.height > 0 ? holder->getContentSize().height * holder->getScaleY() / size.height : 1.f;
+            const float sx =
+                size.width > 0 ? holder->getContentSize().width * holder->getScaleX() / size.width : 1.f;
+            const float sy =
+                size.height > 0 ? holder->getContentSize().height * holder->getScaleY() / size.height : 1.f;
             card->setScaleX(sx);
             card->setScaleY(sy);
             card->setName(holder->getName());
@@ -687,7 +709,8 @@ void ThreeCardsScene::deal() {
         for (eng::Node* card : group->getChildren()) {
             const float delay = static_cast<float>(g + j * count) * 0.15f;
             last = std::max(last, delay);
-            const eng::Vec2 home = m_cardHomePosition.count(card) ? m_cardHomePosition[card] : card->getPosition();
+            const eng::Vec2 home =
+                m_cardHomePosition.count(card) ? m_cardHomePosition[card] : card->getPosition();
             const auto scale = m_cardHomeScale.count(card) ? m_cardHomeScale[card] : std::make_pair(1.f, 1.f);
             card->stopAllActions();
             card->setPosition(group->convertToNodeSpace(start));
@@ -698,7 +721,8 @@ void ThreeCardsScene::deal() {
                      if (group->getParent()) group->setLocalZOrder(group->getLocalZOrder() + 1);
                      eng::Audio::getInstance().playEffect("music/fp.ogg");
                  }),
-                 eng::Spawn::create({eng::MoveTo::create(0.15f, home), eng::ScaleTo::create(0.15f, scale.first, scale.second)})}));
+                 eng::Spawn::create({eng::MoveTo::create(0.15f, home),
+                                     eng::ScaleTo::create(0.15f, scale.first, scale.second)})}));
             ++j;
         }
         ++g;
@@ -719,7 +743,8 @@ void ThreeCardsScene::onTableUpdate(const CSProto::CMD_ZJH_UPT_TABLE_DATASC& msg
     if (m_phase == 4 && c.tableBets != 0) setTotalBetGold(c.tableBets);
     m_curRound = static_cast<unsigned>(std::max<int16_t>(c.currentTurn, 0));
     setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
-    if (m_curRound != 0 && m_curRound == m_maxRound) eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
+    if (m_curRound != 0 && m_curRound == m_maxRound)
+        eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
     m_activeSeat = static_cast<uint16_t>(c.activeSeat);
     setBetUnit(c.betUnit);
     m_tableStatus = c.tableStatus;
@@ -751,7 +776,8 @@ void ThreeCardsScene::onPlayerUpdate(const CSProto::CMD_ZJH_UPT_PLAYER_DATASC& m
         p.flags = r.flags;
         p.bet = r.bet;
         if (((before ^ r.flags) & zjh::kOffline) && p.widget) p.widget->setOffline(r.flags & zjh::kOffline);
-        const bool out = r.status == 3 && (r.flags & (zjh::kFolded | zjh::kLost)) && !(before & (zjh::kFolded | zjh::kLost));
+        const bool out = r.status == 3 && (r.flags & (zjh::kFolded | zjh::kLost)) &&
+                         !(before & (zjh::kFolded | zjh::kLost));
         if (out && p.player.seat == m_activeSeat) turnLost = true;
         othersChanged = true;
     }
@@ -898,7 +924,9 @@ void ThreeCardsScene::onBet(const CSProto::CMD_ZJH_DO_BETSC& msg) {
     if (msg.raise == 1)
         eng::Audio::getInstance().playEffect("music/f_add.ogg");
     else if (n > 0)
-        eng::Audio::getInstance().playEffect(n == 1 ? "music/f_follow1.ogg" : n == 2 ? "music/f_follow2.ogg" : "music/f_follow3.ogg");
+        eng::Audio::getInstance().playEffect(n == 1   ? "music/f_follow1.ogg"
+                                             : n == 2 ? "music/f_follow2.ogg"
+                                                      : "music/f_follow3.ogg");
     runLater(0.5f, [this] { updateActivePlayer(); });
     setActivePlayer(-1, 0, 0, true);
     m_pendingRaise = 0;
@@ -935,7 +963,9 @@ void ThreeCardsScene::setMineCountDown(float left, float total, bool same) {
     auto* run = eng::ProgressTo::create(left, 0);
     run->setTag(kOwnTimerTag);
     m_ownTimer->runAction(run);
-    if (left > 5) runLater(left - 5, [] { eng::Audio::getInstance().playEffect("music/wait_time_tip.ogg"); }, kOwnWarnTag);
+    if (left > 5)
+        runLater(
+            left - 5, [] { eng::Audio::getInstance().playEffect("music/wait_time_tip.ogg"); }, kOwnWarnTag);
 }
 
 void ThreeCardsScene::setActivePlayer(int seat, float left, float total, bool force) {
@@ -1046,7 +1076,8 @@ zjh::ButtonFacts ThreeCardsScene::buttonFacts() const {
 
 void ThreeCardsScene::updateBottomBtnsStatus() {
     const zjh::ButtonStates s = zjh::buttonStates(buttonFacts());
-    const std::pair<int, bool> states[] = {{2, s.call}, {3, s.raise}, {4, s.look}, {5, s.compare}, {6, s.fold}};
+    const std::pair<int, bool> states[] = {
+        {2, s.call}, {3, s.raise}, {4, s.look}, {5, s.compare}, {6, s.fold}};
     for (const auto& [id, on] : states) {
         eng::ui::Widget* button = getButton(id);
         if (!button) continue;
@@ -1079,10 +1110,13 @@ void ThreeCardsScene::pressCompare() {
 
 void ThreeCardsScene::pressFold() {
     MsgHelper::SendZjhDisCard();
-    runLater(3.f, [this] {
-        m_foldPending = false;
-        updateBottomBtnsStatus();
-    }, kFoldWaitTag);
+    runLater(
+        3.f,
+        [this] {
+            m_foldPending = false;
+            updateBottomBtnsStatus();
+        },
+        kFoldWaitTag);
     m_foldPending = true;
     uncheckAutoCall();
     updateBottomBtnsStatus();
@@ -1099,7 +1133,8 @@ void ThreeCardsScene::initRaiseUI() {
             if (!button) continue;
             if (eng::Node* chip = CounterUI::createCounter(row.kind)) {
                 chip->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-                chip->setPosition(eng::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+                chip->setPosition(
+                    eng::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
                 button->addChild(chip);
             }
             // The whole 64-bit value stays with the action (the widget's user data is 32 bits).
@@ -1116,7 +1151,8 @@ void ThreeCardsScene::initRaiseUI() {
                     return;
                 }
                 m_pendingRaise += amount;
-                setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+                setText(findNode("Label_coin_private"),
+                        StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
             });
         }
     }
@@ -1168,8 +1204,9 @@ void ThreeCardsScene::betCoin(uint32_t id, int64_t value, unsigned count) {
     if (!area) return;
     const double r = eng::Random::next01() * 100 + 1;
     const int index = zjh::pickArea(m_counterAreas, r);
-    zjh::Rect rect = index >= 0 ? m_counterAreas[index].rect
-                                : zjh::Rect{0, 0, area->getContentSize().width, area->getContentSize().height};
+    zjh::Rect rect = index >= 0
+                         ? m_counterAreas[index].rect
+                         : zjh::Rect{0, 0, area->getContentSize().width, area->getContentSize().height};
     auto row = m_counterConfig.find(value);
     if (row == m_counterConfig.end()) return;
     eng::Node* chip = CounterUI::createCounter(row->second.kind);
@@ -1214,8 +1251,9 @@ void ThreeCardsScene::showPlayerWinCoinAnim(long long bornId, std::function<void
         const eng::Vec2 to = area->convertToNodeSpace(target);
         for (eng::Node* chip : area->getChildren()) {
             if (m_areaNodes.count(chip)) continue;  // the landing areas stay
-            chip->runAction(eng::Sequence::create({eng::EaseOut::create(eng::MoveTo::create(0.5f, to), 2),
-                                                   eng::DelayTime::create(0.05f), eng::RemoveSelf::create()}));
+            chip->runAction(
+                eng::Sequence::create({eng::EaseOut::create(eng::MoveTo::create(0.5f, to), 2),
+                                       eng::DelayTime::create(0.05f), eng::RemoveSelf::create()}));
         }
     }
     runLater(0.55f, finish);
@@ -1226,7 +1264,8 @@ void ThreeCardsScene::showPlayerWinCoinAnim(long long bornId, std::function<void
 void ThreeCardsScene::initCompareUI() {
     for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2"})
         if (eng::Node* panel = findNode(name))
-            if (eng::Node* def = NodeHelper::GetChildByNameRecursion(panel, "Image_def")) def->setLocalZOrder(-2);
+            if (eng::Node* def = NodeHelper::GetChildByNameRecursion(panel, "Image_def"))
+                def->setLocalZOrder(-2);
     showNode(findNode("Panel_vs"), false);
     // The versus frames loop one after another, 0.1 s each.
     if (eng::Node* anim = findNode("Panel_vsanim")) {
@@ -1237,9 +1276,9 @@ void ThreeCardsScene::initCompareUI() {
             const float before = 0.1f * static_cast<float>(i);
             const float after = std::max(0.f, 0.1f * n - before - 0.1f);
             frames[i]->setVisible(false);
-            frames[i]->runAction(eng::RepeatForever::create(
-                eng::Sequence::create({eng::DelayTime::create(before), eng::Show::create(), eng::DelayTime::create(0.1f),
-                                       eng::Hide::create(), eng::DelayTime::create(after)})));
+            frames[i]->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                {eng::DelayTime::create(before), eng::Show::create(), eng::DelayTime::create(0.1f),
+                 eng::Hide::create(), eng::DelayTime::create(after)})));
         }
     }
 }
@@ -1262,8 +1301,8 @@ void ThreeCardsScene::onCompare(const CSProto::CMD_ZJH_DO_COMPARESC& msg) {
 void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool challengerWon) {
     eng::Node* vs = findNode("Panel_vs");
     if (!vs) return;
-    for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim", "Panel_bombanim",
-                             "Image_failleft", "Image_failright"})
+    for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim",
+                             "Panel_bombanim", "Image_failleft", "Image_failright"})
         showNode(findNode(name), false);
     showNode(findNode("Panel_vsplayer1cards"), true);
     showNode(findNode("Panel_vsplayer2cards"), true);
@@ -1274,7 +1313,8 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
         if (it == m_players.end() || !it->second.widget || !it->second.widget->getCardGroup()) return nullptr;
         return NodeHelper::GetChildByNameRecursion(it->second.widget->getCardGroup(), "Panel_cards");
     };
-    const std::pair<const char*, uint32_t> sides[] = {{"Panel_vsplayer1cards", challenger}, {"Panel_vsplayer2cards", opponent}};
+    const std::pair<const char*, uint32_t> sides[] = {{"Panel_vsplayer1cards", challenger},
+                                                      {"Panel_vsplayer2cards", opponent}};
     for (const auto& [groupName, id] : sides) {
         eng::Node* group = findNode(groupName);
         eng::Node* from = cardsOf(id);
@@ -1292,7 +1332,8 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
             vsCard->stopAllActions();
             if (source && vsCard->getContentSize().width > 0 && vsCard->getContentSize().height > 0) {
                 const eng::Size size = source->getContentSize();
-                const eng::Vec2 centre = source->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+                const eng::Vec2 centre =
+                    source->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
                 vsCard->setPosition(group->convertToNodeSpace(centre));
                 vsCard->setScaleX(size.width * source->getScaleX() / vsCard->getContentSize().width);
                 vsCard->setScaleY(size.height * source->getScaleY() / vsCard->getContentSize().height);
@@ -1323,10 +1364,13 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
          eng::DelayTime::create(m * 0.1f), eng::CallFunc::create([this, challengerWon, mineInvolved, iWon] {
              showNode(findNode(challengerWon ? "Image_failright" : "Image_failleft"), true);
              showNode(findNode(challengerWon ? "Panel_vsplayer2cards" : "Panel_vsplayer1cards"), false);
-             if (mineInvolved) eng::Audio::getInstance().playEffect(iWon ? "music/winner_tip.ogg" : "music/cmp_lose_tip.ogg");
+             if (mineInvolved)
+                 eng::Audio::getInstance().playEffect(iWon ? "music/winner_tip.ogg"
+                                                           : "music/cmp_lose_tip.ogg");
          }),
          eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
-             for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim", "Panel_bombanim"})
+             for (const char* name :
+                  {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim", "Panel_bombanim"})
                  showNode(findNode(name), false);
          }),
          eng::DelayTime::create(0.8f), eng::CallFunc::create([this] {
@@ -1419,7 +1463,8 @@ void ThreeCardsScene::onResult(const CSProto::CMD_ZJH_END_ONEGAMESC& msg) {
     if (resultTrace()) {
         std::string line = won ? "won" : "not won";
         for (const auto& r : msg.settlement.rows)
-            line += StringHelper::format(" | %s %+lld", textOf(r.nickname.View()).c_str(), static_cast<long long>(r.coinsWon));
+            line += StringHelper::format(" | %s %+lld", textOf(r.nickname.View()).c_str(),
+                                         static_cast<long long>(r.coinsWon));
         resultTrace()(line);
     }
     m_rootWidget->stopActionByTag(kResultWaitTag);
@@ -1470,7 +1515,8 @@ void ThreeCardsScene::showBalance(long long winnerBornId, float delay, float dur
                                            panel->setVisible(true);
                                            m_balanceStart = now();
                                        }),
-                                       eng::DelayTime::create(duration), eng::CallFunc::create([this] { closeBalance(); })});
+                                       eng::DelayTime::create(duration),
+                                       eng::CallFunc::create([this] { closeBalance(); })});
     seq->setTag(kBalanceTag);
     panel->runAction(seq);
 }
@@ -1524,7 +1570,8 @@ void ThreeCardsScene::sendEmoji(uint32_t id, int n) {
         if (!layer || !eng::FileUtils::getInstance().isFileExist(file)) return;
         if (eng::Sprite* sprite = eng::Sprite::create(file)) {
             sprite->setPosition(eng::Vec2(50, 100));
-            sprite->runAction(eng::Sequence::create({eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
+            sprite->runAction(eng::Sequence::create(
+                {eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
             layer->addChild(sprite);
         }
         return;
@@ -1544,8 +1591,9 @@ void ThreeCardsScene::sendPreMessage(uint32_t id, const std::string& text) {
         label->setName("Node_say");
         label->setPosition(eng::Vec2(20, 40));
         layer->addChild(label);
-        label->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
+        label->runAction(
+            eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
+                                   eng::RemoveSelf::create()}));
         return;
     }
     auto it = m_players.find(id);
@@ -1556,10 +1604,11 @@ void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
     const std::string text(msg.text.View());
     if (msg.tableLine == 0) {
         static const int kBannerChannels[] = {1, 3, 4, 5, 6};
-        if (std::find(std::begin(kBannerChannels), std::end(kBannerChannels), msg.channel) == std::end(kBannerChannels))
+        if (std::find(std::begin(kBannerChannels), std::end(kBannerChannels), msg.channel) ==
+            std::end(kBannerChannels))
             return;
-        ChatHelper::sChatInfo line(ChatHelper::kSystem, msg.senderId, textOf(msg.name.View()), textOf(text), msg.vipLevel,
-                                   msg.attribute);
+        ChatHelper::sChatInfo line(ChatHelper::kSystem, msg.senderId, textOf(msg.name.View()), textOf(text),
+                                   msg.vipLevel, msg.attribute);
         line.fontSize = 22;
         showMsgBanner(line);
         return;
@@ -1572,15 +1621,19 @@ void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
             if (it != m_preWords.end()) sendPreMessage(msg.senderObjId, it->second);
             break;
         }
-        case 2: sendEmoji(msg.senderObjId, item.value); break;
+        case 2:
+            sendEmoji(msg.senderObjId, item.value);
+            break;
         case 3:
             if (msg.ownLine) {
-                if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input"))) field->setString("");
+                if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input")))
+                    field->setString("");
             }
             sendPreMessage(msg.senderObjId, textOf(item.text));
             addChatMsgToRecord(msg.senderObjId == m_selfObjectId, textOf(msg.name.View()), textOf(text));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -1616,7 +1669,8 @@ void ThreeCardsScene::initChatFrame() {
 }
 
 void ThreeCardsScene::initChatPreText(eng::Node* page) {
-    auto* list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(page, "ListView_chat_data_1"));
+    auto* list =
+        dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(page, "ListView_chat_data_1"));
     if (!list) return;
     list->setItemsMargin(10);
     const float width = page->getContentSize().width;
@@ -1685,8 +1739,10 @@ void ThreeCardsScene::switchChatButtons() {
     for (int tab = 1; tab <= 3; ++tab) {
         const bool on = tab == m_chatTab;
         showNode(findNode(StringHelper::format("Panel_chat_data_%d", tab)), on);
-        if (auto* picture = dynamic_cast<eng::ui::ImageView*>(findNode(StringHelper::format("Button_chat_table_%d", tab))))
-            picture->loadTexture(on ? "publish/threecards/chat/lable_bg_select.png" : "publish/threecards/chat/lable_bg_noselect.png");
+        if (auto* picture = dynamic_cast<eng::ui::ImageView*>(
+                findNode(StringHelper::format("Button_chat_table_%d", tab))))
+            picture->loadTexture(on ? "publish/threecards/chat/lable_bg_select.png"
+                                    : "publish/threecards/chat/lable_bg_noselect.png");
     }
     if (m_chatTab == 3)
         if (auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3")))
@@ -1717,9 +1773,11 @@ void ThreeCardsScene::addChatMsgToRecord(bool mine, const std::string& name, con
     textLabel->setFontSize(20);
     textLabel->setTextColor(eng::Color4B(122, 42, 12, 255));
     textLabel->setName("Label_text");
-    const float height = std::max(textLabel->getContentSize().height, nameLabel->getContentSize().height) + 30;
+    const float height =
+        std::max(textLabel->getContentSize().height, nameLabel->getContentSize().height) + 30;
     row->setContentSize(eng::Size(width, height));
-    const char* picture = mine ? "publish/threecards/chat/chat_bubbles_bg02.png" : "publish/threecards/chat/chat_bubbles_bg01.png";
+    const char* picture = mine ? "publish/threecards/chat/chat_bubbles_bg02.png"
+                               : "publish/threecards/chat/chat_bubbles_bg01.png";
     auto* bubble = eng::ui::ImageView::create(picture);
     if (bubble) {
         bubble->setName("Image_bubble");
@@ -1820,7 +1878,8 @@ void ThreeCardsScene::onExit() {
 }
 
 std::string ThreeCardsScene::describe() const {
-    return StringHelper::format("phase %d, own status %d, own state %d, seat %d, turn seat %d, round %u, pot %lld", m_phase,
-                                static_cast<int>(m_status), m_selfState, m_selfSeat, m_activeSeat, m_curRound,
-                                static_cast<long long>(m_potTotal));
+    return StringHelper::format(
+        "phase %d, own status %d, own state %d, seat %d, turn seat %d, round %u, pot %lld", m_phase,
+        static_cast<int>(m_status), m_selfState, m_selfSeat, m_activeSeat, m_curRound,
+        static_cast<long long>(m_potTotal));
 }

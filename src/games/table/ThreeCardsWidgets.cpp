@@ -132,12 +132,13 @@ void CardUI::turnover(std::function<void()> done) {
     eng::Node* from = toFace ? back : face;
     eng::Node* to = toFace ? face : back;
     from->runAction(eng::Sequence::create(
-        {eng::OrbitCamera::create(0.25f, 1, 0, 0, 90, 0, 0), eng::Hide::create(), eng::CallFunc::create([to, done] {
+        {eng::OrbitCamera::create(0.25f, 1, 0, 0, 90, 0, 0), eng::Hide::create(),
+         eng::CallFunc::create([to, done] {
              to->setVisible(true);
-             to->runAction(eng::Sequence::create({eng::OrbitCamera::create(0.25f, 1, 0, 270, 90, 0, 0),
-                                                  eng::CallFunc::create([done] {
-                                                      if (done) done();
-                                                  })}));
+             to->runAction(eng::Sequence::create(
+                 {eng::OrbitCamera::create(0.25f, 1, 0, 270, 90, 0, 0), eng::CallFunc::create([done] {
+                      if (done) done();
+                  })}));
          })}));
 }
 
@@ -188,7 +189,8 @@ bool ZJHPlayerUI::init() {
         m_warnRing = makeRing(picture("Image_countdownred"));
         for (eng::ProgressTimer* ring : {m_ring, m_warnRing}) {
             if (!ring) continue;
-            ring->setPosition(eng::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
+            ring->setPosition(
+                eng::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
             ring->setVisible(false);
             panel->addChild(ring);
         }
@@ -199,13 +201,14 @@ bool ZJHPlayerUI::init() {
     reset();
     setVip(0);
     // The server's notice 136 naming this player's born id resets his portrait.
-    m_onError = std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs& p) {
-        const auto& error = p.Body<CSProto::CMD_ERRORSC>();
-        if (error.code != 136 || m_bornId < 0) return;
-        if (std::string(error.message.View()).find(std::to_string(m_bornId)) == std::string::npos) return;
-        m_portraitSet = false;
-        setPlayerPortait("");
-    });
+    m_onError = std::make_unique<MsgDispatcher::Callback>(
+        [this](const KConnectProto::packs&, const CSProto::packs& p) {
+            const auto& error = p.Body<CSProto::CMD_ERRORSC>();
+            if (error.code != 136 || m_bornId < 0) return;
+            if (std::string(error.message.View()).find(std::to_string(m_bornId)) == std::string::npos) return;
+            m_portraitSet = false;
+            setPlayerPortait("");
+        });
     MsgDispatcher::sObserver record(this, m_onError.get(), 96, 101);
     record.callback = *m_onError;
     MsgDispatcher::getInstance()->addObserver(record);
@@ -235,10 +238,18 @@ void groupChild(eng::Node* group, const char* name, bool on) {
 }
 }  // namespace
 
-void ZJHPlayerUI::setCheck(bool on) { groupChild(m_cardGroup, "Image_view", on); }
-void ZJHPlayerUI::setDiscard(bool on) { groupChild(m_cardGroup, "Image_discard", on); }
-void ZJHPlayerUI::setCompareFairVisibel(bool on) { groupChild(m_cardGroup, "Image_fail", on); }
-void ZJHPlayerUI::setCardsVisible(bool on) { groupChild(m_cardGroup, "Panel_cards", on); }
+void ZJHPlayerUI::setCheck(bool on) {
+    groupChild(m_cardGroup, "Image_view", on);
+}
+void ZJHPlayerUI::setDiscard(bool on) {
+    groupChild(m_cardGroup, "Image_discard", on);
+}
+void ZJHPlayerUI::setCompareFairVisibel(bool on) {
+    groupChild(m_cardGroup, "Image_fail", on);
+}
+void ZJHPlayerUI::setCardsVisible(bool on) {
+    groupChild(m_cardGroup, "Panel_cards", on);
+}
 
 void ZJHPlayerUI::check() {
     if (m_looked) return;
@@ -278,7 +289,8 @@ void ZJHPlayerUI::setSelectable(bool on) {
 eng::Vec2 ZJHPlayerUI::getCounterStartPos() {
     if (!m_chipPosKnown) {
         m_chipPosKnown = true;
-        if (eng::Node* n = findNode("Panel_counterspos")) m_chipStart = n->convertToWorldSpace(eng::Vec2::ZERO);
+        if (eng::Node* n = findNode("Panel_counterspos"))
+            m_chipStart = n->convertToWorldSpace(eng::Vec2::ZERO);
         if (eng::Node* n = findNode("Panel_counterepos")) m_chipEnd = n->convertToWorldSpace(eng::Vec2::ZERO);
     }
     return m_chipStart;
@@ -329,8 +341,9 @@ void ZJHPlayerUI::say(const std::string& text) {
     label->setName("Node_say");
     label->setPosition(eng::Vec2(40, 80));
     addChild(label, 100);
-    label->runAction(eng::Sequence::create(
-        {eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
+    label->runAction(
+        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
+                               eng::RemoveSelf::create()}));
 }
 
 void ZJHPlayerUI::emoji(int n) {
@@ -339,7 +352,8 @@ void ZJHPlayerUI::emoji(int n) {
     eng::Sprite* sprite = eng::Sprite::create(file);
     if (!sprite) return;
     sprite->setPosition(eng::Vec2(50, 100));
-    sprite->runAction(eng::Sequence::create({eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
+    sprite->runAction(
+        eng::Sequence::create({eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
     if (onEmoji) onEmoji(sprite);
 }
 
@@ -347,7 +361,8 @@ void ZJHPlayerUI::warningStep() {
     if (m_ring) m_ring->setVisible(false);
     if (!m_warnRing) return;
     m_warnRing->setVisible(true);
-    auto* blink = eng::RepeatForever::create(eng::Sequence::create({eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)}));
+    auto* blink = eng::RepeatForever::create(
+        eng::Sequence::create({eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)}));
     blink->setTag(kBlinkTag);
     m_warnRing->runAction(blink);
 }
@@ -372,7 +387,8 @@ void ZJHPlayerUI::setCountDown(float left, float total, bool same) {
     }
     if (left > 5) {
         if (m_warnRing) m_warnRing->setVisible(false);
-        auto* later = eng::Sequence::create({eng::DelayTime::create(left - 5), eng::CallFunc::create([this] { warningStep(); })});
+        auto* later = eng::Sequence::create(
+            {eng::DelayTime::create(left - 5), eng::CallFunc::create([this] { warningStep(); })});
         later->setTag(kWarnStartTag);
         runAction(later);
     } else {

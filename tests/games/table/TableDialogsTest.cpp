@@ -22,7 +22,8 @@ protected:
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
         for (const char* file : {"String_new.csv", "zjhelper.xml"})
-            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file, dir_ + "res/config/" + file,
+            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file,
+                                       dir_ + "res/config/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         eng::FileUtils::getInstance().purgeCachedEntries();
         GameText::getInstance()->resetForTest();
@@ -73,7 +74,8 @@ protected:
 
 TEST_F(TableDialogsTest, ARoomButtonWarpsToItsMapAndShowsTheEnteringNoticeForFiveSeconds) {
     ThreeCardsSessionUI* ui = list();
-    auto* room = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(ui->findNode("Panel_session_private"), 702));
+    auto* room = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByTagRecursion(ui->findNode("Panel_session_private"), 702));
     ASSERT_NE(room, nullptr);
     ui->open();
     runFrames(2);
@@ -164,7 +166,8 @@ TEST_F(TableDialogsTest, TheRulesPanelBuildsItsSectionsFromTheXmlFile) {
     ZJHelperUI probe;
     probe.parseText(
         "<rules><a><title fontSize=\"30\">One</title><contents fontSize=\"20\"><content>x\\ny</content>"
-        "<content>z</content></contents></a><b><title>Two</title><contents><content>w</content></contents></b>"
+        "<content>z</content></contents></a><b><title>Two</title><contents><content>w</content></contents></"
+        "b>"
         "<c><title fontSize=\"-4\">Three</title></c></rules>");
     const auto& s = probe.getSections();
     ASSERT_EQ(s.size(), 3u);
@@ -183,7 +186,8 @@ TEST_F(TableDialogsTest, TheRulesPanelBuildsItsSectionsFromTheXmlFile) {
     ZJHelperUI* panel = ZJHelperUI::create(1, true, true);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->getSections().size(), 3u);
-    auto* items = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "ListView_item"));
+    auto* items = dynamic_cast<eng::ui::ListView*>(
+        NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "ListView_item"));
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->getItems().size(), 3u);
     eng::Node* first = items->getItems()[0];

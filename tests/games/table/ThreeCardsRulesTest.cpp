@@ -10,11 +10,7 @@ namespace {
 TEST(ThreeCardsRules, SeatsAfterTheOwnSeatFillThePanelsInOrderAndBadSeatsHaveNone) {
     // own seat -> panels of seats 1..5 (-1: none)
     const int expected[5][5] = {
-        {-1, 0, 1, 2, 3},
-        {3, -1, 0, 1, 2},
-        {2, 3, -1, 0, 1},
-        {1, 2, 3, -1, 0},
-        {0, 1, 2, 3, -1},
+        {-1, 0, 1, 2, 3}, {3, -1, 0, 1, 2}, {2, 3, -1, 0, 1}, {1, 2, 3, -1, 0}, {0, 1, 2, 3, -1},
     };
     for (int own = 1; own <= 5; ++own) {
         for (int seat = 1; seat <= 5; ++seat) {
@@ -30,10 +26,10 @@ TEST(ThreeCardsRules, SeatsAfterTheOwnSeatFillThePanelsInOrderAndBadSeatsHaveNon
 
 TEST(ThreeCardsRules, CardBytesNameTheirPicturesAndBytesOutsideTheDeckShowTheBack) {
     const std::pair<int, const char*> cases[] = {
-        {1, "Panel_d2"},  {13, "Panel_da"}, {14, "Panel_c2"}, {26, "Panel_ca"},      {27, "Panel_h2"},
-        {39, "Panel_ha"}, {40, "Panel_s2"}, {52, "Panel_sa"}, {53, "Panel_joker_g"}, {54, "Panel_joker_c"},
-        {9, "Panel_d10"}, {10, "Panel_dj"}, {0, "Panel_back"}, {55, "Panel_back"},   {255, "Panel_back"},
-        {-3, "Panel_back"}};
+        {1, "Panel_d2"},       {13, "Panel_da"},      {14, "Panel_c2"},    {26, "Panel_ca"},
+        {27, "Panel_h2"},      {39, "Panel_ha"},      {40, "Panel_s2"},    {52, "Panel_sa"},
+        {53, "Panel_joker_g"}, {54, "Panel_joker_c"}, {9, "Panel_d10"},    {10, "Panel_dj"},
+        {0, "Panel_back"},     {55, "Panel_back"},    {255, "Panel_back"}, {-3, "Panel_back"}};
     for (const auto& [byte, name] : cases) EXPECT_EQ(zjh::cardNodeName(byte), name) << byte;
 }
 
@@ -80,8 +76,8 @@ TEST(ThreeCardsRules, TableChatTextsCarryTheirKindInTheFirstByte) {
         {std::string("\x01\x05", 2), 1, 4, ""},
         {std::string("\x02\x02", 2), 2, 1, ""},
         {"\x03hello", 3, 0, "hello"},
-        {std::string("\x03", 1), 0, 0, ""},     // too short
-        {std::string("\x07xx", 3), 0, 0, ""},   // unknown kind
+        {std::string("\x03", 1), 0, 0, ""},    // too short
+        {std::string("\x07xx", 3), 0, 0, ""},  // unknown kind
         {"", 0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -121,7 +117,8 @@ TEST(ThreeCardsRules, TheButtonsFollowTheHandTheTurnTheRoundAndTheStake) {
         {"lost", [](zjh::ButtonFacts& f) { f.selfFlags = 0x10; }, false, false, false, false, false},
         {"not playing", [](zjh::ButtonFacts& f) { f.selfState = 2; }, false, false, false, false, false},
         {"no hand", [](zjh::ButtonFacts& f) { f.handRunning = false; }, false, false, false, false, false},
-        {"no chip above the stake", [](zjh::ButtonFacts& f) { f.anyChipAboveStake = false; }, true, false, true, true, true},
+        {"no chip above the stake", [](zjh::ButtonFacts& f) { f.anyChipAboveStake = false; }, true, false,
+         true, true, true},
         {"private, coins cover the stake",
          [](zjh::ButtonFacts& f) {
              f.anyChipAboveStake = false;
@@ -177,7 +174,8 @@ TEST(ThreeCardsRules, ResultRowsPutTheOwnRowFirstThenTheWinnerThenTheOthers) {
 }
 
 TEST(ThreeCardsRules, PresetPhrasesAreReadByIdAndALaterLineReplacesTheText) {
-    auto words = zjh::parsePreWords("# id^text\n0^hello\n3^[c=ff0000]red\n0^again\nnoseparator\n999^too big\n");
+    auto words =
+        zjh::parsePreWords("# id^text\n0^hello\n3^[c=ff0000]red\n0^again\nnoseparator\n999^too big\n");
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words.at(0), "again");
     EXPECT_EQ(words.at(3), "[c=ff0000]red");

@@ -39,7 +39,8 @@ protected:
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
         for (const char* file : {"ZjhCounter.csv", "ZJHprewords.csv", "String_new.csv"})
-            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file, dir_ + "res/config/" + file,
+            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file,
+                                       dir_ + "res/config/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         eng::FileUtils::getInstance().purgeCachedEntries();
         GameText::getInstance()->resetForTest();
@@ -243,7 +244,8 @@ TEST_F(ThreeCardsSceneTest, TheDealGoesRoundTheTableAndEndsOnePointThreeFiveSeco
     for (CardUI* card : mine) EXPECT_NEAR(card->getPositionX(), card->getTag() * 40.f, 0.01f);
 }
 
-TEST_F(ThreeCardsSceneTest, TheOwnTimerStartsFromWhatIsLeftAfterTheRecordsAgeAndWarnsFiveSecondsBeforeTheEnd) {
+TEST_F(ThreeCardsSceneTest,
+       TheOwnTimerStartsFromWhatIsLeftAfterTheRecordsAgeAndWarnsFiveSecondsBeforeTheEnd) {
     ThreeCardsScene* s = enter(2);
     allData({{kSelf, 3, 0, 15, 20}});
     tableUpdate(2, 1, 2);
@@ -425,7 +427,8 @@ TEST_F(ThreeCardsSceneTest, APrivateRaiseStartsAtTheStakeForLookedCardsAndRefuse
     ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(chip)));
     EXPECT_EQ(s->getPendingRaise(), 200);
     sentPackets();
-    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(s->findNode("Panel_raisebg_private")->getChildByName("Panel_raise")->getChildByName("Button_bet"))));
+    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(
+        s->findNode("Panel_raisebg_private")->getChildByName("Panel_raise")->getChildByName("Button_bet"))));
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_BETCS>().kind, 1);
@@ -468,10 +471,12 @@ TEST_F(ThreeCardsSceneTest, AResultDuringTheVersusShowWaitsAndListsTheOwnRowThen
     EXPECT_TRUE(shown(s, "Panel_fail"));
     EXPECT_FALSE(shown(s, "Panel_win"));
     eng::Node* items = s->findNode("Panel_items");
-    auto gains = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(items->getChildren()[1], "Label_itemgains"));
+    auto gains = dynamic_cast<eng::ui::Text*>(
+        NodeHelper::GetChildByNameRecursion(items->getChildren()[1], "Label_itemgains"));
     ASSERT_NE(gains, nullptr);
     EXPECT_EQ(gains->getString().substr(0, 1), "+");
-    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(items->getChildren()[0], "Image_itemdiscard")->isVisible());
+    EXPECT_TRUE(
+        NodeHelper::GetChildByNameRecursion(items->getChildren()[0], "Image_itemdiscard")->isVisible());
     EXPECT_FALSE(items->getChildren()[3]->isVisible());
     // A touch before 1 s does nothing; the close button closes, the pot flies and the table resets.
     ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(s->findNode("Panel_balance"))));
@@ -521,7 +526,8 @@ TEST_F(ThreeCardsSceneTest, TheEmojiPageLaysFourteenPicturesInRowsOfSixSixAndTwo
             ++rows[child->getPositionY()];
             ++count;
             const int column = (child->getTag() - 1) % 6;
-            EXPECT_FLOAT_EQ(child->getPositionX(), column * child->getContentSize().width + 60) << child->getTag();
+            EXPECT_FLOAT_EQ(child->getPositionX(), column * child->getContentSize().width + 60)
+                << child->getTag();
         }
     EXPECT_EQ(count, 14);
     std::vector<int> perRow;
@@ -663,7 +669,8 @@ TEST_F(ThreeCardsSceneTest, AKickAnswerAskingForConfirmationResendsTheKickConfir
     ASSERT_TRUE(shown(s, "Panel_kick"));
     eng::Node* kick = s->findNode("Panel_kick")->getChildByTag(0);
     sentPackets();
-    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(kick, "Button_kick"))));
+    ASSERT_TRUE(eng::ui::simulateClick(
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(kick, "Button_kick"))));
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 1518);
