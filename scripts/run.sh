@@ -4,14 +4,16 @@
 # runs hallcore on the bundled resources, which plays the road: start-up, start screen, directory,
 # guest login through the account system, authentication to the gateway, the hall with the
 # player's coins, a purchase in the shop (goods 101 through the scripted plug-in that pays, with
-# the payment-success dialog's rows), a game card and the way back. It prints hallcore's trace
-# and exits 0 when the road was played, non-zero with the step that failed otherwise.
+# the payment-success dialog's rows), a round of the fruit machine, a hand at the three-card table
+# and the ways back. It prints hallcore's trace and exits 0 when the road was played, non-zero with
+# the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
 # server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
 # fish, and back to the hall through the game's own exit.
 #
-#   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine), then card 1101
+#   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
+#                                       hand at the three-card table), then card 1101
 #   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
@@ -88,7 +90,7 @@ http_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/http
 echo "servers: gateway 127.0.0.1:$gateway_port, directory and account system 127.0.0.1:$http_port, fishing $fishing_url"
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true

@@ -11,6 +11,7 @@
 #include "core/GoodsManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,8 @@
 #include "hall/PayTypeSelectUi.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
+#include "games/table/TableDialogs.h"
+#include "games/table/ThreeCardsScene.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
@@ -41,6 +44,9 @@ constexpr int kHallMap = 1;
 // Frames the hall is given for its first messages, and between two slides of the carousel.
 constexpr int kSettleFrames = 30;
 constexpr int kSlideFrames = 40;
+// The three-card table's hall card and the room the road takes.
+constexpr int kThreeCardsGame = 700;
+constexpr int kThreeCardsRoom = 701;
 
 double nowSeconds() {
     using namespace std::chrono;
@@ -147,6 +153,10 @@ const char* RoadPlayer::stepName(Step step) {
             return "the game's scene";
         case Step::RoomRound:
             return "a round of the fruit machine";
+        case Step::RoomList:
+            return "the three-card room list";
+        case Step::TableHand:
+            return "a hand at the three-card table";
         case Step::BackToHall:
             return "back to the hall";
         case Step::Done:
@@ -386,7 +396,13 @@ bool RoadPlayer::frame() {
             break;
         case Step::Card:
             if (!inHall) break;
-            if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+            if (tapCard())
+                enter(m_options.openGame == kThreeCardsGame ? Step::RoomList : Step::Game,
+                      "card " + std::to_string(m_options.openGame) + " tapped");
+            break;
+        case Step::RoomList:
+            if (tapTableRoom())
+                enter(Step::Game, "room list: room " + std::to_string(kThreeCardsRoom) + " tapped");
             break;
         case Step::Game:
             if (m_options.openGame == FishingVisit::kFishingSceneId) {
@@ -408,6 +424,17 @@ bool RoadPlayer::frame() {
                 break;
             }
             if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+            if (dynamic_cast<ThreeCardsScene*>(scene)) {
+                m_tableStage = 0;
+                m_tableResult = false;
+                m_tableShown.clear();
+                ThreeCardsScene::resultTrace() = [this](const std::string& line) {
+                    m_tableResult = true;
+                    m_sink("table: result " + line);
+                };
+                enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
+                break;
+            }
             if (dynamic_cast<SlotScene*>(scene)) {
                 m_roomBet = false;
                 enter(Step::RoomRound, "game scene SlotScene up, playing a round");
@@ -419,8 +446,19 @@ bool RoadPlayer::frame() {
         case Step::RoomRound:
             if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
             break;
+        case Step::TableHand:
+            if (playTableHand()) enter(Step::BackToHall, "left the table through its exit frame");
+            break;
         case Step::BackToHall:
-            if (inHall) pass();
+            if (!inHall) break;
+            if (m_options.moreGames.empty()) {
+                pass();
+                break;
+            }
+            m_options.openGame = m_options.moreGames.front();
+            m_options.moreGames.erase(m_options.moreGames.begin());
+            m_hallSeen = scene;
+            enter(Step::Hall, "back in the hall, next card " + std::to_string(m_options.openGame));
             break;
         case Step::Done:
             break;
@@ -459,4 +497,87 @@ bool RoadPlayer::playRoomRound() {
     }
     box->pressButton(MsgBoxUI::kOk);
     return true;
+}
+
+bool RoadPlayer::tapTableRoom() {
+    HallScene* hall = HallScene::GetCurInstance();
+    if (!hall) return false;
+    auto* list = dynamic_cast<ThreeCardsSessionUI*>(hall->getChildByName("CardSessionUi"));
+    if (!list || !list->isVisible() || list->isOpening()) return false;
+    if (m_framesInStep < kSettleFrames) return false;
+    for (const char* panelName : {"Panel_session_private", "Panel_session"}) {
+        eng::Node* panel = list->findNode(panelName);
+        if (!panel || !NodeHelper::IsShow(panel)) continue;
+        auto* room =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(panel, kThreeCardsRoom));
+        if (room && eng::ui::simulateClick(room)) return true;
+    }
+    fail("the room list has no room " + std::to_string(kThreeCardsRoom));
+    return false;
+}
+
+bool RoadPlayer::playTableHand() {
+    auto* table = dynamic_cast<ThreeCardsScene*>(running());
+    if (!table) {
+        fail("the three-card table went away during its hand");
+        return false;
+    }
+    const std::string shown = StringHelper::format("phase %d, own status %d", table->getPhase(),
+                                                   static_cast<int>(table->getStatus()));
+    if (shown != m_tableShown) {
+        m_tableShown = shown;
+        m_sink("table: " + table->describe());
+    }
+    auto press = [](eng::ui::Widget* button) {
+        return button && NodeHelper::IsShow(button) && button->isTouchEnabled() && button->isBright() &&
+               eng::ui::simulateClick(button);
+    };
+    switch (m_tableStage) {
+        case 0:  // ready
+            if (m_framesInStep < kSettleFrames) return false;
+            if (table->getStatus() == ThreeCardsScene::kNotReady && press(table->getButton(9))) {
+                m_sink("road: ready pressed");
+                m_tableStage = 1;
+            } else if (table->getStatus() != ThreeCardsScene::kNotReady) {
+                m_tableStage = 1;
+            }
+            return false;
+        case 1:  // a look at the own cards once the deal is over and the turn is the player's
+            if (table->getPhase() != 4 || !table->isHandRunning() ||
+                table->getActiveSeat() != table->getSelfSeat())
+                return false;
+            if (press(table->getButton(4))) {
+                m_sink("road: looked at the own cards");
+                m_tableStage = 2;
+            }
+            return false;
+        case 2:  // one call
+            if (!(table->getSelfFlags() & zjh::kLooked)) return false;
+            if (press(table->getButton(2))) {
+                m_sink("road: called once");
+                m_tableStage = 3;
+            }
+            return false;
+        case 3:  // the result, then the next hand's state
+            if (!m_tableResult || table->isBalanceShown() || table->isHandRunning()) return false;
+            if (table->getStatus() != ThreeCardsScene::kNotReady &&
+                table->getStatus() != ThreeCardsScene::kWaitNext)
+                return false;
+            m_sink("road: the table is ready for the next hand: " + table->describe());
+            m_tableStage = 4;
+            return false;
+        default: {
+            table->showExitFrame();
+            eng::Node* frame = table->findNode("Panel_exit_1");
+            auto* leave = frame ? dynamic_cast<eng::ui::Widget*>(
+                                      NodeHelper::GetChildByNameRecursion(frame, "Button_exit_hall"))
+                                : nullptr;
+            if (!leave || !eng::ui::simulateClick(leave)) {
+                fail("the table's exit frame has no way to the hall");
+                return false;
+            }
+            ThreeCardsScene::resultTrace() = nullptr;
+            return true;
+        }
+    }
 }

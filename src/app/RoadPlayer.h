@@ -8,7 +8,10 @@
 // comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
 // scene comes up and the player goes back to the hall. In the fruit machine the player first plays a
 // round: one bet on the first area when betting opens, then, once the next round's betting opens,
-// the exit box back to the hall. Each step has a time limit; the road ends
+// the exit box back to the hall. At the three-card table (700) the room list's first room is tapped
+// and one hand is played: ready, a look at the own cards, one call on the own turn, the result,
+// then the table's exit frame back to the hall. Further games follow from the hall in turn. Each
+// step has a time limit; the road ends
 // when its last step is done (passed) or a step runs out of time (failed, naming the step).
 #pragma once
 
@@ -17,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "net/MsgDispatcher.h"
 
@@ -29,9 +33,10 @@ class Node;
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
-    int openGame = -1;        // the scene id of the card to tap (-1: none)
-    int buyGoods = -1;        // the goods to buy in the shop (-1: none)
-    double stepSeconds = 20;  // wall-clock time limit of one step
+    int openGame = -1;           // the scene id of the card to tap (-1: none)
+    std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
+    int buyGoods = -1;           // the goods to buy in the shop (-1: none)
+    double stepSeconds = 20;     // wall-clock time limit of one step
 };
 
 class RoadPlayer {
@@ -64,8 +69,10 @@ private:
         AfterPurchase,
         FishingHallBack,
         Card,
+        RoomList,
         Game,
         RoomRound,
+        TableHand,
         BackToHall,
         Done
     };
@@ -80,6 +87,11 @@ private:
     bool tracePaySucc();
     // The fruit machine's round; true once the player has left through the exit box.
     bool playRoomRound();
+    // The three-card room list: taps the first ordinary room; true once tapped.
+    bool tapTableRoom();
+    // One hand at the three-card table: ready, look, one call, the result, then the exit frame
+    // back to the hall; true once the player has left.
+    bool playTableHand();
     static const char* stepName(Step step);
 
     RoadOptions m_options;
@@ -99,4 +111,7 @@ private:
     MsgDispatcher::Callback m_onPacket;
     // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
     std::unique_ptr<FishingVisit> m_fishing;
+    int m_tableStage = 0;
+    bool m_tableResult = false;
+    std::string m_tableShown;
 };

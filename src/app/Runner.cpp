@@ -63,7 +63,9 @@ const char* Runner::usage() {
            "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
            "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
            "  --login guest   tap the guest login once the start screen offers it\n"
-           "  --open-game ID  once in the hall, tap the card of that scene id, then come back\n"
+           "  --open-game ID  once in the hall, tap the card of that scene id, then come back; given\n"
+           "                again, the next game follows from the hall (700, the three-card table, goes\n"
+           "                through its room list and plays one hand)\n"
            "  --buy ID        once in the hall, open the shop and buy that goods item through the\n"
            "                scripted plug-in that pays; the payment-success dialog's rows are traced\n"
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
@@ -129,7 +131,10 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 error = "--open-game needs a scene id";
                 return false;
             }
-            options.openGame = static_cast<int>(id);
+            if (options.openGame < 0)
+                options.openGame = static_cast<int>(id);
+            else
+                options.moreGames.push_back(static_cast<int>(id));
             ++i;
         } else if (std::strcmp(arg, "--buy") == 0) {
             int64_t id = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct RunnerOptions {
     std::string resDir = "res";  // --res DIR
@@ -19,6 +20,7 @@ struct RunnerOptions {
     std::string login;           // --login guest: tap the guest login once the start screen offers it
     int openGame = -1;           // --open-game ID: in the hall, tap the card of that scene id
     int buyGoods = -1;           // --buy ID: in the hall, buy that goods item in the shop
+    std::vector<int> moreGames;  // further --open-game IDs, played in turn after the first
     double stepSeconds = 20;     // --step-seconds S: the road's time limit per step
 
     bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0; }

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         roadOptions.loginGuest = options.login == "guest";
         roadOptions.openGame = options.openGame;
         roadOptions.buyGoods = options.buyGoods;
+        roadOptions.moreGames = options.moreGames;
         roadOptions.stepSeconds = options.stepSeconds;
         road = std::make_unique<RoadPlayer>(roadOptions, [](const std::string& line) {
             std::fputs(line.c_str(), stdout);

@@ -100,6 +100,9 @@ struct GameServices {
     std::function<eng::Scene*(const CSProto::CMD_ZJH_ENTERDATASC&)> enterThreeCards;
     std::function<eng::Scene*(const CSProto::CMD_GOLDMINER_ENTERDATASC&)> enterGoldenMiner;
     std::function<eng::Scene*(const CSProto::CMD_LABA_ENTERDATASC&)> enterReelSlot;
+    // The room lists the hall opens for the three-card table and the golden miner (null on failure).
+    std::function<eng::Node*()> createThreeCardsSessionUI;
+    std::function<eng::Node*()> createGoldenMinerSessionUI;
 };
 
 // The payment-success result: eight 32-bit values, one 32-bit value, two 64-bit values.

@@ -40,6 +40,7 @@
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/UpdateResUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -807,9 +808,11 @@ void HallScene::runEnterStep(int id) {
             break;
         case 700:
             m_entered.push_back("tc");
+            openSessionList("CardSessionUi", ServiceRegistry::get().games.createThreeCardsSessionUI);
             break;
         case 900:
             m_entered.push_back("gm");
+            openSessionList("GoldenMinerSessionUi", ServiceRegistry::get().games.createGoldenMinerSessionUI);
             break;
         case 9000:
             m_entered.push_back("live");
@@ -821,6 +824,23 @@ void HallScene::runEnterStep(int id) {
             showEnterSceneAlert();
             break;
     }
+}
+
+void HallScene::openSessionList(const char* name, const std::function<eng::Node*()>& make) {
+    eng::Node* list = getChildByName(name);
+    if (!list) {
+        list = callService(make);
+        if (!list) return;
+        list->setName(name);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        list->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        if (auto* dialog = dynamic_cast<UIBase*>(list)) dialog->setDestPos(list->getPosition());
+        addChild(list, 100);
+    }
+    if (auto* dialog = dynamic_cast<UIBase*>(list))
+        dialog->open();
+    else
+        list->setVisible(true);
 }
 
 void HallScene::showEnterSceneAlert() {

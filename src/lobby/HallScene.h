@@ -109,6 +109,8 @@ private:
     void updateSceneRes(int id);
     static UpdateResUI* runningUpdateDialog();
     static void closeUpdateDialog();
+    // Opens the room list of that name over the hall (z-order 100, centred), made on first use.
+    void openSessionList(const char* name, const std::function<eng::Node*()>& make);
 
     eng::ui::Widget* m_rootWidget = nullptr;
     std::map<int, eng::Node*> m_nodeCache;

@@ -71,7 +71,8 @@ protected:
     void startPeers(const char* httpScript) {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(road.load(script("lobby_road.txt"), error)) << error;
+        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/lobby_road.txt", error))
+            << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
         ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
@@ -105,6 +106,23 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
     for (const char* secret : {"token-guest-0001", "gw-session-0001", "fish-key-7001", "uniq-7001"})
         EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;
     // Back in the hall at the end.
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
+TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMachine) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const char* line :
+         {"road: left the room through its exit box\n", "road: back in the hall, next card 700\n",
+          "road: card 700 tapped\n", "road: room list: room 701 tapped\n", "recv 1500 CMD_ZJH_ENTERDATASC\n",
+          "scene: ThreeCardsScene\n", "table: phase 1, own status 1,", "send 1510\n",
+          "recv 1501 CMD_ZJH_BEGIN_ONEGAMESC\n", "table: phase 4, own status 3,", "send 1517\n",
+          "send 1511 CMD_ZJH_DO_BETCS\n", "recv 1505 CMD_ZJH_END_ONEGAMESC\n",
+          "table: result won | 玩家一 +400",
+          "road: the table is ready for the next hand: phase 2, own status 1,",
+          "road: left the table through its exit frame\n", "road: played to the end\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 

@@ -93,10 +93,10 @@ TEST_F(HallMessagesTest, AnErrorOrTheFishingWarpHidesTheEnteringMarkerAndGoodsZe
 }
 
 TEST_F(HallMessagesTest, TheFunctionSwitchesMessageBringsASwitchedOnCardBack) {
-    DataManager::getInstance()->setFuncMask(1LL << 7);
+    DataManager::getInstance()->setFuncMask((1LL << 7) | (1LL << 6));
     hall_->initCards();
     EXPECT_EQ(hall_->getCardCount(), 5);
-    DataManager::getInstance()->setFuncMask(0);
+    DataManager::getInstance()->setFuncMask(1LL << 6);
     CSProto::packs bare{};
     bare.cmd = 2200;
     inject(bare);

@@ -79,6 +79,7 @@ TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsP
 }
 
 TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThresholds) {
+    DataManager::getInstance()->setFuncMask(1LL << 6);  // six cards: the three-card table's is off
     HallScene* hall = runHall();
     ASSERT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCurCardIndex(), 3);  // no last map: the card at count / 2
@@ -121,21 +122,22 @@ TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThres
 TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
     DataManager::getInstance()->setAccUniqKey("U9");
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
-    DataManager::getInstance()->setFuncMask(1LL << 4);  // the big wheel's card (601)
+    // The big wheel's card (601) and the three-card table's are off.
+    DataManager::getInstance()->setFuncMask((1LL << 4) | (1LL << 6));
     HallScene* hall = runHall();
     EXPECT_EQ(hall->getCardCount(), 5);
     ASSERT_GE(hall->getCurCardIndex(), 0);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);  // 302 reduces to game 30
     // The switch back on and message 2200 bring the card back and centre the last game again.
-    DataManager::getInstance()->setFuncMask(0);
+    DataManager::getInstance()->setFuncMask(1LL << 6);
     hall->onFunctionSwitches();
     EXPECT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);
 }
 
 TEST_F(HallTest, NoCardAndOneCard) {
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 7) |
-                                            (1LL << 32));
+    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
+                                            (1LL << 7) | (1LL << 32));
     HallScene* none = runHall();
     EXPECT_EQ(none->getCardCount(), 0);
     EXPECT_EQ(none->getCurCardIndex(), -1);
@@ -144,7 +146,8 @@ TEST_F(HallTest, NoCardAndOneCard) {
     EXPECT_TRUE(none->getEnteredSteps().empty());
 
     director()->reset();
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 7));
+    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
+                                            (1LL << 7));
     HallScene* one = runHall();
     ASSERT_EQ(one->getCardCount(), 1);
     EXPECT_EQ(one->getCurCardIndex(), 0);

@@ -95,7 +95,8 @@ TEST(GatewayScriptTest, AnIncludedScriptPlaysFirstAndTheIncludingOneAddsItsAnswe
 }
 
 TEST(GatewayScriptTest, TheShippedScriptsRead) {
-    for (const char* name : {"login_session.txt", "kick_off.txt"}) {
+    for (const char* name : {"login_session.txt", "kick_off.txt", "lobby_road.txt", "table_road.txt",
+                             "table_enter.txt", "table_hand.txt"}) {
         GatewayScript script;
         std::string error;
         EXPECT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + name, error))

@@ -1,24 +1,7 @@
 #include "games/table/TableScenes.h"
 
 #include "core/ServiceRegistry.h"
-#include "ui/ToastUI.h"
-
-ThreeCardsScene* ThreeCardsScene::create() {
-    return eng::createRef<ThreeCardsScene>();
-}
-bool ThreeCardsScene::init() {
-    return initGame("ThreeCardsScene", SceneTag::kThreeCards, true, false);
-}
-
-void ThreeCardsScene::onEnter() {
-    GameSceneStandIn::onEnter();
-    if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(1);
-}
-
-void ThreeCardsScene::onExit() {
-    if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(0);
-    GameSceneStandIn::onExit();
-}
+#include "games/table/TableDialogs.h"
 
 GoldenMinerScene* GoldenMinerScene::create() {
     return eng::createRef<GoldenMinerScene>();
@@ -42,6 +25,8 @@ void registerTableStandIns() {
     games.enterGoldenMiner = [](const CSProto::CMD_GOLDMINER_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<GoldenMinerScene>(m);
     };
+    games.createThreeCardsSessionUI = []() -> eng::Node* { return ThreeCardsSessionUI::create(); };
+    games.createGoldenMinerSessionUI = []() -> eng::Node* { return GoldenMinerSessionUI::create(); };
     games.enterReelSlot = [](const CSProto::CMD_LABA_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<ReelSlotScene>(m);
     };

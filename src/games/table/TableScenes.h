@@ -1,20 +1,11 @@
-// Stand-ins for the three-card table, the golden miner and the reel slot until those games exist:
-// each scene carries its tag, the recharge button the message box presses and its enter-data message.
-// The three-card table gives the toasts its own frame while it is up.
+// The table games' scenes: the three-card table, and stand-ins for the golden miner and the reel
+// slot until those games exist (each carries its tag, the recharge button the message box presses
+// and its enter-data message).
 #pragma once
 
+#include "games/table/ThreeCardsScene.h"
 #include "proto/CSProto.h"
 #include "ui/GameSceneStandIn.h"
-
-class ThreeCardsScene : public GameSceneStandIn<CSProto::CMD_ZJH_ENTERDATASC> {
-public:
-    static ThreeCardsScene* create();
-    bool init() override;
-    bool initEnterMsg(const CSProto::CMD_ZJH_ENTERDATASC& msg) { return fillEnterMsg(msg); }
-    std::string getDescription() const override { return "ThreeCardsScene"; }
-    void onEnter() override;
-    void onExit() override;
-};
 
 class GoldenMinerScene : public GameSceneStandIn<CSProto::CMD_GOLDMINER_ENTERDATASC> {
 public:
@@ -33,5 +24,5 @@ public:
     std::string getDescription() const override { return "ReelSlotScene"; }
 };
 
-// Fills the table games' slots of the service registry with these stand-ins.
+// Fills the table games' slots of the service registry.
 void registerTableStandIns();

@@ -2,6 +2,8 @@
 // three-card table's toast frame while it is up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "games/table/CReelSlotMessageHandler.h"
 #include "games/table/ExchangeUi.h"
 #include "games/table/TableScenes.h"
@@ -72,6 +74,9 @@ TEST_F(TableRequestsTest, ASpinSaysWhetherItIsFreeWithTheLinesAndTheStakePerLine
 }
 
 TEST_F(TableRequestsTest, TheThreeCardTableGivesToastsItsFrameOnlyWhileItIsUp) {
+    std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
+                          std::filesystem::copy_options::recursive);
+    eng::FileUtils::getInstance().purgeCachedEntries();
     eng::Node* top = eng::Node::create();
     top->onEnter();
     director()->setNotificationNode(top);

@@ -1,0 +1,101 @@
+#include "games/table/TableGameScene.h"
+
+#include "core/AudioManager.h"
+#include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/KeyCodes.h"
+#include "engine/UserDefault.h"
+#include "engine/ui/CheckBox.h"
+#include "ui/NodeHelper.h"
+#include "ui/UIBase.h"
+
+TableGameScene::~TableGameScene() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+}
+
+eng::Node* TableGameScene::findNode(const std::string& name) const {
+    return m_rootWidget ? NodeHelper::GetChildByNameRecursion(m_rootWidget, name) : nullptr;
+}
+
+bool TableGameScene::initShape(const char* layoutFile, int tag, std::string music) {
+    if (!eng::Scene::init()) return false;
+    updateDesignResolutionSize(false);
+    m_music = std::move(music);
+    m_rootWidget = NodeHelper::CreateWidgetFromFile(layoutFile);
+    if (!m_rootWidget) return false;
+    const float winHeight = eng::Director::getInstance()->getWinSize().height;
+    m_rootWidget->setPositionY((winHeight - m_rootWidget->getContentSize().height) / 2);
+    addChild(m_rootWidget);
+    setTag(tag);
+    return true;
+}
+
+void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback) {
+    m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
+    const MsgDispatcher::Callback* source = m_callbacks.back().get();
+    MsgDispatcher::sObserver record(this, source, 96, gameCmd);
+    record.callback = *source;
+    MsgDispatcher::getInstance()->addObserver(record);
+}
+
+void TableGameScene::onBackKey(std::function<void()> fn) {
+    std::weak_ptr<bool> alive = m_alive;
+    eng::Director::getInstance()->getEventDispatcher()->addKeyListener(
+        [alive, fn = std::move(fn)](eng::KeyCode code, bool pressed) {
+            if (alive.expired() || pressed) return;
+            if (code != eng::KeyCode::KEY_BACK && static_cast<int>(code) != 6) return;
+            fn();
+        },
+        this);
+}
+
+void TableGameScene::bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox) {
+    auto bind = [](eng::Node* node, const char* key) {
+        auto* box = dynamic_cast<eng::ui::CheckBox*>(node);
+        if (!box) return;
+        box->setSelected(eng::UserDefault::getInstance().getBoolForKey(key, true));
+        box->addEventListener([box, key](eng::Ref*, eng::ui::CheckBox::EventType) {
+            eng::UserDefault::getInstance().setBoolForKey(key, box->isSelected());
+            AudioManager::UpdateMusicVolume();
+        });
+    };
+    bind(musicBox, "bBgMusic");
+    bind(effectBox, "bEffectMusic");
+}
+
+void TableGameScene::openMall(eng::Node* parent) {
+    if (!parent) parent = this;
+    HallServices& hall = ServiceRegistry::get().hall;
+    eng::Node* mall = parent->getChildByName("Panel_mall");
+    if (!mall) {
+        mall = callService(hall.createMallUI);
+        if (!mall) return;
+        mall->setName("Panel_mall");
+        parent->addChild(mall);
+    }
+    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
+    if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
+        dialog->open();
+    } else {
+        mall->setVisible(true);
+    }
+}
+
+void TableGameScene::playEffect(const std::string& file) {
+    eng::Audio::getInstance().playEffect(file);
+}
+
+void TableGameScene::onEnter() {
+    eng::Scene::onEnter();
+    updateDesignResolutionSize(false);
+    if (!m_music.empty()) eng::Audio::getInstance().playBackgroundMusic(m_music, true);
+}
+
+void TableGameScene::onExit() {
+    eng::Audio::getInstance().stopAllEffects();
+    eng::Audio::getInstance().stopBackgroundMusic();
+    eng::Scene::onExit();
+}

@@ -1,0 +1,419 @@
+#include "games/table/ThreeCardsWidgets.h"
+
+#include <algorithm>
+
+#include "core/GameText.h"
+#include "core/StringHelper.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/ui/ImageView.h"
+#include "games/table/ThreeCardsRules.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+// The card and chip layouts, read once and kept for the process's life (never destroyed, as the
+// other process-wide singletons).
+eng::Node* keptTemplate(const char* file) {
+    static auto* kept = new std::map<std::string, eng::ui::Widget*>;
+    auto it = kept->find(file);
+    if (it != kept->end() && it->second) return it->second;
+    eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile(file);
+    if (root) root->retain();
+    (*kept)[file] = root;
+    return root;
+}
+
+eng::Node* cloneShown(eng::Node* node) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    if (!widget) return nullptr;
+    eng::ui::Widget* copy = widget->clone();
+    if (copy) copy->setVisible(true);
+    return copy;
+}
+
+eng::ProgressTimer* makeRing(const std::string& picture) {
+    eng::Sprite* sprite = picture.empty() ? nullptr : eng::Sprite::create(picture);
+    if (!sprite) sprite = eng::Sprite::create();
+    eng::ProgressTimer* ring = eng::ProgressTimer::create(sprite);
+    if (!ring) return nullptr;
+    ring->setType(eng::ProgressTimer::Type::RADIAL);
+    ring->setPercentage(0);
+    ring->setScaleX(-1);
+    return ring;
+}
+
+}  // namespace
+
+// ---- card ----
+
+CardUI* CardUI::create() {
+    return eng::createRef<CardUI>();
+}
+
+bool CardUI::init() {
+    if (!Layout::init()) return false;
+    eng::Node* back = createCardByte(0);
+    if (!back) back = eng::Node::create();
+    back->setTag(kBackTag);
+    setContentSize(back->getContentSize());
+    back->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    back->setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+    addChild(back);
+    return true;
+}
+
+eng::Node* CardUI::createCardByte(int byte) {
+    eng::Node* layout = keptTemplate("publish/CardUi_1.csb");
+    if (!layout) return nullptr;
+    eng::Node* source = NodeHelper::GetChildByNameRecursion(layout, zjh::cardNodeName(byte));
+    eng::Node* copy = cloneShown(source);
+    if (!copy) return nullptr;
+    eng::Node* holder = eng::Node::create();
+    holder->setContentSize(copy->getContentSize());
+    copy->setPosition(eng::Vec2::ZERO);
+    copy->setAnchorPoint(eng::Vec2::ZERO);
+    holder->addChild(copy);
+    holder->setName(zjh::cardNodeName(byte));
+    return holder;
+}
+
+void CardUI::setCard(int byte) {
+    removeChildByTag(kFaceTag);
+    m_byte = byte;
+    eng::Node* face = createCardByte(byte);
+    if (!face) face = eng::Node::create();
+    face->setTag(kFaceTag);
+    face->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    face->setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+    face->setVisible(false);
+    addChild(face);
+}
+
+void CardUI::showBack() {
+    if (eng::Node* face = getChildByTag(kFaceTag)) {
+        face->stopAllActions();
+        face->setVisible(false);
+    }
+    if (eng::Node* back = getChildByTag(kBackTag)) {
+        back->stopAllActions();
+        back->setVisible(true);
+    }
+}
+
+void CardUI::showFront() {
+    eng::Node* face = getChildByTag(kFaceTag);
+    if (!face) return;
+    face->stopAllActions();
+    face->setVisible(true);
+    if (eng::Node* back = getChildByTag(kBackTag)) {
+        back->stopAllActions();
+        back->setVisible(false);
+    }
+}
+
+bool CardUI::isFrontShown() const {
+    eng::Node* face = getChildByTag(kFaceTag);
+    return face && face->isVisible();
+}
+
+void CardUI::turnover(std::function<void()> done) {
+    eng::Node* face = getChildByTag(kFaceTag);
+    eng::Node* back = getChildByTag(kBackTag);
+    if (!face || !back) {
+        if (done) done();
+        return;
+    }
+    const bool toFace = !face->isVisible();
+    eng::Node* from = toFace ? back : face;
+    eng::Node* to = toFace ? face : back;
+    from->runAction(eng::Sequence::create(
+        {eng::OrbitCamera::create(0.25f, 1, 0, 0, 90, 0, 0), eng::Hide::create(),
+         eng::CallFunc::create([to, done] {
+             to->setVisible(true);
+             to->runAction(eng::Sequence::create(
+                 {eng::OrbitCamera::create(0.25f, 1, 0, 270, 90, 0, 0), eng::CallFunc::create([done] {
+                      if (done) done();
+                  })}));
+         })}));
+}
+
+// ---- chip ----
+
+eng::Node* CounterUI::createCounter(int kind) {
+    eng::Node* layout = keptTemplate("publish/CounterUi_1.csb");
+    if (!layout) return nullptr;
+    return cloneShown(NodeHelper::GetChildByTagRecursion(layout, kind));
+}
+
+// ---- seat ----
+
+ZJHPlayerUI* ZJHPlayerUI::create() {
+    return eng::createRef<ZJHPlayerUI>();
+}
+
+ZJHPlayerUI::~ZJHPlayerUI() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+}
+
+eng::Node* ZJHPlayerUI::findNode(const std::string& name) const {
+    return m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+}
+
+bool ZJHPlayerUI::init() {
+    if (!Layout::init()) return false;
+    m_root = NodeHelper::CreateWidgetFromFile("publish/ZJHPlayerUi_1.csb");
+    if (!m_root) return false;
+    setContentSize(m_root->getContentSize());
+    addChild(m_root);
+    if (auto* select = dynamic_cast<eng::ui::Widget*>(findNode("Panel_select"))) {
+        select->setTouchEnabled(true);
+        select->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED && onSelect) onSelect();
+        });
+    }
+    m_root->setTouchEnabled(true);
+    m_root->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::ENDED && onTouch) onTouch(this);
+    });
+    if (eng::Node* panel = findNode("Panel_countdown")) {
+        auto picture = [this](const char* name) {
+            auto* image = dynamic_cast<eng::ui::ImageView*>(findNode(name));
+            return image ? image->getFileName() : std::string();
+        };
+        m_ring = makeRing(picture("Image_countdown"));
+        m_warnRing = makeRing(picture("Image_countdownred"));
+        for (eng::ProgressTimer* ring : {m_ring, m_warnRing}) {
+            if (!ring) continue;
+            ring->setPosition(
+                eng::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
+            ring->setVisible(false);
+            panel->addChild(ring);
+        }
+    }
+    for (const char* name : {"Image_player_ready", "Image_player_state_1", "Image_player_state_2",
+                             "Image_player_state_3", "Panel_select", "Image_offline"})
+        if (eng::Node* node = findNode(name)) node->setVisible(false);
+    reset();
+    setVip(0);
+    // The server's notice 136 naming this player's born id resets his portrait.
+    m_onError = std::make_unique<MsgDispatcher::Callback>(
+        [this](const KConnectProto::packs&, const CSProto::packs& p) {
+            const auto& error = p.Body<CSProto::CMD_ERRORSC>();
+            if (error.code != 136 || m_bornId < 0) return;
+            if (std::string(error.message.View()).find(std::to_string(m_bornId)) == std::string::npos) return;
+            m_portraitSet = false;
+            setPlayerPortait("");
+        });
+    MsgDispatcher::sObserver record(this, m_onError.get(), 96, 101);
+    record.callback = *m_onError;
+    MsgDispatcher::getInstance()->addObserver(record);
+    return true;
+}
+
+void ZJHPlayerUI::showReady() {
+    if (m_ready) return;
+    if (eng::Node* mark = findNode("Image_player_ready")) mark->setVisible(true);
+    m_ready = true;
+    eng::Audio::getInstance().playEffect("music/f_ready.ogg");
+}
+
+void ZJHPlayerUI::hideReady() {
+    if (eng::Node* mark = findNode("Image_player_ready")) mark->setVisible(false);
+    m_ready = false;
+}
+
+void ZJHPlayerUI::setOffline(bool offline) {
+    if (eng::Node* mark = findNode("Image_offline")) mark->setVisible(offline);
+}
+
+namespace {
+void groupChild(eng::Node* group, const char* name, bool on) {
+    if (!group) return;
+    if (eng::Node* node = NodeHelper::GetChildByNameRecursion(group, name)) node->setVisible(on);
+}
+}  // namespace
+
+void ZJHPlayerUI::setCheck(bool on) {
+    groupChild(m_cardGroup, "Image_view", on);
+}
+void ZJHPlayerUI::setDiscard(bool on) {
+    groupChild(m_cardGroup, "Image_discard", on);
+}
+void ZJHPlayerUI::setCompareFairVisibel(bool on) {
+    groupChild(m_cardGroup, "Image_fail", on);
+}
+void ZJHPlayerUI::setCardsVisible(bool on) {
+    groupChild(m_cardGroup, "Panel_cards", on);
+}
+
+void ZJHPlayerUI::check() {
+    if (m_looked) return;
+    say(GameText::getInstance()->getText("jh_scene_look_cards"));
+    setCheck(true);
+    m_looked = true;
+    eng::Audio::getInstance().playEffect("music/f_watch.ogg");
+}
+
+void ZJHPlayerUI::unCheck() {
+    if (!m_looked) return;
+    setCheck(false);
+    m_looked = false;
+}
+
+bool ZJHPlayerUI::discard(bool sayIt) {
+    if (m_folded) return false;
+    if (sayIt) {
+        say(GameText::getInstance()->getText("jh_scene_giveup"));
+        eng::Audio::getInstance().playEffect("music/f_giveup.ogg");
+    }
+    setDiscard(true);
+    m_folded = true;
+    return true;
+}
+
+void ZJHPlayerUI::unDiscard() {
+    if (!m_folded) return;
+    setDiscard(false);
+    m_folded = false;
+}
+
+void ZJHPlayerUI::setSelectable(bool on) {
+    if (eng::Node* select = findNode("Panel_select")) select->setVisible(on);
+}
+
+eng::Vec2 ZJHPlayerUI::getCounterStartPos() {
+    if (!m_chipPosKnown) {
+        m_chipPosKnown = true;
+        if (eng::Node* n = findNode("Panel_counterspos"))
+            m_chipStart = n->convertToWorldSpace(eng::Vec2::ZERO);
+        if (eng::Node* n = findNode("Panel_counterepos")) m_chipEnd = n->convertToWorldSpace(eng::Vec2::ZERO);
+    }
+    return m_chipStart;
+}
+
+eng::Vec2 ZJHPlayerUI::getCounterEndPos() {
+    getCounterStartPos();
+    return m_chipEnd;
+}
+
+void ZJHPlayerUI::setPlayerName(const std::string& name) {
+    m_fullName = name;
+    if (auto* label = dynamic_cast<eng::ui::Text*>(findNode("Label_username")))
+        label->setString(StringHelper::DealUTF8StringWithMaxLen(name, 12));
+}
+
+void ZJHPlayerUI::setPlayerGold(long long coins) {
+    if (auto* label = dynamic_cast<eng::ui::Text*>(findNode("Label_usergold")))
+        label->setString(StringHelper::CoinConvertBase(std::max(coins, 0LL), true));
+}
+
+void ZJHPlayerUI::setVip(int level) {
+    m_vip = level;
+    if (eng::Node* bg = findNode("Image_vipbg")) bg->setVisible(level > 0);
+    if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(findNode("AtlasLabel_vip")))
+        atlas->setString(std::to_string(level));
+}
+
+void ZJHPlayerUI::setBetCoint(long long bet) {
+    eng::Node* panel = findNode("Panel_betcoin");
+    if (!panel) return;
+    panel->setVisible(bet > 0);
+    if (auto* label = dynamic_cast<eng::ui::Text*>(findNode("Label_betcoin")))
+        label->setString(StringHelper::CoinConvertBase(bet, true));
+}
+
+void ZJHPlayerUI::setPlayerPortait(const std::string& name) {
+    if (m_portraitSet && name == m_portraitName) return;
+    m_portraitSet = true;
+    m_portraitName = name;
+}
+
+void ZJHPlayerUI::say(const std::string& text) {
+    removeChildByName("Node_say");
+    auto* label = eng::ui::Text::create();
+    if (!label) return;
+    label->setString(text);
+    label->setName("Node_say");
+    label->setPosition(eng::Vec2(40, 80));
+    addChild(label, 100);
+    label->runAction(
+        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
+                               eng::RemoveSelf::create()}));
+}
+
+void ZJHPlayerUI::emoji(int n) {
+    const std::string file = StringHelper::format("publish/threecards/face/face%02d.png", n);
+    if (!eng::FileUtils::getInstance().isFileExist(file)) return;
+    eng::Sprite* sprite = eng::Sprite::create(file);
+    if (!sprite) return;
+    sprite->setPosition(eng::Vec2(50, 100));
+    sprite->runAction(
+        eng::Sequence::create({eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), eng::RemoveSelf::create()}));
+    if (onEmoji) onEmoji(sprite);
+}
+
+void ZJHPlayerUI::warningStep() {
+    if (m_ring) m_ring->setVisible(false);
+    if (!m_warnRing) return;
+    m_warnRing->setVisible(true);
+    auto* blink = eng::RepeatForever::create(
+        eng::Sequence::create({eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)}));
+    blink->setTag(kBlinkTag);
+    m_warnRing->runAction(blink);
+}
+
+void ZJHPlayerUI::setCountDown(float left, float total, bool same) {
+    const bool on = left > 0;
+    stopActionByTag(kWarnStartTag);
+    for (eng::ProgressTimer* ring : {m_ring, m_warnRing}) {
+        if (!ring) continue;
+        ring->stopActionByTag(kRunTag);
+        ring->stopActionByTag(kBlinkTag);
+        ring->setOpacity(255);
+        ring->setVisible(on);
+        if (!same) ring->setPercentage(zjh::turnPercent(left, total));
+    }
+    if (!on) return;
+    for (eng::ProgressTimer* ring : {m_ring, m_warnRing}) {
+        if (!ring) continue;
+        auto* run = eng::ProgressTo::create(left, 0);
+        run->setTag(kRunTag);
+        ring->runAction(run);
+    }
+    if (left > 5) {
+        if (m_warnRing) m_warnRing->setVisible(false);
+        auto* later = eng::Sequence::create(
+            {eng::DelayTime::create(left - 5), eng::CallFunc::create([this] { warningStep(); })});
+        later->setTag(kWarnStartTag);
+        runAction(later);
+    } else {
+        warningStep();
+    }
+}
+
+float ZJHPlayerUI::getRingPercent() const {
+    return m_ring ? m_ring->getPercentage() : 0.f;
+}
+bool ZJHPlayerUI::isWarningShown() const {
+    return m_warnRing && m_warnRing->isVisible();
+}
+bool ZJHPlayerUI::areRingsShown() const {
+    return (m_ring && m_ring->isVisible()) || isWarningShown();
+}
+
+void ZJHPlayerUI::reset() {
+    unCheck();
+    unDiscard();
+    hideReady();
+    setOffline(false);
+    hideSelectUI();
+    setCompareFairVisibel(false);
+    setCardsVisible(false);
+    setBetCoint(0);
+    m_portraitSet = false;
+}

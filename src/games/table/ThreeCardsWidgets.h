@@ -1,0 +1,126 @@
+// The three-card table's widgets: a card (back and face, turned in two quarter turns), a chip
+// picture taken from the chip layout, and the seat of another player with his marks and his turn
+// timer rings.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/ProgressTimer.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "net/MsgDispatcher.h"
+
+class CardUI : public eng::ui::Layout {
+public:
+    enum Suit { kJoker = 0, kDiamonds = 1, kClubs = 2, kHearts = 3, kSpades = 4 };
+    static constexpr int kBackTag = 1;
+    static constexpr int kFaceTag = 2;
+
+    static CardUI* create();
+    bool init() override;
+
+    // The node of the card layout for a byte, cloned and shown inside a plain node of its size
+    // (the back for a byte outside 1..54). The layout is read once per process.
+    static eng::Node* createCardByte(int byte);
+    // Sets the face for a card byte (hidden until shown or turned).
+    void setCard(int byte);
+    int getCardByte() const { return m_byte; }
+    void showBack();
+    void showFront();
+    bool isFrontShown() const;
+    // Turns the card over (back to face when the face is hidden), 0.25 s each half.
+    void turnover(std::function<void()> done = nullptr);
+
+private:
+    int m_byte = 0;
+};
+
+class CounterUI {
+public:
+    // The chip picture of a kind (its tag in the chip layout), cloned and shown; null when none.
+    static eng::Node* createCounter(int kind);
+};
+
+class ZJHPlayerUI : public eng::ui::Layout {
+public:
+    static constexpr int kRunTag = 16;
+    static constexpr int kWarnStartTag = 17;
+    static constexpr int kBlinkTag = 18;
+
+    static ZJHPlayerUI* create();
+    ~ZJHPlayerUI() override;
+    bool init() override;
+
+    eng::Node* findNode(const std::string& name) const;
+
+    void setCardGroup(eng::Node* group) { m_cardGroup = group; }
+    eng::Node* getCardGroup() const { return m_cardGroup; }
+
+    void showReady();
+    void hideReady();
+    void setReady(bool ready) { ready ? showReady() : hideReady(); }
+    void setOffline(bool offline);
+    bool isReadyShown() const { return m_ready; }
+
+    void setCheck(bool on);
+    void setDiscard(bool on);
+    void setCompareFairVisibel(bool on);
+    void setCardsVisible(bool on);
+    void check();
+    void unCheck();
+    bool discard(bool say);
+    void unDiscard();
+    bool isLooked() const { return m_looked; }
+    bool isFolded() const { return m_folded; }
+
+    void showSelectUI() { setSelectable(true); }
+    void hideSelectUI() { setSelectable(false); }
+    void setSelectable(bool on);
+
+    eng::Vec2 getCounterStartPos();
+    eng::Vec2 getCounterEndPos();
+
+    void setPlayerName(const std::string& name);
+    void setPlayerGold(long long coins);
+    void setVip(int level);
+    void setBetCoint(long long bet);
+    void setBornId(long long id) { m_bornId = id; }
+    long long getBornId() const { return m_bornId; }
+    void setPlayerPortait(const std::string& name);
+    const std::string& getPortraitName() const { return m_portraitName; }
+    bool isPortraitSet() const { return m_portraitSet; }
+    void say(const std::string& text);
+    void emoji(int n);
+
+    // The seat's turn timer: both rings at left/total, running down in left seconds, the warning
+    // ring blinking for the last 5 s.
+    void setCountDown(float left, float total, bool same);
+    float getRingPercent() const;
+    bool isWarningShown() const;
+    bool areRingsShown() const;
+
+    void reset();
+
+    std::function<void()> onSelect;
+    std::function<void(eng::Node*)> onEmoji;
+    std::function<void(ZJHPlayerUI*)> onTouch;
+
+private:
+    void warningStep();
+
+    eng::ui::Widget* m_root = nullptr;
+    eng::Node* m_cardGroup = nullptr;
+    eng::ProgressTimer* m_ring = nullptr;
+    eng::ProgressTimer* m_warnRing = nullptr;
+    bool m_looked = false, m_folded = false, m_ready = false;
+    bool m_portraitSet = false;
+    std::string m_portraitName;
+    long long m_bornId = -1;
+    int m_vip = 0;
+    std::string m_fullName;
+    bool m_chipPosKnown = false;
+    std::unique_ptr<std::function<void(const KConnectProto::packs&, const CSProto::packs&)>> m_onError;
+    eng::Vec2 m_chipStart, m_chipEnd;
+};
