@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,19 @@ namespace benchratio {
 
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    // With repetitions, the median of a benchmark's repetitions stands for it (one run disturbed by
+    // the machine's other work then moves nothing); without, its one run.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = r.GetAdjustedCPUTime();
+                medians_.insert(name);
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+                times_[name] = r.GetAdjustedCPUTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // Prints the ratio; false when it is above the bound or a time is missing.
@@ -35,11 +45,27 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 // Runs the registered benchmarks; returns the reporter for the checks.
 inline void run(int argc, char** argv, Reporter& reporter) {
     benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
+// As run, with `repetitions` repetitions of every benchmark in random interleaved order (unless the
+// command line sets its own), each judged by its median.
+inline void runRepeated(int argc, char** argv, Reporter& reporter, int repetitions) {
+    std::vector<std::string> extra{"--benchmark_repetitions=" + std::to_string(repetitions),
+                                   "--benchmark_enable_random_interleaving=true",
+                                   "--benchmark_report_aggregates_only=true"};
+    std::vector<char*> args(argv, argv + argc);
+    for (auto& e : extra) args.push_back(e.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -200,18 +200,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Sprite::setDefaultTexture(kDefaultPictureFile);
     step("default_picture");
     // 6. The singletons and settings, in this order.
-    callService(services.startup.createNodeHelper);
-    step("node_helper");
+    // A singleton's step is recorded only when something made it.
+    makeStep(services.startup.createNodeHelper, "node_helper");
     AudioManager::UpdateMusicVolume();
     step("sound_settings");
     ScreenManager::UpdateScreenSetting();
     step("screen_settings");
-    callService(services.startup.createDataManager);
-    step("data_manager");
-    callService(services.startup.createCommonMsgHelper);
-    step("common_msg_helper");
-    callService(services.hall.createPayManager);
-    step("pay_manager");
+    makeStep(services.startup.createDataManager, "data_manager");
+    makeStep(services.startup.createCommonMsgHelper, "common_msg_helper");
+    makeStep(services.hall.createPayManager, "pay_manager");
     // 7.
     FileHelper::RmFileByConfig();
     step("remove_files");
@@ -255,6 +252,11 @@ bool AppDelegate::upzipData() {
     if (archive.empty()) return false;
     std::unique_ptr<void, ZipCloser> zip(unzOpen(archive.c_str()));
     if (!zip) return false;
+    if (files.getWritablePath(false).empty()) {
+        // No writable folder: the entries would land in the working folder.
+        Log::log(Log::kError, "[AppDelegate] upzipData refused: no writable folder");
+        return false;
+    }
     std::string target = files.getWritablePath(false) + "ori_res/";
     if (!files.createDirectory(target)) return false;  // start-up makes it; a lone call may come first
 

@@ -5,6 +5,7 @@
 // listens for replaced files, missing pictures and scene entries for the whole run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
 
 private:
     void step(const char* name) { m_steps.push_back(name); }
+    void makeStep(const std::function<void()>& make, const char* name) {
+        if (!make) return;
+        make();
+        step(name);
+    }
     void onFileNotFound(eng::EventCustom& event);
 
     eng::ListenerId m_fileNotFoundListener = eng::kNoListener;

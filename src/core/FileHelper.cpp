@@ -83,6 +83,11 @@ bool FileHelper::MvFile(const std::string& from, const std::string& to, bool abs
             return false;
         }
         std::string root = files().getWritablePath(true);
+        if (root.empty()) {
+            // No writable folder: a relative path would act in the working folder.
+            Log::log(Log::kError, "[FileHelper] MvFile refused: no writable folder");
+            return false;
+        }
         src = root + from;
         dst = root + to;
     }
@@ -154,6 +159,10 @@ bool FileHelper::RmFileByConfig() {
         paths.push_back(path);
     }
     std::string root = files().getWritablePath(true);
+    if (root.empty()) {
+        Log::log(Log::kError, "[FileHelper] RmFileByConfig refused: no writable folder");
+        return false;
+    }
     for (const auto& path : paths) RmFile(root + path);
     return true;
 }

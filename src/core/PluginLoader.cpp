@@ -110,6 +110,12 @@ void PluginLoader::pluginPay(platform::Plugin* plugin, const platform::PluginInf
         return;
     }
     if (plugin && plugin->canPay()) {
+        if (m_payCallback) {
+            // The earlier payment's wait lapsed: it is over, and its answer, should it still come,
+            // is a late one.
+            m_lapsedProducts.push_back(m_payProduct);
+            if (m_lapsedProducts.size() > 8) m_lapsedProducts.erase(m_lapsedProducts.begin());
+        }
         m_payStart = now;
         m_payCallback = callback;
         m_payProduct = productInfo;
@@ -123,8 +129,19 @@ void PluginLoader::pluginPay(platform::Plugin* plugin, const platform::PluginInf
 void PluginLoader::onPayResult(int code, const std::string& message,
                                const platform::PluginInfo& productInfo) {
     if (!m_payCallback) return;
-    // The late answer of a payment already replaced is not the answer of the one in force.
-    if (productInfo != m_payProduct) {
+    // After the wait has lapsed the answer is late: dropped, and the payment is over, so it can
+    // never reach a later caller.
+    if (eng::Clock::wallSeconds() - m_payStart >= kWaitSeconds) {
+        Log::log(Log::kWarn, "[PluginLoader] onPayResult : late answer dropped (%d)", code);
+        m_lapsedProducts.push_back(m_payProduct);
+        if (m_lapsedProducts.size() > 8) m_lapsedProducts.erase(m_lapsedProducts.begin());
+        m_payCallback = nullptr;
+        return;
+    }
+    // Within the wait the answer is the waiting payment's, whatever its product map (a plug-in may
+    // add to it), unless it is recognisably the late answer of a payment whose wait lapsed.
+    if (productInfo != m_payProduct &&
+        std::find(m_lapsedProducts.begin(), m_lapsedProducts.end(), productInfo) != m_lapsedProducts.end()) {
         Log::log(Log::kWarn, "[PluginLoader] onPayResult : answer of an earlier payment dropped (%d)", code);
         return;
     }
@@ -151,6 +168,12 @@ void PluginLoader::pluginLogin(platform::Plugin* plugin, ResultCallback callback
 
 void PluginLoader::onActionResult(platform::Plugin*, int code, const std::string& message) {
     if (!m_loginCallback) return;
+    // After the wait has lapsed the answer is late: dropped, and the login is over.
+    if (eng::Clock::wallSeconds() - m_loginStart >= kWaitSeconds) {
+        Log::log(Log::kWarn, "[PluginLoader] onActionResult : late answer dropped (%d)", code);
+        m_loginCallback = nullptr;
+        return;
+    }
     ResultCallback callback = std::move(m_loginCallback);
     m_loginCallback = nullptr;
     callback(code, message);
@@ -221,6 +244,7 @@ void PluginLoader::resetForTest() {
     m_loginCallback = nullptr;
     m_payStart = m_loginStart = 0;
     m_payProduct.clear();
+    m_lapsedProducts.clear();
     removeAllPlugins();
     m_globalDisabled.clear();
     m_appCfgs.clear();

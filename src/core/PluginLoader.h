@@ -65,6 +65,9 @@ private:
     ResultCallback m_payCallback;
     long long m_payStart = 0;
     platform::PluginInfo m_payProduct;  // what the waiting payment is for
+    // Products of payments whose wait lapsed unanswered (the newest few): their late answers are
+    // recognised and dropped.
+    std::vector<platform::PluginInfo> m_lapsedProducts;
     ResultCallback m_loginCallback;
     long long m_loginStart = 0;
     // key -> the class loaded under it ("" remembers a failed load); the plug-in objects stay the

@@ -8,6 +8,7 @@
 #include "core/IniReader.h"
 #include "core/StringHelper.h"
 #include "core/TC_Tea.h"
+#include "engine/ui/ListView.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
@@ -81,6 +82,8 @@ void setupFileLookup() {
 
 void setListViewClippingItemsDefault(bool on) {
     g_listViewClipping.store(on);
+    // List views made from now on follow the switch.
+    eng::ui::ListView::setDefaultClippingItemsEnabled(on);
 }
 
 bool getListViewClippingItemsDefault() {

@@ -42,6 +42,9 @@ constexpr int kShark = 1111113;
 constexpr int kBigWheel = 1111114;
 constexpr int kCar = 1111115;
 constexpr int kThreeCards = 1111116;
+constexpr int kBullFight = 1111117;
+constexpr int kGoldenMiner = 1111118;
+constexpr int kChatRecords = 1111119;
 constexpr int kReelSlot = 1111120;
 }  // namespace SceneTag
 

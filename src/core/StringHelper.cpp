@@ -231,12 +231,17 @@ float StringHelper::CountInThousands(long long value) {
 }
 
 std::string StringHelper::Ftop(float f) {
-    double scaled = static_cast<double>(f) * 100.0;
+    // (int)(f * 100) in single precision, so 0.29f shows 29 % and 0.57f 57 % (in double precision
+    // they would show 28 and 56); values outside the int range are held at its ends.
+    const float scaled = f * 100.0f;
     int v = 0;
     if (std::isfinite(scaled)) {
-        scaled = std::clamp(scaled, static_cast<double>(std::numeric_limits<int>::min()),
-                            static_cast<double>(std::numeric_limits<int>::max()));
-        v = static_cast<int>(scaled);
+        if (scaled >= 2147483647.0f)
+            v = std::numeric_limits<int>::max();
+        else if (scaled <= -2147483648.0f)
+            v = std::numeric_limits<int>::min();
+        else
+            v = static_cast<int>(scaled);
     }
     return std::to_string(v) + "%";
 }

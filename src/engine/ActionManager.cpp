@@ -51,6 +51,7 @@ void ActionManager::removeAt(Element& element, size_t index) {
     RefPtr<Action> keep(action);
     if (_updating) {
         element.actions[index] = nullptr;
+        _purgeNeeded = true;
     } else {
         element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
     }
@@ -65,6 +66,7 @@ void ActionManager::dropIfEmpty(const std::shared_ptr<Element>& element) {
     if (!empty) return;
     _byTarget.erase(element->target);
     element->removed = true;
+    _purgeNeeded = true;
     purge();
 }
 
@@ -118,6 +120,7 @@ void ActionManager::dropTarget(Node* target, bool stopActions) {
     std::shared_ptr<Element> element = it->second;
     _byTarget.erase(it);
     element->removed = true;
+    _purgeNeeded = true;
     std::vector<Action*> actions;
     actions.swap(element->actions);
     for (Action* a : actions) {
@@ -170,6 +173,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::purge() {
+    if (!_purgeNeeded) return;
+    _purgeNeeded = false;
     for (auto& element : _elements) {
         auto& v = element->actions;
         v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
@@ -195,8 +200,17 @@ void ActionManager::update(float dt) {
         }
     } scope(*this);
     const uint64_t frame = Director::getInstance()->getTotalFrames();
-    std::vector<std::shared_ptr<Element>> snapshot = _elements;
-    for (const auto& element : snapshot) {
+    // Elements leave _elements only in purge (never during the update) and a target that gets its
+    // first action meanwhile is appended, with nothing to step before the next frame: walking the
+    // first `count` entries by index sees every element of this frame.
+    const size_t count = _elements.size();
+    for (size_t e = 0; e < count; ++e) {
+        // A frame of many running nodes is a walk over memory: the elements ahead, their action
+        // lists and their first actions are fetched while this one steps.
+        if (e + 6 < count) __builtin_prefetch(_elements[e + 6].get());
+        if (e + 4 < count) __builtin_prefetch(_elements[e + 4]->actions.data());
+        if (e + 2 < count && !_elements[e + 2]->actions.empty()) __builtin_prefetch(_elements[e + 2]->actions[0]);
+        Element* element = _elements[e].get();
         if (element->removed || element->paused) continue;
         RefPtr<Node> keepTarget(element->target);
         for (size_t i = 0; i < element->actions.size(); ++i) {

@@ -63,6 +63,7 @@ private:
     std::vector<std::shared_ptr<Element>> _elements;  // in the order targets got their first action
     std::unordered_map<const Node*, std::shared_ptr<Element>> _byTarget;
     bool _updating = false;
+    bool _purgeNeeded = false;  // a slot was emptied or an element removed since the last purge
 };
 
 }  // namespace eng

@@ -8,20 +8,27 @@ DrawNode* DrawNode::create() {
     return createRef<DrawNode>();
 }
 
+void DrawNode::draw() {
+    if (!_customDraw) return;
+    RefPtr<DrawNode> keep(this);
+    auto fn = _customDraw;
+    fn(this);
+}
+
 void DrawNode::drawDot(const Vec2& pos, float radius, const Color4F& color) {
-    _primitives.push_back({Kind::DOT, {pos}, radius, color, 0.f, color, false});
+    add({Kind::DOT, {pos}, radius, color, 0.f, color, false});
 }
 
 void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    _primitives.push_back({Kind::LINE, {origin, destination}, 0.f, color, 0.f, color, false});
+    add({Kind::LINE, {origin, destination}, 0.f, color, 0.f, color, false});
 }
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
-    _primitives.push_back({Kind::SEGMENT, {from, to}, radius, color, 0.f, color, false});
+    add({Kind::SEGMENT, {from, to}, radius, color, 0.f, color, false});
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    _primitives.push_back(
+    add(
         {Kind::RECT,
          {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)},
          0.f,
@@ -32,7 +39,7 @@ void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    _primitives.push_back(
+    add(
         {Kind::SOLID_RECT,
          {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)},
          0.f,
@@ -45,22 +52,22 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
 void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
                            const Color4F& borderColor) {
     if (!verts || count <= 0) return;
-    _primitives.push_back({Kind::POLYGON, std::vector<Vec2>(verts, verts + count), 0.f, fillColor,
+    add({Kind::POLYGON, std::vector<Vec2>(verts, verts + count), 0.f, fillColor,
                            borderWidth, borderColor, true});
 }
 
 void DrawNode::drawPoly(const Vec2* verts, int count, bool closePolygon, const Color4F& color) {
     if (!verts || count <= 0) return;
-    _primitives.push_back({Kind::POLY, std::vector<Vec2>(verts, verts + count), 0.f,
+    add({Kind::POLY, std::vector<Vec2>(verts, verts + count), 0.f,
                            Color4F(0.f, 0.f, 0.f, 0.f), 1.f, color, closePolygon});
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, const Color4F& color) {
-    _primitives.push_back({Kind::CIRCLE, {center}, radius, Color4F(0.f, 0.f, 0.f, 0.f), 1.f, color, true});
+    add({Kind::CIRCLE, {center}, radius, Color4F(0.f, 0.f, 0.f, 0.f), 1.f, color, true});
 }
 
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, const Color4F& color) {
-    _primitives.push_back({Kind::SOLID_CIRCLE, {center}, radius, color, 0.f, color, true});
+    add({Kind::SOLID_CIRCLE, {center}, radius, color, 0.f, color, true});
 }
 
 Rect DrawNode::getDrawnBounds() const {

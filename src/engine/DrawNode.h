@@ -3,6 +3,7 @@
 // read; clear() empties it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Node.h"
@@ -20,6 +21,7 @@ public:
         float borderWidth = 0.f;
         Color4F borderColor{0.f, 0.f, 0.f, 0.f};
         bool closed = false;
+        float lineWidth = 1.f;  // the node's line width when it was drawn
     };
 
     static DrawNode* create();
@@ -41,14 +43,29 @@ public:
     void drawCircle(const Vec2& center, float radius, const Color4F& color);
     void drawSolidCircle(const Vec2& center, float radius, const Color4F& color);
     void clear() { _primitives.clear(); }
+    // Width of the lines drawn from now on (drawLine, drawRect, drawPoly, drawCircle); 1 by default.
+    void setLineWidth(float width) { _lineWidth = width > 0.f ? width : 1.f; }
+    float getLineWidth() const { return _lineWidth; }
+    // A hook run by every draw of the node (each visit while it is shown), after its primitives:
+    // custom drawing, such as a physics debug view refreshing itself.
+    void setCustomDrawCallback(std::function<void(DrawNode*)> fn) { _customDraw = std::move(fn); }
+    void draw() override;
 
     const std::vector<Primitive>& getPrimitives() const { return _primitives; }
     // The box around every point drawn (radii included), or Rect::ZERO when nothing is drawn.
     Rect getDrawnBounds() const;
     DrawNode() = default;
 
+protected:
+    void add(Primitive p) {
+        p.lineWidth = _lineWidth;
+        _primitives.push_back(std::move(p));
+    }
+
 private:
     std::vector<Primitive> _primitives;
+    float _lineWidth = 1.f;
+    std::function<void(DrawNode*)> _customDraw;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Mouse.h"
 #include "engine/Node.h"
 #include "engine/SceneGraphOrder.h"
 #include "engine/Touch.h"
@@ -111,6 +112,7 @@ void EventDispatcher::removeIf(Pred pred) {
                 if (count != ownerCounts_.end() && --count->second == 0) ownerCounts_.erase(count);
             }
             if ((*r)->touch) (*r)->touch->_id = kNoListener;
+            if ((*r)->mouse) (*r)->mouse->_id = kNoListener;
             removed.push_back(std::move(*r));
         }
         listeners_.erase(it, listeners_.end());
@@ -169,33 +171,65 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, EventUserData
         if (stillAlive(l)) l->custom(event);
 }
 
-void EventDispatcher::dispatchKeyEvent(KeyCode code, bool pressed) {
-    std::vector<ListenerPtr> all = snapshot(ListenerKind::Keyboard, nullptr);
+std::vector<EventDispatcher::ListenerPtr> EventDispatcher::onScreenFrontFirst(std::vector<ListenerPtr> listeners) const {
     struct OnScreen {
         DrawPath path;
         ListenerPtr listener;
     };
     std::vector<OnScreen> graph;
-    std::vector<ListenerPtr> others;
-    for (auto& l : all) {
-        if (!l->node) {
-            others.push_back(std::move(l));
-            continue;
-        }
+    for (auto& l : listeners) {
         OnScreen entry;
-        if (!l->node->isRunning() || !screenDrawPath(l->node, entry.path)) continue;
+        if (!l->node || !l->node->isRunning() || !screenDrawPath(l->node, entry.path)) continue;
         entry.listener = std::move(l);
         graph.push_back(std::move(entry));
     }
     // Front-most first; two listeners of one node keep their order of addition.
     std::stable_sort(graph.begin(), graph.end(),
                      [](const OnScreen& a, const OnScreen& b) { return b.path < a.path; });
-    for (const auto& entry : graph) {
+    std::vector<ListenerPtr> out;
+    out.reserve(graph.size());
+    for (auto& e : graph) out.push_back(std::move(e.listener));
+    return out;
+}
+
+void EventDispatcher::dispatchKeyEvent(KeyCode code, bool pressed) {
+    std::vector<ListenerPtr> all = snapshot(ListenerKind::Keyboard, nullptr);
+    std::vector<ListenerPtr> nodeListeners, others;
+    for (auto& l : all) (l->node ? nodeListeners : others).push_back(std::move(l));
+    for (const auto& l : onScreenFrontFirst(std::move(nodeListeners))) {
         // A listener whose node left the screen during this delivery hears nothing more.
-        if (stillAlive(entry.listener) && entry.listener->node->isRunning()) entry.listener->key(code, pressed);
+        if (stillAlive(l) && l->node->isRunning()) l->key(code, pressed);
     }
     for (const auto& l : others)
         if (stillAlive(l)) l->key(code, pressed);
+}
+
+ListenerId EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener,
+                                                                  Node* node) {
+    if (!listener || !node || listener->isRegistered()) return kNoListener;
+    auto l = std::make_shared<Listener>();
+    l->kind = ListenerKind::Mouse;
+    l->owner = node;
+    l->node = node;
+    l->mouse = listener;
+    listener->_id = add(std::move(l));
+    return listener->_id;
+}
+
+void EventDispatcher::dispatchMouseEvent(EventMouse& event) {
+    for (const auto& l : onScreenFrontFirst(snapshot(ListenerKind::Mouse, nullptr))) {
+        if (!stillAlive(l) || !l->node->isRunning() || !l->mouse->isEnabled()) continue;
+        EventListenerMouse& m = *l->mouse;
+        const auto& fn = event.getMouseEventType() == EventMouse::MouseEventType::DOWN ? m.onMouseDown
+                         : event.getMouseEventType() == EventMouse::MouseEventType::UP ? m.onMouseUp
+                         : event.getMouseEventType() == EventMouse::MouseEventType::MOVE ? m.onMouseMove
+                                                                                         : m.onMouseScroll;
+        if (fn) {
+            auto call = fn;  // the callback may remove its listener
+            call(&event);
+        }
+        if (event.isStopped()) break;
+    }
 }
 
 std::size_t EventDispatcher::listenerCountForOwner(const void* owner) const {

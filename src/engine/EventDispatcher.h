@@ -17,7 +17,9 @@
 
 namespace eng {
 
+class EventListenerMouse;
 class EventListenerTouchOneByOne;
+class EventMouse;
 class Node;
 
 // A list of numbers (download progress and results) is the last kind.
@@ -40,7 +42,7 @@ using ListenerId = uint64_t;  // 0 is never handed out
 constexpr ListenerId kNoListener = 0;
 
 // Kinds of listener the dispatcher holds.
-enum class ListenerKind { Custom, Keyboard, Touch };
+enum class ListenerKind { Custom, Keyboard, Touch, Mouse };
 
 class EventDispatcher {
 public:
@@ -86,6 +88,10 @@ public:
                                                       Node* node);
     ListenerId addEventListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
                                                  int fixedPriority);
+    // A mouse listener of a node (engine/Mouse.h); kNoListener when it is already registered.
+    ListenerId addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener, Node* node);
+    // To the enabled mouse listeners on the screen, front-most first, until one stops the event.
+    void dispatchMouseEvent(EventMouse& event);
     // The touch listeners in order of addition.
     std::vector<std::shared_ptr<EventListenerTouchOneByOne>> touchListeners() const;
     bool isListenerRegistered(ListenerId id) const;
@@ -108,6 +114,7 @@ private:
         CustomCallback custom;
         KeyCallback key;
         std::shared_ptr<EventListenerTouchOneByOne> touch;
+        std::shared_ptr<EventListenerMouse> mouse;
         bool alive = true;  // cleared under mutex_ on removal; checked before each call
         bool keepOnReset = false;
     };
@@ -118,6 +125,8 @@ private:
     bool stillAlive(const ListenerPtr& l) const;
     template <class Pred>
     void removeIf(Pred pred);
+    // The node listeners of a kind that are on the screen, front-most first.
+    std::vector<ListenerPtr> onScreenFrontFirst(std::vector<ListenerPtr> listeners) const;
 
     mutable std::mutex mutex_;
     std::vector<ListenerPtr> listeners_;  // in order of addition

@@ -7,13 +7,31 @@
 namespace eng {
 namespace {
 
+struct Sink {
+    std::string* body;
+    std::size_t cap;
+    bool overflow = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->body->size() + n > sink->cap) {
+        sink->overflow = true;
+        return 0;  // ends the transfer
+    }
+    sink->body->append(data, n);
+    return n;
 }
 
+struct AbortFlags {
+    const std::atomic<bool>* stopping;
+    const std::atomic<bool>* cancelled;
+};
+
 int abortWhenStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+    auto* flags = static_cast<AbortFlags*>(user);
+    return flags->stopping->load() || flags->cancelled->load() ? 1 : 0;
 }
 
 }  // namespace
@@ -35,18 +53,49 @@ HttpClient::~HttpClient() {
         queue_.clear();
     }
     cv_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (auto& worker : workers_)
+        if (worker.joinable()) worker.join();
     curl_global_cleanup();
 }
 
-void HttpClient::send(HttpRequest request) {
+HttpRequestId HttpClient::send(HttpRequest request) {
+    HttpRequestId id = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-        queue_.push_back(std::move(request));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+        if (stop_) return 0;
+        id = nextId_++;
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        live_[id] = Live{request.tag, cancelled};
+        queue_.push_back(Job{id, std::move(request), std::move(cancelled)});
+        // A new worker when every one is busy, up to the limit.
+        if (idle_ < queue_.size() && workers_.size() < kWorkers) workers_.emplace_back([this] { workerLoop(); });
     }
     cv_.notify_one();
+    return id;
+}
+
+void HttpClient::cancel(HttpRequestId id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    it->second.cancelled->store(true);
+    live_.erase(it);
+    for (auto job = queue_.begin(); job != queue_.end(); ++job) {
+        if (job->id == id) {
+            queue_.erase(job);
+            break;
+        }
+    }
+}
+
+void HttpClient::cancelTag(const std::string& tag) {
+    std::vector<HttpRequestId> ids;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [id, live] : live_)
+            if (live.tag == tag) ids.push_back(id);
+    }
+    for (HttpRequestId id : ids) cancel(id);
 }
 
 std::size_t HttpClient::pendingCount() const {
@@ -56,26 +105,38 @@ std::size_t HttpClient::pendingCount() const {
 
 void HttpClient::workerLoop() {
     for (;;) {
-        HttpRequest request;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idle_;
             cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            --idle_;
             if (stop_) return;
-            request = std::move(queue_.front());
+            job = std::move(queue_.front());
             queue_.pop_front();
             ++running_;
         }
-        HttpResponse response = perform(request);
-        if (request.callback) {
-            RenderQueue::getInstance().post(
-                [cb = std::move(request.callback), r = std::move(response)]() { cb(r); });
+        HttpResponse response = perform(job.request, *job.cancelled);
+        if (job.request.callback && !job.cancelled->load()) {
+            // Checked again on the render thread: a cancel that comes before the drain still holds.
+            RenderQueue::getInstance().post([this, id = job.id, cancelled = job.cancelled,
+                                             cb = std::move(job.request.callback), r = std::move(response)]() {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    live_.erase(id);
+                }
+                if (!cancelled->load()) cb(r);
+            });
+        } else {
+            std::lock_guard<std::mutex> lock(mutex_);
+            live_.erase(job.id);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         --running_;
     }
 }
 
-HttpResponse HttpClient::perform(const HttpRequest& request) {
+HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<bool>& cancelled) {
     HttpResponse response;
     response.tag = request.tag;
     CURL* curl = curl_easy_init();
@@ -97,11 +158,13 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSec);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.readTimeoutSec);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Sink sink{&response.body, request.maxBodyBytes};
+    AbortFlags flags{&stop_, &cancelled};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop_);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &flags);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.method == HttpRequest::Type::POST) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -116,7 +179,10 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.statusCode = status;
     response.errorCode = static_cast<int>(rc);
-    if (rc != CURLE_OK) {
+    if (sink.overflow) {
+        response.body.clear();
+        response.error = "answer too large (over " + std::to_string(request.maxBodyBytes) + " bytes)";
+    } else if (rc != CURLE_OK) {
         response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
     } else if (status < 200 || status >= 300) {
         response.error = "HTTP status " + std::to_string(status);

@@ -1,13 +1,19 @@
-// The engine's HTTP client: requests run one after another on a worker thread with libcurl, and each
-// answer is handed to the request's callback on the render thread (through the RenderQueue, so at
-// the start of a frame). Only http and https URLs are fetched, redirects included.
+// The engine's HTTP client: requests run on a few worker threads with libcurl (several at once, so a
+// stalled download holds back no other), and each answer is handed to the request's callback on the
+// render thread (through the RenderQueue, so at the start of a frame). A request can be cancelled
+// (by its id or its tag): its callback then never runs, even when its answer is already queued. An
+// answer body above the request's cap ends the transfer as a failure. Only http and https URLs are
+// fetched, redirects included.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,32 +40,59 @@ struct HttpRequest {
     std::string tag;
     long connectTimeoutSec = 30;
     long readTimeoutSec = 60;  // limit for the whole transfer
+    // An answer body longer than this fails ("answer too large") and is not kept.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     std::function<void(const HttpResponse&)> callback;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = 32u * 1024u * 1024u;
 };
+
+using HttpRequestId = uint64_t;  // 0 is never handed out
 
 class HttpClient {
 public:
     static HttpClient& getInstance();
 
-    // Queues the request; the worker starts on the first send. The callback (if any) runs on the
-    // render thread at a drain after the transfer ended.
-    void send(HttpRequest request);
+    // Requests running at once at most.
+    static constexpr std::size_t kWorkers = 4;
+
+    // Queues the request; workers start as requests come. The callback (if any) runs on the render
+    // thread at a drain after the transfer ended. Returns the request's id (0 once stopping).
+    HttpRequestId send(HttpRequest request);
+    // A queued request is dropped, a running one aborted; in both cases, and for an answer already
+    // on its way to the render thread, the callback never runs. Unknown or finished ids are ignored.
+    void cancel(HttpRequestId id);
+    // Cancels every request with this tag.
+    void cancelTag(const std::string& tag);
     // Requests queued or running.
     std::size_t pendingCount() const;
 
-    ~HttpClient();  // stops the worker, aborting a running transfer
+    ~HttpClient();  // stops the workers, aborting running transfers
 
 private:
+    struct Job {
+        HttpRequestId id = 0;
+        HttpRequest request;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
     HttpClient();
     void workerLoop();
-    HttpResponse perform(const HttpRequest& request);
+    HttpResponse perform(const HttpRequest& request, const std::atomic<bool>& cancelled);
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<HttpRequest> queue_;
+    std::deque<Job> queue_;
+    // Queued and running requests (id -> tag and cancel flag), until their answer is delivered.
+    struct Live {
+        std::string tag;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    std::map<HttpRequestId, Live> live_;
     std::size_t running_ = 0;
+    std::size_t idle_ = 0;
+    HttpRequestId nextId_ = 1;
     std::atomic<bool> stop_{false};
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace eng

@@ -332,14 +332,30 @@ Rect Node::getBoundingBox() const {
 
 // ---- Visibility ----
 
+void Node::notifyVisibility(bool wasShown) {
+    if (!_onVisibilityChanged || wasShown == isShownSelf()) return;
+    auto fn = _onVisibilityChanged;  // the callback may replace itself
+    fn(isShownSelf());
+}
+
+void Node::setVisible(bool visible) {
+    const bool was = isShownSelf();
+    _visible = visible;
+    notifyVisibility(was);
+}
+
 void Node::addHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask |= (1u << bit);
+    notifyVisibility(was);
 }
 
 void Node::clearHideBit(int bit) {
     if (bit < 0 || bit > 31) return;
+    const bool was = isShownSelf();
     _hideMask &= ~(1u << bit);
+    notifyVisibility(was);
 }
 
 bool Node::hasHideBit(int bit) const {
@@ -448,10 +464,16 @@ void Node::cleanup() {
 
 void Node::visit() {
     if (!isShownSelf()) return;
-    sortAllChildren();
+    // Children are kept in drawing order by every insertion and reorder, so nothing is sorted here.
     draw();
-    for (auto& child : snapshotOf(_children)) {
-        if (child->_parent == this) child->visit();
+    // By index: a draw may add or remove children; the child being visited is kept alive.
+    for (size_t i = 0; i < 4 && i < _children.size(); ++i) __builtin_prefetch(_children[i]);
+    for (size_t i = 0; i < _children.size(); ++i) {
+        // The next siblings are fetched while this one is visited: a large screen is a walk over
+        // memory, and its cost is the waiting for it.
+        if (i + 4 < _children.size()) __builtin_prefetch(_children[i + 4]);
+        RefPtr<Node> child(_children[i]);
+        child->visit();
     }
 }
 

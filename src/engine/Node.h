@@ -48,11 +48,14 @@ public:
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
     // The first child (in drawing order) with the tag or name; direct children only.
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
+    // Virtual, so containers that keep their children elsewhere (a scroll view's inner container)
+    // answer through a Node* too.
+    virtual Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
+    // The child of that name as T (a pointer type), or null when there is none or it is of another kind.
     template <class T>
     T getChildByName(const std::string& name) const {
-        return static_cast<T>(getChildByName(name));
+        return dynamic_cast<T>(getChildByName(name));
     }
 
     // Removes this node from its parent, with cleanup (actions and schedules stopped).
@@ -131,7 +134,7 @@ public:
 
     // ---- Visibility ----
     // The visible flag only; see isShownSelf and isShow for the hide mask.
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible);
     virtual bool isVisible() const { return _visible; }
     // Hide mask: 32 bits beside the visible flag, 0 at creation; bits outside 0..31 are ignored.
     void addHideBit(int bit);
@@ -142,6 +145,8 @@ public:
     bool isShownSelf() const { return _visible && _hideMask == 0; }
     // This node and every ancestor count as visible.
     bool isShow() const;
+    // Called with the new value whenever isShownSelf() changes (the visible flag or the hide mask).
+    void setOnVisibilityChangedCallback(std::function<void(bool shown)> fn) { _onVisibilityChanged = std::move(fn); }
 
     // ---- Opacity and colour ----
     // The displayed values are the node's own combined with its parent's displayed values when the
@@ -222,6 +227,9 @@ protected:
     Node* _parent = nullptr;
     std::vector<Node*> _children;  // retained
     int _localZOrder = 0;
+    // Read by every frame's visit: kept beside the children, in the node's first cache line.
+    bool _visible = true;
+    uint32_t _hideMask = 0;
     uint64_t _orderOfArrival = 0;
 
     std::string _name;
@@ -237,9 +245,6 @@ protected:
     float _scaleX = 1.f;
     float _scaleY = 1.f;
     float _rotation = 0.f;
-
-    bool _visible = true;
-    uint32_t _hideMask = 0;
 
     uint8_t _realOpacity = 255;
     uint8_t _displayedOpacity = 255;
@@ -265,6 +270,8 @@ private:
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
     std::function<void()> _onDestroyCallback;
+    std::function<void(bool)> _onVisibilityChanged;
+    void notifyVisibility(bool wasShown);
 };
 
 }  // namespace eng

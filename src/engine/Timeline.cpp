@@ -110,8 +110,8 @@ bool TimelineManager::loadFromJson(const std::string& file, const std::string& j
     rapidjson::Document doc;
     doc.Parse(jsonText.c_str(), jsonText.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;
-    releaseTimelines(file);
     FileTimelines& entry = _files[keyForFile(file)];
+    entry.byName.clear();  // the earlier load's timelines stay with the instances read with them
     entry.loadNumber = ++_loads;
     auto& timelines = entry.byName;
     const json::Value* animations = json::getArray(doc, "animations");
@@ -185,6 +185,12 @@ void TimelineManager::stopLoad(const std::string& file, uint64_t loadNumber) {
     if (f == _files.end() || f->second.loadNumber != loadNumber) return;
     auto timelines = f->second.byName;  // a stop may not change the map, but keep the walk safe
     for (auto& [name, t] : timelines) t->stop();
+}
+
+std::map<std::string, RefPtr<TimelineAction>> TimelineManager::getTimelines(const std::string& file) const {
+    const auto f = _files.find(keyForFile(file));
+    if (f == _files.end()) return {};
+    return f->second.byName;
 }
 
 void TimelineManager::releaseAll() {

@@ -74,7 +74,9 @@ public:
     static TimelineManager* getInstance();
 
     // Reads the "animations" list of a layout file's JSON text (see res/README.md) and registers it
-    // under the file, replacing the file's earlier timelines. False when the text is no JSON object.
+    // under the file in place of the file's earlier timelines, which are not stopped: each layout
+    // instance keeps the timelines it was read with (ui::LayoutReader::getTimeline), so a second
+    // instance neither shares nor restarts the first one's. False when the text is no JSON object.
     bool loadFromJson(const std::string& file, const std::string& jsonText);
     // Reads the file through FileUtils and registers its timelines; false when it cannot be read.
     bool loadFile(const std::string& path);
@@ -98,6 +100,8 @@ public:
     // layout read with them is destroyed, so no end callback outlives its screen.
     uint64_t getLoadNumber(const std::string& file) const;
     void stopLoad(const std::string& file, uint64_t loadNumber);
+    // The timelines of the file's current load, by name.
+    std::map<std::string, RefPtr<TimelineAction>> getTimelines(const std::string& file) const;
 
     static std::string keyForFile(const std::string& file);
 

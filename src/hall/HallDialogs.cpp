@@ -1,5 +1,6 @@
 #include "hall/HallDialogs.h"
 
+#include "core/ServiceRegistry.h"
 #include "engine/Director.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
@@ -69,6 +70,7 @@ ChatRoomScene* ChatRoomScene::getInstance() {
         ChatRoomScene* scene = eng::createRef<ChatRoomScene>();
         scene->retain();
         scene->setName("ChatRoomScene");
+        scene->setTag(SceneTag::kChatRecords);
         return scene;
     }();
     return instance;
@@ -79,6 +81,7 @@ NewChatRoomScene* NewChatRoomScene::getInstance() {
         NewChatRoomScene* scene = eng::createRef<NewChatRoomScene>();
         scene->retain();
         scene->setName("NewChatRoomScene");
+        scene->setTag(SceneTag::kChatRecords);
         return scene;
     }();
     return instance;

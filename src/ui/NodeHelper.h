@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Types.h"
@@ -36,6 +37,16 @@ class TextAtlas;
 
 class BlendAnim2;
 class RichTextUI;
+class EmojiUI;
+namespace eng {
+enum class InputMode;
+namespace ui {
+class Button;
+class Layout;
+class ScrollView;
+class TextField;
+}  // namespace ui
+}  // namespace eng
 class WebImageSprite;
 
 class NodeHelper {
@@ -142,6 +153,26 @@ public:
     static eng::Action* CreateDropCoinAnim(eng::Node* node, float interval, std::function<void()> done);
     static eng::Action* CreateSplashEyeAnim(eng::Node* node);
     static BlendAnim2* CreateBlendAnim(eng::Node* node, eng::Sprite* light, bool flag);
+
+    // ---- Chat input bar and cursors (the chat bar's file) ----
+    // Wires a chat bar: the field's text shown as rich text in inputView with a cursor, the movers
+    // sliding above the keyboard or the emoji picker, send and emoji buttons, the picker's close
+    // areas. clearInput and closeEmoji receive the bar's clear and close-picker operations.
+    static void BindingChatWidgets(const std::vector<eng::Node*>& movers, eng::ui::ScrollView* inputView,
+                                   eng::ui::Widget* touchCatcher, eng::ui::TextField* inputField,
+                                   eng::ui::Button* sendButton, eng::ui::Button* emojiButton,
+                                   eng::ui::Layout* emojiPanel, EmojiUI* emojiPicker, eng::ui::Layout* closeAreaA,
+                                   eng::ui::Layout* closeAreaB, std::function<void()> onSend,
+                                   std::function<void()>& clearInput, std::function<void(bool)>& closeEmoji,
+                                   std::function<void()> onInputTapped, std::function<void(bool)> onMoved,
+                                   const eng::Color3B& colour);
+    // The "editor" field of box with a cursor, its panel `mover` sliding above the keyboard.
+    static eng::ui::TextField* createInputEdit(eng::ui::Layout* box, eng::ui::Layout* mover,
+                                               const eng::Color3B& textColour, const eng::Color3B& cursorColour,
+                                               const eng::Color3B& placeholderColour, eng::InputMode mode);
+    // A cursor "cursor" following the field's text (shown at first when `shown`); a tap on the
+    // field's parent widget opens the keyboard for the field.
+    static eng::Node* addCursorText(eng::ui::TextField* field, bool shown);
 
     // Tests: compiles the received-SMS pattern again from the text table.
     void reloadSmsPattern();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zip.h>
 
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
+#include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
@@ -72,6 +75,26 @@ protected:
         return app;
     }
 };
+
+TEST_F(AppDelegateTest, AStartUpStepOfASingletonIsRecordedOnlyWhenItWasMade) {
+    AppDelegate* app = AppDelegate::onLibraryLoaded();
+    AppDelegate::registerServices();
+    StartupServices& startup = ServiceRegistry::get().startup;
+    startup.createNodeHelper = nullptr;
+    startup.createCommonMsgHelper = nullptr;
+    ServiceRegistry::get().hall.createPayManager = nullptr;
+    bool madeData = false;
+    startup.createDataManager = [&] { madeData = true; };
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    const auto& steps = app->getStartupSteps();
+    auto has = [&](const char* name) { return std::find(steps.begin(), steps.end(), name) != steps.end(); };
+    EXPECT_TRUE(madeData);
+    EXPECT_TRUE(has("data_manager"));
+    EXPECT_FALSE(has("node_helper"));
+    EXPECT_FALSE(has("common_msg_helper"));
+    EXPECT_FALSE(has("pay_manager"));
+    EXPECT_TRUE(has("sound_settings"));
+}
 
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndShowsTheStartScreen) {
     std::vector<std::string> made;
@@ -358,6 +381,13 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     EXPECT_NE(scene->getChildByName("Label_minecoin"), nullptr);
     CSProto::CMD_LABA_ENTERDATASC laba{};
     EXPECT_EQ(callService(services.games.enterReelSlot, laba)->getTag(), SceneTag::kReelSlot);
+    CSProto::CMD_BULL_ENTERDATASC bull{};
+    EXPECT_EQ(callService(services.games.enterBullFight, bull)->getTag(), SceneTag::kBullFight);
+    CSProto::CMD_GOLDMINER_ENTERDATASC miner{};
+    EXPECT_EQ(callService(services.games.enterGoldenMiner, miner)->getTag(), SceneTag::kGoldenMiner);
+    EXPECT_EQ(SceneTag::kBullFight, 1111117);
+    EXPECT_EQ(SceneTag::kGoldenMiner, 1111118);
+    EXPECT_EQ(SceneTag::kChatRecords, 1111119);
     EXPECT_EQ(BigWheelScene::getServerWheelIndex(6), 8);
 
     PayManager::getInstance()->resetForTest();
@@ -369,7 +399,12 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     EXPECT_EQ(PayManager::getInstance()->getPaidGoods(), (std::vector<int>{42}));
     EXPECT_FALSE(callService(services.hall.isChinaMobile));
     EXPECT_NE(callService(services.hall.createMallUI), nullptr);
-    EXPECT_EQ(callService(services.hall.chatRoomScene), callService(services.hall.chatRoomScene));
+    // The chat records are one scene kept for the run, carrying its tag.
+    eng::Scene* records = callService(services.hall.chatRoomScene);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records, ChatRoomScene::getInstance());
+    EXPECT_EQ(records->getTag(), SceneTag::kChatRecords);
+    EXPECT_EQ(NewChatRoomScene::getInstance()->getTag(), SceneTag::kChatRecords);
     EXPECT_TRUE(callService(services.lobby.isMainMenuScene, director()->getRunningScene()));
 }
 

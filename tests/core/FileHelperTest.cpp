@@ -99,6 +99,26 @@ TEST_F(FileHelperTest, ARemoveListWithAnEscapingPathRemovesNothing) {
     EXPECT_TRUE(FileHelper::RmFileByConfig());
 }
 
+TEST_F(FileHelperTest, WithoutAWritableFolderNoRelativeFileOperationRuns) {
+    // The working folder holds files a relative operation would reach.
+    const std::string work = dir_ + "work/";
+    write("work/a.txt", "a");
+    write("work/from.txt", "f");
+    write("res/config/RmList.csv", "a.txt\n");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    eng::FileUtils::getInstance().setWritableRoot("");
+    eng::FileUtils::getInstance().setWritableSubFolder("10000_1");
+    const bool removed = FileHelper::RmFileByConfig();
+    const bool moved = FileHelper::MvFile("from.txt", "to.txt", false);
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(removed);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(exists("work/a.txt"));
+    EXPECT_TRUE(exists("work/from.txt"));
+    EXPECT_FALSE(exists("work/to.txt"));
+}
+
 TEST(FileHelperPaths, SafeRelativePaths) {
     struct {
         std::string path;

@@ -8,6 +8,7 @@
 #include "core/CFunctionCfgManager.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
+#include "engine/ui/ListView.h"
 
 namespace {
 
@@ -82,8 +83,13 @@ TEST_F(GameConfigTest, OnlyAnUpdateWhoseFirstPathIsTheTableReloadsIt) {
 TEST_F(GameConfigTest, ListViewClippingFollowsTheTable) {
     useConfig("disable_listview_clippingitems,1\n");
     EXPECT_FALSE(getListViewClippingItemsDefault());
+    // A list view made after the table loaded follows it.
+    eng::RefPtr<eng::ui::ListView> off(eng::ui::ListView::create());
+    EXPECT_FALSE(off->isClippingItemsEnabled());
     useConfig("other,1\n");
     EXPECT_TRUE(getListViewClippingItemsDefault());
+    eng::RefPtr<eng::ui::ListView> on(eng::ui::ListView::create());
+    EXPECT_TRUE(on->isClippingItemsEnabled());
 }
 
 TEST_F(GameConfigTest, AMissingTableGivesEveryDefault) {

@@ -173,6 +173,44 @@ TEST_F(PluginLoaderTest, ALoginWaitingRefusesTheNextUntilItAnswersOrTimesOut) {
     EXPECT_FALSE(loader()->isLoginWaiting());
 }
 
+TEST_F(PluginLoaderTest, AnswersWithinTheWaitArriveWhateverTheirProductAndLateOnesAreDropped) {
+    // Within the wait: an answer whose product map the plug-in filled out still reaches the payment.
+    platform::Plugin* pay = loader()->loadPlugin("alipay", true);
+    ASSERT_NE(pay, nullptr);
+    PluginHost::getInstance().setPayAnswer("IAPAlipay", PluginAnswer::none());
+    loader()->pluginPay(pay, {{"goods", "1"}}, recorder("pay"));
+    eng::Clock::advance(3);
+    loader()->onPayResult(platform::kPaySuccess, "paid", {{"goods", "1"}, {"order", "A17"}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"pay 0 paid"}));
+
+    // After the wait: a payment's late answer is dropped and reaches no later payment.
+    heard.clear();
+    loader()->pluginPay(pay, {{"goods", "2"}}, recorder("slow pay"));
+    eng::Clock::advance(10);
+    loader()->onPayResult(platform::kPaySuccess, "late", {{"goods", "2"}});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(loader()->isPayWaiting());
+    loader()->pluginPay(pay, {{"goods", "3"}}, recorder("next pay"));
+    loader()->onPayResult(platform::kPaySuccess, "late again", {{"goods", "2"}});
+    EXPECT_TRUE(heard.empty());
+    loader()->onPayResult(platform::kPayFail, "declined", {{"goods", "3"}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"next pay 1 declined"}));
+
+    // A login's late answer after its time-out is dropped; the next login hears only its own.
+    heard.clear();
+    PluginHost::getInstance().setLoginAnswer("UserVivo", PluginAnswer::none());
+    platform::Plugin* vivo = loader()->loadPlugin("vivo", false);
+    ASSERT_NE(vivo, nullptr);
+    loader()->pluginLogin(vivo, recorder("login"));
+    eng::Clock::advance(10);
+    ASSERT_TRUE(vivo->answerLogin(platform::kLoginSucceed, "late"));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(loader()->isLoginWaiting());
+    loader()->pluginLogin(vivo, recorder("next login"));
+    ASSERT_TRUE(vivo->answerLogin(platform::kLoginFailed, "no"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"next login 1 no"}));
+}
+
 TEST_F(PluginLoaderTest, AuthChannelOfTheLoginPlugin) {
     EXPECT_EQ(loader()->getExternalAccoutLoginAuthChannel(), 0);
     setDeviceText("getUserPluginName", "ysdk");

@@ -182,6 +182,10 @@ TEST(StringHelperFormat, FormatGrowsItsBufferForLongTexts) {
 
 TEST(StringHelperFormat, SmallNumberHelpers) {
     EXPECT_EQ(StringHelper::Ftop(0.256f), "25%");
+    // Single precision, as the percentage texts were always computed.
+    EXPECT_EQ(StringHelper::Ftop(0.29f), "29%");
+    EXPECT_EQ(StringHelper::Ftop(0.57f), "57%");
+    EXPECT_EQ(StringHelper::Ftop(0.01f), "1%");
     EXPECT_EQ(StringHelper::Ftop(-0.019f), "-1%");
     EXPECT_EQ(StringHelper::Ftop(1e30f), "2147483647%");
     EXPECT_EQ(StringHelper::Ftoa(2.5f), "2.5");

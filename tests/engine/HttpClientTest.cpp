@@ -6,6 +6,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +39,17 @@ public:
         });
         server_.Get("/moved",
                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        // Answers only once released (or after 20 s, so no test can hang on it).
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(gateMutex_);
+            ++stalled_;
+            gateCv_.notify_all();
+            gateCv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(5000, 'x'), "application/octet-stream");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // The socket already listens; wait until the accept loop runs so that stop() reaches it.
@@ -43,6 +57,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
+        release();
         server_.stop();
         thread_.join();
     }
@@ -50,8 +65,22 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int port() const { return port_; }
+    void release() {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        released_ = true;
+        gateCv_.notify_all();
+    }
+    // Waits (bounded) until n requests sit in the stalled handler.
+    bool waitStalled(int n) {
+        std::unique_lock<std::mutex> lock(gateMutex_);
+        return gateCv_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ >= n; });
+    }
 
 private:
+    std::mutex gateMutex_;
+    std::condition_variable gateCv_;
+    bool released_ = false;
+    int stalled_ = 0;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -162,7 +191,7 @@ TEST_F(HttpClientTest, OtherSchemesAreRefused) {
     EXPECT_TRUE(r->body.empty());
 }
 
-TEST_F(HttpClientTest, AnswersWaitForTheRenderThreadAndKeepTheirOrder) {
+TEST_F(HttpClientTest, AnswersWaitForTheRenderThread) {
     LoopbackServer server;
     std::vector<std::string> tags;
     for (const char* tag : {"a", "b", "c"}) {
@@ -175,11 +204,86 @@ TEST_F(HttpClientTest, AnswersWaitForTheRenderThreadAndKeepTheirOrder) {
     for (int i = 0; i < 10000 && HttpClient::getInstance().pendingCount() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(HttpClient::getInstance().pendingCount(), 0u);
-    EXPECT_TRUE(tags.empty());  // all done on the worker, none delivered before a drain
+    EXPECT_TRUE(tags.empty());  // all done on the workers, none delivered before a drain
     for (int i = 0; i < 1000 && RenderQueue::getInstance().pendingCount() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RenderQueue::getInstance().drain();
+    // Requests run side by side, so their answers come in the order they finish.
+    std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(HttpClientTest, AStalledDownloadHoldsBackNoOtherRequest) {
+    LoopbackServer server;
+    bool lateArrived = false;
+    HttpRequest slow;
+    slow.url = server.url("/stall");
+    slow.callback = [&](const HttpResponse& r) { lateArrived = r.body == "late"; };
+    HttpClient::getInstance().send(std::move(slow));
+    ASSERT_TRUE(server.waitStalled(1));
+    HttpRequest quick;
+    quick.url = server.url("/hello");
+    auto r = fetch(std::move(quick));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->succeed);
+    EXPECT_FALSE(lateArrived);  // still stalled
+    server.release();
+    for (int i = 0; i < 10000 && !lateArrived; ++i) {
+        RenderQueue::getInstance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(lateArrived);
+}
+
+TEST_F(HttpClientTest, ACancelledRequestNeverReachesItsCallback) {
+    LoopbackServer server;
+    HttpClient& client = HttpClient::getInstance();
+    int cancelledCalls = 0;
+    // Cancelled while its transfer runs: aborted.
+    HttpRequest running;
+    running.url = server.url("/stall");
+    running.callback = [&](const HttpResponse&) { ++cancelledCalls; };
+    eng::HttpRequestId runningId = client.send(std::move(running));
+    ASSERT_TRUE(server.waitStalled(1));
+    client.cancel(runningId);
+    for (int i = 0; i < 10000 && client.pendingCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(client.pendingCount(), 0u);  // aborted without the server answering
+    // Cancelled after its answer was handed to the render thread, before the drain.
+    HttpRequest answered;
+    answered.url = server.url("/hello");
+    answered.tag = "closed_screen";
+    answered.callback = [&](const HttpResponse&) { ++cancelledCalls; };
+    client.send(std::move(answered));
+    for (int i = 0; i < 10000 && RenderQueue::getInstance().pendingCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    client.cancelTag("closed_screen");
+    // A later request's answer is the marker that everything before it was delivered.
+    HttpRequest marker;
+    marker.url = server.url("/hello");
+    auto r = fetch(std::move(marker));
+    ASSERT_TRUE(r.has_value());
+    RenderQueue::getInstance().drain();
+    EXPECT_EQ(cancelledCalls, 0);
+}
+
+TEST_F(HttpClientTest, AnAnswerAboveTheCapFails) {
+    LoopbackServer server;
+    HttpRequest req;
+    req.url = server.url("/big");
+    req.maxBodyBytes = 1000;
+    auto r = fetch(std::move(req));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(r->succeed);
+    EXPECT_TRUE(r->body.empty());
+    EXPECT_NE(r->error.find("too large"), std::string::npos);
+    HttpRequest fits;
+    fits.url = server.url("/big");
+    fits.maxBodyBytes = 5000;
+    auto ok = fetch(std::move(fits));
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_TRUE(ok->succeed);
+    EXPECT_EQ(ok->body.size(), 5000u);
 }
 
 }  // namespace

@@ -229,6 +229,37 @@ TEST_F(LayoutReaderTest, DestroyedLayoutStopsItsTimelinesWithoutTheirEndCallback
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(LayoutReaderTest, EachLayoutInstanceOwnsItsTimelinesAndStopsThemLeavingTheScreen) {
+    eng::Scene* scene = runScene();
+    Widget* first = LayoutReader::getInstance()->widgetFromFile("publish/ReaderSample.json");
+    ASSERT_NE(first, nullptr);
+    scene->addChild(first);
+    int firstEnded = 0, secondEnded = 0;
+    eng::TimelineAction* firstShow =
+        LayoutReader::playTimeline(first, "showPanel", [&] { ++firstEnded; });
+    ASSERT_NE(firstShow, nullptr);
+    runFrames(15);
+    // A second instance read meanwhile has timelines of its own and restarts nothing.
+    Widget* second = LayoutReader::getInstance()->widgetFromFile("publish/ReaderSample.json");
+    ASSERT_NE(second, nullptr);
+    scene->addChild(second);
+    eng::TimelineAction* secondShow = LayoutReader::getTimeline(second, "showPanel");
+    ASSERT_NE(secondShow, nullptr);
+    EXPECT_NE(secondShow, firstShow);
+    EXPECT_TRUE(firstShow->isPlaying());
+    secondShow->play([&] { ++secondEnded; });
+    runFrames(15);
+    EXPECT_EQ(firstEnded, 1);  // 30 frames after its own start, not restarted by the second
+    EXPECT_EQ(secondEnded, 0);
+    // The second instance leaves the scene: its timeline stops without its end.
+    second->removeFromParent();
+    runFrames(30);
+    EXPECT_EQ(secondEnded, 0);
+    EXPECT_FALSE(secondShow->isPlaying());
+    EXPECT_EQ(LayoutReader::getTimeline(first, "missing"), nullptr);
+    EXPECT_EQ(LayoutReader::getTimeline(nullptr, "showPanel"), nullptr);
+}
+
 TEST_F(LayoutReaderTest, CustomClassIsMadeByItsCreateFunctionAndReadsItsOptions) {
     auto* reader = LayoutReader::getInstance();
     RecordingReader* recorder = RecordingReader::create();

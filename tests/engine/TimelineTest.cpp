@@ -158,18 +158,20 @@ TEST_F(TimelineTest, ManagerFindsTimelinesByTheLayoutFileNameWithoutFolders) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(TimelineTest, ReloadingAFileStopsItsOldTimelinesWithoutTheirCallbacks) {
+TEST_F(TimelineTest, ReloadingAFileRegistersNewTimelinesAndLeavesTheOldOnesToTheirHolders) {
     auto* mgr = TimelineManager::getInstance();
     ASSERT_TRUE(mgr->loadFromJson("A.csb", R"({"animations": [{"name": "x", "endFrame": 10}]})"));
     RefPtr<TimelineAction> old = mgr->getTimeline("A.csb", "x");
     int ended = 0;
     old->play([&] { ++ended; });
+    // A second layout instance read from the file: the first one's timeline plays on.
     ASSERT_TRUE(mgr->loadFromJson("A.csb", R"({"animations": [{"name": "x", "endFrame": 20}]})"));
-    EXPECT_FALSE(old->isPlaying());
+    EXPECT_TRUE(old->isPlaying());
     EXPECT_NE(mgr->getTimeline("A.csb", "x"), old.get());
     EXPECT_EQ(mgr->getTimeline("A.csb", "x")->getEndFrame(), 20);
+    EXPECT_FALSE(mgr->getTimeline("A.csb", "x")->isPlaying());
     runFrames(30);
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ended, 1);
     mgr->releaseTimelines("A.csb");
     EXPECT_FALSE(mgr->hasFile("A.csb"));
 }

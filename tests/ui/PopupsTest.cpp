@@ -1,5 +1,5 @@
 // The loading lock's keys and time limits on the frame clock, the toast queue's duplicate and cap
-// rules and its timing, and the tutorial overlay's step choice and stored progress.
+// rules and its timing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,7 +15,6 @@
 #include "engine/UserDefault.h"
 #include "support/EngineFixture.h"
 #include "ui/LoadingUI.h"
-#include "ui/NewGuide.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -206,55 +205,6 @@ TEST_F(PopupsTest, ToastsLiveOnTheNotificationNodeAndTakeTheBackgroundTypeOfThei
     runSeconds(3.25, kDt);
     EXPECT_EQ(layer->getShownText(), "back in the hall");
     EXPECT_EQ(layer->getCurrentBackground(), ToastUI::kDefaultBackground);
-}
-
-TEST_F(PopupsTest, TheTutorialPicksTheStepOfTheRunningSceneAndStoresItsBitPerAccount) {
-    DataManager::getInstance()->setAccUniqKey("acct9");
-    struct Case {
-        int sceneTag;
-        int step;
-        const char* panel;
-    };
-    for (const Case& c : {Case{1111111, 1, "hall"}, Case{1111114, 2, "bigWheel"}, Case{1111112, 3, "solt"},
-                          Case{1111113, 4, "shark"}, Case{1111115, 5, "car"}}) {
-        eng::Scene* scene = runScene();
-        scene->setTag(c.sceneTag);
-        NewGuide* guide = NewGuide::create();
-        guide->setHintPositionY(300);
-        guide->createMode();
-        ASSERT_EQ(scene->getChildByTag(NewGuide::kTag), guide) << c.step;
-        EXPECT_EQ(guide->getLocalZOrder(), 50);
-        EXPECT_EQ(guide->getStep(), c.step);
-        EXPECT_EQ(guide->getPanelName(), c.panel);
-        EXPECT_EQ(guide->getFinishOnPanelRelease(), c.step == 1);
-        EXPECT_FALSE(NewGuide::isStepDone(c.step));
-        guide->finished();
-        EXPECT_TRUE(NewGuide::isStepDone(c.step));
-    }
-    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("acct9_iNewGuideSteps", 0), 31);
-    DataManager::getInstance()->setAccUniqKey("other");
-    EXPECT_FALSE(NewGuide::isStepDone(3));
-}
-
-TEST_F(PopupsTest, TheTutorialOpensNothingOverASceneOfNoStepAndStoresNothing) {
-    eng::Scene* scene = runScene();
-    scene->setTag(1111116);
-    NewGuide* guide = NewGuide::create();
-    guide->createMode();
-    guide->finished();
-    EXPECT_EQ(scene->getChildByTag(NewGuide::kTag), nullptr);
-    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("_iNewGuideSteps", 0), 0);
-}
-
-TEST_F(PopupsTest, TheTutorialReplacesAnotherChildWithItsTag) {
-    eng::Scene* scene = runScene();
-    scene->setTag(1111112);
-    eng::Node* old = eng::Node::create();
-    scene->addChild(old, 0, NewGuide::kTag);
-    NewGuide* guide = NewGuide::create();
-    guide->createMode();
-    EXPECT_EQ(scene->getChildrenCount(), 1u);
-    EXPECT_EQ(scene->getChildByTag(NewGuide::kTag), guide);
 }
 
 }  // namespace

@@ -310,23 +310,46 @@ void applyTextFieldOptions(TextField* field, const Value& o) {
 // timelines read with it stop, so their end callbacks never reach a screen that is gone.
 class TimelineGuard : public Node {
 public:
-    static TimelineGuard* create(const std::string& file, uint64_t loadNumber) {
+    static TimelineGuard* create(std::map<std::string, RefPtr<TimelineAction>> timelines) {
         auto* guard = createRef<TimelineGuard>();
-        if (guard) {
-            guard->_file = file;
-            guard->_loadNumber = loadNumber;
-        }
+        if (guard) guard->_timelines = std::move(timelines);
         return guard;
     }
-    ~TimelineGuard() override { TimelineManager::getInstance()->stopLoad(_file, _loadNumber); }
+    ~TimelineGuard() override { stopAll(); }
     std::string getDescription() const override { return "TimelineGuard"; }
+    // The layout left the screen: its timelines stop (without their end callbacks).
+    void onExit() override {
+        stopAll();
+        Node::onExit();
+    }
+    TimelineAction* find(const std::string& name) const {
+        auto it = _timelines.find(name);
+        return it == _timelines.end() ? nullptr : it->second.get();
+    }
 
 private:
-    std::string _file;
-    uint64_t _loadNumber = 0;
+    void stopAll() {
+        for (auto& [name, t] : _timelines) t->stop();
+    }
+    std::map<std::string, RefPtr<TimelineAction>> _timelines;
 };
 
 }  // namespace
+
+TimelineAction* LayoutReader::getTimeline(const Widget* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (Node* child : root->getProtectedChildren())
+        if (auto* guard = dynamic_cast<TimelineGuard*>(child))
+            if (TimelineAction* t = guard->find(name)) return t;
+    return nullptr;
+}
+
+TimelineAction* LayoutReader::playTimeline(const Widget* root, const std::string& name,
+                                           std::function<void()> onEnd) {
+    TimelineAction* t = getTimeline(root, name);
+    if (t) t->play(std::move(onEnd));
+    return t;
+}
 
 LayoutReader* LayoutReader::getInstance() {
     static LayoutReader instance;
@@ -368,7 +391,7 @@ Widget* LayoutReader::widgetFromJsonText(const std::string& jsonText, const std:
     if (widget && !fileName.empty() && json::getArray(doc, "animations")) {
         TimelineManager* timelines = TimelineManager::getInstance();
         if (timelines->loadFromJson(fileName, jsonText))
-            widget->addProtectedChild(TimelineGuard::create(fileName, timelines->getLoadNumber(fileName)));
+            widget->addProtectedChild(TimelineGuard::create(timelines->getTimelines(fileName)));
     }
     return widget;
 }

@@ -13,6 +13,10 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 
+namespace eng {
+class TimelineAction;
+}
+
 namespace eng::ui {
 
 // Applies a class's own options (the widget's "options" object of the layout file) to a widget that
@@ -50,6 +54,13 @@ public:
     bool isTypeRegistered(const std::string& className) const;
     // Tests: forgets every registered class.
     void resetForTest() { _custom.clear(); }
+
+    // The timeline of that name read with this layout instance (the root widget a read returned), or
+    // null. Each instance has its own timelines; they stop when the instance leaves the screen or is
+    // destroyed.
+    static TimelineAction* getTimeline(const Widget* root, const std::string& name);
+    static TimelineAction* playTimeline(const Widget* root, const std::string& name,
+                                        std::function<void()> onEnd = {});
 
     // The file being read (for readers that resolve files next to it), "" outside a read.
     const std::string& getCurrentFile() const { return _currentFile; }

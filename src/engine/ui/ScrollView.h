@@ -89,8 +89,9 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const;
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
+    Node* getChildByTag(int tag) const override;
+    Node* getChildByName(const std::string& name) const override;
+    using Node::getChildByName;
 
     // ---- Touch ----
     bool onTouchBegan(Touch* touch, EventTouch* event) override;

@@ -181,6 +181,24 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
 }
 
+void Widget::runTouchPhase(TouchEventType phase) {
+    RefPtr<Widget> keep(this);
+    switch (phase) {
+        case TouchEventType::BEGAN:
+            pushDownEvent();
+            break;
+        case TouchEventType::MOVED:
+            moveEvent();
+            break;
+        case TouchEventType::ENDED:
+            releaseUpEvent();
+            break;
+        case TouchEventType::CANCELED:
+            cancelUpEvent();
+            break;
+    }
+}
+
 void Widget::pushDownEvent() {
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::BEGAN);
 }

@@ -100,6 +100,10 @@ public:
     // The nearest ancestor that is a widget, or null.
     Widget* getWidgetParent() const;
     const std::shared_ptr<EventListenerTouchOneByOne>& getTouchListener() const { return _touchListener; }
+    // Runs the widget's own handling of one touch phase without a touch (BEGAN its push-down
+    // handling, MOVED its move handling, ENDED its release: touch callback then click callback,
+    // CANCELED its cancel handling), for overlays that press the widget they stand over.
+    void runTouchPhase(TouchEventType phase);
 
     // ---- Position and size ----
     void setPosition(const Vec2& position) override;

@@ -78,7 +78,7 @@ HBullFightScene* HBullFightScene::create() {
     return eng::createRef<HBullFightScene>();
 }
 bool HBullFightScene::init() {
-    return initGame("HBullFightScene", 0, false, false);
+    return initGame("HBullFightScene", SceneTag::kBullFight, false, false);
 }
 
 void registerBankerStandIns() {

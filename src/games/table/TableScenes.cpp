@@ -24,7 +24,7 @@ GoldenMinerScene* GoldenMinerScene::create() {
     return eng::createRef<GoldenMinerScene>();
 }
 bool GoldenMinerScene::init() {
-    return initGame("GoldenMinerScene", 0, false, false);
+    return initGame("GoldenMinerScene", SceneTag::kGoldenMiner, false, false);
 }
 
 ReelSlotScene* ReelSlotScene::create() {

@@ -3,6 +3,10 @@
 // step bit is not stored for the account.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
 #include "engine/UserDefault.h"
@@ -85,6 +89,10 @@ class RoomTutorialTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
+        // The overlay's layout, as shipped.
+        std::ifstream layout(std::string(HC_RES_DIR) + "/" + NewGuide::kLayoutFile, std::ios::binary);
+        writeFile(std::string("res/") + NewGuide::kLayoutFile,
+                  std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
         DataManager::getInstance()->setAccUniqKey("acct7");
     }
     void TearDown() override {

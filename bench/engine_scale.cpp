@@ -1,0 +1,83 @@
+// How the engine's per-event and per-frame work grows with the screen: a touch over 2000
+// touch-enabled widgets must cost at most 2.5 times one over 1000, and a frame of 10,000 nodes with
+// 2,000 running actions at most 11 times a frame of 1,000 nodes with 200. Both sizes run in the same
+// process, their repetitions interleaved, each judged by its median.
+#include <string>
+
+#include "RatioReporter.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/EngineReset.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/ui/Widget.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+eng::Scene* freshScene() {
+    eng::resetEngineForTests();
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Director::getInstance()->step(kDt);
+    return scene;
+}
+
+// Widgets in rows of panels of 10, each 10 x 10 points; the touch lands beside all of them, so every
+// listener is asked and none takes it (the most a touch costs).
+void touchOver(benchmark::State& state, int widgets) {
+    eng::Scene* scene = freshScene();
+    for (int panelIndex = 0; panelIndex < widgets / 10; ++panelIndex) {
+        auto* panel = eng::ui::Widget::create();
+        panel->setPosition(eng::Vec2(0, static_cast<float>(panelIndex % 50) * 10.f));
+        scene->addChild(panel);
+        for (int i = 0; i < 10; ++i) {
+            auto* w = eng::ui::Widget::create();
+            w->ignoreContentAdaptWithSize(false);
+            w->setContentSize(eng::Size(10, 10));
+            w->setPosition(eng::Vec2(static_cast<float>(i) * 10.f + 5.f, 5.f));
+            w->setTouchEnabled(true);
+            panel->addChild(w);
+        }
+    }
+    eng::Director::getInstance()->step(kDt);
+    const eng::Vec2 beside(900, 900);
+    for (auto _ : state) {
+        eng::TouchInjector::began(0, beside);
+        eng::TouchInjector::ended(0, beside);
+    }
+    eng::resetEngineForTests();
+}
+
+// Nodes in groups of 10 under the scene; one node in five runs an endless turn.
+void frameOf(benchmark::State& state, int nodes) {
+    eng::Scene* scene = freshScene();
+    for (int g = 0; g < nodes / 10; ++g) {
+        eng::Node* group = eng::Node::create();
+        scene->addChild(group);
+        for (int i = 0; i < 9; ++i) {
+            eng::Node* n = eng::Node::create();
+            group->addChild(n);
+            if (i % 5 == 0) n->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 90.f)));
+        }
+    }
+    eng::Director* director = eng::Director::getInstance();
+    director->step(kDt);
+    for (auto _ : state) director->step(kDt);
+    eng::resetEngineForTests();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_TouchOver1000", [](benchmark::State& s) { touchOver(s, 1000); });
+    benchmark::RegisterBenchmark("BM_TouchOver2000", [](benchmark::State& s) { touchOver(s, 2000); });
+    benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) { frameOf(s, 1000); });
+    benchmark::RegisterBenchmark("BM_Frame10000", [](benchmark::State& s) { frameOf(s, 10000); });
+    benchratio::Reporter reporter;
+    benchratio::runRepeated(argc, argv, reporter, 9);
+    bool ok = reporter.check("BM_TouchOver2000", "BM_TouchOver1000", 2.5);
+    ok = reporter.check("BM_Frame10000", "BM_Frame1000", 11.0) && ok;
+    return ok ? 0 : 1;
+}
