@@ -10,6 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/RoomPorts.h"
+#include "games/banker/SlotScene.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
@@ -64,7 +66,8 @@ std::string answerCode(bool ok, const CHttpHelper::Form& answer) {
 }
 }  // namespace
 
-RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink) : m_options(std::move(options)), m_sink(std::move(sink)) {}
+RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink)
+    : m_options(std::move(options)), m_sink(std::move(sink)) {}
 
 RoadPlayer::~RoadPlayer() {
     MsgHelper::setSendTrace(nullptr);
@@ -95,19 +98,30 @@ void RoadPlayer::install() {
         m_sink("recv " + std::to_string(packet.cmd) + (name.empty() ? "" : " " + name));
     };
     MsgDispatcher::getInstance()->addObserver(this, &m_onPacket, kProcCommand, MsgDispatcher::kAnyCommand);
+    banker::setRoomTraceSink([this](const std::string& line) { m_sink(line); });
     m_stepStart = nowSeconds();
 }
 
 const char* RoadPlayer::stepName(Step step) {
     switch (step) {
-    case Step::StartScreen: return "start screen";
-    case Step::Login: return "guest login to the hall";
-    case Step::Hall: return "hall";
-    case Step::FishingHallBack: return "the card hall";
-    case Step::Card: return "tapping the card";
-    case Step::Game: return "the game's scene";
-    case Step::BackToHall: return "back to the hall";
-    case Step::Done: return "done";
+        case Step::StartScreen:
+            return "start screen";
+        case Step::Login:
+            return "guest login to the hall";
+        case Step::Hall:
+            return "hall";
+        case Step::FishingHallBack:
+            return "the card hall";
+        case Step::Card:
+            return "tapping the card";
+        case Step::Game:
+            return "the game's scene";
+        case Step::RoomRound:
+            return "a round of the fruit machine";
+        case Step::BackToHall:
+            return "back to the hall";
+        case Step::Done:
+            return "done";
     }
     return "?";
 }
@@ -184,72 +198,119 @@ bool RoadPlayer::tapCard() {
 
 bool RoadPlayer::frame() {
     if (m_done) return false;
+    if (!m_started) {
+        m_started = true;
+        m_sink("road: start-up done");
+    }
     ++m_framesInStep;
     watchLocks();
     watchBoxes();
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
-    case Step::StartScreen: {
-        auto* menu = dynamic_cast<MainMenuScene*>(scene);
-        if (!menu) break;
-        if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
-        auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
-        eng::ui::Widget* button = nullptr;
-        if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
-            button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
-        if (!button) button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
-        if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
-        if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
-        break;
-    }
-    case Step::Login:
-        if (!inHall) break;
-        m_hallSeen = scene;
-        enter(Step::Hall, "in the hall");
-        break;
-    case Step::Hall:
-        if (m_framesInStep < kSettleFrames) break;
-        m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
-               std::to_string(DataManager::getInstance()->getCoin()) + " coins");
-        if (m_options.openGame < 0) {
-            pass();
+        case Step::StartScreen: {
+            auto* menu = dynamic_cast<MainMenuScene*>(scene);
+            if (!menu) break;
+            if (!m_options.loginGuest) break;  // only the trace: the run ends by its frames or seconds
+            auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
+            eng::ui::Widget* button = nullptr;
+            if (dialog && dialog->isVisible() && dialog->getUiType() == AccountSystemUi::kLogin)
+                button = dynamic_cast<eng::ui::Widget*>(
+                    NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
+            if (!button)
+                button = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
+            if (!button || !NodeHelper::IsShow(button) || menu->getStatus() != MainMenuScene::kIdle) break;
+            if (eng::ui::simulateClick(button)) enter(Step::Login, "guest login tapped");
             break;
         }
-        if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
-            // The fishing hall: its more-games button leads to the hall with the game cards.
-            auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
-            if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
-                fail("the hall offers no game cards");
+        case Step::Login:
+            if (!inHall) break;
+            m_hallSeen = scene;
+            enter(Step::Hall, "in the hall");
+            break;
+        case Step::Hall:
+            if (m_framesInStep < kSettleFrames) break;
+            m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
+                   std::to_string(DataManager::getInstance()->getCoin()) + " coins");
+            if (m_options.openGame < 0) {
+                pass();
                 break;
             }
-            enter(Step::FishingHallBack, "more games tapped");
+            if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
+                // The fishing hall: its more-games button leads to the hall with the game cards.
+                auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(),
+                                                               "Button_gd");
+                if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
+                    fail("the hall offers no game cards");
+                    break;
+                }
+                enter(Step::FishingHallBack, "more games tapped");
+                break;
+            }
+            enter(Step::Card, "");
             break;
-        }
-        enter(Step::Card, "");
-        break;
-    case Step::FishingHallBack:
-        if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
-            HallScene::GetCurInstance()->getCardCount() > 0) {
-            m_hallSeen = scene;
-            enter(Step::Card, "in the card hall");
-        }
-        break;
-    case Step::Card:
-        if (!inHall) break;
-        if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
-        break;
-    case Step::Game:
-        if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
-        enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
-        MsgHelper::SendWarpMsg(kHallMap, 0, "");
-        break;
-    case Step::BackToHall:
-        if (inHall) pass();
-        break;
-    case Step::Done: break;
+        case Step::FishingHallBack:
+            if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
+                HallScene::GetCurInstance()->getCardCount() > 0) {
+                m_hallSeen = scene;
+                enter(Step::Card, "in the card hall");
+            }
+            break;
+        case Step::Card:
+            if (!inHall) break;
+            if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
+            break;
+        case Step::Game:
+            if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
+            if (dynamic_cast<SlotScene*>(scene)) {
+                m_roomBet = false;
+                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
+                break;
+            }
+            enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
+            MsgHelper::SendWarpMsg(kHallMap, 0, "");
+            break;
+        case Step::RoomRound:
+            if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
+            break;
+        case Step::BackToHall:
+            if (inHall) pass();
+            break;
+        case Step::Done:
+            break;
     }
     if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
         fail("no progress in time");
     return !m_done;
+}
+
+bool RoadPlayer::playRoomRound() {
+    auto* room = dynamic_cast<SlotScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!room) {
+        fail("the fruit machine went away during its round");
+        return false;
+    }
+    if (room->getStatus() != SlotScene::kBetting) return false;
+    if (!m_roomBet) {
+        m_roomBet = true;
+        m_betRound = room->getRoundId();
+        room->addBetCoin(room->getBetCoinNum(), 0, true);
+        m_sink("road: bet " + std::to_string(room->getBetCoinNum()) + " on the first area of round " +
+               std::to_string(m_betRound));
+        return false;
+    }
+    if (room->getRoundId() == m_betRound) return false;
+    // The next round's betting: leave through the exit box.
+    auto* back = NodeHelper::find<eng::ui::Widget>(room->getLayoutRoot(), "Button_back");
+    if (!back || !eng::ui::simulateClick(back)) {
+        fail("the fruit machine has no way out");
+        return false;
+    }
+    auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+    if (!box) {
+        fail("the exit box did not open");
+        return false;
+    }
+    box->pressButton(MsgBoxUI::kOk);
+    return true;
 }

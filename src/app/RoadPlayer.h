@@ -6,7 +6,9 @@
 //
 // Steps: the start screen offers its login, the guest login is tapped (--login guest), the hall
 // comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
-// scene comes up and the player goes back to the hall. Each step has a time limit; the road ends
+// scene comes up and the player goes back to the hall. In the fruit machine the player first plays a
+// round: one bet on the first area when betting opens, then, once the next round's betting opens,
+// the exit box back to the hall. Each step has a time limit; the road ends
 // when its last step is done (passed) or a step runs out of time (failed, naming the step).
 #pragma once
 
@@ -25,8 +27,8 @@ class Node;
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
-    int openGame = -1;       // the scene id of the card to tap (-1: none)
-    double stepSeconds = 20; // wall-clock time limit of one step
+    int openGame = -1;        // the scene id of the card to tap (-1: none)
+    double stepSeconds = 20;  // wall-clock time limit of one step
 };
 
 class RoadPlayer {
@@ -48,19 +50,22 @@ public:
     static std::string commandName(unsigned cmd, bool fromClient);
 
 private:
-    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, BackToHall, Done };
+    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, RoomRound, BackToHall, Done };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();
     void watchLocks();
     void watchBoxes();
     bool tapCard();
+    // The fruit machine's round; true once the player has left through the exit box.
+    bool playRoomRound();
     static const char* stepName(Step step);
 
     RoadOptions m_options;
     LineSink m_sink;
     Step m_step = Step::StartScreen;
     double m_stepStart = 0;
+    bool m_started = false;
     bool m_done = false;
     bool m_passed = false;
     std::string m_failedStep;
@@ -68,5 +73,7 @@ private:
     std::set<const eng::Node*> m_boxesSeen;
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
+    bool m_roomBet = false;
+    uint32_t m_betRound = 0;
     MsgDispatcher::Callback m_onPacket;
 };

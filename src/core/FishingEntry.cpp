@@ -23,17 +23,6 @@ eng::Scene* BY_GetBaseScene() {
     return hooks().getBaseScene ? hooks().getBaseScene() : nullptr;
 }
 
-namespace {
-std::function<void(int)>& roomTypeHook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-}  // namespace
-
-void setFishingRoomTypeHook(std::function<void(int type)> hook) {
-    roomTypeHook() = std::move(hook);
-}
-
 void BY_SetRoomType(int type) {
-    if (roomTypeHook()) roomTypeHook()(type);
+    if (hooks().setRoomType) hooks().setRoomType(type);
 }

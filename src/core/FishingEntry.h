@@ -13,6 +13,8 @@ struct FishingEntryHooks {
     std::function<bool()> inScene;
     std::function<void()> exitGame;
     std::function<eng::Scene*()> getBaseScene;
+    // The kind of room the game opens when it enters a ship (1 carousel, 2 and 3 the fishing hall).
+    std::function<void(int type)> setRoomType;
 };
 
 void setFishingEntryHooks(FishingEntryHooks hooks);
@@ -23,7 +25,5 @@ bool BY_InScene();
 void BY_ExitGame();
 // Initialises the fishing module on first use and returns its first scene (null without one).
 eng::Scene* BY_GetBaseScene();
-// The kind of room the game opens when it enters a ship (1 the hall's carousel, 2 and 3 the fishing
-// hall's buttons); the fishing module registers where it goes.
-void setFishingRoomTypeHook(std::function<void(int type)> hook);
+// Tells the fishing game the kind of room to open next.
 void BY_SetRoomType(int type);

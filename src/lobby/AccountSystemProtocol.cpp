@@ -71,25 +71,25 @@ void AccountSystemProtocol::login(const Form& form, Done done) {
     const int channel = std::atoi(form.at("auth_channel").c_str());
     const std::string account = form.at("auth_account");
     SendHttpRequest(false, form, [form, done, channel, account] {
-        CHttpHelper::GetInstance()->Post(
-            DataManager::getInstance()->getLoginAddr(), form, [done, channel, account](bool ok, CHttpHelper::Form answer) {
-                if (ok) {
-                    auto code = answer.find("ret_code");
-                    if (code != answer.end() && code->second == "0") {
-                        DataManager* data = DataManager::getInstance();
-                        data->setAuthChannel(channel);
-                        data->setAuthAccount(account);
-                        data->setAuthToken(answer["auth_token"]);
-                        data->setAccUniqKey(answer["acc_uniq_key"]);
-                    }
-                }
-                if (done) done(ok, answer);
-            });
+        CHttpHelper::GetInstance()->Post(DataManager::getInstance()->getLoginAddr(), form,
+                                         [done, channel, account](bool ok, CHttpHelper::Form answer) {
+                                             if (ok) {
+                                                 auto code = answer.find("ret_code");
+                                                 if (code != answer.end() && code->second == "0") {
+                                                     DataManager* data = DataManager::getInstance();
+                                                     data->setAuthChannel(channel);
+                                                     data->setAuthAccount(account);
+                                                     data->setAuthToken(answer["auth_token"]);
+                                                     data->setAccUniqKey(answer["acc_uniq_key"]);
+                                                 }
+                                             }
+                                             if (done) done(ok, answer);
+                                         });
     });
 }
 
-void AccountSystemProtocol::SendRequestVirifyCodeMessage(const std::string& mobile, const std::string& opreason,
-                                                         Done done) {
+void AccountSystemProtocol::SendRequestVirifyCodeMessage(const std::string& mobile,
+                                                         const std::string& opreason, Done done) {
     Form form = withLoggedInAccount({{"cmd", "reqsmscode"}, {"opreason", opreason}, {"mobile", mobile}});
     post(form, std::move(done));
 }
@@ -110,8 +110,9 @@ void AccountSystemProtocol::SendRegisterAccountMessage(const std::string& mobile
     post(BuildConfirmCodeMessage("mobilereg", mobile, password, code), std::move(done));
 }
 
-void AccountSystemProtocol::SendSetPwdMessage(bool reset, const std::string& mobile, const std::string& password,
-                                              const std::string& code, Done done) {
+void AccountSystemProtocol::SendSetPwdMessage(bool reset, const std::string& mobile,
+                                              const std::string& password, const std::string& code,
+                                              Done done) {
     post(BuildConfirmCodeMessage(reset ? "mobilerestpwd" : "mobilesetpwd", mobile, password, code),
          std::move(done));
 }
@@ -126,8 +127,8 @@ void AccountSystemProtocol::SendUserLoginMessage(int channel, const std::string&
     SendUserLoginHashed(channel, account, GetAccountPassword(password), std::move(done));
 }
 
-void AccountSystemProtocol::SendUserLoginHashed(int channel, const std::string& account, const std::string& hash,
-                                                Done done) {
+void AccountSystemProtocol::SendUserLoginHashed(int channel, const std::string& account,
+                                                const std::string& hash, Done done) {
     login({{"cmd", "acclogin"},
            {"auth_channel", std::to_string(channel)},
            {"auth_account", account},

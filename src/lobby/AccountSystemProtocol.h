@@ -22,10 +22,11 @@ public:
     // reset: "mobilerestpwd", else "mobilesetpwd".
     void SendSetPwdMessage(bool reset, const std::string& mobile, const std::string& password,
                            const std::string& code, Done done);
-    void SendBindAccountMessage(const std::string& mobile, const std::string& password, const std::string& code,
-                                Done done);
+    void SendBindAccountMessage(const std::string& mobile, const std::string& password,
+                                const std::string& code, Done done);
     // "acclogin" with the hash of the typed password (empty for a guest).
-    void SendUserLoginMessage(int channel, const std::string& account, const std::string& password, Done done);
+    void SendUserLoginMessage(int channel, const std::string& account, const std::string& password,
+                              Done done);
     // "acclogin" with a password hash as it is sent (a remembered account's).
     void SendUserLoginHashed(int channel, const std::string& account, const std::string& hash, Done done);
     // "acclogin" of a login plug-in: the token as received and the plug-in's whole login text.

@@ -14,13 +14,13 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "lobby/AccountSystemProtocol.h"
-#include "ui/MsgBoxUI.h"
-#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "lobby/MainMenuScene.h"
 #include "net/CHttpHelper.h"
 #include "net/LinkUi.h"
 #include "ui/LoadingUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 constexpr const char* kPanels[] = {"Panel_login", "Panel_register", "Panel_binding", "Panel_setpwd",
@@ -31,11 +31,15 @@ constexpr const char* kEmptyAccountFiller = "AccountSystemKey";
 
 std::string layoutForBuild() {
     switch (BuildGameUiType) {
-    case 1: return "publish/AccountSystemUi01.csb";
-    case 2:
-    case 3: return "publish/AccountSystemUi02.csb";
-    case 5: return "publish/AccountSystemUi05.csb";
-    default: return "publish/AccountSystemUi.csb";
+        case 1:
+            return "publish/AccountSystemUi01.csb";
+        case 2:
+        case 3:
+            return "publish/AccountSystemUi02.csb";
+        case 5:
+            return "publish/AccountSystemUi05.csb";
+        default:
+            return "publish/AccountSystemUi.csb";
     }
 }
 
@@ -84,7 +88,8 @@ AccountSystemUi* AccountSystemUi::ShowAccountUi(UiType type, const std::string& 
     }
     dialog->open();
     dialog->updateUiType(type);
-    if (type == kSetPwd && !account.empty()) dialog->setInputEditText("..Panel_setpwd/..Panel_account", account);
+    if (type == kSetPwd && !account.empty())
+        dialog->setInputEditText("..Panel_setpwd/..Panel_account", account);
     return dialog;
 }
 
@@ -114,8 +119,10 @@ void AccountSystemUi::close() {
 void AccountSystemUi::updateUiType(int type) {
     m_uiType = type;
     for (int i = 0; i < 5; ++i)
-        if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_content, kPanels[i])) panel->setVisible(i == type);
-    if (eng::Node* closeButton = NodeHelper::GetChildByNameRecursion(m_content, "Button_close")) closeButton->setVisible(type != kLogin);
+        if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_content, kPanels[i]))
+            panel->setVisible(i == type);
+    if (eng::Node* closeButton = NodeHelper::GetChildByNameRecursion(m_content, "Button_close"))
+        closeButton->setVisible(type != kLogin);
 }
 
 eng::Node* AccountSystemUi::panelOf(int type) const {
@@ -141,12 +148,13 @@ void AccountSystemUi::initUI() {
     // password mode.
     std::function<void(eng::Node*)> visit = [&](eng::Node* node) {
         for (eng::Node* child : node->getChildren()) {
-            if (auto* input = dynamic_cast<eng::ui::TextField*>(child); input && child->getName() == "editor") {
+            if (auto* input = dynamic_cast<eng::ui::TextField*>(child);
+                input && child->getName() == "editor") {
                 if (node->getName() == "Panel_password") input->setPasswordEnabled(true);
                 const bool blue5 = BuildGameUiType == 5 && BuildGameUiVersion == 7;
-                const eng::Color3B textColour = BuildGameUiType == 5 ? (blue5 ? eng::Color3B(0, 0, 255)
-                                                                              : eng::Color3B(255, 255, 255))
-                                                                     : eng::Color3B(0, 0, 0);
+                const eng::Color3B textColour =
+                    BuildGameUiType == 5 ? (blue5 ? eng::Color3B(0, 0, 255) : eng::Color3B(255, 255, 255))
+                                         : eng::Color3B(0, 0, 0);
                 input->setTextColor(eng::Color4B(textColour.r, textColour.g, textColour.b, 255));
             }
             visit(child);
@@ -168,7 +176,8 @@ void AccountSystemUi::fillAccountList() {
         eng::ui::Widget* copy = item->clone();
         if (!copy) continue;
         copy->setVisible(true);
-        if (auto* label = NodeHelper::find<eng::ui::Text>(copy, "Label_content")) label->setString(info.account);
+        if (auto* label = NodeHelper::find<eng::ui::Text>(copy, "Label_content"))
+            label->setString(info.account);
         const std::string account = info.account;
         copy->setTouchEnabled(true);
         copy->addTouchEventListener([this, account](eng::Ref*, eng::ui::Widget::TouchEventType type) {
@@ -190,18 +199,21 @@ void AccountSystemUi::onTouch(const std::string& path, std::function<void(eng::u
 void AccountSystemUi::initBtns() {
     if (eng::ui::TextField* account = field("..Panel_login/..Panel_account")) {
         account->setTag(kAccountFieldTag);
-        account->addEventListener([this](eng::Ref* s, eng::ui::TextField::EventType e) { textFieldEvent(s, e); });
+        account->addEventListener(
+            [this](eng::Ref* s, eng::ui::TextField::EventType e) { textFieldEvent(s, e); });
     }
     if (eng::ui::TextField* password = field("..Panel_login/..Panel_password")) {
         password->setTag(kPasswordFieldTag);
-        password->addEventListener([this](eng::Ref* s, eng::ui::TextField::EventType e) { textFieldEvent(s, e); });
+        password->addEventListener(
+            [this](eng::Ref* s, eng::ui::TextField::EventType e) { textFieldEvent(s, e); });
     }
     onTouch("..Panel_login/..Button_login", [this](eng::ui::Widget*) { onUserLogin(false); });
     onTouch("..Panel_login/..Button_guest", [this](eng::ui::Widget*) { onGuestLogin(); });
     onTouch("..Panel_login/..Button_register", [this](eng::ui::Widget*) { updateUiType(kRegister); });
     onTouch("..Panel_login/..Button_forgetpwd", [this](eng::ui::Widget*) { updateUiType(kResetPwd); });
     onTouch("..Panel_login/..Button_list", [this](eng::ui::Widget*) {
-        if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist")) list->setVisible(true);
+        if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist"))
+            list->setVisible(true);
     });
     onTouch("..Panel_login/..Panel_closelist", [](eng::ui::Widget* list) { list->setVisible(false); });
     onTouch("..Panel_register/..Button_register", [this](eng::ui::Widget*) { sendPanelRequest(kRegister); });
@@ -210,7 +222,8 @@ void AccountSystemUi::initBtns() {
     onTouch("..Panel_resetpwd/..Button_resetpwd", [this](eng::ui::Widget*) { sendPanelRequest(kResetPwd); });
     for (const char* path : {"..Panel_register/..Button_clear", "..Panel_binding/..Button_clear"}) {
         onTouch(path, [](eng::ui::Widget* button) {
-            if (auto* editor = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(button->getParent(), "editor")))
+            if (auto* editor = dynamic_cast<eng::ui::TextField*>(
+                    NodeHelper::GetChildByNameRecursion(button->getParent(), "editor")))
                 editor->setString("");
         });
     }
@@ -227,7 +240,8 @@ void AccountSystemUi::initBtns() {
 // ---- input ----
 
 bool AccountSystemUi::checkPhoneNumber(const std::string& text, bool toast) {
-    const bool ok = StringHelper::StringVerification(text, lobby::gameText("bindphoneui_send_verify_regular"));
+    const bool ok =
+        StringHelper::StringVerification(text, lobby::gameText("bindphoneui_send_verify_regular"));
     if (!ok && toast) lobby::toastKey("bindphoneui_send_verify_erorhint");
     return ok;
 }
@@ -252,7 +266,8 @@ AccountSystemUi::Form AccountSystemUi::tryGetUserInputInfo(int type) {
     eng::Node* panel = panelOf(type);
     if (!panel) return {};
     auto read = [&](const char* name) {
-        auto* editor = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(panel, std::string("..") + name + "/editor"));
+        auto* editor = dynamic_cast<eng::ui::TextField*>(
+            NodeHelper::GetChildByNameDesc(panel, std::string("..") + name + "/editor"));
         return editor ? editor->getString() : std::string();
     };
     Form info{{"account", read("Panel_account")}, {"password", read("Panel_password")}};
@@ -292,10 +307,12 @@ bool AccountSystemUi::processProtocolResponse(bool ok, const Form& answer) {
 void AccountSystemUi::onUserLogin(bool fromRegister) {
     Form input = tryGetUserInputInfo(fromRegister ? kRegister : kLogin);
     if (input.empty()) return;
-    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
+    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"),
+         NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
     const std::string account = input["account"];
-    const std::string hash =
-        input["hashed"] == "1" ? input["password"] : AccountSystemProtocol::GetAccountPassword(input["password"]);
+    const std::string hash = input["hashed"] == "1"
+                                 ? input["password"]
+                                 : AccountSystemProtocol::GetAccountPassword(input["password"]);
     std::weak_ptr<bool> alive = m_alive;
     AccountSystemProtocol::GetInstance()->SendUserLoginHashed(
         1, account, hash, [this, alive, account, hash](bool ok, const Form& answer) {
@@ -314,10 +331,12 @@ void AccountSystemUi::onUserLogin(bool fromRegister) {
 }
 
 void AccountSystemUi::onGuestLogin() {
-    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"), NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
+    lock(kLoginLock, lobby::gameText("msgboxui_loading_title"),
+         NodeHelper::GetChildByNameRecursion(m_content, "Panel_login"));
     std::weak_ptr<bool> alive = m_alive;
     AccountSystemProtocol::GetInstance()->SendUserLoginMessage(
-        0, DM::DeviceManager::getInstance()->getDeviceUniqueId(), "", [this, alive](bool ok, const Form& answer) {
+        0, DM::DeviceManager::getInstance()->getDeviceUniqueId(), "",
+        [this, alive](bool ok, const Form& answer) {
             if (alive.expired() || !onStartScreen()) return;
             if (!processProtocolResponse(ok, answer)) {
                 unlock(kLoginLock);
@@ -334,10 +353,12 @@ void AccountSystemUi::onGuestLogin() {
 void AccountSystemUi::requestSmsCode(eng::ui::Widget* button, const std::string& opreason) {
     if (!button || button->getActionByTag(kCodeCountdownTag)) return;
     eng::Node* parent = button->getParent();
-    auto* phoneField = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(parent, "..Panel_account/editor"));
+    auto* phoneField =
+        dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(parent, "..Panel_account/editor"));
     const std::string number = phoneField ? phoneField->getString() : std::string();
     if (!checkPhoneNumber(number, true)) return;
-    if (auto* password = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(parent, "..Panel_password/editor")))
+    if (auto* password = dynamic_cast<eng::ui::TextField*>(
+            NodeHelper::GetChildByNameDesc(parent, "..Panel_password/editor")))
         if (!checkPassword(password->getString())) return;
     setInputEditText("..Panel_setpwd/..Panel_account", number);
     setInputEditText("..Panel_resetpwd/..Panel_account", number);
@@ -386,33 +407,46 @@ void AccountSystemUi::sendPanelRequest(int type) {
         const std::string title = lobby::gameText("alert_title");
         auto logout = [](int) { SM::LinkUi::get().logout(); };
         switch (type) {
-        case kRegister:
-            lobby::toastKey("accountsystem_register_success");
-            onUserLogin(true);
-            break;
-        case kBinding: MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_bindacc_success"), title, logout); break;
-        case kSetPwd:
-            if (inHall()) {
-                MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_setpwd_success"), title, logout);
-            } else {
-                lobby::toastKey("accountsystem_setpwd_success");
+            case kRegister:
+                lobby::toastKey("accountsystem_register_success");
+                onUserLogin(true);
+                break;
+            case kBinding:
+                MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_bindacc_success"), title, logout);
+                break;
+            case kSetPwd:
+                if (inHall()) {
+                    MsgBoxUI::showCommonMessage(lobby::gameText("accountsystem_setpwd_success"), title,
+                                                logout);
+                } else {
+                    lobby::toastKey("accountsystem_setpwd_success");
+                    updateUiType(kLogin);
+                }
+                break;
+            case kResetPwd:
+                lobby::toastKey("accountsystem_resetpwd_success");
                 updateUiType(kLogin);
-            }
-            break;
-        case kResetPwd:
-            lobby::toastKey("accountsystem_resetpwd_success");
-            updateUiType(kLogin);
-            break;
-        default: break;
+                break;
+            default:
+                break;
         }
     };
     const std::string account = input["account"], password = input["password"], code = input["code"];
     switch (type) {
-    case kRegister: protocol->SendRegisterAccountMessage(account, password, code, done); break;
-    case kBinding: protocol->SendBindAccountMessage(account, password, code, done); break;
-    case kSetPwd: protocol->SendSetPwdMessage(false, account, password, code, done); break;
-    case kResetPwd: protocol->SendSetPwdMessage(true, account, password, code, done); break;
-    default: break;
+        case kRegister:
+            protocol->SendRegisterAccountMessage(account, password, code, done);
+            break;
+        case kBinding:
+            protocol->SendBindAccountMessage(account, password, code, done);
+            break;
+        case kSetPwd:
+            protocol->SendSetPwdMessage(false, account, password, code, done);
+            break;
+        case kResetPwd:
+            protocol->SendSetPwdMessage(true, account, password, code, done);
+            break;
+        default:
+            break;
     }
 }
 
@@ -469,8 +503,8 @@ std::string AccountSystemUi::encodePassword(const std::string& account, const st
     if (passwordHash.empty()) return "";
     const std::string key = getEncodeKey(account);
     std::vector<char> cipher = TC_Tea::encrypt(key.data(), passwordHash.data(), passwordHash.size());
-    return kHashPrefix + CHttpHelper::Base64Encode(reinterpret_cast<const unsigned char*>(cipher.data()),
-                                                   cipher.size());
+    return kHashPrefix +
+           CHttpHelper::Base64Encode(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size());
 }
 
 std::string AccountSystemUi::decodePassword(const std::string& account, const std::string& stored) {
@@ -495,8 +529,10 @@ std::string AccountSystemUi::rememberedHash(const std::string& account) const {
 void AccountSystemUi::onSelectAccount(const std::string& account) {
     setInputEditText("..Panel_setpwd/..Panel_account", account);
     setInputEditText("..Panel_login/..Panel_account", account);
-    if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist")) list->setVisible(false);
-    setInputEditText("..Panel_login/..Panel_password", getAccountPassword(account).empty() ? "" : PASSWORD_MASK);
+    if (eng::Node* list = NodeHelper::GetChildByNameRecursion(m_content, "Panel_closelist"))
+        list->setVisible(false);
+    setInputEditText("..Panel_login/..Panel_password",
+                     getAccountPassword(account).empty() ? "" : PASSWORD_MASK);
 }
 
 void AccountSystemUi::textFieldEvent(eng::Ref* sender, eng::ui::TextField::EventType event) {
@@ -507,7 +543,8 @@ void AccountSystemUi::textFieldEvent(eng::Ref* sender, eng::ui::TextField::Event
     if (!edit) return;
     if (textField->getTag() == kAccountFieldTag) {
         onSelectAccount(textField->getString());
-    } else if (textField->getTag() == kPasswordFieldTag && event == eng::ui::TextField::EventType::DELETE_BACKWARD) {
+    } else if (textField->getTag() == kPasswordFieldTag &&
+               event == eng::ui::TextField::EventType::DELETE_BACKWARD) {
         textField->setString("");
     }
 }

@@ -41,7 +41,8 @@ public:
     static AccountSystemUi* create();
     // On the running scene (or the given scene): the dialog under tag 143 (made when missing), opened
     // on the given panel.
-    static AccountSystemUi* ShowAccountUi(UiType type, const std::string& account, eng::Node* scene = nullptr);
+    static AccountSystemUi* ShowAccountUi(UiType type, const std::string& account,
+                                          eng::Node* scene = nullptr);
 
     bool init() override;
     std::string getDescription() const override { return "AccountSystemUi"; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/AccountKey.h"
 #include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
@@ -27,8 +28,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
-#include "core/AccountKey.h"
-#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
@@ -36,6 +35,7 @@
 #include "proto/KConnectProto.h"
 #include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -51,11 +51,16 @@ constexpr float kGainEffectSeconds = 1.025f;
 
 std::string layoutForType() {
     switch (CurrentGameUiType) {
-    case 5: return "publish/HallUi05.csb";
-    case 1: return "publish/HallUi01.csb";
-    case 2: return "publish/HallUi02.csb";
-    case 3: return "publish/HallUi03.csb";
-    default: return "publish/HallUi_1_new.csb";
+        case 5:
+            return "publish/HallUi05.csb";
+        case 1:
+            return "publish/HallUi01.csb";
+        case 2:
+            return "publish/HallUi02.csb";
+        case 3:
+            return "publish/HallUi03.csb";
+        default:
+            return "publish/HallUi_1_new.csb";
     }
 }
 
@@ -128,8 +133,10 @@ bool HallScene::init() {
     }
     // The shine mask: the two mask pictures become the stencil of the panel's contents.
     if (eng::Node* shine = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_shine")) {
-        auto* left = dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskl"));
-        auto* right = dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskr"));
+        auto* left =
+            dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskl"));
+        auto* right =
+            dynamic_cast<eng::ui::ImageView*>(NodeHelper::GetChildByNameRecursion(shine, "Image_maskr"));
         if (left && right) {
             eng::Node* stencil = eng::Node::create();
             for (eng::ui::ImageView* image : {left, right}) {
@@ -153,7 +160,8 @@ bool HallScene::init() {
             }
         }
     }
-    if (eng::Node* portrait = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_portaitdef")) portrait->setLocalZOrder(-2);
+    if (eng::Node* portrait = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_portaitdef"))
+        portrait->setLocalZOrder(-2);
     initGameEntries();
     if (eng::Node* pictures = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_randonimage")) {
         (void)pictures;
@@ -243,7 +251,8 @@ void HallScene::updateCoin(bool animate, float seconds, long long value) {
     }
     // Counts from the amount a reward started from (shown in plain digits) up to the new one, in
     // ten thousands above 10000.
-    if (auto* text = dynamic_cast<eng::ui::Text*>(label)) text->setString(StringHelper::Lltoa(std::max(0LL, m_shownCoin)));
+    if (auto* text = dynamic_cast<eng::ui::Text*>(label))
+        text->setString(StringHelper::Lltoa(std::max(0LL, m_shownCoin)));
     ScrollNumberTo* count = ScrollNumberTo::create(whole, value);
     if (!count) return;
     count->setUnit(10000, lobby::gameText("fruit_coin_format"));
@@ -277,10 +286,9 @@ void HallScene::initCoin() {
 void HallScene::onGainCoinStart(int holdTag) {
     m_coinHolds[holdTag] = true;
     stopActionByTag(holdTag);
-    auto* fallback = eng::Sequence::create(
-        {eng::DelayTime::create(kHoldFallbackSeconds), eng::CallFunc::create([this, holdTag] {
-             m_coinHolds[holdTag] = false;
-         })});
+    auto* fallback =
+        eng::Sequence::create({eng::DelayTime::create(kHoldFallbackSeconds),
+                               eng::CallFunc::create([this, holdTag] { m_coinHolds[holdTag] = false; })});
     fallback->setTag(holdTag);
     runAction(fallback);
     m_shownCoin = playerCoin();
@@ -340,7 +348,8 @@ void HallScene::registerPopupTriggers() {
 }
 
 void HallScene::closePanelUI(const std::string& name) {
-    if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(this, name)) panel->removeFromParentAndCleanup(true);
+    if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(this, name))
+        panel->removeFromParentAndCleanup(true);
 }
 
 void HallScene::initMsg() {
@@ -375,18 +384,21 @@ void HallScene::initMsg() {
 void HallScene::onAttributes(const CSProto::packs& packet) {
     const auto& change = packet.Body<CSProto::CMD_ATT_CHANGESC>();
     if (change.objId != static_cast<uint32_t>(DataManager::getInstance()->getObjId())) return;
-    const unsigned count = std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
+    const unsigned count =
+        std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
     for (unsigned i = 0; i < count; ++i) {
         const CSProto::PROPERTY& property = change.attributes.items[i];
         if (property.type == kVipType) setVip(static_cast<int>(property.value));
         if (property.type == kCoinType && needAutoUpdateCoin()) setCoin(property.value);
-        if (property.type == kRatingType) DataManager::getInstance()->setRatingState(static_cast<int>(property.value));
+        if (property.type == kRatingType)
+            DataManager::getInstance()->setRatingState(static_cast<int>(property.value));
     }
 }
 
 void HallScene::onFunctionSwitches() {
     if (CurrentGameUiType == 5) {
-        if (eng::Node* more = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Button_gd")) more->setVisible(!funcOff(1LL << kFishingMoreGamesBit));
+        if (eng::Node* more = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Button_gd"))
+            more->setVisible(!funcOff(1LL << kFishingMoreGamesBit));
         return;
     }
     eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_cards");
@@ -413,8 +425,8 @@ void HallScene::existGame() {
         if (button == MsgBoxUI::kOk) {
             eng::Director::getInstance()->end();
         } else if (button == MsgBoxUI::kVipUpgrade) {
-            MsgBoxUI::createCellMallBox(
-                GoodsManager::getInstance()->getSuitableInfo(player->getMaxVipExp() - player->getCurVipExp()));
+            MsgBoxUI::createCellMallBox(GoodsManager::getInstance()->getSuitableInfo(player->getMaxVipExp() -
+                                                                                     player->getCurVipExp()));
         }
     });
     box->open();
@@ -505,8 +517,8 @@ int HallScene::cardGameCodeOf(int value, int cardTag) {
 }
 
 int HallScene::cardFuncBit(int gameCode) {
-    static const std::map<int, int> bits{{30, 2},   {35, 35},  {50, 3},  {70, 6},  {90, 24}, {101, 0},
-                                         {120, 33}, {201, 1},  {601, 4}, {801, 7}, {1101, 32}};
+    static const std::map<int, int> bits{{30, 2},   {35, 35}, {50, 3},  {70, 6},  {90, 24},  {101, 0},
+                                         {120, 33}, {201, 1}, {601, 4}, {801, 7}, {1101, 32}};
     auto it = bits.find(gameCode);
     return it == bits.end() ? -1 : it->second;
 }
@@ -547,9 +559,8 @@ void HallScene::initCards() {
         position.x += kCardSpacing;
     }
     panel->setTouchEnabled(true);
-    panel->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        onCardsTouch(static_cast<int>(type));
-    });
+    panel->addTouchEventListener(
+        [this](eng::Ref*, eng::ui::Widget::TouchEventType type) { onCardsTouch(static_cast<int>(type)); });
     m_cardCount = static_cast<int>(m_cards.size());
     m_curCardIndex = m_cardCount == 0 ? -1 : (m_cardCount == 1 ? 0 : 1);
     int last = eng::UserDefault::getInstance().getIntegerForKey(getAccountKey("iLastMapID").c_str(), -1);
@@ -617,7 +628,8 @@ void HallScene::onCardsTouch(int type) {
         slideCards(dx <= 0);
         return;
     }
-    if (pressed && dx * dx + dy * dy < 160 && centre.containsPoint(m_touchStart) && centre.containsPoint(end)) {
+    if (pressed && dx * dx + dy * dy < 160 && centre.containsPoint(m_touchStart) &&
+        centre.containsPoint(end)) {
         if (m_curCardIndex < 0 || m_curCardIndex >= static_cast<int>(m_cardTags.size())) return;
         eng::Audio::getInstance().playEffect("music/com_enter.ogg");
         const int id = m_cardTags[m_curCardIndex] % kMillion;
@@ -653,7 +665,8 @@ void HallScene::slideCards(bool next) {
             eng::MoveTo::create(0.25f, mid),
             eng::CallFunc::create([card, b] { card->setLocalZOrder(card->getTag() == b ? 1 : 0); }),
             eng::MoveTo::create(0.25f, target)};
-        if (centre && panel) steps.push_back(eng::CallFunc::create([panel] { panel->setTouchEnabled(true); }));
+        if (centre && panel)
+            steps.push_back(eng::CallFunc::create([panel] { panel->setTouchEnabled(true); }));
         card->runAction(eng::Sequence::create(steps));
         if (eng::Node* tagImage = NodeHelper::GetChildByNameRecursion(card, "Image_tag"))
             tagImage->runAction(centre ? static_cast<eng::Action*>(eng::FadeIn::create(0.5f))
@@ -661,7 +674,8 @@ void HallScene::slideCards(bool next) {
         const float scale = centre ? 1.f : kSideScale;
         if (card->getScale() != scale) card->runAction(eng::ScaleTo::create(0.5f, scale));
         const int opacity = centre ? 0 : kSideMaskOpacity;
-        if (eng::Node* mask = NodeHelper::GetChildByNameRecursion(card, "Image_mask"); mask && mask->getOpacity() != opacity)
+        if (eng::Node* mask = NodeHelper::GetChildByNameRecursion(card, "Image_mask");
+            mask && mask->getOpacity() != opacity)
             mask->runAction(eng::FadeTo::create(0.5f, static_cast<uint8_t>(opacity)));
     }
     m_curCardIndex = b;
@@ -685,23 +699,27 @@ void HallScene::openScene(int id) {
 
 void HallScene::runEnterStep(int id) {
     switch (id) {
-    case 300:
-    case 500:
-    case 1200:
-        m_entered.push_back("rooms " + std::to_string(id));
-        if (MsgBoxUI* rooms = MsgBoxUI::createSceneSelect(id)) rooms->open();
-        break;
-    case 700: m_entered.push_back("tc"); break;
-    case 900: m_entered.push_back("gm"); break;
-    case 9000:
-        m_entered.push_back("live");
-        DM::DeviceManager::getInstance()->openLiveApp();
-        break;
-    default:
-        m_entered.push_back("warp " + std::to_string(id));
-        MsgHelper::SendWarpMsg(static_cast<int16_t>(id), 0, "");
-        showEnterSceneAlert();
-        break;
+        case 300:
+        case 500:
+        case 1200:
+            m_entered.push_back("rooms " + std::to_string(id));
+            if (MsgBoxUI* rooms = MsgBoxUI::createSceneSelect(id)) rooms->open();
+            break;
+        case 700:
+            m_entered.push_back("tc");
+            break;
+        case 900:
+            m_entered.push_back("gm");
+            break;
+        case 9000:
+            m_entered.push_back("live");
+            DM::DeviceManager::getInstance()->openLiveApp();
+            break;
+        default:
+            m_entered.push_back("warp " + std::to_string(id));
+            MsgHelper::SendWarpMsg(static_cast<int16_t>(id), 0, "");
+            showEnterSceneAlert();
+            break;
     }
 }
 
@@ -723,11 +741,13 @@ void HallScene::hideEnterSceneAlert() {
 }
 
 void HallScene::showCheckResAlert() {
-    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert")) alert->setVisible(true);
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(true);
 }
 
 void HallScene::hideCheckResAlert() {
-    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert")) alert->setVisible(false);
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(false);
 }
 
 void HallScene::rotatePicture() {

@@ -21,8 +21,8 @@ class Widget;
 
 class HallScene : public eng::Scene {
 public:
-    static constexpr const char* kPopupEvents[] = {"openLimitedSaleUI", "openConLoginGiftUI", "openVerifyCodeUI",
-                                                   "openAnnouncementUI"};
+    static constexpr const char* kPopupEvents[] = {"openLimitedSaleUI", "openConLoginGiftUI",
+                                                   "openVerifyCodeUI", "openAnnouncementUI"};
     static constexpr float kCardSpacing = 320.f;
     static constexpr float kSideScale = 0.75f;
     static constexpr int kSideMaskOpacity = 160;

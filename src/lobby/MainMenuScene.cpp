@@ -25,10 +25,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "lobby/AccountSystemProtocol.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/AccountSystemUiYSDK.h"
-#include "lobby/AccountSystemProtocol.h"
-#include "ui/NodeHelper.h"
 #include "lobby/LobbyUi.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
@@ -36,6 +35,7 @@
 #include "proto/KConnectProto.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -84,11 +84,16 @@ bool validPort(const std::string& port) {
 
 std::string layoutForBuild() {
     switch (BuildGameUiType) {
-    case 5: return "publish/MainMenuUi05.csb";
-    case 1: return "publish/MainMenuUi01.csb";
-    case 2: return "publish/MainMenuUi02.csb";
-    case 3: return "publish/MainMenuUi03.csb";
-    default: return "publish/MainMenuUi_1_new.csb";
+        case 5:
+            return "publish/MainMenuUi05.csb";
+        case 1:
+            return "publish/MainMenuUi01.csb";
+        case 2:
+            return "publish/MainMenuUi02.csb";
+        case 3:
+            return "publish/MainMenuUi03.csb";
+        default:
+            return "publish/MainMenuUi_1_new.csb";
     }
 }
 }  // namespace
@@ -320,37 +325,38 @@ void MainMenuScene::setStatus(int status) {
     stopActionByTag(kLoginTimeoutTag);
     m_status = status;
     switch (status) {
-    case kIdle:
-        setStartGameBtnEnable(true);
-        hideLoadingUi();
-        break;
-    case kUpdateRes:
-        hideLoadingUi();
-        updateRes();
-        break;
-    case kLogin:
-        setStartGameBtnEnable(false);
-        MsgHelper::SendLoginMsg();
-        eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
-        armLoginTimeout();
-        break;
-    case kUpdateGame:
-        hideLoadingUi();
-        updateGame();
-        break;
-    default: break;
+        case kIdle:
+            setStartGameBtnEnable(true);
+            hideLoadingUi();
+            break;
+        case kUpdateRes:
+            hideLoadingUi();
+            updateRes();
+            break;
+        case kLogin:
+            setStartGameBtnEnable(false);
+            MsgHelper::SendLoginMsg();
+            eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+            armLoginTimeout();
+            break;
+        case kUpdateGame:
+            hideLoadingUi();
+            updateGame();
+            break;
+        default:
+            break;
     }
 }
 
 void MainMenuScene::armLoginTimeout() {
     const int seconds = GameConfig::getInstance()->getIntValue("login_timeout", 10);
-    auto* timeout = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(seconds)),
-                                           eng::CallFunc::create([this] {
-                                               if (m_status != kLogin) return;
-                                               Log::log(3, "MainMenuScene: login timed out");
-                                               MsgDispatcher::getInstance()->closeConnect();
-                                               setStatus(kIdle);
-                                           })});
+    auto* timeout = eng::Sequence::create(
+        {eng::DelayTime::create(static_cast<float>(seconds)), eng::CallFunc::create([this] {
+             if (m_status != kLogin) return;
+             Log::log(3, "MainMenuScene: login timed out");
+             MsgDispatcher::getInstance()->closeConnect();
+             setStatus(kIdle);
+         })});
     if (!timeout) return;
     timeout->setTag(kLoginTimeoutTag);
     runAction(timeout);
@@ -446,7 +452,7 @@ void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset)
         {"operaters_type", std::to_string(callService(ServiceRegistry::get().hall.isChinaMobile)    ? 1
                                           : callService(ServiceRegistry::get().hall.isChinaTelecom) ? 3
                                           : callService(ServiceRegistry::get().hall.isChinaUnicom)  ? 2
-                                                                                                   : 0)},
+                                                                                                    : 0)},
         {"csproto_version", std::to_string(kProtoVersion)},
         {"device_id", device->getDeviceUniqueId()},
         {"orgin_pkg_md5", DataManager::getInstance()->getInstallApkMd5()},
@@ -599,8 +605,9 @@ void MainMenuScene::login() {
 
 void MainMenuScene::startPluginLogin(const std::string& plugin) {
     report("ExternalAccountLogin", {{"PluginName", plugin}});
-    const std::string param =
-        AccountSystemUiYSDK::IsYSDKAccountUi(plugin) ? std::to_string(AccountSystemUiYSDK::CurrentLoginType) : "";
+    const std::string param = AccountSystemUiYSDK::IsYSDKAccountUi(plugin)
+                                  ? std::to_string(AccountSystemUiYSDK::CurrentLoginType)
+                                  : "";
     auto* loader = PluginLoader::getInstance();
     platform::Plugin* handle = loader->loadPlugin(plugin, false, param);
     std::weak_ptr<bool> alive = m_alive;
@@ -643,7 +650,8 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
                 setStatus(DebugHelper::getInstance()->isUpdateRes() ? kUpdateRes : kLogin);
                 return;
             }
-            MsgBoxUI::showCommonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"), nullptr);
+            MsgBoxUI::showCommonMessage(ok ? value("ret_desc") : value("error"), text("alert_title"),
+                                        nullptr);
             if (LoadingUI::hasInstance()) LoadingUI::GetInstance()->unlock(kLoginLock);
             setStatus(kIdle);
         });

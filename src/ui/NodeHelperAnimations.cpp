@@ -24,6 +24,8 @@
 #include "ui/BlendAnim.h"
 #include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
+
+#include "core/DataManager.h"
 #include "ui/UIBase.h"
 #include "ui/UiLink.h"
 #include "ui/WebImage.h"

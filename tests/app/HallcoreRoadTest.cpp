@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
@@ -21,7 +21,9 @@ std::string hallcorePath() {
     std::array<char, 4096> self{};
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (n <= 0) return "";
-    return (std::filesystem::path(std::string(self.data(), static_cast<size_t>(n))).parent_path().parent_path() /
+    return (std::filesystem::path(std::string(self.data(), static_cast<size_t>(n)))
+                .parent_path()
+                .parent_path() /
             "src/app/hallcore")
         .string();
 }
@@ -89,10 +91,16 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--open-game 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    for (const char* line : {"scene: MainMenuScene\n", "http svraddr -> 0\n", "http acclogin -> 0\n",
-                             "lock user_account_login on\n", "send 200 CMD_ALOGINCS\n", "recv 300 CMD_ROLE_MISCSC\n",
-                             "scene: HallScene\n", "with 12345678 coins\n", "send 204 CMD_WARPCS\n",
-                             "recv 701 CMD_VELKORA_ENTERDATASC\n", "scene: SlotScene\n", "road: played to the end\n"})
+    for (const char* line :
+         {"scene: MainMenuScene\n", "http svraddr -> 0\n", "http acclogin -> 0\n",
+          "lock user_account_login on\n", "send 200 CMD_ALOGINCS\n", "recv 300 CMD_ROLE_MISCSC\n",
+          "scene: HallScene\n", "with 12345678 coins\n", "send 204 CMD_WARPCS\n",
+          "recv 701 CMD_VELKORA_ENTERDATASC\n", "scene: SlotScene\n", "road: played to the end\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    // A round of the fruit machine: its states, the bet sent and the result, then the exit box.
+    for (const char* line : {"room SlotScene status 1\n", "send 700 CMD_VELKORA_BET_ONCS\n",
+                             "room SlotScene bet round 1 unit", "room SlotScene result round 1 byte 24",
+                             "room SlotScene status 8\n", "road: left the room through its exit box\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     for (const char* secret : {"token-guest-0001", "gw-session-0001", "fish-key-7001", "uniq-7001"})
         EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;

@@ -34,7 +34,7 @@ TEST(FishingEntryTest, EntryPointsForwardToTheRegisteredHooks) {
     int exits = 0;
     bool inScene = true;
     setFishingEntryHooks(
-        {[&] { return inScene; }, [&] { ++exits; }, [] { return static_cast<eng::Scene*>(nullptr); }});
+        {[&] { return inScene; }, [&] { ++exits; }, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
     EXPECT_TRUE(BY_InScene());
     inScene = false;
     EXPECT_FALSE(BY_InScene());

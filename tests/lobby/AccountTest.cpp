@@ -9,8 +9,8 @@
 #include "engine/ui/Widget.h"
 #include "lobby/AccountSystemProtocol.h"
 #include "lobby/AccountSystemUi.h"
-#include "ui/NodeHelper.h"
 #include "net/CHttpHelper.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -49,10 +49,12 @@ TEST_F(AccountTest, ARequestBeforeAnyDirectoryAnswerQueriesFirstAndTheNextPostsA
     http_.setFormAnswers("/acc", {peers::FormAnswer::json("{\"ret_code\":\"0\"}")});
     auto* protocol = AccountSystemProtocol::GetInstance();
     int answers = 0;
-    protocol->SendRequestVirifyCodeMessage("13800138000", "mobilereg", [&](bool ok, const auto&) { answers += ok; });
+    protocol->SendRequestVirifyCodeMessage("13800138000", "mobilereg",
+                                           [&](bool ok, const auto&) { answers += ok; });
     ASSERT_TRUE(pump([&] { return answers == 1; }));
     EXPECT_EQ(http_.hits("/svraddr"), 1);
-    protocol->SendRequestVirifyCodeMessage("13800138000", "mobilereg", [&](bool ok, const auto&) { answers += ok; });
+    protocol->SendRequestVirifyCodeMessage("13800138000", "mobilereg",
+                                           [&](bool ok, const auto&) { answers += ok; });
     ASSERT_TRUE(pump([&] { return answers == 2; }));
     EXPECT_EQ(http_.hits("/svraddr"), 1);
     auto forms = http_.forms("/acc");
@@ -73,7 +75,9 @@ TEST_F(AccountTest, OnlyAnAcceptedLoginStoresTheAccountTokenAndKey) {
                                   peers::FormAnswer::json("{\"ret_code\":\"0\",\"acc_uniq_key\":\"U1\"}")});
     auto* protocol = AccountSystemProtocol::GetInstance();
     std::vector<std::string> codes;
-    auto done = [&](bool, const AccountSystemProtocol::Form& answer) { codes.push_back(answer.at("ret_code")); };
+    auto done = [&](bool, const AccountSystemProtocol::Form& answer) {
+        codes.push_back(answer.at("ret_code"));
+    };
     protocol->SendUserLoginMessage(1, "13800138000", "123456", done);
     ASSERT_TRUE(pump([&] { return codes.size() == 1; }));
     EXPECT_EQ(DataManager::getInstance()->getAuthToken(), "");
@@ -94,8 +98,8 @@ TEST_F(AccountTest, WithoutAnAddressOrAStartScreenTheRequestIsDropped) {
     director()->runWithScene(eng::Scene::create());
     runFrames(1, 0.f);
     bool answered = false;
-    AccountSystemProtocol::GetInstance()->SendRequestVirifyCodeMessage("13800138000", "bindmobile",
-                                                                       [&](bool, const auto&) { answered = true; });
+    AccountSystemProtocol::GetInstance()->SendRequestVirifyCodeMessage(
+        "13800138000", "bindmobile", [&](bool, const auto&) { answered = true; });
     runFrames(5, 0.f);
     EXPECT_FALSE(answered);
 }
@@ -174,7 +178,8 @@ TEST_F(AccountTest, TheCodeButtonCountsDownSixtySecondsAndRefusesMeanwhile) {
     ui->updateUiType(AccountSystemUi::kRegister);
     ui->setInputEditText("..Panel_register/..Panel_account", "13800138000");
     ui->setInputEditText("..Panel_register/..Panel_password", "123456");
-    auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_register/..Button_code"));
+    auto* button =
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_register/..Button_code"));
     ASSERT_NE(button, nullptr);
     ui->requestSmsCode(button, "mobilereg");
     ASSERT_TRUE(pump([&] { return button->getActionByTag(AccountSystemUi::kCodeCountdownTag) != nullptr; }));
@@ -226,8 +231,8 @@ TEST_F(SavedAccountsTest, DamagedEntriesAreDroppedOrGiveAnEmptyPasswordAndOldEnt
     // An older entry holds the enciphered password itself.
     const std::string key = AccountSystemUi::getEncodeKey("13800000003");
     std::vector<char> cipher = TC_Tea::encrypt(key.data(), "333333", 6);
-    const std::string old = CHttpHelper::Base64Encode(reinterpret_cast<const unsigned char*>(cipher.data()),
-                                                      cipher.size());
+    const std::string old =
+        CHttpHelper::Base64Encode(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size());
     eng::UserDefault::getInstance().setStringForKey(
         AccountSystemUi::kAccountsKey,
         "13800000003#" + old + ";nohash;13800000004#a#b;13800000005#!!notbase64;13800000006#QUJDREVGR0g=;");
@@ -245,7 +250,8 @@ TEST_F(SavedAccountsTest, DamagedEntriesAreDroppedOrGiveAnEmptyPasswordAndOldEnt
     http_.setFormAnswers("/acc", {peers::FormAnswer::json("{\"ret_code\":\"0\",\"auth_token\":\"T\"}")});
     ui->onUserLogin(false);
     ASSERT_TRUE(pump([&] { return http_.forms("/acc").size() == 1; }));
-    EXPECT_EQ(http_.forms("/acc")[0].fields.at("pwd_or_token"), AccountSystemProtocol::GetAccountPassword("333333"));
+    EXPECT_EQ(http_.forms("/acc")[0].fields.at("pwd_or_token"),
+              AccountSystemProtocol::GetAccountPassword("333333"));
     ASSERT_TRUE(pump([&] { return dialog() == nullptr; }));
     // Rewritten in the new form at the successful login.
     AccountSystemUi* again = AccountSystemUi::create();
@@ -268,8 +274,10 @@ TEST_F(SavedAccountsTest, TypingASavedAccountFillsItsMaskAndADeletionInThePasswo
     startWithDirectory();
     AccountSystemUi* ui = dialog();
     ui->saveUserData("13800000001", AccountSystemProtocol::GetAccountPassword("111111"));
-    auto* account = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_account/editor"));
-    auto* password = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_password/editor"));
+    auto* account = dynamic_cast<eng::ui::TextField*>(
+        NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_account/editor"));
+    auto* password = dynamic_cast<eng::ui::TextField*>(
+        NodeHelper::GetChildByNameDesc(ui, "..Panel_login/..Panel_password/editor"));
     ASSERT_TRUE(account && password);
     account->setString("1380000000");
     ui->textFieldEvent(account, eng::ui::TextField::EventType::INSERT_TEXT);

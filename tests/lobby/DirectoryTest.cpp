@@ -53,9 +53,9 @@ struct AnswerCase {
     const char* name;
     std::string answer;  // the enciphered JSON text, or a raw body when raw is set
     bool raw;
-    int status;          // the start screen's state afterwards
-    bool box;            // a message box is up
-    bool gatewaySet;     // the gateway address was given to the link
+    int status;       // the start screen's state afterwards
+    bool box;         // a message box is up
+    bool gatewaySet;  // the gateway address was given to the link
     int updateMode;
     const char* pkgAddrType;
 };
@@ -64,12 +64,14 @@ class DirectoryAnswerTest : public DirectoryTest, public ::testing::WithParamInt
 
 TEST_P(DirectoryAnswerTest, EachAnswerEndsInItsState) {
     const AnswerCase& c = GetParam();
-    http_.setFormAnswers("/svraddr", {c.raw ? peers::FormAnswer::raw(c.answer) : peers::FormAnswer::json(c.answer)});
+    http_.setFormAnswers("/svraddr",
+                         {c.raw ? peers::FormAnswer::raw(c.answer) : peers::FormAnswer::json(c.answer)});
     MainMenuScene* menu = runStartScreen(http_.url("/svraddr?ver=2") + ",1\n");
     ASSERT_NE(menu, nullptr);
     MsgDispatcher::getInstance()->setUrl("");
     menu->queryAddress(nullptr, true);
-    ASSERT_TRUE(pump([&] { return http_.forms("/svraddr").size() == 1 && (commonBox() || menu->getStatus() != 0); }));
+    ASSERT_TRUE(
+        pump([&] { return http_.forms("/svraddr").size() == 1 && (commonBox() || menu->getStatus() != 0); }));
     runFrames(2, 0.f);
     EXPECT_EQ(menu->getStatus(), c.status);
     EXPECT_EQ(commonBox() != nullptr, c.box);
@@ -80,7 +82,8 @@ TEST_P(DirectoryAnswerTest, EachAnswerEndsInItsState) {
         EXPECT_EQ(commonBox()->getRichContent(), "desc 1001");
     }
     // The loading lock of a login never survives a failure.
-    EXPECT_FALSE(LoadingUI::hasInstance() && LoadingUI::GetInstance()->getRemaining("user_account_login") > 0);
+    EXPECT_FALSE(LoadingUI::hasInstance() &&
+                 LoadingUI::GetInstance()->getRemaining("user_account_login") > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,19 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"go", LobbyFixture::directoryAnswer("0"), false, 2, false, true, 0, ""},
         AnswerCase{"refused", LobbyFixture::directoryAnswer("1001"), false, 0, true, false, 0, ""},
-        AnswerCase{"required", LobbyFixture::directoryAnswer("1002", ",\"ret_pkg_addr_type\":\"self\""), false, 3,
-                   true, true, 1, "self"},
-        AnswerCase{"requiredNumberType", LobbyFixture::directoryAnswer("1002", ",\"ret_pkg_addr_type\":7"), false,
-                   3, true, true, 1, ""},
-        AnswerCase{"offered", LobbyFixture::directoryAnswer("1003", ",\"ret_pkg_addr_type\":\"web\""), false, 3,
-                   true, true, 2, "web"},
+        AnswerCase{"required", LobbyFixture::directoryAnswer("1002", ",\"ret_pkg_addr_type\":\"self\""),
+                   false, 3, true, true, 1, "self"},
+        AnswerCase{"requiredNumberType", LobbyFixture::directoryAnswer("1002", ",\"ret_pkg_addr_type\":7"),
+                   false, 3, true, true, 1, ""},
+        AnswerCase{"offered", LobbyFixture::directoryAnswer("1003", ",\"ret_pkg_addr_type\":\"web\""), false,
+                   3, true, true, 2, "web"},
         AnswerCase{"unknownCode", LobbyFixture::directoryAnswer("42"), false, 0, true, false, 0, ""},
         AnswerCase{"undecipherable", "bm90IGEgY2lwaGVyIHRleHQ=", true, 0, true, false, 0, ""},
         AnswerCase{"notJson", "[1,2]", false, 0, true, false, 0, ""},
         AnswerCase{"noHost", "{\"ret_code\":\"0\",\"svr_port\":\"4321\",\"login_addr\":\"\"}", false, 0, true,
                    false, 0, ""},
-        AnswerCase{"badPort", "{\"ret_code\":\"0\",\"svr_addr\":\"127.0.0.1\",\"svr_port\":\"43x\"}", false, 0,
-                   true, false, 0, ""}),
+        AnswerCase{"badPort", "{\"ret_code\":\"0\",\"svr_addr\":\"127.0.0.1\",\"svr_port\":\"43x\"}", false,
+                   0, true, false, 0, ""}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DirectoryTest, TwoEntriesOfThreeAttemptsGiveSixPostsInOrderThenOneBox) {
@@ -136,7 +139,8 @@ TEST_F(DirectoryTest, AnEntryOfZeroAttemptsIsTriedOnceAndAnEmptyListFailsAtOnce)
     EXPECT_TRUE(empty->getAddressList().empty());
     empty->queryAddress(nullptr, true);
     ASSERT_NE(commonBox(), nullptr);
-    EXPECT_EQ(commonBox()->getRichContent(), std::string(GameText::getInstance()->getText("query_add_fail_alert")));
+    EXPECT_EQ(commonBox()->getRichContent(),
+              std::string(GameText::getInstance()->getText("query_add_fail_alert")));
 }
 
 TEST_F(DirectoryTest, AContinuationRunsInsteadOfTheAnswerAndOnlyTheAccountAddressIsKept) {
@@ -154,8 +158,9 @@ TEST_F(DirectoryTest, AContinuationRunsInsteadOfTheAnswerAndOnlyTheAccountAddres
 TEST_F(DirectoryTest, AnAcceptedAnswerStoresTheDirectAddressAndSwitchesResourceUpdates) {
     http_.setFormAnswers("/svraddr",
                          {peers::FormAnswer::json(directoryAnswer(
-                             "0", ",\"direct_query_http_ip\":\"10.1.1.1\",\"direct_query_http_port\":\"8080\","
-                                  "\"buyu_addr\":\"ws://fish.example\",\"func_ctl\":{\"hall\":\"<3\"}"))});
+                             "0",
+                             ",\"direct_query_http_ip\":\"10.1.1.1\",\"direct_query_http_port\":\"8080\","
+                             "\"buyu_addr\":\"ws://fish.example\",\"func_ctl\":{\"hall\":\"<3\"}"))});
     MainMenuScene* menu = runStartScreen(http_.url("/svraddr") + ",1\n");
     DebugHelper::getInstance()->enableUpdateRes();
     menu->queryAddress(nullptr, true);

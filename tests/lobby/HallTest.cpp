@@ -52,7 +52,8 @@ TEST_F(HallTest, ThePlayerPanelCutsTheNameAndFormatsTheCoins) {
     EXPECT_EQ(name->getString(), "一二三四五六..");
     EXPECT_EQ(coinText(hall), "100000");
     hall->setCoin(100001);
-    EXPECT_EQ(coinText(hall), StringHelper::format(GameText::getInstance()->getText("fruit_coin_format"), 10.0001));
+    EXPECT_EQ(coinText(hall),
+              StringHelper::format(GameText::getInstance()->getText("fruit_coin_format"), 10.0001));
     hall->setCoin(-5);
     EXPECT_EQ(coinText(hall), "0");
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(hall, "Image_coinfg"), nullptr);
@@ -112,7 +113,7 @@ TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThres
     drag(hall, mid, mid + eng::Vec2(9, 9));  // 162
     EXPECT_TRUE(hall->getEnteredSteps().empty());
     drag(hall, mid, mid + eng::Vec2(8, 9));  // 145
-    runSeconds(0.2);                          // the card's timeline
+    runSeconds(0.2);                         // the card's timeline
     ASSERT_EQ(hall->getEnteredSteps().size(), 1u);
     EXPECT_EQ(hall->getEnteredSteps()[0], "warp 801");
 }
@@ -156,8 +157,8 @@ TEST_F(HallTest, NoCardAndOneCard) {
 TEST_F(HallTest, OpeningAGameRoutesEachKindOfId) {
     HallScene* hall = runHall();
     for (int id : {300, 500, 1200, 700, 900, 9000, 101}) hall->openScene(id);
-    EXPECT_EQ(hall->getEnteredSteps(),
-              (std::vector<std::string>{"rooms 300", "rooms 500", "rooms 1200", "tc", "gm", "live", "warp 101"}));
+    EXPECT_EQ(hall->getEnteredSteps(), (std::vector<std::string>{"rooms 300", "rooms 500", "rooms 1200", "tc",
+                                                                 "gm", "live", "warp 101"}));
     eng::Node* alert = NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Panel_enterscenealert");
     EXPECT_TRUE(alert->isVisible());
     runSeconds(5.1);

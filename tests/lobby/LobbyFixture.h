@@ -50,7 +50,8 @@ public:
     // The directory's answer: a JSON object of the given members (string values).
     static std::string directoryAnswer(const std::string& code, const std::string& extra = "") {
         return "{\"ret_code\":\"" + code + "\",\"ret_desc\":\"desc " + code +
-               "\",\"svr_addr\":\"127.0.0.1\",\"svr_port\":\"4321\",\"login_addr\":\"http://127.0.0.1:1/acc\","
+               "\",\"svr_addr\":\"127.0.0.1\",\"svr_port\":\"4321\",\"login_addr\":\"http://127.0.0.1:1/"
+               "acc\","
                "\"client_res_root\":\"\"" +
                extra + "}";
     }
@@ -62,9 +63,10 @@ protected:
         BuildGameUiType = 0;
         BuildGameUiVersion = 0;
         CurrentGameUiType = 0;
-        for (const char* file : {"publish/MainMenuUi_1_new.csb", "publish/AccountSystemUi.csb",
-                                 "publish/HallUi_1_new.csb", "publish/HallUi05.csb", "publish/HallUi01.csb", "publish/UI_new/404.png",
-                                 "publish/UI_new/iphoneX_bg.png", "config/String_new.csv", "config/Config.csv"})
+        for (const char* file :
+             {"publish/MainMenuUi_1_new.csb", "publish/AccountSystemUi.csb", "publish/HallUi_1_new.csb",
+              "publish/HallUi05.csb", "publish/HallUi01.csb", "publish/UI_new/404.png",
+              "publish/UI_new/iphoneX_bg.png", "config/String_new.csv", "config/Config.csv"})
             roots_.write(std::string("res/") + file, bundled(file));
         eng::UserDefault::getInstance().reset();
         platform::JavaHost::getInstance().reset();

@@ -33,7 +33,8 @@ protected:
         std::string error;
         ASSERT_TRUE(http_.loadFormScript(bundledScript(httpScript), error)) << error;
         peers::GatewayScript script;
-        ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
+        ASSERT_TRUE(
+            script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
             << error;
         script.install(gateway_);
         ASSERT_TRUE(gateway_.start());
@@ -51,7 +52,8 @@ protected:
         if (!menu) return nullptr;
         auto* dialog = dynamic_cast<AccountSystemUi*>(menu->getChildByTag(AccountSystemUi::kTag));
         if (!dialog) return nullptr;
-        auto* guest = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
+        auto* guest = dynamic_cast<eng::ui::Widget*>(
+            NodeHelper::GetChildByNameDesc(dialog, "..Panel_login/..Button_guest"));
         if (!guest || !eng::ui::simulateClick(guest)) return nullptr;
         return menu;
     }
@@ -70,7 +72,8 @@ protected:
 TEST_F(RoadTest, AGuestLoginReachesTheHallWithThePlayersCoins) {
     startPeers("lobby_http.txt", "login_session.txt");
     ASSERT_NE(tapGuest(), nullptr);
-    ASSERT_TRUE(pump([] { return runningTag() == SceneTag::kHall; }, 10000, kFrameDt)) << "never reached the hall";
+    ASSERT_TRUE(pump([] { return runningTag() == SceneTag::kHall; }, 10000, kFrameDt))
+        << "never reached the hall";
     ASSERT_TRUE(pump([&] { return countOf(111) == 1; }));
     // The account system was asked after the directory, then the directory again for the login.
     EXPECT_EQ(http_.hits("/svraddr"), 2);
@@ -92,7 +95,8 @@ TEST_F(RoadTest, AGuestLoginReachesTheHallWithThePlayersCoins) {
     EXPECT_EQ(static_cast<eng::ui::Text*>(hall->getNode(0))->getString(), "玩家一");
     EXPECT_EQ(static_cast<eng::ui::Text*>(hall->getNode(2))->getString(),
               StringHelper::format(GameText::getInstance()->getText("fruit_coin_format"), 1234.5678));
-    EXPECT_FALSE(LoadingUI::hasInstance() && LoadingUI::GetInstance()->getRemaining("user_account_login") > 0);
+    EXPECT_FALSE(LoadingUI::hasInstance() &&
+                 LoadingUI::GetInstance()->getRemaining("user_account_login") > 0);
 
     // Tapping a card sends its warp; the server's answer and error come back to the hall.
     hall->openScene(101);
@@ -116,7 +120,8 @@ TEST_F(RoadTest, AGatewayThatRefusesTheAuthenticationEndsInTheFirstState) {
     gateway_.setAuthAnswer(5, "denied", "");
     MainMenuScene* menu = tapGuest();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(pump([&] { return gateway_.authRequests() >= 1 && menu->getStatus() == 2; }, 10000, kFrameDt));
+    ASSERT_TRUE(
+        pump([&] { return gateway_.authRequests() >= 1 && menu->getStatus() == 2; }, 10000, kFrameDt));
     ASSERT_TRUE(pump([&] { return commonBox() != nullptr; }));
     EXPECT_EQ(countOf(200), 0);
     EXPECT_EQ(director()->getRunningScene(), menu);  // still the start screen

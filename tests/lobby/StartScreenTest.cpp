@@ -32,7 +32,8 @@ TEST_F(StartScreenTest, AFailedConnectHidesTheLockButKeepsTheLoginStateAndDownlo
     menu->setStatus(MainMenuScene::kLogin);
     LoadingUI::GetInstance()->lock(MainMenuScene::kLoginLock, "", 20000);
     events->dispatchCustomEvent("connect_fail");
-    EXPECT_EQ(LoadingUI::hasInstance() ? LoadingUI::GetInstance()->getRemaining(MainMenuScene::kLoginLock) : 0, 0);
+    EXPECT_EQ(
+        LoadingUI::hasInstance() ? LoadingUI::GetInstance()->getRemaining(MainMenuScene::kLoginLock) : 0, 0);
     EXPECT_EQ(menu->getStatus(), MainMenuScene::kLogin);
     events->dispatchCustomEvent("download_end", 1);
     EXPECT_EQ(menu->getStatus(), MainMenuScene::kLogin);
@@ -47,7 +48,8 @@ TEST_F(StartScreenTest, LoginAnswersAboveThreeReturnToIdleAndOneOrTwoAskForTheUp
     CSProto::CMD_ALOGINSC answer{};
     answer.result = 3;
     menu->onAloginResult(answer);
-    EXPECT_EQ(menu->getStatus(), MainMenuScene::kLogin);  // shown by the app-wide handling; the time limit ends it
+    EXPECT_EQ(menu->getStatus(),
+              MainMenuScene::kLogin);  // shown by the app-wide handling; the time limit ends it
     answer.result = 1;
     answer.message.Assign("必须更新");
     answer.packageUrl.Assign("http://upd.example/full.apk");

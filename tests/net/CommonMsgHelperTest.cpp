@@ -56,7 +56,7 @@ protected:
         services.hall.newChatRoomScene = [] { return tagged(1111119, 2); };
         fishing_ = tagged(77, 0);
         fishing_->retain();
-        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }});
+        setFishingEntryHooks({[] { return false; }, [] {}, [this] { return fishing_; }, nullptr});
         DataManager::getInstance()->setAccUniqKey("acct");
         helper()->resetForTest();
         director()->runWithScene(tagged(kStartTag, 0));
@@ -412,7 +412,7 @@ TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins
 }
 
 TEST_F(PaySuccTest, NothingHappensWhileTheFishingGameRuns) {
-    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }});
+    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
     injectPaid(1);
     EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
     EXPECT_EQ(rec_.dialog->getParent(), nullptr);

@@ -136,7 +136,7 @@ TEST_F(ForegroundTest, ReturnWithTheLinkDownDoesNothing) {
 TEST_F(DispatcherTest, LinkLostInTheFishingGameLeavesItLogsOutAndShowsTheTip) {
     writeConfig("enable_buyu_loseconnect_alert,1\n");
     int exits = 0;
-    setFishingEntryHooks({[] { return true; }, [&] { ++exits; }, nullptr});
+    setFishingEntryHooks({[] { return true; }, [&] { ++exits; }, nullptr, nullptr});
     auto state = useScriptedSocket();
     dispatcher()->connect();
     runFrames(1);

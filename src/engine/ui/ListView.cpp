@@ -249,11 +249,27 @@ void ListView::visit() {
     // The view's rectangle in the container's space.
     Vec2 offset = _innerContainer->getPosition();
     Rect view(-offset.x, -offset.y, _contentSize.width, _contentSize.height);
+    const float viewMinX = view.getMinX(), viewMaxX = view.getMaxX();
+    const float viewMinY = view.getMinY(), viewMaxY = view.getMaxY();
     for (size_t i = 0; i < _items.size(); ++i) {
-        Rect box = _items[i]->getBoundingBox();
-        bool overlaps = box.getMaxX() > view.getMinX() && box.getMinX() < view.getMaxX() &&
-                        box.getMaxY() > view.getMinY() && box.getMinY() < view.getMaxY();
-        _clipped[i] = !overlaps;
+        // Unrotated items (the usual case) take their box straight from the transform.
+        const AffineTransform t = _items[i]->getNodeToParentTransform();
+        float minX, maxX, minY, maxY;
+        if (t.b == 0.f && t.c == 0.f) {
+            const Size& size = _items[i]->getContentSize();
+            const float x1 = t.tx + t.a * size.width, y1 = t.ty + t.d * size.height;
+            minX = std::min(t.tx, x1);
+            maxX = std::max(t.tx, x1);
+            minY = std::min(t.ty, y1);
+            maxY = std::max(t.ty, y1);
+        } else {
+            Rect box = _items[i]->getBoundingBox();
+            minX = box.getMinX();
+            maxX = box.getMaxX();
+            minY = box.getMinY();
+            maxY = box.getMaxY();
+        }
+        _clipped[i] = !(maxX > viewMinX && minX < viewMaxX && maxY > viewMinY && minY < viewMaxY);
     }
     sortAllChildren();
     visitProtectedChildren();
@@ -266,14 +282,23 @@ void ListView::visit() {
         if (!_innerContainer->isShownSelf()) continue;
         _innerContainer->sortAllChildren();
         _innerContainer->draw();
-        std::vector<RefPtr<Node>> children(_innerContainer->getChildren().begin(),
-                                           _innerContainer->getChildren().end());
-        for (auto& c : children) {
-            auto* w = dynamic_cast<Widget*>(c.get());
-            ssize_t index = w ? getIndex(w) : -1;
+        // Items sit in the container in item order, so the walk finds each one's index without a
+        // search; anything else is looked up. Only what is shown is held and visited, so a frame
+        // costs little per clipped item.
+        std::vector<RefPtr<Node>> shown;
+        size_t next = 0;
+        for (Node* c : _innerContainer->getChildren()) {
+            ssize_t index = -1;
+            if (next < _items.size() && _items[next] == c) {
+                index = static_cast<ssize_t>(next++);
+            } else if (auto* w = dynamic_cast<Widget*>(c)) {
+                index = getIndex(w);
+            }
             if (index >= 0 && _clipped[static_cast<size_t>(index)]) continue;
-            if (c->getParent() == _innerContainer) c->visit();
+            shown.emplace_back(c);
         }
+        for (auto& c : shown)
+            if (c->getParent() == _innerContainer) c->visit();
     }
 }
 

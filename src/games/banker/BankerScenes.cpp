@@ -6,7 +6,6 @@
 namespace {
 // Tutorial steps of the rooms.
 constexpr int kBigWheelStep = 2;
-constexpr int kSlotStep = 3;
 constexpr int kSharkStep = 4;
 constexpr int kCarStep = 5;
 }  // namespace
@@ -53,13 +52,6 @@ void BigWheelScene::sendBets() {
     MsgHelper::SendBetOnLottery(ids, amounts, count, m_betUnit, m_roundIndex);
 }
 
-SlotScene* SlotScene::create() {
-    return eng::createRef<SlotScene>();
-}
-bool SlotScene::init() {
-    return initGame("SlotScene", SceneTag::kSlot, true, true) && addBetPanel(8, kSlotStep);
-}
-
 SharkScene* SharkScene::create() {
     return eng::createRef<SharkScene>();
 }
@@ -86,9 +78,7 @@ void registerBankerStandIns() {
     games.enterBigWheel = [](const CSProto::CMD_LOTTERY_ENTERSC& m) -> eng::Scene* {
         return enterGameScene<BigWheelScene>(m);
     };
-    games.enterSlot = [](const CSProto::CMD_VELKORA_ENTERDATASC& m) -> eng::Scene* {
-        return enterGameScene<SlotScene>(m);
-    };
+    registerSlotScene();
     games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<SharkScene>(m);
     };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "proto/CSProto.h"
+#include "games/banker/SlotScene.h"
 #include "ui/GameSceneStandIn.h"
 
 class BigWheelScene : public GameSceneStandIn<CSProto::CMD_LOTTERY_ENTERSC> {
@@ -33,14 +34,6 @@ private:
     long long m_pending[kAreaCount] = {};
     uint8_t m_betUnit = 0;
     uint32_t m_roundIndex = 0;
-};
-
-class SlotScene : public GameSceneStandIn<CSProto::CMD_VELKORA_ENTERDATASC> {
-public:
-    static SlotScene* create();
-    bool init() override;
-    bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg) { return fillEnterMsg(msg); }
-    std::string getDescription() const override { return "SlotScene"; }
 };
 
 class SharkScene : public GameSceneStandIn<CSProto::CMD_SHARK_ENTERDATASC> {

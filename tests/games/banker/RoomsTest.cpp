@@ -108,8 +108,6 @@ protected:
         switch (which) {
             case 2:
                 return BigWheelScene::create();
-            case 3:
-                return SlotScene::create();
             case 4:
                 return SharkScene::create();
             default:
@@ -119,7 +117,8 @@ protected:
 };
 
 TEST_F(RoomTutorialTest, EachRoomOpensItsStepWithItsBetButtonsAndItsWayOut) {
-    for (int step : {2, 3, 4, 5}) {
+    // The fruit machine's own tutorial is tested with the room.
+    for (int step : {2, 4, 5}) {
         director()->reset();
         eng::Scene* room = make(step);
         NewGuide* guide = enter(room);
@@ -137,17 +136,17 @@ TEST_F(RoomTutorialTest, EachRoomOpensItsStepWithItsBetButtonsAndItsWayOut) {
 }
 
 TEST_F(RoomTutorialTest, AStoredStepBitKeepsOnlyThatRoomsTutorialClosed) {
-    // 4 is the fruit machine's bit (step 3).
-    eng::UserDefault::getInstance().setIntegerForKey("acct7_iNewGuideSteps", 4);
-    for (int step : {2, 3, 4, 5}) {
+    // 8 is the shark room's bit (step 4).
+    eng::UserDefault::getInstance().setIntegerForKey("acct7_iNewGuideSteps", 8);
+    for (int step : {2, 4, 5}) {
         director()->reset();
         NewGuide* guide = enter(make(step));
-        EXPECT_EQ(guide == nullptr, step == 3) << step;
+        EXPECT_EQ(guide == nullptr, step == 4) << step;
     }
     // Another account has done nothing.
     DataManager::getInstance()->setAccUniqKey("acct8");
     director()->reset();
-    EXPECT_NE(enter(make(3)), nullptr);
+    EXPECT_NE(enter(make(4)), nullptr);
 }
 
 TEST_F(RoomTutorialTest, TheBullFightRoomHasNoTutorial) {

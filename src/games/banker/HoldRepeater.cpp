@@ -1,0 +1,71 @@
+#include "games/banker/HoldRepeater.h"
+
+#include <memory>
+
+#include "engine/Actions.h"
+#include "engine/ui/Widget.h"
+
+namespace banker {
+
+HoldRepeater::HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks)
+    : m_button(button), m_timing(timing), m_cb(std::move(callbacks)) {}
+
+HoldRepeater* HoldRepeater::attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks) {
+    if (!button) return nullptr;
+    auto holder = std::shared_ptr<HoldRepeater>(new HoldRepeater(button, timing, std::move(callbacks)));
+    HoldRepeater* raw = holder.get();
+    button->addTouchEventListener([holder](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        switch (type) {
+            case eng::ui::Widget::TouchEventType::BEGAN: holder->began(); break;
+            case eng::ui::Widget::TouchEventType::ENDED:
+            case eng::ui::Widget::TouchEventType::CANCELED: holder->released(); break;
+            case eng::ui::Widget::TouchEventType::MOVED: break;
+        }
+    });
+    return raw;
+}
+
+void HoldRepeater::began() {
+    m_placed = false;
+    m_holding = true;
+    m_button->stopActionByTag(m_timing.actionTag);
+    auto* seq = eng::Sequence::create(
+        {eng::DelayTime::create(m_timing.firstDelay), eng::CallFunc::create([this] { startRepeat(); })});
+    seq->setTag(m_timing.actionTag);
+    m_button->runAction(seq);
+}
+
+void HoldRepeater::startRepeat() {
+    m_button->stopActionByTag(m_timing.actionTag);
+    auto* rep = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::DelayTime::create(m_timing.interval), eng::CallFunc::create([this] { tick(); })}));
+    rep->setTag(m_timing.actionTag);
+    m_button->runAction(rep);
+}
+
+void HoldRepeater::tick() {
+    if (m_cb.active && !m_cb.active()) {
+        released();
+        return;
+    }
+    if (m_cb.place && m_cb.place()) {
+        m_placed = true;
+        if (m_cb.sound) m_cb.sound();
+    } else {
+        m_button->stopActionByTag(m_timing.actionTag);
+    }
+}
+
+void HoldRepeater::released() {
+    if (!m_holding) return;
+    m_holding = false;
+    if (m_placed) {
+        if (m_cb.afterHold) m_cb.afterHold();
+    } else {
+        if (m_cb.place) m_cb.place();
+        if (m_cb.sound) m_cb.sound();
+    }
+    m_button->stopActionByTag(m_timing.actionTag);
+}
+
+}  // namespace banker

@@ -1,0 +1,51 @@
+// Hold-to-repeat on a bet button: a touch starts a first delay, then a repeat tick every interval,
+// all under one action tag on the button. A tick places a tap; a refused tap stops the repeat. A
+// release after a repeat has placed something only refreshes the board; a release before any
+// repeat places exactly one tap. A tick outside the betting phase ends the hold as a release does,
+// and the touch's later release then does nothing more.
+#pragma once
+
+#include <functional>
+
+namespace eng::ui {
+class Widget;
+}
+
+namespace banker {
+
+struct HoldTiming {
+    float firstDelay = 0.5f;
+    float interval = 0.08f;
+    int actionTag = 13;
+};
+
+struct HoldCallbacks {
+    std::function<bool()> active;     // the room takes bets now
+    std::function<bool()> place;      // one tap; false when refused
+    std::function<void()> sound;      // the bet sound
+    std::function<void()> afterHold;  // refresh after a hold that placed coins
+};
+
+class HoldRepeater {
+public:
+    // Wires the button's touch events; the repeater lives as long as the button (owned by it).
+    static HoldRepeater* attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks);
+
+    void began();
+    void released();
+    bool placedWhileHeld() const { return m_placed; }
+    bool holding() const { return m_holding; }
+
+private:
+    HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks);
+    void startRepeat();
+    void tick();
+
+    eng::ui::Widget* m_button;
+    HoldTiming m_timing;
+    HoldCallbacks m_cb;
+    bool m_placed = false;
+    bool m_holding = false;
+};
+
+}  // namespace banker

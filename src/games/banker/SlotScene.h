@@ -1,0 +1,259 @@
+// The fruit machine room: a hundred-player round game on eight symbol areas with a running light
+// on a ring of fruit items and a player banker. The scene is thin: its betting board, send window,
+// round clock, banker queue and chat run on the shared components of this folder; the scene keeps
+// the status machine, the widgets and the timed actions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "games/banker/BankerQueue.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BetSender.h"
+#include "games/banker/BetTables.h"
+#include "games/banker/LastBets.h"
+#include "games/banker/LightRing.h"
+#include "games/banker/RoomChat.h"
+#include "games/banker/RoundClock.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
+
+namespace eng::ui {
+class Widget;
+class Button;
+class Text;
+class TextAtlas;
+class ListView;
+}  // namespace eng::ui
+
+class SlotScene : public eng::Scene {
+public:
+    enum Status {
+        kWaiting = 0,
+        kBetting = 1,
+        kBetClosed = 2,
+        kRolling = 3,
+        kResultKnown = 4,
+        kLightStopped = 5,
+        kResultShown = 6,
+        kBankerBanners = 7,
+        kSettlement = 8,
+        kResultMissing = 9,
+        kRoundIdError = 10,
+    };
+    enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
+
+    struct ChatLine {
+        int type = 0;
+        long long senderId = 0;
+        std::string name;
+        std::string text;
+        int vip = 0;
+        int attribute = 0;
+    };
+
+    static constexpr int kSceneTag = 1111112;
+    static constexpr int kAreas = 8;
+    static constexpr const char* kLayoutFile = "publish/SlotmachineUi_1_new.csb";
+    static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
+    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
+    // Action tags.
+    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
+                         kTagOpen = 23, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
+                         kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
+    static constexpr int kChatCap = 50;
+    static constexpr int kGuideBit = 3;
+
+    static SlotScene* create();
+    bool init() override;
+    ~SlotScene() override;
+    std::string getDescription() const override { return "SlotScene"; }
+
+    bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg);
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    static int getServerBetIndex(int area) { return area + 31; }
+
+    // Round machine.
+    void setStatus(int status);
+    int getStatus() const { return m_status; }
+    void setStatusByServer(int serverStatus);
+    void setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAllData& data, long elapsed);
+    void setDataWithTimerData(const CSProto::VelkoraTimerData& data);
+    void onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg);
+    void setCountDownSecond(int second);
+    uint32_t getRoundId() const { return m_roundId; }
+    uint32_t getNextRoundId() const { return m_nextRoundId; }
+    uint16_t getMapId() const { return m_mapId; }
+
+    // Betting.
+    void setBetUnit(int id);
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    bool addBetCoin(long long amount, int area, bool sync);
+    bool setBetCoin(long long value, int area, bool sync);
+    void clearBetCoin();
+    void updateBetSum(bool updateCoin);
+    void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
+    void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
+    void setBetTotal(long long total);
+    void setBetCoinByLastData();
+    void setAutoBetTimes(int rounds);
+    void chooseAutoBet(AutoBetTimes choice);
+    void onCredit(long long coins);
+    void setCoin(long long coins);
+    void setCoinBottom(long long coins);
+    bool canBet() const { return m_canBet; }
+    const banker::BetBook& book() const { return m_book; }
+    int autoBetLeft() const { return m_autoBet.left(); }
+    bool sendPending() const { return m_sender && m_sender->pending(); }
+
+    // Banker.
+    void updateBankerButton();
+    void setBeBankerRank(int rank);
+    void updateCurBankerInfo();
+    void updateBankerList();
+    void updateBankerBalance();
+    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+
+    // Light ring.
+    void startRooling();
+    void toStopRooling();
+    void setRetByServerIdx(int resultByte);
+    int getResultIndex() const { return m_resultIndex; }
+    const banker::LightRing& ring() const { return m_ring; }
+    int stopsDone() const { return m_stopsDone; }
+    const std::vector<int>& usedStops() const { return m_usedStops; }
+    int runSteps() const { return m_stepCount; }
+
+    // Chat and banners.
+    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
+    void showMsgBanner(const ChatLine& line);
+    void dealDelayMsg();
+    int chatListSize() const;
+    size_t chatQueued() const { return m_chat.chatQueued(); }
+    size_t bannersQueued() const { return m_chat.bannersQueued(); }
+    const banker::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    eng::Node* getNode(int id);
+    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    // The area a bet button stands for (its tag).
+    eng::ui::Button* betButton(int area) const;
+
+private:
+    SlotScene();
+    void initBetLimitCfg();
+    void initBetUnitCfg();
+    void initSelBetNumButton();
+    void initItem();
+    void initBouns();
+    void initBetButton();
+    void initOtherButtons();
+    void initSelAutoBetTimebutton();
+    void initBonusRecord();
+    void initBanker();
+    void initCountdownPanel();
+    void initMsg();
+    void initData();
+    void initRoomSpecifial();
+    void updateButtonStatus();
+    void updateGuideStatus();
+    void initNewGuide();
+    void closeAutoBetChooser();
+    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
+    bool sendBets();
+    void roundIdError();
+    void backToHall();
+    void popExitMsgBox();
+    void openMall();
+
+    void hightItem(int position, bool trailForward, int length);
+    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
+    void scheduleStep();
+    void runStep();
+    void stopRoutine();
+    void showResultEffect();
+    void playLightGroups(const std::vector<std::vector<int>>& groups);
+    void stopAllLightAction();
+    void updateBonusRecordInfo(const char* codes, int count);
+    void updateBonusRecord();
+    void setWinCoin(long long value, bool animate, std::function<void()> done);
+    void scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done);
+    void playTimeline(const char* name, std::function<void()> onEnd);
+    void stopLoopSound();
+    void settle();
+
+    void dealChatMsg();
+    void applyBannerEnd();
+    void runBanner(const ChatLine& line);
+    void setCurrentBanker(const CSProto::VelkoraBanker& banker);
+    void setLastMessage(int cmd, uint32_t round) {
+        m_lastMsgId = cmd;
+        m_lastMsgRound = round;
+    }
+
+    // State.
+    int m_status = -1;
+    uint32_t m_roundId = 0;
+    uint32_t m_nextRoundId = 0;
+    uint16_t m_mapId = 0;
+    bool m_canBet = false;
+    long long m_minCoins = 0;
+    int m_betUnitId = 0;
+    int m_lastMsgId = 0;
+    uint32_t m_lastMsgRound = 0;
+    bool m_resultArrived = false;
+    int m_resultIndex = 0;
+    long long m_roundResult = 0;
+    time_t m_settleDeadline = 0;
+    long m_initSeconds = 0;
+    int m_lastShownSecond = -1;
+    int m_pendingRank = 0;
+    bool m_guideRefreshNextFrame = false;
+    bool m_leaving = false;
+
+    banker::BetUnitTable m_units;
+    banker::BetLimitTable m_limits;
+    banker::BetBook m_book;
+    banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
+    banker::AutoBet m_autoBet;
+    banker::RoundClock m_clock;
+    std::unique_ptr<banker::BetSender> m_sender;
+    banker::BankerQueue m_banker;
+    banker::BankerChange m_bankerChange;
+    banker::ChatRouter m_router;
+    banker::ChatQueues<ChatLine> m_chat;
+    banker::TopWinnerKeeper m_topWinner;
+    banker::LightRing m_ring;
+    std::vector<eng::Node*> m_itemPanels;
+    banker::FruitResult m_targets;
+    int m_stopsDone = 0;
+    std::vector<int> m_usedStops;
+    std::vector<bool> m_stopWasCode;
+    int m_stepCount = 0;
+    float m_stepDelay = 0.35f;
+    int m_loopSound = -1;
+    int m_countUpSound = -1;
+    std::vector<int> m_history;
+
+    eng::ui::Widget* m_root = nullptr;
+    std::map<int, eng::Node*> m_nodes;
+    std::vector<eng::ui::Widget*> m_betControls;
+    std::vector<eng::ui::Button*> m_betButtons;
+    std::vector<eng::ui::Widget*> m_recordCells;
+    std::function<void()> m_closeAutoChooser;
+
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+};
+
+// Fills the fruit machine's slot of the service registry.
+void registerSlotScene();

@@ -1,0 +1,416 @@
+// The fruit machine room on the fake clock with the bundled layout and tables: the round machine's
+// timing (opening, local close, result guard), the light ring's stops for the result bytes, the
+// bets it sends and the round-id rule, credits, banker banners and the chat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/AccountKey.h"
+#include "core/DataManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/Timeline.h"
+#include "engine/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "games/banker/RoomPorts.h"
+#include "games/banker/SlotScene.h"
+#include "support/EngineFixture.h"
+#include "ui/NewGuide.h"
+#include "ui/ToastUI.h"
+
+namespace {
+
+struct SentBet {
+    std::vector<int> ids;
+    std::vector<long long> amounts;
+    int unit;
+    uint32_t round;
+};
+
+class HallMark : public eng::Scene {
+public:
+    static HallMark* create() {
+        auto* s = new HallMark();
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    std::string getDescription() const override { return "HallMark"; }
+};
+
+class SlotSceneTest : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        char tmpl[] = "/tmp/hc_slot_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        auto& files = eng::FileUtils::getInstance();
+        files.resetForTest();
+        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
+        files.setWritableRoot(dir + "/");
+        eng::UserDefault::getInstance().reset();
+        DataManager::getInstance()->setAccUniqKey("acct1");
+        GameConfig::getInstance()->reloadCfg();
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
+        ToastUI::resetForTest();
+        auto& p = banker::playerFacts();
+        p.coins = [this] { return coins; };
+        p.vipLevel = [this] { return vip; };
+        p.objectId = [] { return 42u; };
+        p.name = [] { return std::string("player"); };
+        auto& r = banker::fruitRequests();
+        r = {};
+        r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t unit, uint32_t round) {
+            bets.push_back({std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
+        };
+        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd, uint32_t lastRound) {
+            reports.push_back({code, round, cmd, lastRound});
+        };
+        r.keepAlive = [this] { ++keepAlives; };
+        ServiceRegistry::get().lobby.createHallScene = []() -> eng::Scene* { return HallMark::create(); };
+        banker::setRoomTraceSink([this](const std::string& line) { trace.push_back(line); });
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        banker::setRoomTraceSink(nullptr);
+        banker::playerFacts() = {};
+        banker::fruitRequests() = {};
+        ServiceRegistry::get().lobby.createHallScene = nullptr;
+        ToastUI::resetForTest();
+        eng::UserDefault::getInstance().reset();
+        DataManager::getInstance()->setAccUniqKey("");
+        eng::FileUtils::getInstance().resetForTest();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        GameConfig::getInstance()->reloadCfg();
+        GameText::getInstance()->resetForTest();
+        EngineFixture::TearDown();
+    }
+
+    static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown, uint16_t map = 3001) {
+        CSProto::CMD_VELKORA_ENTERDATASC m{};
+        m.mapId = map;
+        m.state.roundIndex = round;
+        m.state.status = static_cast<uint8_t>(status);
+        m.state.countdown = static_cast<uint8_t>(countdown);
+        m.bettingAllowed = 1;
+        return m;
+    }
+    static CSProto::CMD_VELKORA_ROUND_ENDSC roundEnd(uint32_t round, int result, int countdown = 40) {
+        CSProto::CMD_VELKORA_ROUND_ENDSC m{};
+        m.state.roundIndex = round;
+        m.state.status = 1;
+        m.state.countdown = static_cast<uint8_t>(countdown);
+        m.result = static_cast<uint8_t>(result);
+        return m;
+    }
+    SlotScene* enter(const CSProto::CMD_VELKORA_ENTERDATASC& m) {
+        SlotScene* room = SlotScene::create();
+        EXPECT_NE(room, nullptr);
+        if (!room) return nullptr;
+        room->initEnterMsg(m);
+        director()->runWithScene(room);
+        runFrames(1);
+        return room;
+    }
+    bool inHall() const {
+        eng::Scene* s = director()->getRunningScene();
+        return s && s->getDescription() == "HallMark";
+    }
+    std::vector<int> statuses() const {
+        std::vector<int> out;
+        for (const auto& l : trace)
+            if (l.rfind("room SlotScene status ", 0) == 0) out.push_back(std::stoi(l.substr(22)));
+        return out;
+    }
+    struct Report {
+        uint16_t code;
+        uint32_t round, cmd, lastRound;
+    };
+
+    std::string dir;
+    long long coins = 1000000;
+    int vip = 3;
+    std::vector<SentBet> bets;
+    std::vector<Report> reports;
+    std::vector<std::string> trace;
+    int keepAlives = 0;
+};
+
+TEST_F(SlotSceneTest, SixtySecondsLeftOpensBettingTwentySecondsLaterThirtyAtOnce) {
+    SlotScene* room = enter(enterMsg(500, 1, 60));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getStatus(), SlotScene::kWaiting);
+    runSeconds(19.5);
+    EXPECT_EQ(room->getStatus(), SlotScene::kWaiting);
+    runSeconds(1.0);
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetting);
+    EXPECT_EQ(room->getRoundId(), 500u);
+
+    director()->reset();
+    SlotScene* soon = enter(enterMsg(600, 1, 30));
+    EXPECT_EQ(soon->getStatus(), SlotScene::kBetting);
+    auto* countdown = dynamic_cast<eng::ui::TextAtlas*>(soon->getNode(4));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->getString(), "27");
+}
+
+TEST_F(SlotSceneTest, BettingClosesAtThreeSecondsAndNoResultReturnsToTheHallAfterTwenty) {
+    SlotScene* room = enter(enterMsg(700, 1, 10));
+    ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+    runSeconds(6.5);
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetting);
+    runSeconds(1.0);
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetClosed);
+    EXPECT_EQ(dynamic_cast<eng::ui::TextAtlas*>(room->getNode(4))->getString(), "0");
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kRolling; }, 4 * 60));
+    runSeconds(19.5);
+    EXPECT_FALSE(inHall());
+    ASSERT_TRUE(stepUntil([&] { return inHall(); }, 2 * 60));
+    auto s = statuses();
+    EXPECT_EQ(std::count(s.begin(), s.end(), SlotScene::kResultMissing), 1);
+}
+
+TEST_F(SlotSceneTest, AResultDuringBettingIsKeptAndTheRoundRunsToTheNextBetting) {
+    SlotScene* room = enter(enterMsg(800, 1, 8));
+    ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+    room->onRoundEnd(roundEnd(800, 24, 40));
+    // The server closed the round: betting closes here too, the countdown panel runs.
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetClosed);
+    EXPECT_EQ(room->getResultIndex(), 3);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() >= SlotScene::kRolling; }, 10 * 60));
+    EXPECT_EQ(room->getStatus(), SlotScene::kResultKnown);  // straight on: the result had arrived
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting; }, 30 * 60));
+    EXPECT_EQ(room->getRoundId(), 801u);
+    EXPECT_EQ(room->ring().code(room->ring().position()), 24);
+    // The stop began right after step 2n + 1 of the run.
+    EXPECT_EQ(room->runSteps(), 2 * room->ring().size() + 1);
+    // A loser goes from settlement straight to betting.
+    EXPECT_EQ(statuses(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
+
+TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
+    struct Case {
+        int byte;
+        int index;
+        std::vector<int> codes;  // codes of the stops, in order
+    } cases[] = {
+        {24, 3, {24}},
+        {33, 10, {33}},
+        {40, 16, {}},
+        {41, 17, {101, 22, 23, 24, 25, 26, 27, 28}},
+        {42, 18, {100, 32, 33, 34, 35, 36, 37, 38}},
+        {43, 19, {100, 38, 38, 38, 38}},
+    };
+    for (const auto& c : cases) {
+        director()->reset();
+        trace.clear();
+        SlotScene* room = enter(enterMsg(900, 1, 5));
+        ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+        room->onRoundEnd(roundEnd(900, c.byte));
+        EXPECT_EQ(room->getResultIndex(), c.index) << c.byte;
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 901; },
+                              90 * 60))
+            << c.byte;
+        std::vector<int> stops;
+        for (int p : room->usedStops()) stops.push_back(room->ring().code(p));
+        EXPECT_EQ(stops, c.codes) << c.byte;
+        std::vector<int> used = room->usedStops();
+        std::sort(used.begin(), used.end());
+        EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end()) << "a stop used twice for " << c.byte;
+        bool effect = std::find_if(trace.begin(), trace.end(), [](const std::string& l) {
+                          return l.rfind("room SlotScene effect", 0) == 0;
+                      }) != trace.end();
+        EXPECT_EQ(effect, c.byte != 24) << c.byte;
+    }
+}
+
+TEST_F(SlotSceneTest, ABetGoesOutWithTheWholeStakeTheUnitAndTheRound) {
+    SlotScene* room = enter(enterMsg(1000, 1, 30));
+    ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+    EXPECT_TRUE(bets.empty());  // no own bets on entry: nothing sent
+    EXPECT_EQ(room->getBetUnit(), 2);  // the first unit whose ceiling covers the 1000000 coins
+    ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 0, true));
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0].ids, (std::vector<int>{31}));
+    EXPECT_EQ(bets[0].amounts, (std::vector<long long>{room->getBetCoinNum()}));
+    EXPECT_EQ(bets[0].round, 1000u);
+    room->addBetCoin(room->getBetCoinNum(), 0, true);
+    room->addBetCoin(room->getBetCoinNum(), 4, true);
+    EXPECT_EQ(bets.size(), 1u);
+    ASSERT_TRUE(stepUntil([&] { return bets.size() == 2; }, 120));
+    EXPECT_EQ(bets[1].ids, (std::vector<int>{31, 35}));
+    EXPECT_EQ(bets[1].amounts[0], 2 * room->getBetCoinNum());
+    // Coins shown are the snapshot less the stake.
+    EXPECT_EQ(room->book().shown(), coins - 3 * room->getBetCoinNum());
+}
+
+TEST_F(SlotSceneTest, OwnBetsOfTheNextRoundAreIgnoredAndOfAnotherRoundReturnToTheHall) {
+    SlotScene* room = enter(enterMsg(1100, 1, 30));
+    CSProto::PROPERTY bet{33, 5000};
+    room->setBetData(1101, &bet, 1);
+    EXPECT_EQ(room->book().bet(2), 0);
+    room->setBetData(1100, &bet, 1);
+    EXPECT_EQ(room->book().bet(2), 5000);
+    room->setBetData(1102, &bet, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, 3001);
+    EXPECT_EQ(reports[0].round, 1100u);
+    runFrames(2);
+    EXPECT_TRUE(inHall());
+}
+
+TEST_F(SlotSceneTest, ARoundEndForALaterRoundWhileInARoundIsAMissedRound) {
+    SlotScene* room = enter(enterMsg(1200, 1, 30));
+    room->onRoundEnd(roundEnd(1199, 24));  // earlier: ignored
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetting);
+    room->onRoundEnd(roundEnd(1202, 24));
+    runFrames(2);
+    EXPECT_TRUE(inHall());
+}
+
+TEST_F(SlotSceneTest, ACreditDuringBettingLiftsTheCoinsShownAndTheLimitCapsAnArea) {
+    coins = 1200;
+    vip = 0;
+    SlotScene* room = enter(enterMsg(1300, 1, 30, 3002));
+    ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+    room->setBetCoin(1000, 1, true);
+    EXPECT_EQ(room->book().shown(), 200);
+    room->onCredit(500);
+    EXPECT_EQ(room->book().shown(), 700);
+    // VIP 0 may put 500000 on an area: the tap fills up to the limit.
+    coins = 10000000;
+    room->onCredit(10000000);
+    room->setBetCoin(499000, 3, true);
+    EXPECT_TRUE(room->addBetCoin(100000, 3, true));
+    EXPECT_EQ(room->book().bet(3), 500000);
+}
+
+TEST_F(SlotSceneTest, EntryBetsAreAddedBackCoinsNeverShowBelowZeroAndAnUnknownMapTapsOneCoin) {
+    coins = 300;
+    auto m = enterMsg(1800, 1, 30, 9999);  // no unit row for this map
+    m.ownBets.count = 2;
+    m.ownBets.items[0] = {31, 500};
+    m.ownBets.items[1] = {77, 900};  // no such area: ignored
+    SlotScene* room = enter(m);
+    EXPECT_EQ(room->book().bet(0), 500);
+    // The server took the entry's own bets from the coins already: they are added back.
+    EXPECT_EQ(room->book().shown(), 300);
+    EXPECT_EQ(room->getBetCoinNum(), 1);
+    // A refresh with more on the board than the coins: the coins shown stop at 0.
+    CSProto::PROPERTY more[2] = {{31, 500}, {32, 4000}};
+    room->setBetData(1800, more, 2);
+    EXPECT_EQ(room->book().shown(), 0);
+    auto* top = dynamic_cast<eng::ui::Text*>(room->getNode(2));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getString(), "0");
+    // The entry's own bets went out at once with the round id.
+    ASSERT_FALSE(bets.empty());
+    EXPECT_EQ(bets[0].round, 1800u);
+    EXPECT_EQ(bets[0].ids, (std::vector<int>{31}));
+}
+
+TEST_F(SlotSceneTest, TheKeepAliveRunsWhileQueuedAndTheChatDrainsOneLineAFrame) {
+    auto m = enterMsg(1400, 1, 30);
+    m.bankerState = 1;
+    SlotScene* room = enter(m);
+    EXPECT_EQ(keepAlives, 1);
+    runSeconds(5.5);
+    EXPECT_EQ(keepAlives, 1);
+    runSeconds(1.0);
+    EXPECT_EQ(keepAlives, 2);
+    for (int i = 0; i < 10; ++i) room->routeChat(2, false, false, {0, 7, "p", "hello " + std::to_string(i), 0, 0});
+    room->routeChat(4, false, false, {0, 7, "p", "dropped", 0, 0});
+    EXPECT_EQ(room->chatQueued(), 10u);
+    runFrames(12);
+    EXPECT_EQ(room->chatQueued(), 0u);
+    EXPECT_EQ(room->chatListSize(), 10);
+    for (int i = 0; i < 60; ++i) room->routeChat(6, false, false, {0, 0, "", "sys", 0, 0});
+    runFrames(80);
+    EXPECT_EQ(room->chatListSize(), SlotScene::kChatCap);
+}
+
+TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds) {
+    std::vector<std::string> sent;
+    banker::fruitRequests().chat = [&](const std::string& line) {
+        sent.push_back(line);
+        return false;
+    };
+    SlotScene* room = enter(enterMsg(1700, 1, 30));
+    eng::Node* sending = room->getNode(57);
+    ASSERT_NE(sending, nullptr);
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getName() == name) return c;
+            if (eng::Node* f = findNode(c, name)) return f;
+        }
+        return nullptr;
+    };
+    auto* input = dynamic_cast<eng::ui::TextField*>(findNode(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(findNode(room->getLayoutRoot(), "Button_send"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(send, nullptr);
+    input->setString("hi all");
+    eng::ui::simulateClick(send);
+    EXPECT_EQ(sent, (std::vector<std::string>{"hi all"}));
+    EXPECT_TRUE(sending->isVisible());
+    room->routeChat(2, false, true, {0, 42, "player", "hi all", 0, 0});  // the own line comes back
+    EXPECT_FALSE(sending->isVisible());
+    EXPECT_EQ(input->getString(), "");
+    input->setString("again");
+    eng::ui::simulateClick(send);
+    runSeconds(4.9);
+    EXPECT_TRUE(sending->isVisible());
+    runSeconds(0.2);
+    EXPECT_FALSE(sending->isVisible());
+}
+
+TEST_F(SlotSceneTest, TheBingoGlowShowsOnlyItsAdditiveCopies) {
+    SlotScene* room = enter(enterMsg(1900, 1, 30));
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+        for (eng::Node* c : n->getChildren()) {
+            if (c->getName() == name) return c;
+            if (eng::Node* f = findNode(c, name)) return f;
+        }
+        return nullptr;
+    };
+    eng::Node* add = findNode(room->getLayoutRoot(), "Panel_add");
+    ASSERT_NE(add, nullptr);
+    ASSERT_FALSE(add->getChildren().empty());
+    for (eng::Node* image : add->getChildren()) {
+        ASSERT_EQ(image->getChildrenCount(), 1u);
+        auto* copy = dynamic_cast<eng::Sprite*>(image->getChildren()[0]);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getBlendFunc(), eng::BlendFunc::ADDITIVE);
+    }
+    EXPECT_FALSE(findNode(room->getLayoutRoot(), "Panel_eff_bingo")->isVisible());
+}
+
+TEST_F(SlotSceneTest, TheTutorialShowsOnlyDuringBettingUnlessItsBitIsStored) {
+    SlotScene* room = enter(enterMsg(1500, 1, 60));
+    auto* guide = dynamic_cast<NewGuide*>(room->getChildByTag(NewGuide::kTag));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->isVisible());
+    runSeconds(21);
+    EXPECT_EQ(room->getStatus(), SlotScene::kBetting);
+    EXPECT_TRUE(guide->isVisible());
+
+    director()->reset();
+    eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iNewGuideSteps"), 4);
+    SlotScene* done = enter(enterMsg(1600, 1, 30));
+    EXPECT_EQ(done->getChildByTag(NewGuide::kTag), nullptr);
+}
+
+}  // namespace

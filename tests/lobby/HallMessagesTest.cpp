@@ -1,0 +1,118 @@
+// The hall's server messages over a scripted link: attribute changes of the player and of others,
+// the nickname, errors and warps hiding the entering marker, the limited-sale notice, the
+// function switches, and the Back key with the three-card room list open.
+#include <gtest/gtest.h>
+
+#include "LobbyFixture.h"
+#include "engine/KeyCodes.h"
+#include "engine/ui/Text.h"
+#include "lobby/HallScene.h"
+#include "support/LinkCapture.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+class HallMessagesTest : public LobbyFixture {
+protected:
+    static constexpr const char* kSession = "hall-session-0001";
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        pipe_ = std::make_shared<linktest::Pipe>();
+        MsgDispatcher* dispatcher = MsgDispatcher::getInstance();
+        dispatcher->getConnector().setSocketFactory(
+            [pipe = pipe_] { return std::make_unique<linktest::PipeSocket>(pipe); });
+        dispatcher->setUrl("127.0.0.1:1");
+        pipe_->inbox.push_back(peers::TestGateway::authAnswerFrame(0, "ok", kSession));
+        dispatcher->connect();
+        ASSERT_TRUE(stepUntil([&] { return dispatcher->getConnector().isAuthenticated(); }, 10, 0.f));
+        DataManager::getInstance()->setObjId(7001);
+        DataManager::getInstance()->setCoin(500);
+        hall_ = HallScene::create();
+        ASSERT_NE(hall_, nullptr);
+        director()->runWithScene(hall_);
+        runFrames(1, 0.f);
+    }
+    void inject(const CSProto::packs& packet) {
+        pipe_->inbox.push_back(
+            peers::TestGateway::gameFrame(packet, peers::TestGateway::deriveKey(kSession)));
+        runFrames(1, 0.f);
+    }
+    static CSProto::packs attributes(uint32_t objId, uint8_t type, int64_t value) {
+        CSProto::packs p{};
+        p.cmd = 302;
+        auto& body = p.Body<CSProto::CMD_ATT_CHANGESC>();
+        body.objId = objId;
+        body.attributes.count = 1;
+        body.attributes.items[0].type = type;
+        body.attributes.items[0].value = value;
+        return p;
+    }
+    std::string label(int n) { return static_cast<eng::ui::Text*>(hall_->getNode(n))->getString(); }
+    std::shared_ptr<linktest::Pipe> pipe_;
+    HallScene* hall_ = nullptr;
+};
+
+TEST_F(HallMessagesTest, OnlyThePlayersOwnAttributesReachThePanelAndAHoldKeepsTheCoinsOff) {
+    inject(attributes(7002, 2, 99999));
+    EXPECT_EQ(label(2), "500");
+    inject(attributes(7001, 2, 99999));
+    EXPECT_EQ(label(2), "99999");
+    inject(attributes(7001, 7, 4));
+    auto* vip = static_cast<eng::ui::TextAtlas*>(hall_->getNode(1));
+    EXPECT_EQ(vip->getString(), "4");
+    hall_->onGainCoinStart(11);
+    inject(attributes(7001, 2, 88888));
+    EXPECT_EQ(label(2), "99999");
+    CSProto::packs nick{};
+    nick.cmd = 919;
+    nick.Body<CSProto::CMD_MODIFY_NICKSC>().nick.Assign("新名字");
+    inject(nick);
+    EXPECT_EQ(label(0), "新名字");
+}
+
+TEST_F(HallMessagesTest, AnErrorOrTheFishingWarpHidesTheEnteringMarkerAndGoodsZeroPushesNoSale) {
+    eng::Node* alert = NodeHelper::GetChildByNameRecursion(hall_->getRootWidget(), "Panel_enterscenealert");
+    hall_->showEnterSceneAlert();
+    CSProto::packs warp{};
+    warp.cmd = 204;
+    warp.Body<CSProto::CMD_WARPSC>().mapId = 1101;
+    inject(warp);
+    EXPECT_FALSE(alert->isVisible());
+    hall_->showEnterSceneAlert();
+    CSProto::packs error{};
+    error.cmd = 101;
+    inject(error);
+    EXPECT_FALSE(alert->isVisible());
+    CSProto::packs sale{};
+    sale.cmd = 922;
+    sale.Body<CSProto::CMD_ADV_ALIPAY_GIFTPKGSC>().goodsId = 0;
+    inject(sale);
+    sale.Body<CSProto::CMD_ADV_ALIPAY_GIFTPKGSC>().goodsId = 424242;  // not in the goods table
+    inject(sale);
+    EXPECT_TRUE(hall_->getOpenedPopups().empty());
+}
+
+TEST_F(HallMessagesTest, TheFunctionSwitchesMessageBringsASwitchedOnCardBack) {
+    DataManager::getInstance()->setFuncMask(1LL << 7);
+    hall_->initCards();
+    EXPECT_EQ(hall_->getCardCount(), 5);
+    DataManager::getInstance()->setFuncMask(0);
+    CSProto::packs bare{};
+    bare.cmd = 2200;
+    inject(bare);
+    EXPECT_EQ(hall_->getCardCount(), 6);
+}
+
+TEST_F(HallMessagesTest, BackWithTheRoomListOpenClosesItInsteadOfOfferingTheExitBox) {
+    eng::Node* list = eng::Node::create();
+    list->setName("CardSessionUi");
+    hall_->addChild(list, 100);
+    director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag), nullptr);
+    director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+    runFrames(1, 0.f);
+    EXPECT_NE(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag), nullptr);
+}
+
+}  // namespace
