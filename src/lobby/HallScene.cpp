@@ -29,6 +29,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "lobby/LobbyUi.h"
+#include "lobby/VerifyCodeUI.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -339,12 +340,37 @@ void HallScene::registerPopupTriggers() {
             [this, alive, event](HallEventTriggerManager::CloseCallback done) {
                 if (alive.expired()) return;
                 m_opened.push_back(event);
+                if (event == "openVerifyCodeUI") {
+                    openVerifyCodeUI(done);
+                    return;
+                }
                 if (done) done(event);
             },
             [this, alive, panel] {
                 if (!alive.expired()) closePanelUI(panel);
             });
     }
+}
+
+void HallScene::openVerifyCodeUI(HallEventTriggerManager::CloseCallback done) {
+    const char* const event = "openVerifyCodeUI";
+    if (DataManager::getInstance()->getVerifyCodeState() != 0) {
+        if (done) done(event);
+        return;
+    }
+    if (getChildByName("VerifyCodeUI")) return;
+    VerifyCodeUI* dialog = VerifyCodeUI::create();
+    if (!dialog) {
+        if (done) done(event);
+        return;
+    }
+    dialog->setName("VerifyCodeUI");
+    addChild(dialog, 106);
+    dialog->open();
+    dialog->initUiByServerData();
+    dialog->setCloseCallback([done, event] {
+        if (done) done(event);
+    });
 }
 
 void HallScene::closePanelUI(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/HallEventTriggerManager.h"
 #include "engine/Scene.h"
 #include "net/MsgDispatcher.h"
 
@@ -79,6 +80,9 @@ public:
     void onFunctionSwitches();
     void existGame();
     void closePanelUI(const std::string& name);
+    // The captcha pop-up: made when the captcha state is 0 and none is open, finished at its close;
+    // any other state finishes the event at once.
+    void openVerifyCodeUI(HallEventTriggerManager::CloseCallback done);
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
