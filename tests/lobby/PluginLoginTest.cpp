@@ -63,11 +63,17 @@ TEST_F(PluginLoginTest, ARefusedPluginLoginReturnsToTheFirstStateWithoutAskingTh
     MainMenuScene* menu = startWithDirectory();
     auto* start = NodeHelper::find<eng::ui::Widget>(menu->getRootWidget(), "Button_startgame");
     ASSERT_TRUE(eng::ui::simulateClick(start));
-    ASSERT_TRUE(pump([&] { return http_.hits("/svraddr") == 1; }, 5000, kFrameDt));
-    runFrames(30);
+    auto loginAsked = [] {
+        for (const auto& call : platform::PluginHost::getInstance().calls())
+            if (call.className == "UserVivo" && call.call == "login") return true;
+        return false;
+    };
+    // The refusal comes in a later frame; the button is offered again then.
+    ASSERT_TRUE(pump([&] { return loginAsked() && start->isVisible(); }, 5000, kFrameDt));
+    runFrames(5);
     EXPECT_EQ(menu->getStatus(), MainMenuScene::kIdle);
+    EXPECT_EQ(http_.hits("/svraddr"), 1);
     EXPECT_EQ(http_.hits("/acc"), 0);
-    EXPECT_TRUE(start->isVisible());
 }
 
 TEST_F(PluginLoginTest, AYsdkBuildHandsTheChosenLoginTypeToThePlugin) {
