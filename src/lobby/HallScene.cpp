@@ -186,6 +186,7 @@ bool HallScene::init() {
         },
         this);
     addChild(m_rootWidget);
+    m_subUi.init(m_rootWidget);
     return true;
 }
 
@@ -404,7 +405,11 @@ void HallScene::initMsg() {
     observe(204, [this](const CSProto::packs& p) {
         if (p.Body<CSProto::CMD_WARPSC>().mapId == kFishingMap) hideEnterSceneAlert();
     });
-    observe(2200, [this](const CSProto::packs&) { onFunctionSwitches(); });
+    observe(2200, [this](const CSProto::packs&) {
+        onFunctionSwitches();
+        m_subUi.onFunctionSwitches();
+    });
+    observe(912, [this](const CSProto::packs&) { m_subUi.refreshBadges(); });
 }
 
 void HallScene::onAttributes(const CSProto::packs& packet) {

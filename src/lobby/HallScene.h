@@ -14,6 +14,7 @@
 
 #include "core/HallEventTriggerManager.h"
 #include "engine/Scene.h"
+#include "lobby/HallSubUI.h"
 #include "net/MsgDispatcher.h"
 
 namespace eng::ui {
@@ -83,6 +84,9 @@ public:
     // The captcha pop-up: made when the captcha state is 0 and none is open, finished at its close;
     // any other state finishes the event at once.
     void openVerifyCodeUI(HallEventTriggerManager::CloseCallback done);
+    // The feature bar: "Button_mall" opens the shop as a tap does.
+    void openMall() { m_subUi.openMall(); }
+    HallSubUI& getSubUi() { return m_subUi; }
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
@@ -115,6 +119,7 @@ private:
     std::map<int, bool> m_coinHolds;
     long long m_shownCoin = 0;
     std::vector<std::string> m_opened;
+    HallSubUI m_subUi;
     std::vector<std::string> m_entered;
     // The carousel's touch: start point, pressed marker.
     eng::Vec2 m_touchStart;
