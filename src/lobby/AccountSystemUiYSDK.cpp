@@ -19,8 +19,8 @@ constexpr struct {
                 {"..Panel_login_type/..Button_guest", AccountSystemUiYSDK::kGuest}};
 
 std::string callSdk(const char* function) {
-    return CPrjCommonJNIHelper::getInstance()->invokeJavaFunction(AccountSystemUiYSDK::kStaticCallClass, function, {},
-                                                                  nullptr);
+    return CPrjCommonJNIHelper::getInstance()->invokeJavaFunction(AccountSystemUiYSDK::kStaticCallClass,
+                                                                  function, {}, nullptr);
 }
 
 }  // namespace
@@ -37,9 +37,11 @@ AccountSystemUiYSDK::~AccountSystemUiYSDK() = default;
 
 bool AccountSystemUiYSDK::init() {
     if (!Layout::init()) return false;
-    initWithFile(BuildGameUiType == 5 ? "publish/AccountSystemUi05_YSDK.csb" : "publish/AccountSystem_YSDK.csb");
+    initWithFile(BuildGameUiType == 5 ? "publish/AccountSystemUi05_YSDK.csb"
+                                      : "publish/AccountSystem_YSDK.csb");
     for (const auto& entry : kButtons) {
-        auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(getRootWidget(), entry.path));
+        auto* button =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameDesc(getRootWidget(), entry.path));
         if (!button) {
             NodeHelper::logOnce(std::string("AccountSystemUiYSDK: no ") + entry.path);
             continue;

@@ -86,7 +86,8 @@ void AccountUI::setLabel(const char* name, const std::string& text) {
 
 void AccountUI::setStat(const char* name, const char* formatKey, int n) {
     const char* fmt = gameText(formatKey);
-    std::string text = StringHelper::FormatTakes(fmt, {FormatArg::Int}) ? StringHelper::format(fmt, n) : std::string();
+    std::string text =
+        StringHelper::FormatTakes(fmt, {FormatArg::Int}) ? StringHelper::format(fmt, n) : std::string();
     if (text.size() > 63) text.resize(63);
     setLabel(name, text);
 }
@@ -135,12 +136,14 @@ float AccountUI::vipShare(int cur, int max) {
 }
 
 void AccountUI::setVipExp(int cur, int max) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(this, "Label_vip_pb"))) {
+    if (auto* label =
+            dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(this, "Label_vip_pb"))) {
         label->setString(StringHelper::format("%d/%d", cur, max));
         label->enableOutline(eng::Color4B(0, 0, 0, 255), 1);
     }
     const float share = vipShare(cur, max);
-    auto* bar = dynamic_cast<eng::ui::LoadingBar*>(NodeHelper::GetChildByNameRecursion(this, "ProgressBar_vip"));
+    auto* bar =
+        dynamic_cast<eng::ui::LoadingBar*>(NodeHelper::GetChildByNameRecursion(this, "ProgressBar_vip"));
     if (bar) {
         bar->stopActionByTag(kVipBarActionTag);
         bar->setPercent(m_lastVipShare);
@@ -232,11 +235,14 @@ void AccountUI::initUI() {
 }
 
 void AccountUI::initPortait() {
-    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(this, "Panel_portaitdef")) def->setLocalZOrder(-2);
+    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(this, "Panel_portaitdef"))
+        def->setLocalZOrder(-2);
     auto* panel = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(this, "Panel_portait"));
-    auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(this, "Button_upload_portait"));
+    auto* button =
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(this, "Button_upload_portait"));
     if (!panel) return;
-    if (WebImageSprite* sprite = NodeHelper::CreatePortait(panel)) NodeHelper::SetMinePortait(sprite, button, true);
+    if (WebImageSprite* sprite = NodeHelper::CreatePortait(panel))
+        NodeHelper::SetMinePortait(sprite, button, true);
 }
 
 void AccountUI::initInputPanel() {
@@ -244,7 +250,8 @@ void AccountUI::initInputPanel() {
     if (!panel) return;
     if (auto* hint = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(panel, "Label_hint")))
         hint->setString(gameText("accountui_rename_hint"));
-    auto* field = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(panel, "TextField_name"));
+    auto* field =
+        dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(panel, "TextField_name"));
     onRelease(NodeHelper::GetChildByNameRecursion(this, "Button_rename"), [panel, field] {
         panel->setVisible(true);
         if (field) field->setPlaceHolder(gameText("accountui_name_hint"));
@@ -256,7 +263,8 @@ void AccountUI::initInputPanel() {
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_ok"), [this, field] {
         const std::string name = field ? field->getString() : std::string();
         if (name.empty()) {
-            ToastUI::getInstance()->addMsg(gameText("accountui_newname_null"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
+            ToastUI::getInstance()->addMsg(gameText("accountui_newname_null"), eng::Vec2(0, 0), 42,
+                                           eng::Color3B::WHITE);
             return;
         }
         MsgHelper::ModifyNickname(name);
@@ -269,7 +277,8 @@ void AccountUI::resetInputPanel() {
     eng::Node* panel = NodeHelper::GetChildByNameRecursion(this, "Panel_inputname");
     if (!panel) return;
     panel->setVisible(false);
-    if (auto* field = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(panel, "TextField_name")))
+    if (auto* field =
+            dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(panel, "TextField_name")))
         field->setString("");
 }
 
@@ -297,7 +306,9 @@ void AccountUI::initMsg() {
     m_onReplace = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
         setAccount(plainText(packet.Body<CSProto::CMD_DO_REPLACE_ACCOUNTSC>().phone).c_str());
     };
-    m_onUnbind = [this](const KConnectProto::packs&, const CSProto::packs&) { setAccount(m_unboundHint.c_str()); };
+    m_onUnbind = [this](const KConnectProto::packs&, const CSProto::packs&) {
+        setAccount(m_unboundHint.c_str());
+    };
     auto* dispatcher = MsgDispatcher::getInstance();
     dispatcher->addObserver(this, &m_onNick, kProcCommand, 919);
     dispatcher->addObserver(this, &m_onAttr, kProcCommand, 302);

@@ -9,8 +9,8 @@
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
-#include "engine/ui/TextField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "ui/NodeHelper.h"
@@ -114,7 +114,7 @@ void BindPhoneUI::setDeclaration(eng::Node* panel, const char* childName, const 
     target->removeAllChildren();
     int tag = 0;
     if (RichTextUI* view = NodeHelper::getInstance()->quickCreateText(target, eng::Vec2(0, 1), text,
-                                                                       eng::Color3B::WHITE, 24, tag, 0.f))
+                                                                      eng::Color3B::WHITE, 24, tag, 0.f))
         view->setPosition(eng::Vec2(0, target->getContentSize().height));
 }
 
@@ -183,7 +183,8 @@ void BindPhoneUI::onCommandFailed(int command) {
 void BindPhoneUI::closeAllSubsBut(int a, int b) {
     eng::Node* subs = sub("Panel_subs");
     if (!subs) return;
-    for (eng::Node* child : subs->getChildren()) child->setVisible(child->getTag() == a || child->getTag() == b);
+    for (eng::Node* child : subs->getChildren())
+        child->setVisible(child->getTag() == a || child->getTag() == b);
 }
 
 void BindPhoneUI::stopActionCutDown() {
@@ -228,7 +229,8 @@ void BindPhoneUI::initInputText() {
             if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) {
                 phone->setPlaceHolder("");
             } else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
-                if (phone->getString().empty()) phone->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder"));
+                if (phone->getString().empty())
+                    phone->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder"));
             } else if (type == eng::ui::TextField::EventType::DELETE_BACKWARD) {
                 // A changed number makes a typed code meaningless.
                 eng::ui::TextField* other = codeField();
@@ -248,7 +250,8 @@ void BindPhoneUI::initSendVerifyLayout(bool rebuild) {
     eng::Node* panel = sub("Panel_send_verify");
     if (rebuild && panel) {
         initInputText();
-        auto* cutdown = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(panel, "Label_cutdown"));
+        auto* cutdown =
+            dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(panel, "Label_cutdown"));
         if (cutdown) {
             cutdown->setString("");
             cutdown->setVisible(false);
@@ -266,7 +269,8 @@ void BindPhoneUI::initSendVerifyLayout(bool rebuild) {
         ticker->setTag(kCountdownTag);
         panel->runAction(ticker);
 
-        onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_sendverify"), [this] { onSendVerify(); });
+        onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_sendverify"),
+                  [this] { onSendVerify(); });
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_binding"), [this] { onBinding(); });
     }
     closeAllSubsBut(1);
@@ -336,9 +340,9 @@ void BindPhoneUI::initNorConfirmLayout(bool rebuild) {
         if (text.size() > 255) text.resize(255);
         setDeclaration(panel, "Panel_declare", text);
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_bind"),
-                     [this] { MsgHelper::SendDoBind(m_smsCode, std::to_string(m_phoneNumber)); });
+                  [this] { MsgHelper::SendDoBind(m_smsCode, std::to_string(m_phoneNumber)); });
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_cancel"),
-                     [this] { swichLayout(kSendVerify, false); });
+                  [this] { swichLayout(kSendVerify, false); });
     }
     closeAllSubsBut(2, 1);
 }
@@ -349,9 +353,10 @@ void BindPhoneUI::initRelifeBindLayout(bool rebuild) {
         std::string text = withNumber("bindphoneui_phone_unbind_declar", m_phoneNumber);
         if (text.size() > 159) text.resize(159);
         setDeclaration(panel, "Panel_declare", text);
-        onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_relifebind"), [] { MsgHelper::SendUnBind(); });
+        onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_relifebind"),
+                  [] { MsgHelper::SendUnBind(); });
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_cancel"),
-                     [this] { swichLayout(kPhoneBinded, false); });
+                  [this] { swichLayout(kPhoneBinded, false); });
     }
     closeAllSubsBut(4, 3);
 }
@@ -359,12 +364,13 @@ void BindPhoneUI::initRelifeBindLayout(bool rebuild) {
 void BindPhoneUI::initPhoneBindedLayout(bool rebuild) {
     eng::Node* panel = sub("Panel_phone_bindedinfo");
     if (rebuild && panel) {
-        if (auto* label = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(panel, "Label_phonenum")))
+        if (auto* label =
+                dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(panel, "Label_phonenum")))
             label->setString(std::to_string(m_phoneNumber));
         setDeclaration(panel, "Panel_declare", gameText("bindphoneui_phone_binded_declar"));
         setDeclaration(panel, "Panel_hint", gameText("bindphoneui_phone_binded_hint"));
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_relifebind"),
-                     [this] { swichLayout(kRelifeBind, true); });
+                  [this] { swichLayout(kRelifeBind, true); });
     }
     closeAllSubsBut(3);
 }
@@ -374,7 +380,9 @@ void BindPhoneUI::initConflictConfirmLayout(bool rebuild) {
     if (rebuild && panel) {
         eng::Node* info = NodeHelper::GetChildByNameRecursion(panel, "Panel_inputpverify");
         auto setLabel = [info](const char* name, const std::string& text) {
-            if (auto* label = info ? dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(info, name)) : nullptr)
+            if (auto* label =
+                    info ? dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(info, name))
+                         : nullptr)
                 label->setString(text);
         };
         setLabel("Label_name", m_otherName);
@@ -384,7 +392,7 @@ void BindPhoneUI::initConflictConfirmLayout(bool rebuild) {
         setDeclaration(panel, "Panel_declare", gameText("bindphoneui_conflict_confirm_declar"));
         setDeclaration(panel, "Panel_recivewaithint", gameText("bindphoneui_conflict_confirm_hint"));
         onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_bind"),
-                     [this] { MsgHelper::SendRePlaceAccount(m_smsCode, std::to_string(m_phoneNumber)); });
+                  [this] { MsgHelper::SendRePlaceAccount(m_smsCode, std::to_string(m_phoneNumber)); });
     }
     closeAllSubsBut(5);
 }

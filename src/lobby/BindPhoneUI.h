@@ -17,7 +17,13 @@ class TextField;
 
 class BindPhoneUI : public UIBase {
 public:
-    enum curShowStatus { kSendVerify = 0, kNormalConfirm = 1, kRelifeBind = 2, kPhoneBinded = 3, kConflictConfirm = 4 };
+    enum curShowStatus {
+        kSendVerify = 0,
+        kNormalConfirm = 1,
+        kRelifeBind = 2,
+        kPhoneBinded = 3,
+        kConflictConfirm = 4
+    };
     static constexpr const char* kLayout = "publish/BindMobileUi_1_new.csb";
     static constexpr int kCountdownTag = 11111111;
     static constexpr int kCodeFieldTag = 22222222;

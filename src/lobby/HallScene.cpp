@@ -38,6 +38,7 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -296,14 +297,58 @@ void HallScene::onGainCoinStart(int holdTag) {
     m_shownCoin = playerCoin();
 }
 
+void HallScene::flyCoins(int holdTag, eng::Node* from) {
+    eng::Node* target =
+        m_rootWidget ? NodeHelper::GetChildByNameRecursion(m_rootWidget, "Image_coin") : nullptr;
+    if (!from || !target) return;
+    // The tasks dialog names the point its coins leave from.
+    eng::Node* start = from;
+    if (holdTag == kRewardHold)
+        if (eng::Node* fly = NodeHelper::GetChildByNameRecursion(from, "Panel_coinfly")) start = fly;
+    // The gifts that pop up over the hall always fly; the bar's dialogs only while they are shown.
+    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold;
+    if (!always && !NodeHelper::IsShow(from)) return;
+    const eng::Size a = start->getContentSize();
+    const eng::Size b = target->getContentSize();
+    NodeHelper::ShowCoinAnim(start->convertToWorldSpace(eng::Vec2(a.width / 2, a.height / 2)),
+                             target->convertToWorldSpace(eng::Vec2(b.width / 2, b.height / 2)));
+}
+
+void HallScene::onLotteryResult(bool won) {
+    if (won) {
+        updateCoin(true, 0.5f, playerCoin());
+        m_shownCoin = playerCoin();
+        return;
+    }
+    stopActionByTag(kLotteryHold);
+    m_coinHolds[kLotteryHold] = false;
+}
+
+void HallScene::onLotteryEnd(eng::Node* from) {
+    flyCoins(kLotteryHold, from);
+    updateCoin(true, kGainEffectSeconds, -1);
+    stopActionByTag(kLotteryHold);
+    auto* finish =
+        eng::Sequence::create({eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this] {
+                                   m_coinHolds[kLotteryHold] = false;
+                                   updateCoin(false, 0, -1);
+                               })});
+    finish->setTag(kLotteryHold);
+    runAction(finish);
+}
+
 void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
-    (void)from;  // the coin flight starts at the dialog's centre
+    flyCoins(holdTag, from);
     updateCoin(true, kGainEffectSeconds, m_shownCoin + amount);
+    eng::RefPtr<eng::Node> keepDialog(from);
     stopActionByTag(holdTag);
     auto* finish = eng::Sequence::create(
-        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag] {
+        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, keepDialog] {
              m_coinHolds[holdTag] = false;
              updateCoin(false, 0, -1);
+             // The rating dialog closes with its effect.
+             if (holdTag == kCommentHold)
+                 if (auto* dialog = dynamic_cast<UIBase*>(keepDialog.get())) dialog->close();
          })});
     finish->setTag(holdTag);
     runAction(finish);

@@ -58,6 +58,14 @@ public:
     // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14).
     void onGainCoinStart(int holdTag);
     void onGainCoinEnd(int holdTag, eng::Node* from, long long amount);
+    // Hold tags of the reward dialogs.
+    static constexpr int kRewardHold = 4, kCommentHold = 5, kLotteryHold = 6, kCashCowHold = 8, kRankHold = 9,
+                         kConLoginHold = 10, kOnlineGiftHold = 11, kRecommendHold = 14;
+    // The lucky draw: a won draw counts the label up at once; a lost one frees the label.
+    void onLotteryResult(bool won);
+    void onLotteryEnd(eng::Node* from);
+    // Coins fly from the dialog to the hall's coin icon.
+    void flyCoins(int holdTag, eng::Node* from);
     bool isCoinHeld(int holdTag) const;
 
     // ---- cards and games ----

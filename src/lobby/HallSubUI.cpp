@@ -93,7 +93,8 @@ void HallSubUI::init(eng::ui::Widget* root) {
     const bool mallEntry = CFunctionCfgManager::getInstance()->enableMallFunction();
     for (const Entry& entry : entries()) {
         if (std::string(entry.button) == "Panel_portait" && !mallEntry) continue;
-        auto* button = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, entry.button));
+        auto* button =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, entry.button));
         if (!button) continue;
         if (eng::Node* hl = NodeHelper::GetChildByNameRecursion(button, "Image_hl"))
             if (!(CurrentGameUiType == 5 && BuildGameUiVersion == 7)) hl->setLocalZOrder(-1);
@@ -231,7 +232,8 @@ void HallSubUI::onRelease(size_t index) {
     if (dialog && listen) attachTabListener(dialog, index);
     HallServices& hall = ServiceRegistry::get().hall;
     const std::string buttonName = button->getName();
-    if (buttonName == "Button_mall" && callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "001");
+    if (buttonName == "Button_mall" && callService(hall.getNeedPayChannel))
+        callService(hall.setChannelCode, "001");
     if (buttonName == "Button_purchase") callService(hall.setChannelCode, "009");
     closeSubUIBut(name);
     if (auto* ui = dynamic_cast<UIBase*>(dialog))

@@ -28,7 +28,8 @@ const char* gameText(const char* key) {
 RichTextUI* richText(eng::Node* parent, const std::string& text, const eng::Color3B& color, int fontSize,
                      float width) {
     int tag = 0;
-    return NodeHelper::getInstance()->quickCreateText(parent, eng::Vec2(0, 0), text, color, fontSize, tag, width);
+    return NodeHelper::getInstance()->quickCreateText(parent, eng::Vec2(0, 0), text, color, fontSize, tag,
+                                                      width);
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ void AboutUI::initComInfo() {
 
     if (auto* icon = NodeHelper::find<eng::ui::ImageView>(this, "Image_icon")) {
         const std::string picture = gameText("com_icon_name");
-        if (!picture.empty() && eng::TextureCache::getInstance()->addImage(picture)) icon->loadTexture(picture);
+        if (!picture.empty() && eng::TextureCache::getInstance()->addImage(picture))
+            icon->loadTexture(picture);
     }
 
     if (version) {
@@ -116,7 +118,8 @@ void ServiceUI::parseCfg() {
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) return;
-    for (const tinyxml2::XMLElement* entry = root->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* entry = root->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
         const tinyxml2::XMLElement* name = entry->FirstChildElement("name");
         const tinyxml2::XMLElement* value = entry->LastChildElement("value");
         const char* nameText = name ? name->GetText() : nullptr;
@@ -143,7 +146,8 @@ void ServiceUI::initComInfo() {
         eng::ui::Widget* item = list->getItems().back();
         item->setTag(static_cast<int>(i));
         RichTextUI* name = richText(item, m_contacts[i].first, eng::Color3B::WHITE, 24, modelSize.width);
-        RichTextUI* value = richText(item, m_contacts[i].second, eng::Color3B(255, 100, 100), 24, modelSize.width);
+        RichTextUI* value =
+            richText(item, m_contacts[i].second, eng::Color3B(255, 100, 100), 24, modelSize.width);
         const float nameHeight = name ? name->getContentSize().height : 0.f;
         const float valueHeight = value ? value->getContentSize().height : 0.f;
         if (value) value->setPositionY(nameHeight);
@@ -174,5 +178,6 @@ void HelpUI::initUI() {
     m_subtitles = 0;
     auto* scroll = NodeHelper::find<eng::ui::Widget>(this, "ScrollView");
     if (!scroll) return;
-    while (NodeHelper::find<eng::ui::Text>(scroll, "Label_subtil" + std::to_string(m_subtitles + 1))) ++m_subtitles;
+    while (NodeHelper::find<eng::ui::Text>(scroll, "Label_subtil" + std::to_string(m_subtitles + 1)))
+        ++m_subtitles;
 }

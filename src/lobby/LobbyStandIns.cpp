@@ -20,7 +20,9 @@ void registerLobbyStandIns() {
     lobby.logoutYSDK = &AccountSystemUiYSDK::Logout;
     HallServices& hall = registry.hall;
     if (!hall.createHallDialog)
-        hall.createHallDialog = [](const std::string& name) -> eng::Node* { return HallDialogStandIn::create(name); };
+        hall.createHallDialog = [](const std::string& name) -> eng::Node* {
+            return HallDialogStandIn::create(name);
+        };
 }
 
 HallDialogStandIn* HallDialogStandIn::create(const std::string& panelName) {

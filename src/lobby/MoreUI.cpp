@@ -84,9 +84,10 @@ void MoreUI::showAnima(int type) {
             if (entry->getActionByTag(entry->getTag())) continue;
             if (entry->getPositionY() == static_cast<float>(y)) continue;
             const float x = entry->getPositionX();
-            auto* slide = eng::Sequence::create(eng::MoveBy::create(0.f, eng::Vec2(0, kRise)),
-                                                eng::MoveTo::create(0.3f, eng::Vec2(x, y + kRise)),
-                                                eng::MoveTo::create(0.15f, eng::Vec2(x, static_cast<float>(y))));
+            auto* slide =
+                eng::Sequence::create(eng::MoveBy::create(0.f, eng::Vec2(0, kRise)),
+                                      eng::MoveTo::create(0.3f, eng::Vec2(x, y + kRise)),
+                                      eng::MoveTo::create(0.15f, eng::Vec2(x, static_cast<float>(y))));
             slide->setTag(entry->getTag());
             entry->runAction(slide);
         }

@@ -54,9 +54,8 @@ void SettingUpUI::initUI() {
         }
         box->setSelected(settings.getBoolForKey(s.key, true));
         box->setUserObject(eng::RefValue::createWithString(s.key));
-        box->addEventListener([this](eng::Ref* sender, eng::ui::CheckBox::EventType type) {
-            onCheckBoxEvent(sender, type);
-        });
+        box->addEventListener(
+            [this](eng::Ref* sender, eng::ui::CheckBox::EventType type) { onCheckBoxEvent(sender, type); });
     }
     for (const Switch& s : kSliders) {
         auto* slider = NodeHelper::find<eng::ui::Slider>(this, s.widget);
@@ -66,9 +65,8 @@ void SettingUpUI::initUI() {
         }
         slider->setPercent(settings.getIntegerForKey(s.key, kSliderDefault));
         slider->setUserObject(eng::RefValue::createWithString(s.key));
-        slider->addEventListener([this](eng::Ref* sender, eng::ui::Slider::EventType type) {
-            onSliderEvent(sender, type);
-        });
+        slider->addEventListener(
+            [this](eng::Ref* sender, eng::ui::Slider::EventType type) { onSliderEvent(sender, type); });
     }
 }
 

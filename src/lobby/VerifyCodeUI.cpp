@@ -32,7 +32,8 @@ constexpr int kCommit = 1912;
 constexpr int kShuffleSwaps = 100;
 constexpr int kBlinkTag = 1;
 constexpr int kSpinTag = 2;
-constexpr const char* kBoxPictures[] = {"publish/verifyCode/ver_code_box0.png", "publish/verifyCode/ver_code_box2.png",
+constexpr const char* kBoxPictures[] = {"publish/verifyCode/ver_code_box0.png",
+                                        "publish/verifyCode/ver_code_box2.png",
                                         "publish/verifyCode/ver_code_box1.png"};
 
 const char* gameText(const std::string& key) {
@@ -155,12 +156,15 @@ void VerifyCodeUI::initMsg() {
         NodeHelper::getInstance()->quickCreateText(task, eng::Vec2(0, 0), gameText("verifycode_task"),
                                                    eng::Color3B::WHITE, 22, tag, 0.f);
     if (auto* award = NodeHelper::find<eng::ui::Widget>(this, "awards_panel"))
-        NodeHelper::getInstance()->quickCreateText(award, eng::Vec2(0, 0), formatNumber("verifycode_award", data.award),
+        NodeHelper::getInstance()->quickCreateText(award, eng::Vec2(0, 0),
+                                                   formatNumber("verifycode_award", data.award),
                                                    eng::Color3B::WHITE, 22, tag, 0.f);
     if (auto* limit = NodeHelper::find<eng::ui::Text>(this, "limit_tips"))
         limit->setString(formatNumber("verifycode_changelimit_tip", data.changeNumber));
 
-    m_onRefresh = [this](const KConnectProto::packs&, const CSProto::packs& packet) { onRefreshAnswer(packet); };
+    m_onRefresh = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
+        onRefreshAnswer(packet);
+    };
     m_onResult = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
         onVerifyResultEvent(packet.Body<CSProto::CMD_CHINESEPHRASE_FINALCOMMITSC>().result);
     };
@@ -195,7 +199,8 @@ void VerifyCodeUI::setCodeItemState(int index, int state) {
     eng::ui::Widget* item = m_topItems[index];
     eng::Node* flag = NodeHelper::GetChildByNameRecursion(item, "item_selectedflag");
     if (flag) flag->setVisible(state == kCurrent);
-    if (auto* bg = NodeHelper::find<eng::ui::ImageView>(item, "item_bg")) bg->loadTexture(kBoxPictures[state]);
+    if (auto* bg = NodeHelper::find<eng::ui::ImageView>(item, "item_bg"))
+        bg->loadTexture(kBoxPictures[state]);
 }
 
 void VerifyCodeUI::randVerifyItemPosition() {
@@ -219,7 +224,8 @@ void VerifyCodeUI::randVerifyItemPosition() {
         const int to = order[k] < count ? order[k] : k;
         eng::ui::Widget* item = m_bottomItems[k];
         item->stopAllActions();
-        item->runAction(eng::Sequence::create(eng::ScaleTo::create(kShuffleHalf, 0.f, 1.f), eng::Place::create(before[to]),
+        item->runAction(eng::Sequence::create(eng::ScaleTo::create(kShuffleHalf, 0.f, 1.f),
+                                              eng::Place::create(before[to]),
                                               eng::ScaleTo::create(kShuffleHalf, 1.f, 1.f),
                                               eng::CallFunc::create([this] { m_inputEnabled = true; })));
     }
@@ -241,7 +247,8 @@ std::string VerifyCodeUI::answerDigest() const {
     const auto& words = DataManager::getInstance()->getVerifyCodeGameData().candidates;
     std::string answer;
     for (int pick : m_picks)
-        if (pick >= 0 && pick < static_cast<int>(words.kCapacity)) answer.append(plainText(words.items[pick].word));
+        if (pick >= 0 && pick < static_cast<int>(words.kCapacity))
+            answer.append(plainText(words.items[pick].word));
     unsigned char digest[16];
     char hex[33] = {};
     FileHelper::CalcFileMd5(answer.data(), static_cast<unsigned long>(answer.size()), digest, hex);
@@ -344,7 +351,8 @@ void VerifyCodeUI::showVerifySuccessAnim() {
     }
     const eng::Size coinSize = coin->getContentSize();
     const eng::Size targetSize = target->getContentSize();
-    const eng::Vec2 from = coin->convertToWorldSpace(eng::Vec2(coinSize.width / 2, coinSize.height / 2)) - eng::Vec2(30, 0);
+    const eng::Vec2 from =
+        coin->convertToWorldSpace(eng::Vec2(coinSize.width / 2, coinSize.height / 2)) - eng::Vec2(30, 0);
     const eng::Vec2 to = target->convertToWorldSpace(eng::Vec2(targetSize.width / 2, targetSize.height / 2));
     NodeHelper::ShowCoinAnim(from, to);
     const long long coins = DataManager::getInstance()->getCoin();
@@ -352,11 +360,11 @@ void VerifyCodeUI::showVerifySuccessAnim() {
     NodeHelper::updateCoin(label, true, kSuccessSeconds, coins - reward, coins);
     eng::RefPtr<eng::ui::Text> keepLabel(label);
     eng::RefPtr<VerifyCodeUI> keepSelf(this);
-    scene->runAction(eng::Sequence::create(eng::DelayTime::create(kSuccessSeconds),
-                                           eng::CallFunc::create([keepLabel, keepSelf, coins] {
-                                               NodeHelper::updateCoin(keepLabel.get(), false, 0.f, coins, coins);
-                                               keepSelf->close();
-                                           })));
+    scene->runAction(eng::Sequence::create(
+        eng::DelayTime::create(kSuccessSeconds), eng::CallFunc::create([keepLabel, keepSelf, coins] {
+            NodeHelper::updateCoin(keepLabel.get(), false, 0.f, coins, coins);
+            keepSelf->close();
+        })));
 }
 
 // ---- Pictures ----
@@ -377,7 +385,8 @@ void VerifyCodeUI::initUiByServerData() {
     }
     for (int i = 0; i < static_cast<int>(m_bottomItems.size()); ++i) {
         std::snprintf(name, sizeof name, "BottomCodeImage_%d", i);
-        downloadCodeImage(m_bottomItems[i], name, getImageUrl(base, plainText(data.candidates.items[i].word)));
+        downloadCodeImage(m_bottomItems[i], name,
+                          getImageUrl(base, plainText(data.candidates.items[i].word)));
     }
 }
 
@@ -395,8 +404,8 @@ void VerifyCodeUI::downloadCodeImage(eng::ui::Widget* item, const std::string& n
     request.url = url;
     request.tag = name;
     request.callback = [this, alive, target](const eng::HttpResponse& response) {
-        Log::log(Log::kInfo, "HttpRequestComplete HTTP Status Code: %ld, tag = %s, target = %p", response.statusCode,
-                 response.tag.c_str(), static_cast<void*>(target.get()));
+        Log::log(Log::kInfo, "HttpRequestComplete HTTP Status Code: %ld, tag = %s, target = %p",
+                 response.statusCode, response.tag.c_str(), static_cast<void*>(target.get()));
         if (!response.succeed || response.body.empty()) {
             if (!alive.expired()) onCodeImageDownloadFailEvent(target.get(), response.statusCode);
             return;

@@ -30,8 +30,10 @@ protected:
         LinkCaptureFixture::SetUp();
         writeFile("res/publish/BindMobileUi_1_new.csb", bundled("publish/BindMobileUi_1_new.csb"));
         writeFile("res/config/String_new.csv",
-                  "bindphoneui_send_verify_regular,\"^[0-9]{3,}$\"\nbindphoneui_send_verify_regular1,\"^[0-9]{4}$\"\n"
-                  "bindphoneui_send_verify_erorhint,\"bad number\"\nbindphoneui_send_verify_erorhint1,\"bad code\"\n"
+                  "bindphoneui_send_verify_regular,\"^[0-9]{3,}$\"\nbindphoneui_send_verify_regular1,\"^[0-9]"
+                  "{4}$\"\n"
+                  "bindphoneui_send_verify_erorhint,\"bad number\"\nbindphoneui_send_verify_erorhint1,\"bad "
+                  "code\"\n"
                   "bindphoneui_send_verify_cutdownspace,\"60\"\nbindphoneui_send_verify_cutdown,\"%d s\"\n"
                   "bindphoneui_normal_bind_declar,\"bind %lld?\"\nbindphoneui_succ_hint,\"bound\"\n"
                   "bindphoneui_unbindsucc_hint,\"unbound\"\n");
@@ -62,7 +64,8 @@ protected:
     }
     static eng::ui::TextField* field(BindPhoneUI* ui, const char* panel) {
         eng::Node* verify = NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify");
-        return NodeHelper::find<eng::ui::TextField>(NodeHelper::GetChildByNameRecursion(verify, panel), "TextField_input");
+        return NodeHelper::find<eng::ui::TextField>(NodeHelper::GetChildByNameRecursion(verify, panel),
+                                                    "TextField_input");
     }
     static void press(BindPhoneUI* ui, const char* panel, const char* button) {
         auto* w = NodeHelper::find<eng::ui::Widget>(NodeHelper::GetChildByNameRecursion(ui, panel), button);
@@ -130,7 +133,8 @@ TEST_F(BindPhoneTest, ANumberWithLeadingZerosGoesOutAsTypedFirstAndAsItsValueAft
     EXPECT_EQ(shownSubs(ui), (std::vector<int>{3}));
     EXPECT_EQ(DataManager::getInstance()->getPhoneNumber(), 13800138000LL);
     EXPECT_EQ(NodeHelper::find<eng::ui::Text>(ui, "Label_phonenum")->getString(), "13800138000");
-    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify")->getActionByTag(BindPhoneUI::kCountdownTag),
+    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify")
+                  ->getActionByTag(BindPhoneUI::kCountdownTag),
               nullptr);
     EXPECT_EQ(ui->getCountdownEnd(), eng::Clock::wallSeconds());
     runFrames(1);
@@ -233,8 +237,8 @@ TEST_F(BindPhoneTest, ANumberOfAnotherAccountIsMovedOverAfterConfirming) {
     });
     EXPECT_EQ(ui->getShowStatus(), BindPhoneUI::kConflictConfirm);
     EXPECT_EQ(shownSubs(ui), (std::vector<int>{5}));
-    eng::Node* info = NodeHelper::GetChildByNameRecursion(NodeHelper::GetChildByNameRecursion(ui, "Panel_conflict_confirm"),
-                                                          "Panel_inputpverify");
+    eng::Node* info = NodeHelper::GetChildByNameRecursion(
+        NodeHelper::GetChildByNameRecursion(ui, "Panel_conflict_confirm"), "Panel_inputpverify");
     EXPECT_EQ(NodeHelper::find<eng::ui::Text>(info, "Label_name")->getString(), "Lee");
     EXPECT_EQ(NodeHelper::find<eng::ui::Text>(info, "Label_id")->getString(), "77");
     EXPECT_EQ(NodeHelper::find<eng::ui::Text>(info, "Label_vip")->getString(), "3");
@@ -275,7 +279,8 @@ TEST_F(BindPhoneTest, ABoundNumberIsShownAndUnbound) {
     EXPECT_EQ(ui->getShowStatus(), BindPhoneUI::kSendVerify);
     EXPECT_EQ(ui->getPhoneNumber(), 0);
     EXPECT_EQ(DataManager::getInstance()->getPhoneNumber(), 0);
-    EXPECT_NE(NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify")->getActionByTag(BindPhoneUI::kCountdownTag),
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify")
+                  ->getActionByTag(BindPhoneUI::kCountdownTag),
               nullptr);
 }
 

@@ -32,16 +32,19 @@ protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         ASSERT_GT(http_.start(), 0);
-        for (const char* file : {"publish/VerifyCodeUi.csb", "publish/MsgBoxUi_1_new.csb", "publish/LoadingUi.csb",
-                                 "publish/UI_new/loading.png", "publish/verifyCode/ver_code_box0.png",
-                                 "publish/verifyCode/ver_code_box1.png", "publish/verifyCode/ver_code_box2.png"})
+        for (const char* file :
+             {"publish/VerifyCodeUi.csb", "publish/MsgBoxUi_1_new.csb", "publish/LoadingUi.csb",
+              "publish/UI_new/loading.png", "publish/verifyCode/ver_code_box0.png",
+              "publish/verifyCode/ver_code_box1.png", "publish/verifyCode/ver_code_box2.png"})
             writeFile(std::string("res/") + file, bundled(file));
-        std::string texts = "verifycode_load_tip,\"loading the captcha\"\nverifycode_commit_tip,\"checking\"\n"
-                            "alert_title,\"Note\"\nverifycode_award,\"win %d coins\"\n"
-                            "verifycode_changelimit_tip,\"%d changes a day\"\n"
-                            "verifycode_changecode_tip,\"%d left, change?\"\nverifycode_task,\"tap in order\"\n";
+        std::string texts =
+            "verifycode_load_tip,\"loading the captcha\"\nverifycode_commit_tip,\"checking\"\n"
+            "alert_title,\"Note\"\nverifycode_award,\"win %d coins\"\n"
+            "verifycode_changelimit_tip,\"%d changes a day\"\n"
+            "verifycode_changecode_tip,\"%d left, change?\"\nverifycode_task,\"tap in order\"\n";
         for (int code = 0; code <= 6; ++code)
-            texts += "verifycode_result_tip" + std::to_string(code) + ",\"verdict " + std::to_string(code) + "\"\n";
+            texts += "verifycode_result_tip" + std::to_string(code) + ",\"verdict " + std::to_string(code) +
+                     "\"\n";
         writeFile("res/config/String_new.csv", texts);
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -62,7 +65,8 @@ protected:
         data.award = 500;
         data.changeNumber = 3;
         data.changeAllowed = static_cast<uint8_t>(changeAllowed);
-        for (const char* w : {"a_water", "a_fire", "b_wood", "b_gold"}) data.targets.items[data.targets.count++].word.Assign(w);
+        for (const char* w : {"a_water", "a_fire", "b_wood", "b_gold"})
+            data.targets.items[data.targets.count++].word.Assign(w);
         for (const char* w : {"age ", "st", "mess", "dige", "x_1", "x_2", "x_3", "x_4"})
             data.candidates.items[data.candidates.count++].word.Assign(w);
         return data;
@@ -292,7 +296,8 @@ TEST_F(CaptchaTest, ANewPuzzleIsRefusedWhenNotAllowedAndOtherwiseAskedForAfterCo
     inject(answer);
     EXPECT_FALSE(LoadingUI::hasInstance());
     EXPECT_EQ(DataManager::getInstance()->getVerifyCodeState(), 9);
-    EXPECT_EQ(std::string(DataManager::getInstance()->getVerifyCodeGameData().pictureBase.View()), http_.url("/pic/"));
+    EXPECT_EQ(std::string(DataManager::getInstance()->getVerifyCodeGameData().pictureBase.View()),
+              http_.url("/pic/"));
     ASSERT_NE(lastBox(), nullptr);
     EXPECT_EQ(lastBox()->getRichContent(), "verdict 2");
     lastBox()->removeFromParent();
@@ -333,11 +338,17 @@ TEST_F(CaptchaTest, PicturesAreFetchedAndAFailedOneIsReportedOnlyWhenItsWordExis
     runFrames(3, 0.f);
     for (auto& p : sentPackets()) EXPECT_NE(p->cmd, 1913);
     std::sort(reports.begin(), reports.end());
-    EXPECT_EQ(reports, (std::vector<std::pair<int32_t, std::string>>{
-                           {0, "age "}, {0, "dige"}, {0, "mess"}, {0, "st"},
-                           {404, "a_fire"}, {404, "b_gold"}, {404, "x_1"}, {404, "x_2"}}));
+    EXPECT_EQ(reports, (std::vector<std::pair<int32_t, std::string>>{{0, "age "},
+                                                                     {0, "dige"},
+                                                                     {0, "mess"},
+                                                                     {0, "st"},
+                                                                     {404, "a_fire"},
+                                                                     {404, "b_gold"},
+                                                                     {404, "x_1"},
+                                                                     {404, "x_2"}}));
     auto* shown = NodeHelper::find<eng::ui::ImageView>(ui->getTopItems()[0], "item_img");
-    EXPECT_EQ(shown->getFileName(), eng::FileUtils::getInstance().getWritablePath(true) + "TopCodeImage_0.png");
+    EXPECT_EQ(shown->getFileName(),
+              eng::FileUtils::getInstance().getWritablePath(true) + "TopCodeImage_0.png");
     EXPECT_EQ(shown->getRotation(), 0.f);
     auto* failed = NodeHelper::find<eng::ui::ImageView>(ui->getTopItems()[1], "item_img");
     EXPECT_EQ(failed->getFileName(), "publish/UI_new/loading.png");
@@ -349,8 +360,12 @@ TEST_F(CaptchaTest, PictureAddressesNeedOneUnderscoreAndEncodeTheWord) {
         const char* word;
         const char* url;
     } cases[] = {
-        {"ab_cd", "http://h/p/ab/ab_cd.png"}, {"abcd", ""}, {"a_b_c", ""}, {"", ""},
-        {"水_火", "http://h/p/%E6%B0%B4/%E6%B0%B4_%E7%81%AB.png"}, {"a b_../x", "http://h/p/a%20b/a%20b_..%2Fx.png"},
+        {"ab_cd", "http://h/p/ab/ab_cd.png"},
+        {"abcd", ""},
+        {"a_b_c", ""},
+        {"", ""},
+        {"水_火", "http://h/p/%E6%B0%B4/%E6%B0%B4_%E7%81%AB.png"},
+        {"a b_../x", "http://h/p/a%20b/a%20b_..%2Fx.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(VerifyCodeUI::getImageUrl("http://h/p/", c.word), c.url) << c.word;
 }

@@ -46,10 +46,15 @@ protected:
         sub->setName("Panel_subui");
         sub->setContentSize(eng::Size(600, 800));
         root_->addChild(sub);
-        for (auto [name, tag] : std::initializer_list<std::pair<const char*, int>>{
-                 {"Button_hall", -1}, {"Button_mall", 2}, {"Button_activity", 3}, {"Button_mail", 9},
-                 {"Button_purchase", 16}, {"Button_reward", 0}, {"Button_vip", 40}, {"Button_download", 13},
-                 {"Button_more", 5}}) {
+        for (auto [name, tag] : std::initializer_list<std::pair<const char*, int>>{{"Button_hall", -1},
+                                                                                   {"Button_mall", 2},
+                                                                                   {"Button_activity", 3},
+                                                                                   {"Button_mail", 9},
+                                                                                   {"Button_purchase", 16},
+                                                                                   {"Button_reward", 0},
+                                                                                   {"Button_vip", 40},
+                                                                                   {"Button_download", 13},
+                                                                                   {"Button_more", 5}}) {
             auto* button = eng::ui::Button::create();
             button->setName(name);
             button->setTag(tag);
@@ -95,8 +100,9 @@ TEST_F(HallBarTest, TagsSelectOneBitOfSixtyFour) {
     struct Case {
         int tag;
         long long bit;
-    } cases[] = {{0, 1}, {9, 1 << 9}, {31, 1LL << 31}, {40, 1LL << 40}, {63, static_cast<long long>(1ULL << 63)},
-                 {64, 0}, {300, 0}, {-1, 0}};
+    } cases[] = {
+        {0, 1},  {9, 1 << 9}, {31, 1LL << 31}, {40, 1LL << 40}, {63, static_cast<long long>(1ULL << 63)},
+        {64, 0}, {300, 0},    {-1, 0}};
     for (const Case& c : cases) EXPECT_EQ(HallSubUI::bitOfTag(c.tag), c.bit) << c.tag;
 }
 

@@ -14,14 +14,15 @@ class InfoDialogsTest : public LobbyFixture {
 protected:
     void SetUp() override {
         LobbyFixture::SetUp();
-        for (const char* file : {"publish/MoreUi_1_new.csb", "publish/AboutUi_1_new.csb", "publish/ServiceUi_1_new.csb",
-                                 "publish/HelpUi_1.csb", "publish/UI_new/coins_icon2.png"})
+        for (const char* file :
+             {"publish/MoreUi_1_new.csb", "publish/AboutUi_1_new.csb", "publish/ServiceUi_1_new.csb",
+              "publish/HelpUi_1.csb", "publish/UI_new/coins_icon2.png"})
             roots_.write(std::string("res/") + file, bundled(file));
         scene_ = runScene();
     }
     void setLoginPlugin(const std::string& name) {
-        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getUserPluginName",
-                                                    "()Ljava/lang/String;", name);
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass,
+                                                    "getUserPluginName", "()Ljava/lang/String;", name);
     }
     template <class T>
     T* add(T* ui) {
@@ -175,7 +176,8 @@ TEST_F(InfoDialogsTest, TheServiceListShowsOneItemPerEntryWithTheFirstSeparatorH
         const char* xml;  // null: no file
         std::vector<std::pair<std::string, std::string>> contacts;
     } cases[] = {
-        {"<s><a><name>电话</name><value>400</value></a><b><value>x</value><name>QQ</name><value>123</value></b>"
+        {"<s><a><name>电话</name><value>400</value></a><b><value>x</value><name>QQ</name><value>123</value></"
+         "b>"
          "<c><name>微信</name></c></s>",
          {{"电话", "400"}, {"QQ", "123"}, {"微信", ""}}},
         {nullptr, {}},
@@ -204,7 +206,9 @@ TEST_F(InfoDialogsTest, TheServiceListShowsOneItemPerEntryWithTheFirstSeparatorH
         }
         EXPECT_FLOAT_EQ(list->getItemsMargin(), 30.f);
         // The model left the content panel for the list.
-        EXPECT_EQ(NodeHelper::find<eng::ui::Widget>(service, "Panel_content")->getChildByName("Panel_default"), nullptr);
+        EXPECT_EQ(
+            NodeHelper::find<eng::ui::Widget>(service, "Panel_content")->getChildByName("Panel_default"),
+            nullptr);
     }
 }
 

@@ -33,7 +33,8 @@ protected:
         LinkCaptureFixture::SetUp();
         writeFile("res/publish/AccountUi_1_new.csb", bundled("publish/AccountUi_1_new.csb"));
         writeFile("res/config/String_new.csv",
-                  "accountui_bar_format,\"bar %d\"\naccountui_777_format,\"777 %d\"\naccountui_banker_format,\"banker %d\"\n"
+                  "accountui_bar_format,\"bar %d\"\naccountui_777_format,\"777 "
+                  "%d\"\naccountui_banker_format,\"banker %d\"\n"
                   "accountui_account_hint,\"no phone\"\naccountui_newname_null,\"name needed\"\n");
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -67,7 +68,9 @@ protected:
     void answerPhone(int cmd, const char* phone) {
         CSProto::packs packet{};
         packet.cmd = static_cast<uint16_t>(cmd);
-        if (cmd == 1204) packet.Body<CSProto::CMD_DO_BIND_MOBILESC>().phone.Assign(std::string_view(phone, strlen(phone) + 1));
+        if (cmd == 1204)
+            packet.Body<CSProto::CMD_DO_BIND_MOBILESC>().phone.Assign(
+                std::string_view(phone, strlen(phone) + 1));
         if (cmd == 1205) packet.Body<CSProto::CMD_DO_REPLACE_ACCOUNTSC>().phone.Assign(phone);
         inject(packet);
     }
@@ -136,14 +139,17 @@ TEST_F(ProfileTest, TheVipBarRunsThroughAFullBarWhenTheShareFalls) {
         int cur, max;
         float share;
     } cases[] = {{150, 100, 100.f}, {0, 0, 0.f}, {-5, 0, 0.f}, {7, 0, 100.f}, {1, 3, 100.f / 3.f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(AccountUI::vipShare(c.cur, c.max), c.share) << c.cur << "/" << c.max;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(AccountUI::vipShare(c.cur, c.max), c.share) << c.cur << "/" << c.max;
 }
 
 TEST_F(ProfileTest, GenderAndNicknameChangesGoOutThroughTheirSenders) {
     DataManager::getInstance()->setGender(1);
     AccountUI* ui = openDialog();
     eng::Node* genders = NodeHelper::GetChildByNameRecursion(ui, "Panel_gender");
-    auto mark = [&](int tag) { return NodeHelper::GetChildByNameRecursion(genders->getChildByTag(tag), "Image_fg")->isVisible(); };
+    auto mark = [&](int tag) {
+        return NodeHelper::GetChildByNameRecursion(genders->getChildByTag(tag), "Image_fg")->isVisible();
+    };
     EXPECT_TRUE(mark(1));
     EXPECT_FALSE(mark(2));
     genders->getChildByTag(2)->setVisible(true);

@@ -23,7 +23,8 @@ protected:
         ScreenManager::s_isScreenKeep = -1;
         auto& java = platform::JavaHost::getInstance();
         for (const char* m : {"setBrightness", "setScreenWake"})
-            java.setMethod(platform::JavaHost::kDeviceManagerClass, m, std::string("(") + (m[3] == 'B' ? "I" : "Z") + ")V",
+            java.setMethod(platform::JavaHost::kDeviceManagerClass, m,
+                           std::string("(") + (m[3] == 'B' ? "I" : "Z") + ")V",
                            [](const platform::JavaArgs&) { return platform::JavaValue{}; });
         scene_ = runScene();
     }
@@ -37,8 +38,8 @@ protected:
     }
     static std::vector<int> brightnessCalls() {
         std::vector<int> out;
-        for (const auto& call : platform::JavaHost::getInstance().callsTo(platform::JavaHost::kDeviceManagerClass,
-                                                                         "setBrightness"))
+        for (const auto& call : platform::JavaHost::getInstance().callsTo(
+                 platform::JavaHost::kDeviceManagerClass, "setBrightness"))
             out.push_back(platform::javaInt(call.args.at(0)));
         return out;
     }
@@ -52,8 +53,8 @@ protected:
 TEST_F(SettingsTest, AFreshInstallShowsEverySwitchOnAndBothSlidersAtHalf) {
     SettingUpUI* ui = build();
     ASSERT_NE(ui, nullptr);
-    for (const char* name :
-         {"CheckBox_bgMusic", "CheckBox_effectMusic", "CheckBox_shake", "CheckBox_keepScreen", "CheckBox_noti"}) {
+    for (const char* name : {"CheckBox_bgMusic", "CheckBox_effectMusic", "CheckBox_shake",
+                             "CheckBox_keepScreen", "CheckBox_noti"}) {
         ASSERT_NE(control<CheckBox>(ui, name), nullptr) << name;
         EXPECT_TRUE(control<CheckBox>(ui, name)->isSelected()) << name;
     }
@@ -114,7 +115,8 @@ TEST_F(SettingsTest, BrightnessZeroIsStoredAsZeroAndAppliedAsOne) {
     EXPECT_EQ(brightnessCalls(), (std::vector<int>{70, 1}));
     // Keep-screen off reaches the device.
     ASSERT_TRUE(eng::ui::simulateClick(control<CheckBox>(ui, "CheckBox_keepScreen")));
-    auto wake = platform::JavaHost::getInstance().callsTo(platform::JavaHost::kDeviceManagerClass, "setScreenWake");
+    auto wake =
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kDeviceManagerClass, "setScreenWake");
     ASSERT_FALSE(wake.empty());
     EXPECT_FALSE(platform::javaBool(wake.back().args.at(0)));
 }

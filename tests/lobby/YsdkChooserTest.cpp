@@ -13,8 +13,9 @@ protected:
         LobbyFixture::SetUp();
         roots_.write("res/publish/AccountSystem_YSDK.csb", bundled("publish/AccountSystem_YSDK.csb"));
         roots_.write("res/config/PluginConfig.csv", "ysdk,,UserYsdk,12\n");
-        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getUserPluginName",
-                                                    "()Ljava/lang/String;", std::string("ysdk"));
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass,
+                                                    "getUserPluginName", "()Ljava/lang/String;",
+                                                    std::string("ysdk"));
         platform::PluginClass cls;
         cls.login = true;
         platform::PluginHost::getInstance().defineClass("UserYsdk", cls);
@@ -95,7 +96,9 @@ TEST_F(YsdkChooserTest, LogoutAsksTheSdk) {
     platform::JavaHost::getInstance().setResult(AccountSystemUiYSDK::kStaticCallClass, "logout",
                                                 CPrjCommonJNIHelper::kSignature, std::string());
     AccountSystemUiYSDK::Logout();
-    EXPECT_EQ(platform::JavaHost::getInstance().callsTo(AccountSystemUiYSDK::kStaticCallClass, "logout").size(), 1u);
+    EXPECT_EQ(
+        platform::JavaHost::getInstance().callsTo(AccountSystemUiYSDK::kStaticCallClass, "logout").size(),
+        1u);
 }
 
 }  // namespace
