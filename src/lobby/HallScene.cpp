@@ -188,6 +188,7 @@ bool HallScene::init() {
         this);
     addChild(m_rootWidget);
     m_subUi.init(m_rootWidget);
+    m_onlineGift.init(this, m_rootWidget);
     return true;
 }
 
@@ -455,6 +456,7 @@ void HallScene::initMsg() {
         m_subUi.onFunctionSwitches();
     });
     observe(912, [this](const CSProto::packs&) { m_subUi.refreshBadges(); });
+    observe(902, [this](const CSProto::packs&) { m_onlineGift.step(); });
 }
 
 void HallScene::onAttributes(const CSProto::packs& packet) {

@@ -14,6 +14,7 @@
 
 #include "core/HallEventTriggerManager.h"
 #include "engine/Scene.h"
+#include "lobby/HallOnlineGift.h"
 #include "lobby/HallSubUI.h"
 #include "net/MsgDispatcher.h"
 
@@ -95,6 +96,7 @@ public:
     // The feature bar: "Button_mall" opens the shop as a tap does.
     void openMall() { m_subUi.openMall(); }
     HallSubUI& getSubUi() { return m_subUi; }
+    HallOnlineGift& getOnlineGift() { return m_onlineGift; }
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
@@ -128,6 +130,7 @@ private:
     long long m_shownCoin = 0;
     std::vector<std::string> m_opened;
     HallSubUI m_subUi;
+    HallOnlineGift m_onlineGift;
     std::vector<std::string> m_entered;
     // The carousel's touch: start point, pressed marker.
     eng::Vec2 m_touchStart;
