@@ -189,6 +189,7 @@ bool HallScene::init() {
     addChild(m_rootWidget);
     m_subUi.init(m_rootWidget);
     m_onlineGift.init(this, m_rootWidget);
+    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
     return true;
 }
 
@@ -323,6 +324,7 @@ void HallScene::onLotteryResult(bool won) {
     }
     stopActionByTag(kLotteryHold);
     m_coinHolds[kLotteryHold] = false;
+    m_chatBar.dealDelayMsg();
 }
 
 void HallScene::onLotteryEnd(eng::Node* from) {
@@ -333,6 +335,7 @@ void HallScene::onLotteryEnd(eng::Node* from) {
         eng::Sequence::create({eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this] {
                                    m_coinHolds[kLotteryHold] = false;
                                    updateCoin(false, 0, -1);
+                                   m_chatBar.dealDelayMsg();
                                })});
     finish->setTag(kLotteryHold);
     runAction(finish);
@@ -454,7 +457,9 @@ void HallScene::initMsg() {
     observe(2200, [this](const CSProto::packs&) {
         onFunctionSwitches();
         m_subUi.onFunctionSwitches();
+        m_chatBar.onFunctionSwitches();
     });
+    observe(904, [this](const CSProto::packs& p) { m_chatBar.onChat(p.Body<CSProto::CMD_CHATSC>()); });
     observe(912, [this](const CSProto::packs&) { m_subUi.refreshBadges(); });
     observe(902, [this](const CSProto::packs&) { m_onlineGift.step(); });
 }

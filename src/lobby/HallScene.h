@@ -14,6 +14,7 @@
 
 #include "core/HallEventTriggerManager.h"
 #include "engine/Scene.h"
+#include "lobby/HallChatBar.h"
 #include "lobby/HallOnlineGift.h"
 #include "lobby/HallSubUI.h"
 #include "net/MsgDispatcher.h"
@@ -97,6 +98,7 @@ public:
     void openMall() { m_subUi.openMall(); }
     HallSubUI& getSubUi() { return m_subUi; }
     HallOnlineGift& getOnlineGift() { return m_onlineGift; }
+    HallChatBar& getChatBar() { return m_chatBar; }
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
@@ -131,6 +133,7 @@ private:
     std::vector<std::string> m_opened;
     HallSubUI m_subUi;
     HallOnlineGift m_onlineGift;
+    HallChatBar m_chatBar;
     std::vector<std::string> m_entered;
     // The carousel's touch: start point, pressed marker.
     eng::Vec2 m_touchStart;
