@@ -29,6 +29,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/AccountSystemUiYSDK.h"
 #include "lobby/LobbyUi.h"
+#include "lobby/StartUpdates.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
@@ -337,6 +338,8 @@ void MainMenuScene::setStatus(int status) {
             setStartGameBtnEnable(false);
             MsgHelper::SendLoginMsg();
             eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+            StartUpdates::checkGameSoPatchStatus();
+            StartUpdates::loadGamePlugins();
             armLoginTimeout();
             break;
         case kUpdateGame:
