@@ -1,6 +1,7 @@
 // The link's receive path (receive into the ring, cut, decipher, decode, dispatch to an observer)
 // for a stream of typical game packets, beside a bare loop that decodes the same packets (gateway
-// envelope, decipher, game packet) one by one: the link must stay within 2 times the bare loop.
+// envelope, decipher, game packet) one by one into packets kept for the purpose, as the link keeps
+// its own: the link must stay within 2 times the bare loop.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -119,18 +120,19 @@ BENCHMARK(BM_LinkReceivePath);
 void BM_BareDecode(benchmark::State& state) {
     const std::string key = peers::TestGateway::deriveKey(kSession);
     const auto frames = typicalFrames(key);
+    // Kept and decoded into again, as the link does: what is measured is decoding, not zeroing.
+    auto gateway = std::make_unique<KConnectProto::packs>();
+    auto game = std::make_unique<CSProto::packs>();
     for (auto _ : state) {
         int n = 0;
         for (const auto& f : frames) {
-            KConnectProto::packs gateway;
             unsigned int left = static_cast<unsigned int>(f.size());
-            gateway.Decode(f.data(), left);
-            const auto& proc = gateway.Body<KConnectProto::WX_CMD_PROCSC>();
+            gateway->DecodeReusing(f.data(), left);
+            const auto& proc = gateway->Body<KConnectProto::WX_CMD_PROCSC>();
             std::vector<char> plain = TC_Tea::decrypt(key.data(), proc.payload.data, proc.payload.len);
-            CSProto::packs game;
             unsigned int m = static_cast<unsigned int>(plain.size());
-            game.Decode(plain.data(), m);
-            n += game.cmd != 0;
+            game->DecodeReusing(plain.data(), m);
+            n += game->cmd != 0;
         }
         benchmark::DoNotOptimize(n);
     }

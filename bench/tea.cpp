@@ -1,7 +1,9 @@
 // The cipher's throughput beside a plain loop of the same round over the same blocks, chained the
-// same way: enciphering and deciphering a 4 KiB message must stay within 1.2 times the plain loop.
+// same way: enciphering and deciphering must stay within 1.2 times the plain loop, for messages of
+// 64 B and 256 B (the size of link packets) as for 4 KiB. Medians of interleaved repetitions.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -10,11 +12,10 @@
 
 namespace {
 
-constexpr size_t kPlainSize = 4096;
 const char kKey[17] = "0123456789abcdef";
 
-std::vector<char> plainText() {
-    std::vector<char> p(kPlainSize);
+std::vector<char> plainText(size_t size) {
+    std::vector<char> p(size);
     for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<char>(i * 31 + 7);
     return p;
 }
@@ -67,18 +68,17 @@ void plainDecipher(const unsigned char* in, size_t len, unsigned char* out) {
     }
 }
 
-void BM_TeaEncrypt(benchmark::State& state) {
+void BM_TeaEncrypt(benchmark::State& state, size_t kPlainSize) {
     eng::Random::seed(1);
-    auto plain = plainText();
+    auto plain = plainText(kPlainSize);
     for (auto _ : state) {
         auto c = TC_Tea::encrypt(kKey, plain.data(), plain.size());
         benchmark::DoNotOptimize(c.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
 }
-BENCHMARK(BM_TeaEncrypt);
 
-void BM_PlainRoundEncipher(benchmark::State& state) {
+void BM_PlainRoundEncipher(benchmark::State& state, size_t kPlainSize) {
     const size_t len = TC_Tea::oi_symmetry_encrypt2_len(kPlainSize);
     std::vector<unsigned char> in(len, 0x11), out(len);
     for (auto _ : state) {
@@ -87,11 +87,10 @@ void BM_PlainRoundEncipher(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
 }
-BENCHMARK(BM_PlainRoundEncipher);
 
-void BM_TeaDecrypt(benchmark::State& state) {
+void BM_TeaDecrypt(benchmark::State& state, size_t kPlainSize) {
     eng::Random::seed(1);
-    auto plain = plainText();
+    auto plain = plainText(kPlainSize);
     auto c = TC_Tea::encrypt(kKey, plain.data(), plain.size());
     for (auto _ : state) {
         auto p = TC_Tea::decrypt(kKey, c.data(), c.size());
@@ -99,9 +98,8 @@ void BM_TeaDecrypt(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
 }
-BENCHMARK(BM_TeaDecrypt);
 
-void BM_PlainRoundDecipher(benchmark::State& state) {
+void BM_PlainRoundDecipher(benchmark::State& state, size_t kPlainSize) {
     const size_t len = TC_Tea::oi_symmetry_encrypt2_len(kPlainSize);
     std::vector<unsigned char> in(len, 0x22), out(len);
     for (auto _ : state) {
@@ -110,14 +108,25 @@ void BM_PlainRoundDecipher(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlainSize));
 }
-BENCHMARK(BM_PlainRoundDecipher);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const size_t sizes[] = {64, 256, 4096};
+    for (size_t size : sizes) {
+        const std::string n = std::to_string(size);
+        benchmark::RegisterBenchmark(("BM_TeaEncrypt_" + n).c_str(), BM_TeaEncrypt, size);
+        benchmark::RegisterBenchmark(("BM_PlainRoundEncipher_" + n).c_str(), BM_PlainRoundEncipher, size);
+        benchmark::RegisterBenchmark(("BM_TeaDecrypt_" + n).c_str(), BM_TeaDecrypt, size);
+        benchmark::RegisterBenchmark(("BM_PlainRoundDecipher_" + n).c_str(), BM_PlainRoundDecipher, size);
+    }
     benchratio::Reporter reporter;
-    benchratio::run(argc, argv, reporter);
-    bool ok = reporter.check("BM_TeaEncrypt", "BM_PlainRoundEncipher", 1.2);
-    ok = reporter.check("BM_TeaDecrypt", "BM_PlainRoundDecipher", 1.2) && ok;
+    benchratio::runRepeated(argc, argv, reporter, 5);
+    bool ok = true;
+    for (size_t size : sizes) {
+        const std::string n = std::to_string(size);
+        ok = reporter.check("BM_TeaEncrypt_" + n, "BM_PlainRoundEncipher_" + n, 1.2) && ok;
+        ok = reporter.check("BM_TeaDecrypt_" + n, "BM_PlainRoundDecipher_" + n, 1.2) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -7,7 +7,12 @@ if(EXISTS ${SEEDS})
     file(COPY ${seeds} DESTINATION ${WORK})
   endif()
 endif()
-execute_process(COMMAND ${EXE} -max_total_time=${SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${WORK}
+# Inputs may grow to the sizes the formats allow (a packet of 32 KiB, texts of 2048 bytes, long lists).
+if(NOT MAXLEN)
+  set(MAXLEN 70000)
+endif()
+execute_process(COMMAND ${EXE} -max_total_time=${SECONDS} -max_len=${MAXLEN} -rss_limit_mb=2048
+                        -print_final_stats=1 ${WORK}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fuzz target ${EXE} failed with ${rc}")

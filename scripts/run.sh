@@ -3,10 +3,15 @@
 # test HTTP server (address directory and account system) on loopback with the road's scripts, and
 # runs hallcore on the bundled resources, which plays the road: start-up, start screen, directory,
 # guest login through the account system, authentication to the gateway, the hall with the
-# player's coins, a game card and the way back. It prints hallcore's trace and exits 0 when the
-# road was played, non-zero with the step that failed otherwise.
+# player's coins, a purchase in the shop (goods 101 through the scripted plug-in that pays, with
+# the payment-success dialog's rows), a game card and the way back. It prints hallcore's trace
+# and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
-#   bash scripts/run.sh                 the road (card 101, the fruit machine)
+# Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
+# server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
+# fish, and back to the hall through the game's own exit.
+#
+#   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine), then card 1101
 #   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
@@ -14,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "${HC_JOBS:-$(nproc)}" --target hallcore testgateway testhttp
+cmake --build --preset default -j "${HC_JOBS:-$(nproc)}" --target hallcore testgateway testhttp fishingserver
 mkdir -p build/writable
 bin=build/default
 
@@ -32,7 +37,9 @@ fi
 work=$(mktemp -d)
 gateway_pid=
 http_pid=
+fishing_pid=
 cleanup() {
+  [ -n "$fishing_pid" ] && kill "$fishing_pid" 2>/dev/null || true
   [ -n "$http_pid" ] && kill "$http_pid" 2>/dev/null || true
   [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -49,6 +56,15 @@ wait_for_line() {
   return 1
 }
 
+# The fishing server first: the directory gives its address.
+"$bin/tools/peers/fishingserver" --seconds 600 >"$work/fishing.out" 2>&1 &
+fishing_pid=$!
+if ! wait_for_line "$work/fishing.out" '^listening '; then
+  echo "road: failed at step \"servers\": the fishing server did not start" >&2
+  exit 4
+fi
+fishing_url=$(sed -n 's/^listening //p' "$work/fishing.out" | head -1)
+
 mkfifo "$work/gateway.in"
 "$bin/tools/peers/testgateway" --script tools/peers/scripts/lobby_road.txt <"$work/gateway.in" >"$work/gateway.out" 2>&1 &
 gateway_pid=$!
@@ -60,6 +76,7 @@ fi
 gateway_port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/gateway.out" | head -1)
 
 "$bin/tools/peers/testhttp" --script tools/peers/scripts/lobby_http.txt --var "gateway_port=$gateway_port" \
+  --var "buyu_addr=$fishing_url" \
   --seconds 600 >"$work/http.out" 2>&1 &
 http_pid=$!
 if ! wait_for_line "$work/http.out" 'listening on'; then
@@ -68,9 +85,30 @@ if ! wait_for_line "$work/http.out" 'listening on'; then
 fi
 http_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/http.out" | head -1)
 
-echo "servers: gateway 127.0.0.1:$gateway_port, directory and account system 127.0.0.1:$http_port"
+echo "servers: gateway 127.0.0.1:$gateway_port, directory and account system 127.0.0.1:$http_port, fishing $fishing_url"
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 101 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 "$@" || status=$?
 exec 7>&-
+# The other servers hold the gateway's input open too: stop it by its id.
+kill "$gateway_pid" 2>/dev/null || true
+wait "$gateway_pid" 2>/dev/null || true
+gateway_pid=
+if [ $status -ne 0 ] || [ $# -ne 0 ]; then
+  exit $status
+fi
+
+# The fishing game's visit: a fresh gateway whose card warp names the fishing map.
+mkfifo "$work/gateway2.in"
+"$bin/tools/peers/testgateway" --script tools/peers/scripts/lobby_road_fishing.txt --port "$gateway_port" \
+  <"$work/gateway2.in" >"$work/gateway2.out" 2>&1 &
+gateway_pid=$!
+exec 8>"$work/gateway2.in"
+if ! wait_for_line "$work/gateway2.out" '^port '; then
+  echo "road: failed at step \"servers\": the test gateway did not start again" >&2
+  exit 4
+fi
+"$bin/src/app/hallcore" --res res --writable build/writable \
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 1101 || status=$?
+exec 8>&-
 exit $status

@@ -16,7 +16,10 @@
 #include "core/ProcessSettings.h"
 #include "core/ScreenManager.h"
 #include "core/ServiceRegistry.h"
+#include "fishing/FishingModule.h"
 #include "core/StringHelper.h"
+#include "core/TC_Tea.h"
+#include "core/GameConfig.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -32,7 +35,9 @@
 #include "lobby/LobbyStandIns.h"
 #include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
+#include "net/LinkSocket.h"
 #include "net/LinkUi.h"
+#include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "ui/CustomParticleWidget.h"
@@ -172,34 +177,53 @@ void AppDelegate::onFileNotFound(eng::EventCustom& event) {
     }));
 }
 
+namespace {
+// The first character of a setting, or the default when it is missing or empty.
+char settingChar(const char* key, char fallback) {
+    const std::string value = GameConfig::getInstance()->getValue(key, "");
+    return value.empty() ? fallback : value[0];
+}
+}  // namespace
+
+void AppDelegate::applyLinkSettings() {
+    // The cipher fillers shared with the resource tool and the gateway are settings, with the
+    // values they always had as defaults; never logged.
+    TC_Tea::setFileKeyFiller(settingChar(kFileKeyFillerSetting, TC_Tea::kDefaultFileKeyFiller));
+    MsgHelper::setSessionKeyFiller(settingChar(kSessionKeyFillerSetting, MsgHelper::kDefaultSessionKeyFiller));
+    // libcurl's trace of the link only for a developer asking for it.
+    SM::CurlLinkSocket::setVerbose(DebugHelper::getInstance()->isDebug());
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     m_steps.clear();
     auto* director = eng::Director::getInstance();
     ServiceRegistry& services = ServiceRegistry::get();
 
-    // 1. The GL view, titled with the app's name.
+    // The GL view, titled with the app's name.
     if (!g_hasGLView) {
         g_hasGLView = true;
         g_glViewTitle = DM::DeviceManager::getInstance()->getAppName();
         step("glview");
     }
-    // 2. Frame statistics in debug builds; 60 frames a second.
+    // Frame statistics in debug builds; 60 frames a second.
     director->setDisplayStats(DebugHelper::getInstance()->isDebug());
     director->setAnimationInterval(1.0 / 60.0);
     step("frame_interval");
-    // 3. Writable sub-folder, folders, search paths, channel suffix.
+    // The file set-up: writable sub-folder, folders, search paths, channel suffix; then the link's
+    // settings.
     setupFileLookup();
+    applyLinkSettings();
     step("file_setup");
     // The packaged archive right after the file set-up, so "ori_res/" is filled before any scene.
     upzipData();
     step("unzip");
-    // 4.
+    // The design resolution of the hall.
     updateDesignResolutionSize(false);
     step("design_resolution");
-    // 5.
+    // The picture shown for missing pictures.
     eng::Sprite::setDefaultTexture(kDefaultPictureFile);
     step("default_picture");
-    // 6. The singletons and settings, in this order.
+    // The singletons and the sound and screen settings, in this order.
     // A singleton's step is recorded only when something made it.
     makeStep(services.startup.createNodeHelper, "node_helper");
     AudioManager::UpdateMusicVolume();
@@ -209,19 +233,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     makeStep(services.startup.createDataManager, "data_manager");
     makeStep(services.startup.createCommonMsgHelper, "common_msg_helper");
     makeStep(services.hall.createPayManager, "pay_manager");
-    // 7.
+    // The files the remove list names.
     FileHelper::RmFileByConfig();
     step("remove_files");
-    // 8.
+    // The custom widget classes of the layout reader.
     callService(services.startup.registerCustomWidgets);
     step("custom_widgets");
-    // 9.
+    // The random source, seeded from the time.
     eng::Random::seed(static_cast<long>(eng::Clock::wallSeconds()));
     step("random_seed");
-    // 10.
+    // The build type.
     loadBuildConfig();
     step("build_config");
-    // 11.
+    // The start screen.
     eng::Scene* start = callService(services.lobby.createMainMenuScene);
     if (start) director->runWithScene(start);
     step("start_scene");
@@ -300,6 +324,7 @@ void AppDelegate::registerServices() {
     registerBankerStandIns();
     registerTableStandIns();
     registerHallStandIns();
+    installFishingModule();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;
     services.startup.createNodeHelper = [] { NodeHelper::getInstance(); };

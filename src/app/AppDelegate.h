@@ -13,6 +13,11 @@
 
 class AppDelegate {
 public:
+    // Reads the link's cipher fillers from the settings table and switches libcurl's trace (start-up,
+    // right after the file set-up).
+    static void applyLinkSettings();
+    static constexpr const char* kFileKeyFillerSetting = "file_key_filler";
+    static constexpr const char* kSessionKeyFillerSetting = "session_key_filler";
     static constexpr const char* kArchiveName = "1.bin";
     static constexpr const char* kUnzippedKey = "hasUnzipGameRes";
     static constexpr int kMissingPictureTag = 129;

@@ -4,12 +4,22 @@
 
 #include <chrono>
 
+#include "app/FishingVisit.h"
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
+#include "core/FishingEntry.h"
+#include "core/GoodsManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
 #include "engine/Touch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "hall/MallUI.h"
+#include "hall/PayManager.h"
+#include "hall/PaySuccUI.h"
+#include "hall/PayTypeSelectUi.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "lobby/AccountSystemUi.h"
@@ -17,6 +27,7 @@
 #include "lobby/MainMenuScene.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
+#include "platform/JavaHost.h"
 #include "proto/KConnectProto.h"
 #include "proto/Layout.h"
 #include "ui/LoadingUI.h"
@@ -85,6 +96,11 @@ std::string RoadPlayer::commandName(unsigned cmd, bool fromClient) {
 
 void RoadPlayer::install() {
     if (!m_options.directory.empty()) MainMenuScene::setDirectoryOverride(m_options.directory);
+    // A purchase needs a pay plug-in on the device: the scripted one that pays, unless the Java
+    // side's script names others.
+    if (m_options.buyGoods >= 0 && DM::DeviceManager::getInstance()->getPluginsName().empty())
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPluginsName",
+                                                    "()Ljava/lang/String;", std::string("alipay"));
     MsgHelper::setSendTrace([this](unsigned cmd) {
         const std::string name = commandName(cmd, true);
         m_sink("send " + std::to_string(cmd) + (name.empty() ? "" : " " + name));
@@ -110,6 +126,16 @@ const char* RoadPlayer::stepName(Step step) {
             return "guest login to the hall";
         case Step::Hall:
             return "hall";
+        case Step::Shop:
+            return "buying in the shop";
+        case Step::Chooser:
+            return "choosing the pay plug-in";
+        case Step::Paying:
+            return "the payment and its credit";
+        case Step::Collect:
+            return "collecting the coins";
+        case Step::AfterPurchase:
+            return "the hall after the purchase";
         case Step::FishingHallBack:
             return "the card hall";
         case Step::Card:
@@ -196,6 +222,100 @@ bool RoadPlayer::tapCard() {
     return true;
 }
 
+void RoadPlayer::afterHall() {
+    if (m_options.openGame < 0) {
+        pass();
+        return;
+    }
+    if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
+        // The fishing hall: its more-games button leads to the hall with the game cards.
+        auto* more =
+            NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_gd");
+        if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
+            fail("the hall offers no game cards");
+            return;
+        }
+        enter(Step::FishingHallBack, "more games tapped");
+        return;
+    }
+    enter(Step::Card, "");
+}
+
+bool RoadPlayer::tapGoods() {
+    const GoodsManager::GoodsInfo* goods = GoodsManager::getInstance()->getGoodsInfo(m_options.buyGoods);
+    if (!goods) {
+        fail("the shop has no goods " + std::to_string(m_options.buyGoods));
+        return false;
+    }
+    eng::Scene* scene = running();
+    MallUI* mall = nullptr;
+    if (scene)
+        mall = dynamic_cast<MallUI*>(NodeHelper::GetChildByConditionRecursion(
+            scene, [](eng::Node* n) { return dynamic_cast<MallUI*>(n) != nullptr; }));
+    if (!mall || mall->isOpening()) return false;
+    eng::Node* cell = NodeHelper::GetChildByConditionRecursion(mall, [goods](eng::Node* n) {
+        if (n->getName() != "Goods_button1" && n->getName() != "Goods_button2" &&
+            n->getName() != "Panel_celldef")
+            return false;
+        auto* title = NodeHelper::find<eng::ui::Text>(n, "Label_title");
+        return NodeHelper::IsShow(n) && title && title->getString() == goods->title;
+    });
+    auto* widget = dynamic_cast<eng::ui::Widget*>(cell);
+    if (!widget) {
+        fail("the shop shows no cell for goods " + std::to_string(m_options.buyGoods));
+        return false;
+    }
+    m_sink("road: shop cell \"" + goods->title + "\" (" + MallUI::priceText(*goods) + ")");
+    return eng::ui::simulateClick(widget);
+}
+
+bool RoadPlayer::tapPayButton() {
+    eng::Scene* scene = running();
+    if (!scene) return false;
+    PayChooserBase* chooser = nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* c = dynamic_cast<PayChooserBase*>(child); c && c->isVisible()) chooser = c;
+    if (!chooser) {
+        // A goods paid directly: the order went out without a chooser.
+        if (m_framesInStep > kSettleFrames) enter(Step::Paying, "paying without a chooser");
+        return false;
+    }
+    if (chooser->isOpening()) return false;
+    auto* button =
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByConditionRecursion(chooser, [](eng::Node* n) {
+            return dynamic_cast<eng::ui::Button*>(n) && n->getName().rfind("paybutton", 0) == 0 &&
+                   NodeHelper::IsShow(n);
+        }));
+    if (!button) {
+        fail("the chooser offers no pay plug-in");
+        return false;
+    }
+    if (!eng::ui::simulateClick(button)) return false;
+    enter(Step::Paying, "pay plug-in chosen in " + chooser->getDescription());
+    return true;
+}
+
+bool RoadPlayer::tracePaySucc() {
+    PaySuccUI* dialog = PaySuccUI::getInstance();
+    if (!dialog || !dialog->getParent() || !dialog->isVisible()) return false;
+    m_sink("road: payment-success dialog");
+    eng::Node* root = dialog->getRootWidget();
+    if (eng::Node* info = NodeHelper::GetChildByNameRecursion(root, "Panel_info")) {
+        for (eng::Node* row : info->getChildren()) {
+            if (!row->isVisible()) continue;
+            auto* title = NodeHelper::find<eng::ui::Text>(row, "Label_title");
+            auto* content = NodeHelper::find<eng::ui::Text>(row, "Label_content");
+            m_sink("paysucc row: " + (title ? title->getString() : std::string()) + " " +
+                   (content ? content->getString() : std::string()));
+        }
+    }
+    for (const char* name : {"Label_rankinfo", "Label_coininfo"})
+        if (auto* line = NodeHelper::find<eng::ui::Text>(root, name))
+            m_sink("paysucc line: " + line->getString());
+    m_sink("paysucc total: " + std::to_string(dialog->getPaySucc().totalCoin));
+    return true;
+}
+
 bool RoadPlayer::frame() {
     if (m_done) return false;
     if (!m_started) {
@@ -232,22 +352,41 @@ bool RoadPlayer::frame() {
             if (m_framesInStep < kSettleFrames) break;
             m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
                    std::to_string(DataManager::getInstance()->getCoin()) + " coins");
-            if (m_options.openGame < 0) {
-                pass();
-                break;
-            }
-            if (HallScene::GetCurInstance() && HallScene::GetCurInstance()->getCardCount() == 0) {
-                // The fishing hall: its more-games button leads to the hall with the game cards.
-                auto* more = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(),
-                                                               "Button_gd");
-                if (!more || !NodeHelper::IsShow(more) || !eng::ui::simulateClick(more)) {
-                    fail("the hall offers no game cards");
-                    break;
+            if (m_options.buyGoods >= 0 && !m_bought) {
+                m_bought = true;
+                if (eng::Scene* hall = running()) {
+                    const eng::Size win = eng::Director::getInstance()->getWinSize();
+                    NodeHelper::alertMallUI(hall, eng::Vec2(win.width / 2, win.height / 2),
+                                            PayManager::ChannleCode[0]);
                 }
-                enter(Step::FishingHallBack, "more games tapped");
+                enter(Step::Shop, "shop opened");
                 break;
             }
-            enter(Step::Card, "");
+            afterHall();
+            break;
+        case Step::Shop:
+            if (tapGoods()) enter(Step::Chooser, "goods " + std::to_string(m_options.buyGoods) + " tapped");
+            break;
+        case Step::Chooser:
+            tapPayButton();
+            break;
+        case Step::Paying:
+            if (tracePaySucc()) enter(Step::Collect, "");
+            break;
+        case Step::Collect:
+            if (m_framesInStep == kSettleFrames) {
+                auto* ok =
+                    NodeHelper::find<eng::ui::Widget>(PaySuccUI::getInstance()->getRootWidget(), "Button_ok");
+                if (ok) eng::ui::simulateClick(ok);
+            }
+            if (m_framesInStep > kSettleFrames && !PaySuccUI::getInstance()->getParent()) {
+                m_sink("road: hall shows " + std::to_string(DataManager::getInstance()->getCoin()) +
+                       " coins after the purchase");
+                enter(Step::AfterPurchase, "");
+            }
+            break;
+        case Step::AfterPurchase:
+            afterHall();
             break;
         case Step::FishingHallBack:
             if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
@@ -261,6 +400,24 @@ bool RoadPlayer::frame() {
             if (tapCard()) enter(Step::Game, "card " + std::to_string(m_options.openGame) + " tapped");
             break;
         case Step::Game:
+            if (m_options.openGame == FishingVisit::kFishingSceneId) {
+                // The fishing game runs on its own link: its visit plays the room and leaves through
+                // the game's own exit, straight back to the hall (no warp).
+                if (!m_fishing && BY_InScene() && !inHall) {
+                    m_fishing = std::make_unique<FishingVisit>("", m_sink);
+                    m_fishing->adopt(dynamic_cast<eng::Scene*>(m_hallSeen));
+                }
+                if (m_fishing && m_fishing->step(eng::Director::getInstance()->getAnimationInterval())) {
+                    const bool ok = m_fishing->succeeded();
+                    m_fishing.reset();
+                    if (!ok) {
+                        fail("the fishing room");
+                        break;
+                    }
+                    enter(Step::BackToHall, "left the fishing game");
+                }
+                break;
+            }
             if (!scene || inHall || dynamic_cast<MainMenuScene*>(scene)) break;
             if (dynamic_cast<SlotScene*>(scene)) {
                 m_roomBet = false;

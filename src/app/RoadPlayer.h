@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "net/MsgDispatcher.h"
+
+class FishingVisit;
 
 namespace eng {
 class Node;
@@ -28,6 +31,7 @@ struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
     bool loginGuest = false;
     int openGame = -1;        // the scene id of the card to tap (-1: none)
+    int buyGoods = -1;        // the goods to buy in the shop (-1: none)
     double stepSeconds = 20;  // wall-clock time limit of one step
 };
 
@@ -50,13 +54,32 @@ public:
     static std::string commandName(unsigned cmd, bool fromClient);
 
 private:
-    enum class Step { StartScreen, Login, Hall, FishingHallBack, Card, Game, RoomRound, BackToHall, Done };
+    enum class Step {
+        StartScreen,
+        Login,
+        Hall,
+        Shop,
+        Chooser,
+        Paying,
+        Collect,
+        AfterPurchase,
+        FishingHallBack,
+        Card,
+        Game,
+        RoomRound,
+        BackToHall,
+        Done
+    };
     void enter(Step step, const std::string& line);
     void fail(const std::string& why);
     void pass();
     void watchLocks();
     void watchBoxes();
     bool tapCard();
+    void afterHall();
+    bool tapGoods();
+    bool tapPayButton();
+    bool tracePaySucc();
     // The fruit machine's round; true once the player has left through the exit box.
     bool playRoomRound();
     static const char* stepName(Step step);
@@ -73,7 +96,10 @@ private:
     std::set<const eng::Node*> m_boxesSeen;
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
+    bool m_bought = false;
     bool m_roomBet = false;
     uint32_t m_betRound = 0;
     MsgDispatcher::Callback m_onPacket;
+    // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
+    std::unique_ptr<FishingVisit> m_fishing;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -50,7 +51,7 @@ bool parseSeconds(const char* text, double& out) {
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
            "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
-           "                [--open-game ID] [--step-seconds S]\n"
+           "                [--open-game ID] [--buy ID] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -63,6 +64,8 @@ const char* Runner::usage() {
            "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
            "  --login guest   tap the guest login once the start screen offers it\n"
            "  --open-game ID  once in the hall, tap the card of that scene id, then come back\n"
+           "  --buy ID        once in the hall, open the shop and buy that goods item through the\n"
+           "                scripted plug-in that pays; the payment-success dialog's rows are traced\n"
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
            "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
            "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
@@ -128,6 +131,14 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
             }
             options.openGame = static_cast<int>(id);
             ++i;
+        } else if (std::strcmp(arg, "--buy") == 0) {
+            int64_t id = 0;
+            if (!parseInt64(value, id) || id < 0 || id > 2147483647) {
+                error = "--buy needs a goods id";
+                return false;
+            }
+            options.buyGoods = static_cast<int>(id);
+            ++i;
         } else if (std::strcmp(arg, "--step-seconds") == 0) {
             if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {
                 error = "--step-seconds needs a number above 0";
@@ -191,7 +202,11 @@ void Runner::reportSceneChange() {
 
 int Runner::run(const std::function<bool()>& startUp, const std::function<bool()>& afterFrame) {
     eng::Director* director = eng::Director::getInstance();
-    eng::FileUtils::getInstance().setResourceRoot(_options.resDir);
+    // An absolute root: a relative one would be taken relative to the search paths again by the
+    // readers that check a resolved name.
+    std::error_code absError;
+    const std::filesystem::path absRes = std::filesystem::absolute(_options.resDir, absError);
+    eng::FileUtils::getInstance().setResourceRoot(absError ? _options.resDir : absRes.string());
     if (!_options.javaScript.empty()) {
         int bad = platform::JavaHost::getInstance().applyScriptFile(_options.javaScript);
         if (bad != 0) {

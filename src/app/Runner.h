@@ -18,9 +18,10 @@ struct RunnerOptions {
     std::string directory;       // --directory URL: the address directory to query instead of the table
     std::string login;           // --login guest: tap the guest login once the start screen offers it
     int openGame = -1;           // --open-game ID: in the hall, tap the card of that scene id
+    int buyGoods = -1;           // --buy ID: in the hall, buy that goods item in the shop
     double stepSeconds = 20;     // --step-seconds S: the road's time limit per step
 
-    bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0; }
+    bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0; }
 };
 
 class Runner {

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         roadOptions.directory = options.directory;
         roadOptions.loginGuest = options.login == "guest";
         roadOptions.openGame = options.openGame;
+        roadOptions.buyGoods = options.buyGoods;
         roadOptions.stepSeconds = options.stepSeconds;
         road = std::make_unique<RoadPlayer>(roadOptions, [](const std::string& line) {
             std::fputs(line.c_str(), stdout);

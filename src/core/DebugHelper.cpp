@@ -17,13 +17,17 @@ DebugHelper::DebugHelper() {
 void DebugHelper::load() {
     m_text.clear();
 #if defined(HC_DEV_SWITCHES)
-    std::string sd = getSDCardPathJNI();
-    // Without external storage there is no switches file (never one at the file-system root).
-    if (sd.empty()) return;
-    std::string path = sd + kFileName;
+    std::string path = switchesFilePath(getSDCardPathJNI());
+    if (path.empty()) return;
     auto& files = eng::FileUtils::getInstance();
     if (files.isFileExist(path)) m_text = files.getStringFromFile(path);
 #endif
+}
+
+std::string DebugHelper::switchesFilePath(const std::string& externalStorage) {
+    // Without external storage there is no switches file (never one at the file-system root).
+    if (externalStorage.empty()) return std::string();
+    return externalStorage + kFileName;
 }
 
 void DebugHelper::reloadForTest() {

@@ -27,6 +27,9 @@ public:
     std::vector<std::string> getChatMsgKeyword();
     std::string getServerAddress();
 
+    // Where the switches file is on that external storage; "" when there is none.
+    static std::string switchesFilePath(const std::string& externalStorage);
+
     // Reads the file again and puts both in-memory switches back to their start values. Tests only.
     void reloadForTest();
 

@@ -1,9 +1,11 @@
 #include "core/DeviceManager.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
 #include "core/JniHelper.h"
+#include "core/Log.h"
 #include "core/StringHelper.h"
 #include "engine/UserDefault.h"
 #include "platform/AnalyticsSink.h"
@@ -140,7 +142,18 @@ int DeviceManager::getAppVersionCode() {
     return versionCodeOf(getAppVersion());
 }
 
+bool DeviceManager::isWebAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
 void DeviceManager::openUrl(const std::string& url) {
+    // Addresses come from the server and from downloaded files: only web addresses are opened.
+    if (!isWebAddress(url)) {
+        Log::log(Log::kWarn, "[DeviceManager] openUrl refused an address that is not http or https");
+        return;
+    }
     openUrlJNI(url);
 }
 

@@ -33,7 +33,9 @@ public:
     int getAppVersionCode();
     static int versionCodeOf(const std::string& version);
 
+    // Opens the address in the browser; only http and https addresses are opened.
     void openUrl(const std::string& url);
+    static bool isWebAddress(const std::string& url);
     void cpToPasteboard(const std::string& text);
     void registerXGPush(const std::string& account);
     void setTagXGPush(const std::string& tag);

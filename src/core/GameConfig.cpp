@@ -109,6 +109,6 @@ time_t GameConfig::getTimeValue(const std::string& key) const {
     t.tm_hour = f[3];
     t.tm_min = f[4];
     t.tm_sec = f[5];
-    t.tm_isdst = 0;
+    t.tm_isdst = -1;  // local time as the zone has it on that date, summer time included
     return std::mktime(&t);
 }

@@ -174,3 +174,8 @@ const GoodsManager::GoodsInfo* GoodsManager::getSuitableInfo(int yuan) const {
     auto it = goods.lower_bound(yuan);
     return it == goods.end() ? goods.rbegin()->second : it->second;
 }
+
+std::string GoodsManager::GoodsInfo::getContent() const {
+    if (DataManager::getInstance()->getTodayExchargeNum() == 0) return content;
+    return secondTextSwitch > 0 ? secondText : std::string();
+}

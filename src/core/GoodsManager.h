@@ -40,6 +40,12 @@ public:
         unsigned char amountSwitch = 0;
 
         int creditedAmount() const { return amountSwitch ? firstAmount : secondAmount; }
+        // The text the shop shows: the first text until the player's first charge of the day, then
+        // the second one where its switch is on (else nothing).
+        std::string getContent() const;
+        // text1 and text2 hold the coin picture and the hot badge.
+        const std::string& coinPicture() const { return text1; }
+        const std::string& hotPicture() const { return text2; }
     };
 
     struct GoodsPayInfo {

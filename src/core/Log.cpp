@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +22,20 @@ bool isNameChar(char c) {
 bool isSecretName(std::string name) {
     for (auto& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    static const char* const kWords[] = {"token", "password", "passwd", "pwd", "key", "sign", "session"};
+    static const char* const kWords[] = {"token", "password", "passwd", "pwd",    "key",
+                                         "sign",  "session",  "ticket", "card"};
     for (const char* w : kWords)
         if (name.find(w) != std::string::npos) return true;
+    // "sid" and "sig" only as a whole part of the name (sid, user_sid, gs_sig), not inside words
+    // like "side" or "sight".
+    for (const char* part : {"sid", "sig"}) {
+        for (size_t at = name.find(part); at != std::string::npos; at = name.find(part, at + 1)) {
+            const size_t end = at + 3;
+            const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(name[at - 1]));
+            const bool ends = end == name.size() || !std::isalnum(static_cast<unsigned char>(name[end]));
+            if (starts && ends) return true;
+        }
+    }
     return false;
 }
 

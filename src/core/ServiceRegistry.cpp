@@ -13,4 +13,5 @@ void ServiceRegistry::clear() {
     lobby = {};
     games = {};
     hall = {};
+    fishing = {};
 }

@@ -147,6 +147,12 @@ struct HallServices {
     std::function<eng::Scene*()> newChatRoomScene;
 };
 
+// What the fishing game reads of the player that the player state does not keep yet: the
+// more-games flag (1 when player attribute 30 of the role information is 0; empty slot: 0).
+struct FishingServices {
+    std::function<int()> moreGameFlag;
+};
+
 class ServiceRegistry {
 public:
     static ServiceRegistry& get();
@@ -158,6 +164,7 @@ public:
     LobbyServices lobby;
     GameServices games;
     HallServices hall;
+    FishingServices fishing;
 
     // Every slot empty. Tests only (the app fills them again at start-up).
     void clear();

@@ -62,10 +62,6 @@ size_t fillFor(size_t n) {
     return r == 0 ? 0 : 8 - r;
 }
 
-inline unsigned char randomByte() {
-    return static_cast<unsigned char>(eng::Random::nextInt() & 0xFF);
-}
-
 inline void encipherWords(uint32_t& y, uint32_t& z, const Key& k) {
     uint32_t sum = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -84,8 +80,11 @@ void encipher(const char* plainText, size_t n, const char* key, char* output, si
     auto* out = reinterpret_cast<unsigned char*>(output);
     const size_t fill = fillFor(n);
     unsigned char head[1 + 7 + kSaltSize];
-    head[0] = static_cast<unsigned char>((randomByte() & 0xF8) | fill);
-    for (size_t i = 0; i < fill + kSaltSize; ++i) head[1 + i] = randomByte();
+    // The fill and salt bytes drawn in one go (the same sequence as one draw per byte).
+    long draws[1 + 7 + kSaltSize];
+    eng::Random::nextInts(draws, 1 + fill + kSaltSize);
+    head[0] = static_cast<unsigned char>((draws[0] & 0xF8) | static_cast<long>(fill));
+    for (size_t i = 0; i < fill + kSaltSize; ++i) head[1 + i] = static_cast<unsigned char>(draws[1 + i] & 0xFF);
     const size_t headLen = 1 + fill + kSaltSize;
     const size_t bodyEnd = headLen + n;
     const size_t total = bodyEnd + kTailSize;
@@ -191,7 +190,7 @@ int decipher(const char* data, size_t len, const char* key, char* output, size_t
 
 template <bool kSecondMode>
 std::vector<char> encryptVector(const char* key, const char* plain, size_t n) {
-    std::vector<char> out(2 * (n + 8));
+    std::vector<char> out(1 + fillFor(n) + kSaltSize + n + kTailSize);  // the exact enciphered length
     size_t written = 0;
     encipher<kSecondMode>(plain, n, key, out.data(), written);
     out.resize(written);

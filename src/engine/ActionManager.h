@@ -42,7 +42,8 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
-    // One frame (the director's frame order, step 2).
+    // One frame of every running action (in the director's frame, after the render-thread queue and
+    // before the per-frame updates).
     void update(float dt);
 
 private:

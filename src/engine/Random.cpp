@@ -32,6 +32,11 @@ long Random::nextInt() {
     return static_cast<long>(step() >> 17);
 }
 
+void Random::nextInts(long* out, size_t n) {
+    std::lock_guard<std::mutex> lock(lockRef());
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<long>(step() >> 17);
+}
+
 double Random::next01() {
     std::lock_guard<std::mutex> lock(lockRef());
     return static_cast<double>(step()) / static_cast<double>(1ULL << 48);

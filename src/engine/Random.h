@@ -3,6 +3,7 @@
 // the same sequence as srand48/lrand48/drand48 of the C library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace eng {
@@ -13,6 +14,8 @@ public:
     static void seed(long value);
     // Like lrand48: the next number in [0, 2^31).
     static long nextInt();
+    // n values of nextInt in a row, under one lock (the same sequence as n calls).
+    static void nextInts(long* out, size_t n);
     // Like drand48: the next number in [0, 1).
     static double next01();
     // A number in [lo, hi], both included (lo when hi <= lo): lo + nextInt() % (hi - lo + 1).

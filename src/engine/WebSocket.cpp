@@ -335,6 +335,7 @@ struct WebSocket::Worker {
     asio::io_context ioc;
     std::shared_ptr<SessionBase> session;
     std::thread thread;
+    std::atomic<bool> finished{false};  // the link's work is over: nothing more will be posted
 
     ~Worker() {
         ioc.stop();
@@ -392,8 +393,15 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     }
     _worker->session->start();
     Worker* worker = _worker.get();
-    _worker->thread = std::thread([worker] { worker->ioc.run(); });
+    _worker->thread = std::thread([worker] {
+        worker->ioc.run();
+        worker->finished = true;
+    });
     return true;
+}
+
+bool WebSocket::hasWorkerFinished() const {
+    return !_worker || _worker->finished.load();
 }
 
 bool WebSocket::send(const std::string& text) {

@@ -77,6 +77,10 @@ public:
     // The close code of an ended link (1000 normal, 1006 lost without a close frame; 0 before).
     int getCloseCode() const { return _closeCode; }
 
+    // True once the link's worker has ended (or never started): every delivery it will make is
+    // already on the render queue, so one drain delivers the last of them.
+    bool hasWorkerFinished() const;
+
     // The limit for connecting and the opening handshake of the next init (seconds).
     void setConnectTimeout(double seconds) { _connectTimeoutSec = seconds; }
 

@@ -3,17 +3,6 @@
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
 #include "hall/ChatRoomScenes.h"
-#include "hall/PayManager.h"
-
-MallUI* MallUI::create() {
-    return eng::createRef<MallUI>();
-}
-
-bool MallUI::init() {
-    if (!Layer::init()) return false;
-    setName("MallUI");
-    return true;
-}
 
 GMUI* GMUI::create(long long playerId, const std::string& name, int vipLevel, const std::string& text) {
     GMUI* ui = eng::createRef<GMUI>();
@@ -49,20 +38,6 @@ void RankUI::close() {
     auto onClose = m_onClose;
     removeFromParent();
     if (onClose) onClose();
-}
-
-PaySuccUI* PaySuccUI::getInstance() {
-    static PaySuccUI* instance = [] {
-        PaySuccUI* ui = eng::createRef<PaySuccUI>();
-        ui->retain();
-        ui->setName("PaySuccUI");
-        return ui;
-    }();
-    return instance;
-}
-
-void PaySuccUI::close() {
-    removeFromParent();
 }
 
 ChatRoomScene* ChatRoomScene::getInstance() {

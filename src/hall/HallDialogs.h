@@ -1,6 +1,6 @@
 // Stand-ins for the hall services' dialogs that other parts open until the hall's own exist: the
-// shop, the moderator console, the rank dialog and the payment-success dialog. Each is a named layer
-// with the operations the other parts call.
+// moderator console and the rank dialog. Each is a named layer with the operations the other parts
+// call.
 #pragma once
 
 #include <functional>
@@ -8,13 +8,6 @@
 
 #include "core/ServiceRegistry.h"
 #include "engine/Scene.h"
-
-class MallUI : public eng::Layer {
-public:
-    static MallUI* create();
-    bool init() override;
-    std::string getDescription() const override { return "MallUI"; }
-};
 
 class GMUI : public eng::Layer {
 public:
@@ -49,34 +42,4 @@ private:
     int m_panel = 0;
     int m_page = 0;
     std::function<void()> m_onClose;
-};
-
-class PaySuccUI : public eng::Layer {
-public:
-    using PaySucc = PaySuccInfo;
-
-    // The dialog singleton (kept for the whole run).
-    static PaySuccUI* getInstance();
-    std::string getDescription() const override { return "PaySuccUI"; }
-
-    void setPaySucc(const PaySucc& info) { m_info = info; }
-    const PaySucc& getPaySucc() const { return m_info; }
-    void setStartGainCoinCallback(std::function<void()> callback) { m_startGain = std::move(callback); }
-    void runStartGainCoinCallback() {
-        if (m_startGain) m_startGain();
-    }
-    void setEventCallBack(std::function<void()> callback) { m_event = std::move(callback); }
-    void setGainCoinEndCallback(std::function<void(eng::Node*, long long)> callback) {
-        m_gainEnd = std::move(callback);
-    }
-    long long getCoinBeforeCharge() const { return m_coinBefore; }
-    void setCoinBeforeCharge(long long coins) { m_coinBefore = coins; }
-    void close();
-
-private:
-    PaySucc m_info;
-    std::function<void()> m_startGain;
-    std::function<void()> m_event;
-    std::function<void(eng::Node*, long long)> m_gainEnd;
-    long long m_coinBefore = 0;
 };

@@ -3,13 +3,15 @@
 #include "core/ServiceRegistry.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/HallDialogs.h"
+#include "hall/MallUI.h"
 #include "hall/PayManager.h"
+#include "hall/PaySuccUI.h"
 
 void registerHallStandIns() {
     HallServices& hall = ServiceRegistry::get().hall;
     hall.createPayManager = [] { PayManager::getInstance(); };
     hall.pay = [](const GoodsManager::GoodsInfo& goods) { PayManager::getInstance()->pay(goods); };
-    hall.getNeedPayChannel = [] { return PayManager::getInstance()->getNeedPayChannel(); };
+    hall.getNeedPayChannel = [] { return PayManager::getInstance()->getNeedPayChannel() ? 1 : 0; };
     hall.setChannelCode = [](const char* code) { PayManager::getInstance()->setChannelCode(code); };
     hall.isChinaMobile = [] { return PayManager::getInstance()->isChinaMobile(); };
     hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
@@ -24,7 +26,14 @@ void registerHallStandIns() {
     hall.rankSetCloseCallBack = [](eng::Node* node, std::function<void()> onClose) {
         if (auto* rank = dynamic_cast<RankUI*>(node)) rank->setCloseCallBack(std::move(onClose));
     };
-    hall.paySuccSetPaySucc = [](const PaySuccInfo& info) { PaySuccUI::getInstance()->setPaySucc(info); };
+    hall.paySuccSetPaySucc = [](const PaySuccInfo& info) {
+        PaySuccUI::PaySucc succ;
+        for (int value : info.values) succ.gains.push_back(static_cast<uint32_t>(value));
+        succ.rank = info.value;
+        succ.coinInfo = info.first;
+        succ.totalCoin = info.second;
+        PaySuccUI::getInstance()->setPaySucc(succ);
+    };
     hall.paySuccSetStartGainCoinCallback = [](std::function<void()> fn) {
         PaySuccUI::getInstance()->setStartGainCoinCallback(std::move(fn));
     };

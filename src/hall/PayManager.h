@@ -1,32 +1,95 @@
-// Stand-in for the purchase flow until the hall services' own exists: the singleton that start-up
-// creates, the pay-channel code a selling screen stamps, the carrier checks, and a record of the goods
-// it was asked to buy.
+// The purchase flow: the one object through which the player buys goods with real money. A goods
+// is paid through a chosen pay plug-in (directly or through a chooser), an order asked of the game
+// server (1601), paid through the channel the server names (a plug-in, a web page or the browser,
+// or the prepaid-card form), reported back to the server (1602), and reconciled with the server's
+// charge notice (910) so that analytics hears of each charge success exactly once. The coins are
+// credited by the server; the payment-success dialog is opened by the app-wide message handling.
+// Render thread only.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/GoodsManager.h"
+#include "engine/EventDispatcher.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 
 class PayManager {
 public:
-    static PayManager* getInstance();
+    using OrderRecord = std::map<std::string, std::string>;
+    using PayEndCallback = std::function<void(int, const std::string&, const std::string&, const std::string&,
+                                              const std::string&, const std::string&, const std::string&)>;
 
-    // Starts the purchase of the goods (the stand-in notes its id).
-    void pay(const GoodsManager::GoodsInfo& goods);
-    // Non-zero when a selling screen must stamp a pay-channel code first.
-    int getNeedPayChannel() const { return 0; }
+    // The codes a selling screen stamps before the next order ("001" to "011").
+    static const char* const ChannleCode[11];
+    static constexpr int kAppStorePlatform = 156;
+    static constexpr int kLockMs = 10000;
+    static constexpr int kChooserZOrder = 103;
+    static constexpr int kWebPageZOrder = 111;
+    static constexpr int kDownloadZOrder = 108;
+    static constexpr int kDownloadTag = 256;
+    static constexpr std::size_t kMaxPendingOrders = 200;
+
+    static PayManager* getInstance();
+    ~PayManager();
+
     void setChannelCode(const char* code) { m_channelCode = code ? code : ""; }
     const std::string& getChannelCode() const { return m_channelCode; }
+    void setNeedPayChannel(bool need) { m_needPayChannel = need; }
+    bool getNeedPayChannel() const { return m_needPayChannel; }
+
+    void pay(const GoodsManager::GoodsInfo& goods);
+    void pay(int goodsId, const char* pluginName);
+    void paySure(int goodsId, const char* pluginName) { pay(goodsId, pluginName); }
+    void payApkUpdate(std::string url);
+    // The end of the full package's download: installed when its digest is the announced one,
+    // else its address opens in the browser.
+    static void onPackageDownloaded(bool ok, const std::string& path, const std::string& url);
+
+    void onGetPayOrder(const KConnectProto::packs& gateway, const CSProto::packs& game);
+    void channelPay(OrderRecord& order);
+    void onPayEnd(int resCode, int chargePlatform, const char* payCode, int goodsId, const char* outerOrderId,
+                  const char* innerOrderId);
+    void setPayEndCallback(PayEndCallback callback) { m_payEndCallback = std::move(callback); }
+    int verifyIapByLocal();
+
     bool isChinaMobile() const;
     bool isChinaUnicom() const;
     bool isChinaTelecom() const;
+    int getOperaterType() const;
 
-    const std::vector<int>& getPaidGoods() const { return m_paid; }
+    // The order record built from a 1601 answer (the goods looked up by its id).
+    static OrderRecord buildOrderRecord(const CSProto::CMD_PAYCENTER_GEN_ORDERSC& answer);
+    // The last order record handed to a paying channel (the prepaid answer reads it).
+    const OrderRecord& getLastOrder() const { return m_lastOrder; }
+    const std::vector<std::string>& getSuccOrderIds() const { return m_succOrderIds; }
+    const std::vector<std::string>& getRequestOrderIds() const { return m_requestOrderIds; }
+
+    // Tests: forgets the orders and the codes, and registers the observers again.
     void resetForTest();
 
 private:
-    PayManager() = default;
+    PayManager();
+    void registerObservers();
+    void onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice);
+    void onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAYSC& answer);
+    void openChooser(eng::Node* chooser, int goodsId, int animType);
+    static void remember(std::vector<std::string>& list, const std::string& orderId);
+
     std::string m_channelCode;
-    std::vector<int> m_paid;
+    bool m_needPayChannel = true;
+    PayEndCallback m_payEndCallback;
+    std::vector<std::string> m_succOrderIds;
+    std::vector<std::string> m_requestOrderIds;
+    OrderRecord m_lastOrder;
+    // The prepaid order waiting for its 1604 answer ("" when none).
+    std::string m_pendingPrepaidOrder;
+    eng::ListenerId m_authListener = eng::kNoListener;
+    MsgDispatcher::Callback m_onOrder;
+    MsgDispatcher::Callback m_onCharged;
+    MsgDispatcher::Callback m_onPrepaid;
+    MsgDispatcher::Callback m_onReceipt;
 };

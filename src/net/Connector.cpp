@@ -23,7 +23,10 @@ constexpr uint32_t kMask = Connector::kRingSize - 1;
 constexpr size_t kEncodeRoom = 65536;
 }  // namespace
 
-Connector::Connector() : m_ring(new char[kRingSize]) {
+Connector::Connector()
+    : m_ring(new char[kRingSize]),
+      m_inGateway(std::make_unique<KConnectProto::packs>()),
+      m_inGame(std::make_unique<CSProto::packs>()) {
     init();
     ensureScheduled();
 }
@@ -167,7 +170,11 @@ bool Connector::stepAuthenticate() {
         // Nothing went out: the next frame builds it anew. A part already sent is finished instead.
         if (m_authOffset == 0) m_authOut.clear();
     } else {
+        // A hard failure is a lost link, reported like a failed send (never a silently dead one).
+        Log::log(Log::kWarn, "[Connector] authentication send failed: %d", rc);
         m_connected = false;
+        onLostConnect();
+        return false;
     }
     return true;
 }
@@ -256,16 +263,32 @@ bool Connector::stepCut() {
 
 bool Connector::deliver(const char* data, uint32_t length) {
     const uint64_t epoch = m_epoch;
-    KConnectProto::packs gateway;
+    // The packets are kept and decoded into again (a fresh pair would zero some 74 KB per packet);
+    // a delivery made from inside an observer's callback gets a pair of its own.
+    std::unique_ptr<KConnectProto::packs> ownGateway;
+    std::unique_ptr<CSProto::packs> ownGame;
+    const bool nested = m_delivering;
+    if (nested) {
+        ownGateway = std::make_unique<KConnectProto::packs>();
+        ownGame = std::make_unique<CSProto::packs>();
+    }
+    KConnectProto::packs& gateway = nested ? *ownGateway : *m_inGateway;
+    CSProto::packs& game = nested ? *ownGame : *m_inGame;
+    struct Delivering {
+        bool& flag;
+        bool was;
+        explicit Delivering(bool& f) : flag(f), was(f) { flag = true; }
+        ~Delivering() { flag = was; }
+    } delivering(m_delivering);
     unsigned int left = length;
     try {
-        gateway.Decode(data, left);
+        gateway.DecodeReusing(data, left);
     } catch (const KConnectProto_Invalid& e) {
         Log::log(Log::kError, "[Connector] %s", e.what());
         if (m_onDecodeFail) m_onDecodeFail(*this);
         return m_epoch == epoch;
     }
-    CSProto::packs game;
+    if (gateway.cmd != KConnectProto::WX_CMD_PROC) game.Clear();  // no game packet: a fresh one
     if (gateway.cmd == KConnectProto::WX_CMD_PROC) {
         const auto& proc = gateway.Body<KConnectProto::WX_CMD_PROCSC>();
         try {
@@ -273,10 +296,10 @@ bool Connector::deliver(const char* data, uint32_t length) {
                 std::vector<char> plain =
                     TC_Tea::decrypt(MsgHelper::messageEncryptKey, proc.payload.data, proc.payload.len);
                 unsigned int n = static_cast<unsigned int>(plain.size());
-                game.Decode(plain.data(), n);
+                game.DecodeReusing(plain.data(), n);
             } else {
                 unsigned int n = proc.payload.len;
-                game.Decode(proc.payload.data, n);
+                game.DecodeReusing(proc.payload.data, n);
             }
         } catch (const CSProto_Invalid& e) {
             Log::log(Log::kError, "[Connector] %s", e.what());

@@ -110,6 +110,10 @@ private:
     std::deque<Outgoing> m_sendQueue;
     size_t m_sendOffset = 0;  // bytes of the front packet already on the wire
     std::unique_ptr<char[]> m_ring;
+    // The packets each received frame is decoded into (kept, so no frame zeroes a whole union).
+    std::unique_ptr<KConnectProto::packs> m_inGateway;
+    std::unique_ptr<CSProto::packs> m_inGame;
+    bool m_delivering = false;
     uint32_t m_readIndex = 0;
     uint32_t m_writeIndex = 0;
     std::string m_address;

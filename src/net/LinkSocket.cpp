@@ -7,7 +7,7 @@
 namespace SM {
 
 namespace {
-std::atomic<bool> g_verbose{true};
+std::atomic<bool> g_verbose{false};
 
 void globalInitOnce() {
     static const bool done = [] {

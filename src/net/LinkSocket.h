@@ -29,7 +29,8 @@ public:
 
 using LinkSocketFactory = std::function<std::unique_ptr<LinkSocket>()>;
 
-// The libcurl connect-only easy handle: URL = the host, the port, a 5 s transfer timeout, verbose,
+// The libcurl connect-only easy handle: URL = the host, the port, a 5 s transfer timeout, verbose
+// only when the developer switches ask for it,
 // the library's connect timeout, TCP keep-alive with 10 s idle and interval.
 class CurlLinkSocket : public LinkSocket {
 public:
@@ -43,7 +44,8 @@ public:
     int send(const char* data, size_t len, size_t& sent) override;
     int recv(char* buffer, size_t len, size_t& got) override;
 
-    // libcurl's verbose trace of the handle (on, as the link has always run; tests may quiet it).
+    // libcurl's verbose trace of the handle: off unless start-up switches it on for a developer build
+    // whose switches file sets debug mode.
     static void setVerbose(bool on);
 
 private:

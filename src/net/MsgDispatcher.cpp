@@ -176,6 +176,7 @@ void MsgDispatcher::sendMsg(const KConnectProto::packc& packet, int tag) {
 void MsgDispatcher::addObserver(const sObserver& record) {
     sObserver copy = record;
     if (record.source != nullptr) copy.callback = *record.source;
+    copy.id = m_nextObserverId++;
     m_observers.push_back(std::move(copy));
 }
 
@@ -188,6 +189,7 @@ void MsgDispatcher::deleteObserver(const sObserver& record) {
         if (it->target != record.target || it->source != record.source) continue;
         if (it->gatewayCmd != record.gatewayCmd && it->gatewayCmd != kAnyCommand) continue;
         if (it->gameCmd != record.gameCmd && it->gameCmd != kAnyCommand) continue;
+        noteRemoved(*it);
         m_observers.erase(it);
         return;
     }
@@ -196,19 +198,36 @@ void MsgDispatcher::deleteObserver(const sObserver& record) {
 void MsgDispatcher::deleteAllObserverByTarget(void* target) {
     std::vector<sObserver> kept;
     kept.reserve(m_observers.size());
-    for (auto& o : m_observers)
-        if (o.target != target) kept.push_back(std::move(o));
+    for (auto& o : m_observers) {
+        if (o.target != target)
+            kept.push_back(std::move(o));
+        else
+            noteRemoved(o);
+    }
     m_observers = std::move(kept);
+}
+
+void MsgDispatcher::noteRemoved(const sObserver& record) {
+    if (m_dispatchDepth > 0) m_removedDuringPass.insert(record.id);
 }
 
 void MsgDispatcher::dispatch(const KConnectProto::packs& gateway, const CSProto::packs& game) {
     const int a = gateway.cmd;
     const int b = a == KConnectProto::WX_CMD_PROC ? static_cast<int>(game.cmd) : kAnyCommand;
     // A copy: callbacks may add or remove observers, themselves included, during this pass.
+    // An observer removed meanwhile is skipped for the rest of the pass.
     const std::vector<sObserver> observers = m_observers;
+    struct Depth {
+        MsgDispatcher& d;
+        explicit Depth(MsgDispatcher& dispatcher) : d(dispatcher) { ++d.m_dispatchDepth; }
+        ~Depth() {
+            if (--d.m_dispatchDepth == 0) d.m_removedDuringPass.clear();
+        }
+    } depth(*this);
     for (const auto& o : observers) {
         if (o.gatewayCmd != a && o.gatewayCmd != kAnyCommand) continue;
         if (o.gameCmd != b && o.gameCmd != kAnyCommand) continue;
+        if (m_removedDuringPass.count(o.id)) continue;
         if (o.callback) o.callback(gateway, game);
     }
 }

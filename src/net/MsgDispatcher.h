@@ -5,7 +5,9 @@
 // background and coming back. Scenes and dialogs remove their observers when they go away.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ public:
         int gatewayCmd = kAnyCommand;
         int gameCmd = kAnyCommand;
         Callback callback;
+        uint64_t id = 0;  // given by addObserver; tells one registration from another
 
         sObserver() = default;
         sObserver(void* t, const Callback* s, int gw, int game)
@@ -44,13 +47,15 @@ public:
               source(o.source),
               gatewayCmd(o.gatewayCmd),
               gameCmd(o.gameCmd),
-              callback(std::move(o.callback)) {}
+              callback(std::move(o.callback)),
+              id(o.id) {}
         sObserver& operator=(sObserver&& o) noexcept {
             target = o.target;
             source = o.source;
             gatewayCmd = o.gatewayCmd;
             gameCmd = o.gameCmd;
             callback = std::move(o.callback);
+            id = o.id;
             return *this;
         }
     };
@@ -98,6 +103,12 @@ private:
     double m_backgroundTime = 0.0;
     SM::Connector m_connector;
     std::vector<sObserver> m_observers;
+    // Observers removed while a dispatch pass runs: skipped for the rest of the pass (and of any
+    // pass it is nested in), so no callback reaches a target that went away.
+    std::set<uint64_t> m_removedDuringPass;
+    int m_dispatchDepth = 0;
+    uint64_t m_nextObserverId = 1;
+    void noteRemoved(const sObserver& record);
     std::string m_url;
     int m_connectTimes = 0;
     eng::ListenerId m_backgroundListener = eng::kNoListener;

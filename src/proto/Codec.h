@@ -609,6 +609,10 @@ struct PacketCodec {
     case id:                                 \
         body.template Get<T>().Decode(p, n); \
         return true;
+#define PROTO_CLEAR_BODY_CASE(id, T)                                                \
+    case id:                                                                        \
+        std::memset(static_cast<void*>(&body.template Get<T>()), 0, sizeof(T));     \
+        break;
 #define PROTO_PACKET_CODEC(P, BODIES)                                                                    \
     void P::Encode(char* buffer, unsigned int& length) const {                                           \
         ::ProtoCodec::PacketCodec<ProtoTraits, kHeadSize>::Encode(                                       \
@@ -634,6 +638,28 @@ struct PacketCodec {
     void P::DecodeHead(const char* data, unsigned int& length) {                                         \
         ::ProtoCodec::PacketCodec<ProtoTraits, kHeadSize>::Decode(                                       \
             *this, data, length, [](const char*, unsigned&) { return false; });                          \
+    }                                                                                                    \
+    void P::ClearBody() {                                                                                \
+        switch (cmd) {                                                                                   \
+            BODIES(PROTO_CLEAR_BODY_CASE)                                                                \
+            default:                                                                                     \
+                break;                                                                                   \
+        }                                                                                                \
+    }                                                                                                    \
+    void P::Clear() {                                                                                    \
+        ClearBody();                                                                                     \
+        std::memset(static_cast<void*>(this), 0,                                                         \
+                    static_cast<size_t>(reinterpret_cast<char*>(&body) - reinterpret_cast<char*>(this)));  \
+        SetDefault();                                                                                    \
+    }                                                                                                    \
+    void P::DecodeReusing(const char* data, unsigned int& length) {                                      \
+        std::memset(static_cast<void*>(this), 0,                                                         \
+                    static_cast<size_t>(reinterpret_cast<char*>(&body) - reinterpret_cast<char*>(this)));  \
+        SetDefault();                                                                                    \
+        unsigned int headLeft = length;                                                                  \
+        DecodeHead(data, headLeft);                                                                      \
+        ClearBody();                                                                                     \
+        Decode(data, length);                                                                            \
     }
 
 // ---- the game protocol's codec basics ----------------------------------------------------------

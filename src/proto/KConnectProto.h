@@ -275,6 +275,13 @@ struct packc {
     void Encode(char* buffer, unsigned int& length) const;
     void Decode(const char* data, unsigned int& length);
     void DecodeHead(const char* data, unsigned int& length);
+    // For a packet kept and decoded into again and again: afterwards it reads exactly as a fresh
+    // packet decoded from the same bytes, but only the head and the body the command picks are
+    // zeroed first (not the whole union).
+    void DecodeReusing(const char* data, unsigned int& length);
+    // Back to a fresh packet's state, zeroing the head and the current command's body only.
+    void Clear();
+    void ClearBody();
 };
 
 // What the gateway sends.
@@ -311,6 +318,13 @@ struct packs {
     void Encode(char* buffer, unsigned int& length) const;
     void Decode(const char* data, unsigned int& length);
     void DecodeHead(const char* data, unsigned int& length);
+    // For a packet kept and decoded into again and again: afterwards it reads exactly as a fresh
+    // packet decoded from the same bytes, but only the head and the body the command picks are
+    // zeroed first (not the whole union).
+    void DecodeReusing(const char* data, unsigned int& length);
+    // Back to a fresh packet's state, zeroing the head and the current command's body only.
+    void Clear();
+    void ClearBody();
 };
 
 }  // namespace KConnectProto

@@ -22,6 +22,9 @@
 #include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
+#include "core/TC_Tea.h"
+#include "core/GameConfig.h"
+#include "net/MsgHelper.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
@@ -94,6 +97,33 @@ TEST_F(AppDelegateTest, AStartUpStepOfASingletonIsRecordedOnlyWhenItWasMade) {
     EXPECT_FALSE(has("common_msg_helper"));
     EXPECT_FALSE(has("pay_manager"));
     EXPECT_TRUE(has("sound_settings"));
+}
+
+TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefaults) {
+    struct Case {
+        std::string config;
+        char fileFiller;
+        char sessionFiller;
+    } cases[] = {
+        {"other,1\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
+        {"file_key_filler,7\nsession_key_filler,x\n", '7', 'x'},
+        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        write("res/config/Config.csv", c.config);
+        GameConfig::getInstance()->reloadCfg();
+        TC_Tea::setFileKeyFiller('?');
+        MsgHelper::setSessionKeyFiller('?');
+        AppDelegate* app = AppDelegate::onLibraryLoaded();
+        AppDelegate::registerServices();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        EXPECT_EQ(TC_Tea::getFileKeyFiller(), c.fileFiller);
+        EXPECT_EQ(MsgHelper::getSessionKeyFiller(), c.sessionFiller);
+        AppDelegate::resetForTest();
+    }
+    TC_Tea::setFileKeyFiller(TC_Tea::kDefaultFileKeyFiller);
+    MsgHelper::setSessionKeyFiller(MsgHelper::kDefaultSessionKeyFiller);
 }
 
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndShowsTheStartScreen) {
@@ -393,10 +423,7 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     PayManager::getInstance()->resetForTest();
     callService(services.hall.setChannelCode, "003");
     EXPECT_EQ(PayManager::getInstance()->getChannelCode(), "003");
-    GoodsManager::GoodsInfo goods;
-    goods.id = 42;
-    callService(services.hall.pay, goods);
-    EXPECT_EQ(PayManager::getInstance()->getPaidGoods(), (std::vector<int>{42}));
+    EXPECT_EQ(callService(services.hall.getNeedPayChannel), 1);
     EXPECT_FALSE(callService(services.hall.isChinaMobile));
     EXPECT_NE(callService(services.hall.createMallUI), nullptr);
     // The chat records are one scene kept for the run, carrying its tag.

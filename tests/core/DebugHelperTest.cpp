@@ -84,6 +84,9 @@ TEST_F(DebugHelperTest, WithoutExternalStorageThereIsNoSwitchesFile) {
                                                 "()Ljava/lang/String;", std::string());
     DebugHelper::getInstance()->reloadForTest();
     EXPECT_FALSE(DebugHelper::getInstance()->isDebug());
+    // No path at all, rather than one at the file-system root.
+    EXPECT_EQ(DebugHelper::switchesFilePath(""), "");
+    EXPECT_EQ(DebugHelper::switchesFilePath("/sdcard"), "/sdcard/game_debug.ini");
 }
 
 #if !defined(HC_DEV_SWITCHES)

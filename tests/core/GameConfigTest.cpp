@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -50,6 +52,32 @@ TEST_F(GameConfigTest, GettersWithoutADefaultEnterMissingKeys) {
     EXPECT_DOUBLE_EQ(cfg()->getDoubleValue("nod", 1.5), 1.5);
     EXPECT_EQ(cfg()->getValue("nov", "dflt"), "dflt");
     EXPECT_EQ(cfg()->getValue("text"), "abc");
+}
+
+TEST_F(GameConfigTest, TimeValuesFollowTheLocalTimeZoneWithItsSummerTime) {
+    useConfig("end,2016-1-31 23:59:59\nsummer,2016-7-1 12:00:00\nwinter,2016-1-15 12:00:00\n");
+    struct Zone {
+        const char* tz;
+        time_t end, summer, winter;
+    } zones[] = {
+        {"CST-8", 1454255999, 1467345600, 1452830400},                     // UTC+8 all year
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1454281199, 1467367200, 1452855600},  // +1, +2 in summer
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.tz);
+        setenv("TZ", z.tz, 1);
+        tzset();
+        EXPECT_EQ(cfg()->getTimeValue("end"), z.end);
+        EXPECT_EQ(cfg()->getTimeValue("summer"), z.summer);
+        EXPECT_EQ(cfg()->getTimeValue("winter"), z.winter);
+    }
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(GameConfigTest, TimeValuesAreLocalTimeAndMissingFieldsCountAsZero) {

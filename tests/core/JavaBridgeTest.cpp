@@ -74,6 +74,21 @@ TEST_F(JavaBridgeTest, DeviceFactsComeFromTheJavaSideAndMissingOnesAreLogged) {
     EXPECT_EQ(host().logLines().back().priority, 3);
 }
 
+TEST_F(JavaBridgeTest, OnlyWebAddressesAreOpened) {
+    auto opened = [] {
+        int n = 0;
+        for (const auto& c : JavaHost::getInstance().calls()) n += c.method == "openUrl";
+        return n;
+    };
+    auto* dm = DM::DeviceManager::getInstance();
+    dm->openUrl("https://pay.example.com/order?id=1");
+    dm->openUrl("HTTP://Example.com/");
+    EXPECT_EQ(opened(), 2);
+    for (const char* refused : {"file:///sdcard/a.html", "javascript:alert(1)", "intent://x", "", "http:/x"})
+        dm->openUrl(refused);
+    EXPECT_EQ(opened(), 2);
+}
+
 TEST_F(JavaBridgeTest, HelperWrappersSkipMissingMethodsSilently) {
     host().removeMethod(JavaHost::kJniHelperClass, "getXGToken", "()Ljava/lang/String;");
     host().clearLog();

@@ -66,6 +66,9 @@ TEST(LogMask, SecretValuesAreMaskedWhateverTheirForm) {
         {"time 12:30:00", "time 12:30:00"},
         {"token=", "token="},
         {"Token=\"unterminated", "Token=\"***"},
+        {"gs_sig:abcd;signature=ef01;sight=x", "gs_sig:***;signature=***;sight=x"},
+        {"sid=9f8e&user_sid=1&side=left&inside=y", "sid=***&user_sid=***&side=left&inside=y"},
+        {"ticket: T-77 cardNo=6222 card_pwd=1", "ticket: *** cardNo=*** card_pwd=***"},
     };
     for (const auto& c : cases) EXPECT_EQ(Log::MaskSecrets(c.line), c.masked) << c.line;
 }

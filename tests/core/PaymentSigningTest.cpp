@@ -150,6 +150,8 @@ TEST_F(DevPrivateHelperTest, PrivateStringCarriesTheFieldsAndASignatureOverAccou
     const std::string head = "gs_acc:alice;gs_routeid:7;gs_cltpayview:3;gs_cltchan:1001;gs_uid:-42;gs_sig:";
     ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
     std::string sig = text.substr(head.size());
+    // Worked out with the openssl command line (DES-EDE3, ECB, the key zero-padded to 24 bytes).
+    EXPECT_EQ(sig, "/EMlUdWkfDmxh5udx7l2PTfVxlpZDrdK2MOkXAM9OW4=");
     std::string key = std::string(DevPrivateHelper::kDefaultKeyPrefix) + "alice";
     EXPECT_EQ(CPEncrypt::decrypt3(key, CBase64::decode(sig)), "gs_acc=alice&gs_routeid=7");
     EXPECT_EQ(sig.find('\n'), std::string::npos);
@@ -169,14 +171,17 @@ TEST_F(DevPrivateHelperTest, SigningKeyComesFromTheSettingAndIsCutToTwentyFour) 
 
 TEST_F(DevPrivateHelperTest, MobileMarketSignatureIsAlwaysThreeHexCharacters) {
     useConfig("");
-    for (long long id : {0LL, 1LL, -1LL, 123456789LL, 9223372036854775807LL}) {
+    // Hex of the first Base64 characters of the cipher, worked out with the openssl command line:
+    // for id 8 the cipher of "aY8XrY55" is "z23qx1xehW/kMgtwwWnFAw==", and "z2" is 7a 32.
+    struct {
+        long long id;
+        const char* sig;
+    } known[] = {{8, "7a3"}, {0, "422"}, {-1, "704"}, {123456789, "6f5"}};
+    for (const auto& k : known) EXPECT_EQ(DevPrivateHelper::genPrivateSigOfMM(k.id, "55"), k.sig) << k.id;
+    for (long long id : {1LL, 9223372036854775807LL}) {
         std::string sig = DevPrivateHelper::genPrivateSigOfMM(id, "55");
         ASSERT_EQ(sig.size(), 3u) << id;
         EXPECT_EQ(sig.find_first_not_of("0123456789abcdef"), std::string::npos) << sig;
-        // Hex of the first Base64 characters of the cipher.
-        std::string key = DevPrivateHelper::signingKey(std::to_string(id));
-        std::string b64 = CBase64::encode(CPEncrypt::encrypt3(key, "aY" + std::to_string(id) + "XrY55"));
-        EXPECT_EQ(sig, DevPrivateHelper::bin2str(b64.substr(0, 2)).substr(0, 3));
     }
     EXPECT_EQ(DevPrivateHelper::makeMMDevPrivateStr(8, "9", "v1", "o2"),
               "V2aY8XrY9XvcYv1XocYo2XsY" + DevPrivateHelper::genPrivateSigOfMM(8, "9"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "CoreFixture.h"
 #include "core/AudioManager.h"
 #include "core/FileHelper.h"
@@ -27,10 +29,16 @@ std::string pngHeader(uint32_t w, uint32_t h) {
 }
 
 TEST(ProcessSettingsStart, BuildSettingsAreFiveUntilTheBuildFileIsRead) {
-    EXPECT_EQ(BuildGameUiType, 5);
-    EXPECT_EQ(BuildGameUiVersion, 5);
-    EXPECT_EQ(CurrentGameUiType, 5);
-    EXPECT_FALSE(IsBuyuVersion);
+    // Checked in a fresh run of this program (the thread-safe death-test style starts the program
+    // again), so whatever other tests read before does not decide the outcome.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool startValues =
+                BuildGameUiType == 5 && BuildGameUiVersion == 5 && CurrentGameUiType == 5 && !IsBuyuVersion;
+            std::_Exit(startValues ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class ProcessSettingsTest : public CoreFixture {

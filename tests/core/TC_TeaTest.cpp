@@ -106,6 +106,8 @@ TEST_F(TeaTest, BlockCipherMatchesKnownAnswers) {
     } rows[] = {
         {std::string(16, '\0'), std::string(8, '\0'), "37bbe2e650de5682"},
         {kKey, std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8), "4a0dc21490bc397d"},
+        {std::string(16, '\xff'), std::string(8, '\xff'), "0f9da261bfff12e4"},
+        {"0123456789abcdef", "gateway!", "e4b65206a337fa4c"},
     };
     for (const auto& r : rows) {
         char out[8], back[8];
@@ -114,16 +116,6 @@ TEST_F(TeaTest, BlockCipherMatchesKnownAnswers) {
         TC_Tea::TeaDecryptECB(out, r.key.data(), back);
         EXPECT_EQ(std::string(back, 8), r.in);
     }
-}
-
-TEST_F(TeaTest, FirstRoundOfZeroBlockAgreesWithWorkedSteps) {
-    // The worked first round above, checked on the reference's arithmetic so that the hand steps and
-    // the code read the round the same way.
-    uint32_t y = 0, z = 0, sum = 0x9E3779B9u;
-    y += (z << 4) + (z ^ 0) + 0 + ((z >> 5) ^ sum);
-    EXPECT_EQ(y, 0x9E3779B9u);
-    z += (y << 4) + (y ^ 0) + 0 + ((y >> 5) ^ sum);
-    EXPECT_EQ(z, 0x1C75D7BDu);
 }
 
 TEST_F(TeaTest, MessagesMatchKnownAnswersInBothModes) {

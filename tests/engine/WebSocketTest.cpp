@@ -72,12 +72,11 @@ protected:
     static bool peerSeesOpenLinks(const peers::WebSocketPeer& peer, std::size_t n = 1) {
         return waitFor([&] { return peer.openCount() >= n; });
     }
-    // Frames for a while longer, to see that nothing more arrives.
-    static void settle(int frames = 50) {
-        for (int i = 0; i < frames; ++i) {
-            director()->step(kFrameDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    // Waits until the link's worker has ended, then delivers what it posted: after this nothing more
+    // can arrive, however loaded the machine.
+    static void settleEnded(const WebSocket& ws) {
+        ASSERT_TRUE(waitFor([&] { return ws.hasWorkerFinished(); })) << "the link's worker did not end";
+        director()->step(kFrameDt);
     }
     static void openLink(WebSocket& ws, Recorder& rec, const std::string& url) {
         ASSERT_TRUE(ws.init(rec, url));
@@ -156,6 +155,7 @@ TEST_F(WebSocketTest, ScriptedRepliesArriveInOrder) {
     options.echo = false;
     WebSocketPeer peer(options);
     peer.addReply("ping", {Reply::text("pong"), Reply::binary("b1"), Reply::text("pong2")});
+    peer.addReply("marker", {Reply::text("done")});
     ASSERT_TRUE(peer.start());
     WebSocket ws;
     Recorder rec;
@@ -163,9 +163,11 @@ TEST_F(WebSocketTest, ScriptedRepliesArriveInOrder) {
 
     ws.send("unscripted");
     ws.send("ping");
-    ASSERT_TRUE(waitFor([&] { return rec.events.size() == 4; }));
-    settle(20);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "text:pong", "binary:b1", "text:pong2"}));
+    // The marker's answer comes after anything the earlier messages could have brought.
+    ws.send("marker");
+    ASSERT_TRUE(waitFor([&] { return !rec.events.empty() && rec.events.back() == "text:done"; }));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string>{"open", "text:pong", "binary:b1", "text:pong2", "text:done"}));
 }
 
 TEST_F(WebSocketTest, ScriptAnswersEveryMessageAndMayAskThePeer) {
@@ -197,7 +199,7 @@ TEST_F(WebSocketTest, PeerCloseIsDeliveredOnceWithItsCodeAndStopsSending) {
     ASSERT_TRUE(peerSeesOpenLinks(peer));
     peer.closeAll(4000);
     ASSERT_TRUE(waitFor([&] { return rec.count("close") == 1; }));
-    settle();
+    settleEnded(ws);
     EXPECT_EQ(rec.count("close"), 1);
     EXPECT_EQ(rec.events.size(), 2u);
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
@@ -229,7 +231,7 @@ TEST_F(WebSocketTest, DroppedLinkIsDeliveredAsACloseWithTheAbnormalCode) {
     ASSERT_TRUE(peerSeesOpenLinks(peer));
     peer.dropAll();
     ASSERT_TRUE(waitFor([&] { return rec.count("close") == 1; }));
-    settle();
+    settleEnded(ws);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close"}));
     EXPECT_EQ(ws.getCloseCode(), 1006);
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
@@ -268,7 +270,7 @@ TEST_F(WebSocketTest, ConnectionRefusedIsReportedAsAnErrorWithoutAClose) {
     Recorder rec;
     ASSERT_TRUE(ws.init(rec, "ws://127.0.0.1:" + std::to_string(port) + "/"));
     ASSERT_TRUE(waitFor([&] { return !rec.events.empty(); }));
-    settle();
+    settleEnded(ws);
     EXPECT_EQ(rec.events,
               (std::vector<std::string>{
                   "error:" + std::to_string(static_cast<int>(WebSocket::ErrorCode::CONNECTION_FAILURE))}));
@@ -298,7 +300,7 @@ TEST_F(WebSocketTest, ClosingWhileConnectingEndsInACloseNotAnError) {
     ws.close();
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSING);
     ASSERT_TRUE(waitFor([&] { return !rec.events.empty(); }));
-    settle();
+    settleEnded(ws);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"close"}));
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
 }
@@ -321,7 +323,6 @@ TEST_F(WebSocketTest, InitRefusesAddressesItCannotUse) {
         EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED) << url;
         EXPECT_FALSE(ws.send("x")) << url;
     }
-    settle(5);
 }
 
 TEST_F(WebSocketTest, PathQueryAndSubProtocolReachTheServer) {
@@ -351,8 +352,8 @@ TEST_F(WebSocketTest, DestroyedClientReceivesNothingMore) {
     ASSERT_TRUE(ws->init(rec, peer.url()));
     for (int i = 0; i < 2000 && eng::RenderQueue::getInstance().pendingCount() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ws.reset();
-    settle();
+    ws.reset();  // joins the worker: everything it posted is queued
+    director()->step(kFrameDt);
     EXPECT_TRUE(rec.events.empty());
 }
 

@@ -115,6 +115,18 @@ TEST_F(ConnectorTest, SendFailureIsALostLinkAndTheLoginGoesOutSilently) {
     EXPECT_EQ(connector().getSendQueueSize(), 1u);
 }
 
+TEST_F(ConnectorTest, AHardFailureOfTheAuthenticationSendIsALostLink) {
+    dispatcher()->connect();
+    ASSERT_TRUE(connector().isConnected());
+    state_->sendResults = {55};  // CURLE_SEND_ERROR on the authentication
+    runFrames(1);
+    // Reported like a failed send: the dispatcher opened a new link, which authenticates again.
+    EXPECT_EQ(state_->connects, 2);
+    EXPECT_TRUE(connector().isConnected());
+    runFrames(1);
+    EXPECT_TRUE(connector().isAuthSent());
+}
+
 TEST_F(ConnectorTest, PacketSplitOverTwoReceivesIsDeliveredInTheFrameOfItsLastByte) {
     authenticate();
     delivered_.clear();
@@ -183,6 +195,29 @@ TEST_F(ConnectorTest, PacketsStraddlingTheRingEndArriveIntact) {
         dispatcher()->closeConnect();
         dispatcher()->setUrl("127.0.0.1:1");
     }
+}
+
+TEST_F(ConnectorTest, OneReceiveLargerThanTheRingWithTheRingAtItsStartLosesNothing) {
+    authenticate();
+    delivered_.clear();
+    connector().setRingPositionForTest(0);
+    CSProto::packs warp;
+    warp.cmd = 204;
+    warp.Body<CSProto::CMD_WARPSC>().mapId = 1101;
+    const std::string frame = peers::TestGateway::gameFrame(warp, "");
+    std::string burst;
+    size_t count = 0;
+    while (burst.size() < 70000) {
+        burst += frame;
+        ++count;
+    }
+    // One receive offers all 70 KB: the ring takes all but one byte of its room, so a full ring is
+    // never read as an empty one, and the rest comes in later receives.
+    state_->inbox.push_back(burst);
+    ASSERT_TRUE(stepUntil([&] { return delivered_.size() == count; }, 20)) << delivered_.size() << " of " << count;
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(state_->inbox.empty());
+    EXPECT_TRUE(connector().isConnected());
 }
 
 TEST_F(ConnectorTest, ARefusedAuthenticationIsNotSentAgainOnTheSameLink) {

@@ -205,9 +205,42 @@ TEST_F(DispatcherTest, SequenceNumbersCountEveryPacketFromZeroRefusedOnesInclude
 }
 
 TEST_F(DispatcherTest, PingStampFollowsTheMillisecondFormula) {
-    EXPECT_EQ(MsgHelper::PingStamp(1700000000123LL),
-              (static_cast<uint32_t>(1700000000ULL * 1000) % 10000000u) + 123u);
+    // Worked out by hand: whole seconds times 1000 cut to 32 bits, modulo 10,000,000, plus the
+    // milliseconds. 1,700,000,000,000 mod 2^32 = 3,487,918,080.
+    EXPECT_EQ(MsgHelper::PingStamp(1700000000123LL), 7918203u);
+    EXPECT_EQ(MsgHelper::PingStamp(1234567999LL), 4567999u);
+    EXPECT_EQ(MsgHelper::PingStamp(4294967296LL), 4967296u);
     EXPECT_EQ(MsgHelper::PingStamp(0), 0u);
+}
+
+TEST_F(DispatcherTest, AnObserverRemovedDuringAPassIsNotCalledInThatPass) {
+    auto state = useScriptedSocket();
+    dispatcher()->connect();
+    ASSERT_TRUE(connector().isConnected());
+    std::vector<std::string> calls;
+    int dialogA = 0, dialogB = 0, marker = 0;
+    const int proc = KConnectProto::WX_CMD_PROC;
+    // The first observer closes the other two "dialogs": one by its record, one by its target.
+    MsgDispatcher::Callback a = [&](const KConnectProto::packs&, const CSProto::packs&) { calls.push_back("A"); };
+    MsgDispatcher::Callback closer = [&](const KConnectProto::packs&, const CSProto::packs&) {
+        calls.push_back("closer");
+        dispatcher()->deleteObserver(MsgDispatcher::sObserver(&dialogA, &a, proc, 204));
+        dispatcher()->deleteAllObserverByTarget(&dialogB);
+    };
+    MsgDispatcher::Callback b = [&](const KConnectProto::packs&, const CSProto::packs&) { calls.push_back("B"); };
+    MsgDispatcher::Callback m = [&](const KConnectProto::packs&, const CSProto::packs& c) {
+        calls.push_back("marker " + std::to_string(c.cmd));
+    };
+    dispatcher()->addObserver(&closer, &closer, proc, 204);
+    dispatcher()->addObserver(&dialogA, &a, proc, 204);
+    dispatcher()->addObserver(&dialogB, &b, proc, 204);
+    dispatcher()->addObserver(&marker, &m, proc, 205);
+    CSProto::packs first, second;
+    first.cmd = 204;
+    second.cmd = 205;
+    state->inbox.push_back(peers::TestGateway::gameFrame(first, "") + peers::TestGateway::gameFrame(second, ""));
+    ASSERT_TRUE(stepUntil([&] { return !calls.empty() && calls.back() == "marker 205"; }, 10));
+    EXPECT_EQ(calls, (std::vector<std::string>{"closer", "marker 205"}));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(GatewayLinkTest, ObserversMatchByGatewayAndGameCommandWithWildcards) {
     EXPECT_EQ(calls, (std::vector<std::string>{"all", "games", "warps", "anyWarp", "all"}));
 }
 
-TEST_F(GatewayLinkTest, CallbackRemovingItsOwnTargetDoesNotStopTheOthersOfThatPacket) {
+TEST_F(GatewayLinkTest, CallbackRemovingItsOwnTargetSkipsItsOtherRegistrationsButNotTheOthersOfThatPacket) {
     std::vector<std::string> calls;
     int a = 0, b = 0;
     MsgDispatcher::Callback first = [&](const KConnectProto::packs&, const CSProto::packs&) {
@@ -191,9 +191,10 @@ TEST_F(GatewayLinkTest, CallbackRemovingItsOwnTargetDoesNotStopTheOthersOfThatPa
     connectAndAuthenticate();
     gateway_.sendRaw(peers::TestGateway::gameFrame(warp(1), key()) +
                      peers::TestGateway::gameFrame(warp(2), key()));
-    ASSERT_TRUE(waitFor([&] { return calls.size() >= 6; }));
-    // Removed observers still get the packet of the pass that removed them; added ones the next.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "b", "adder", "b", "late"}));
+    ASSERT_TRUE(waitFor([&] { return calls.size() >= 5; }));
+    // Observers removed during a pass are skipped for the rest of it (a's second registration);
+    // the others of that packet still hear it; added ones hear the next packet.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b", "adder", "b", "late"}));
 }
 
 TEST_F(GatewayLinkTest, DeleteObserverRemovesTheFirstMatchingRegistrationOnly) {

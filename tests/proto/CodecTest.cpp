@@ -2,6 +2,8 @@
 // conditions, the packet head and unions, and the failure texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,56 @@ TEST(CodecTest, RecordsAreTriviallyCopyable) {
     a.text.Assign("hello");
     CSProto::CMD_CHATSC b = a;
     EXPECT_EQ(b.text.View(), "hello");
+}
+
+}  // namespace
+
+namespace {
+
+// A packet decoded into again reads exactly as a fresh one decoded from the same bytes.
+TEST(CodecTest, APacketDecodedIntoAgainReadsAsAFreshOne) {
+    auto encode = [](const CSProto::packs& p) {
+        std::vector<char> buffer(70000);
+        unsigned int n = static_cast<unsigned int>(buffer.size());
+        p.Encode(buffer.data(), n);
+        buffer.resize(n);
+        return buffer;
+    };
+    auto longChat = std::make_unique<CSProto::packs>();
+    longChat->cmd = 904;
+    longChat->Body<CSProto::CMD_CHATSC>().name.Assign("a rather long name");
+    longChat->Body<CSProto::CMD_CHATSC>().text.Assign(std::string(200, 'x'));
+    auto shortChat = std::make_unique<CSProto::packs>();
+    shortChat->cmd = 904;
+    shortChat->Body<CSProto::CMD_CHATSC>().text.Assign("hi");
+    auto warp = std::make_unique<CSProto::packs>();
+    warp->cmd = 204;
+    warp->Body<CSProto::CMD_WARPSC>().mapId = 1101;
+
+    auto reused = std::make_unique<CSProto::packs>();
+    for (const auto* next : {longChat.get(), shortChat.get(), warp.get(), longChat.get()}) {
+        const std::vector<char> bytes = encode(*next);
+        unsigned int left = static_cast<unsigned int>(bytes.size());
+        reused->DecodeReusing(bytes.data(), left);
+        auto fresh = std::make_unique<CSProto::packs>();
+        unsigned int freshLeft = static_cast<unsigned int>(bytes.size());
+        fresh->Decode(bytes.data(), freshLeft);
+        EXPECT_EQ(left, freshLeft);
+        ASSERT_EQ(reused->cmd, fresh->cmd);
+        EXPECT_EQ(reused->length, fresh->length);
+        EXPECT_EQ(reused->seq, fresh->seq);
+        if (fresh->cmd == 904)
+            EXPECT_EQ(std::memcmp(&reused->Body<CSProto::CMD_CHATSC>(), &fresh->Body<CSProto::CMD_CHATSC>(),
+                                  sizeof(CSProto::CMD_CHATSC)),
+                      0);
+        else
+            EXPECT_EQ(std::memcmp(&reused->Body<CSProto::CMD_WARPSC>(), &fresh->Body<CSProto::CMD_WARPSC>(),
+                                  sizeof(CSProto::CMD_WARPSC)),
+                      0);
+    }
+    reused->Clear();
+    EXPECT_EQ(reused->cmd, 0);
+    EXPECT_EQ(reused->length, 0);
 }
 
 }  // namespace

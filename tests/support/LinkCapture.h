@@ -136,6 +136,7 @@ protected:
     std::vector<std::unique_ptr<CSProto::packc>> sentPackets() {
         runFrames(1, 0.f);
         std::vector<std::unique_ptr<CSProto::packc>> out;
+        lastWireLengths_.clear();
         const std::string stream = pipe_->sent;
         pipe_->sent.clear();
         size_t at = 0;
@@ -152,11 +153,16 @@ protected:
             auto game = std::make_unique<CSProto::packc>();
             unsigned int n = static_cast<unsigned int>(plain.size());
             game->Decode(plain.data(), n);
-            game->length = static_cast<uint16_t>(plain.size());
+            // The head's own length is kept as it came (not replaced by what was deciphered), and
+            // every request's length on the wire is kept beside it, so both can be checked.
+            EXPECT_EQ(game->length, plain.size()) << "request " << game->cmd << ": head length and wire length differ";
+            lastWireLengths_.push_back(plain.size());
             out.push_back(std::move(game));
         }
         return out;
     }
+    // The wire length of each request the last sentPackets() returned, in the same order.
+    const std::vector<size_t>& wireLengths() const { return lastWireLengths_; }
 
     // Delivers a server packet to the observers (one frame).
     void inject(const CSProto::packs& packet) {
@@ -177,6 +183,7 @@ protected:
     std::string dir_;
     std::shared_ptr<Pipe> pipe_;
     MsgDispatcher::Callback keyFromAuth_;
+    std::vector<size_t> lastWireLengths_;
 };
 
 }  // namespace linktest

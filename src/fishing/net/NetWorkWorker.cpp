@@ -1,0 +1,354 @@
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/JsonMember.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/Log.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "fishing/net/PostOffice.h"
+#include "fishing/net/PostOfficeCB.h"
+#include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+
+namespace {
+
+std::string serialise(const rapidjson::Value& v) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    v.Accept(w);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool equalsNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// The job type of a server frame by its "type".
+const char* routeFrame(const std::string& type) {
+    if (type == "chat") return "ChatInfo";
+    if (type == "fish_dead") return "ReceiveKillFish";
+    if (type == "other_shoot_own_ship") return "ReceiveOtherShoot";
+    static const char* kTreasure[] = {"cb_last_open", "cb_idle",   "cb_begin", "cb_other_bet",
+                                      "cb_bet",       "cb_status", "cb_result"};
+    for (const char* t : kTreasure)
+        if (equalsNoCase(type.c_str(), t)) return "ReceiveCB";
+    return "Receive";
+}
+
+std::string stringMember(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return {};
+    const rapidjson::Value* v = jsonMember(object, name);
+    if (!v || !v->IsString()) return {};
+    return std::string(v->GetString(), v->GetStringLength());
+}
+
+void trace(const char* direction, const std::string& text) {
+    auto& hook = NetWorkWorker::traceHook();
+    if (hook) hook(direction, maskAuthKey(text));
+}
+
+}  // namespace
+
+std::string maskAuthKey(const std::string& text) {
+    // "authkey":"..." (with JSON escapes inside the value) becomes "authkey":"***".
+    const std::string key = "\"authkey\":\"";
+    std::string out;
+    size_t from = 0;
+    while (true) {
+        const size_t at = text.find(key, from);
+        if (at == std::string::npos) break;
+        out.append(text, from, at + key.size() - from);
+        size_t end = at + key.size();
+        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        out += "***";
+        from = end < text.size() ? end : text.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+std::function<void(const std::string&, const std::string&)>& NetWorkWorker::traceHook() {
+    static std::function<void(const std::string&, const std::string&)> hook;
+    return hook;
+}
+
+std::string& NetWorkWorker::trustedAuthorityFile() {
+    static std::string file;
+    return file;
+}
+
+NetWorkWorker::NetWorkWorker(StatusCallback statusCallback) : m_statusCallback(std::move(statusCallback)) {}
+
+NetWorkWorker::~NetWorkWorker() {
+    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    m_socket.reset();
+    m_closing.clear();
+}
+
+void NetWorkWorker::postMessage(const std::string& text) {
+    auto doc = std::make_unique<rapidjson::Document>();
+    doc->Parse<rapidjson::kParseDefaultFlags>(text.c_str(), text.size());
+    if (doc->HasParseError()) return;
+    GameCenter::getInstance()->pushJob(std::move(doc));
+}
+
+void NetWorkWorker::onMessage(const rapidjson::Value& job) {
+    const std::string type = stringMember(job, "jobType");
+    static const rapidjson::Value kNull;
+    const rapidjson::Value* dataPtr = &kNull;
+    if (job.IsObject()) {
+        if (const rapidjson::Value* d = jsonMember(job, "jobData")) dataPtr = d;
+    }
+    const rapidjson::Value& data = *dataPtr;
+
+    if (type == "Receive" || type == "ReceiveOtherShoot" || type == "ReceiveKillFish") {
+        POSTOFFICE::DealMessage(data);
+    } else if (type == "ReceiveCB") {
+        POSTOFFICECB::DealMessage(data);
+    } else if (type == "ChatInfo") {
+        GameCenter::getInstance()->addTipsArrayAround(data);
+    } else if (type == "Offline") {
+        GameCenter* gc = GameCenter::getInstance();
+        if (gc->m_sceneNumber != -1) gc->secneBackToHall();
+        gc->m_offline = true;
+    } else if (type == "Init") {
+        const rapidjson::Value* plat = nullptr;
+        if (data.IsObject()) {
+            const rapidjson::Value* p = jsonMember(data, "plat");
+            if (p && p->IsObject()) plat = p;
+        }
+        if (plat) {
+            const rapidjson::Value* blur = jsonMember(*plat, "systemBlurMaxCount");
+            if (blur && blur->IsInt()) m_blurLimit = blur->GetInt();
+            const rapidjson::Value* watch = jsonMember(*plat, "watchBulletShoot");
+            m_watchBulletShoot = watch && watch->IsTrue();
+            const rapidjson::Value* duration = jsonMember(*plat, "userShootDuration");
+            if (duration && duration->IsInt()) m_userShootDuration = duration->GetInt() / 1000;
+        }
+        initNetwork(stringMember(data, "server"));
+    } else if (type == "Send") {
+        send(serialise(data));
+    } else if (type == "Status") {
+        const bool good =
+            !m_connected || (m_socket && m_socket->getReadyState() == eng::WebSocket::State::OPEN);
+        GameCenter::getInstance()->networkerStatusCallback(good);
+    } else if (type == "Close") {
+        if (m_socket) m_socket->close();
+    } else if (type == "Blur") {
+        m_blurred = stringMember(data, "blurFlag") == "true";
+        m_blurCount = 0;
+        if (!m_blurred) heartBeat();
+    } else if (type == "Shoot") {
+        m_userHasShot = true;
+        restartUserShootTimer();
+    } else if (type == "GuessBox") {
+        m_guessBoxOpen = stringMember(data, "flag") == "true";
+        if (!m_guessBoxOpen && !m_dragonHouseOpen) {
+            m_userHasShot = true;
+            restartUserShootTimer();
+        }
+    } else if (type == "DragonHouse") {
+        m_dragonHouseOpen = stringMember(data, "flag") == "true";
+        if (!m_dragonHouseOpen && !m_guessBoxOpen) {
+            m_userHasShot = true;
+            restartUserShootTimer();
+        }
+    }
+}
+
+void NetWorkWorker::initNetwork(const std::string& address) {
+    m_serverAddress = address;
+    if (m_socket) retireSocket();
+    openSocket();
+    if (m_watchBulletShoot) {
+        m_userHasShot = true;
+        m_shootTimerMade = true;
+    }
+    scheduleHeartBeat();
+}
+
+void NetWorkWorker::reInitNetWork() {
+    if (m_socket) retireSocket();
+    openSocket();
+    scheduleHeartBeat();
+}
+
+void NetWorkWorker::openSocket() {
+    m_connected = false;
+    m_socket = std::make_unique<eng::WebSocket>();
+    ++m_socketsOpened;
+    if (!m_socket->init(*this, m_serverAddress, nullptr, trustedAuthorityFile())) {
+        // An address the client cannot use: reported like a failed connection.
+        Log::log(Log::kError, "JniNetUtil Network Socket Error...[%d]", 1);
+        notifyOffline("Network Socket Error=1");
+        unscheduleHeartBeat();
+        callStatus(3);
+    }
+}
+
+void NetWorkWorker::scheduleHeartBeat() {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(kHeartBeatKey, this)) return;
+    scheduler->schedule([this](float) { heartBeat(); }, this, static_cast<float>(m_heartBeatInterval),
+                        eng::Scheduler::REPEAT_FOREVER, 15.f, false, kHeartBeatKey);
+}
+
+void NetWorkWorker::unscheduleHeartBeat() {
+    eng::Director::getInstance()->getScheduler()->unschedule(kHeartBeatKey, this);
+}
+
+void NetWorkWorker::send(const std::string& text) {
+    if (!m_socket) return;
+    switch (m_socket->getReadyState()) {
+        case eng::WebSocket::State::OPEN:
+            trace("send", text);
+            m_socket->send(text);
+            break;
+        case eng::WebSocket::State::CLOSED:
+            reInitNetWork();
+            break;
+        default:
+            break;
+    }
+}
+
+void NetWorkWorker::close() {
+    if (m_socket) retireSocket();
+    m_connected = false;
+}
+
+void NetWorkWorker::retireSocket() {
+    m_socket->close();
+    m_closing.push_back(std::move(m_socket));
+}
+
+void NetWorkWorker::forgetClosing(eng::WebSocket* ws) {
+    for (auto it = m_closing.begin(); it != m_closing.end(); ++it) {
+        if (it->get() == ws) {
+            m_closing.erase(it);
+            return;
+        }
+    }
+}
+
+void NetWorkWorker::heartBeat() {
+    if (!m_socket || m_socket->getReadyState() != eng::WebSocket::State::OPEN || m_blurred) return;
+    if (m_guessBoxOpen || m_dragonHouseOpen || !m_watchBulletShoot || m_userHasShot) sendHeartBeat();
+}
+
+void NetWorkWorker::sendHeartBeat() {
+    if (!m_socket) return;
+    trace("send", kHeartBeatText);
+    m_socket->send(kHeartBeatText);
+}
+
+void NetWorkWorker::notifyOffline(const std::string& text) {
+    rapidjson::Document job(rapidjson::kObjectType);
+    auto& a = job.GetAllocator();
+    job.AddMember("jobType", "Offline", a);
+    rapidjson::Value data(rapidjson::kObjectType);
+    data.AddMember("console", rapidjson::Value(text.c_str(), a), a);
+    job.AddMember("jobData", data, a);
+    postMessage(serialise(job));
+}
+
+void NetWorkWorker::debug(const std::string& text) {
+    rapidjson::Document job(rapidjson::kObjectType);
+    auto& a = job.GetAllocator();
+    job.AddMember("jobType", "Debug", a);
+    job.AddMember("jobData", rapidjson::Value(text.c_str(), a), a);
+    postMessage(serialise(job));
+}
+
+void NetWorkWorker::reportInitDone() {
+    postMessage("{\"jobType\":\"InitDone\",\"jobData\":{\"console\":\"Network Connect Done!\"}}");
+}
+
+void NetWorkWorker::AddDocMember(rapidjson::Document& document, const rapidjson::Value& source,
+                                 const char* name) {
+    if (!source.IsObject() || !document.IsObject()) return;
+    rapidjson::Value copy(source, document.GetAllocator());
+    document.AddMember(rapidjson::Value(name, document.GetAllocator()), copy, document.GetAllocator());
+}
+
+void NetWorkWorker::callStatus(int status) {
+    // A copy, so the callback may replace or clear itself.
+    StatusCallback callback = m_statusCallback;
+    if (callback) callback(status);
+}
+
+void NetWorkWorker::onOpen(eng::WebSocket* ws) {
+    if (ws != m_socket.get()) return;
+    m_connected = true;
+    heartBeat();
+    callStatus(1);
+}
+
+void NetWorkWorker::onMessage(eng::WebSocket* ws, const eng::WebSocket::Data& data) {
+    if (ws != m_socket.get()) return;
+    trace("recv", data.bytes);
+    rapidjson::Document frame;
+    frame.Parse(data.bytes.c_str(), data.bytes.size());
+    if (frame.HasParseError()) return;
+    const std::string type = stringMember(frame, "type");
+    if (type == "shoot") return;
+    rapidjson::Document job(rapidjson::kObjectType);
+    AddDocMember(job, frame, "jobData");
+    job.AddMember("jobType", rapidjson::Value(routeFrame(type), job.GetAllocator()), job.GetAllocator());
+    postMessage(serialise(job));
+}
+
+void NetWorkWorker::onClose(eng::WebSocket* ws) {
+    if (ws != m_socket.get()) {
+        forgetClosing(ws);
+        return;
+    }
+    notifyOffline("Heart Beat Fail!");
+    unscheduleHeartBeat();
+    m_connected = false;
+    callStatus(2);
+}
+
+void NetWorkWorker::onError(eng::WebSocket* ws, const eng::WebSocket::ErrorCode& error) {
+    if (ws != m_socket.get()) {
+        forgetClosing(ws);
+        return;
+    }
+    const int code = static_cast<int>(error);
+    Log::log(Log::kError, "JniNetUtil Network Socket Error...[%d]", code);
+    char text[64];
+    std::snprintf(text, sizeof text, "Network Socket Error=%d", code);
+    notifyOffline(text);
+    unscheduleHeartBeat();
+    m_connected = false;
+    callStatus(3);
+}
+
+// ---- MessageLayer ----
+
+bool MessageLayer::init() {
+    if (!eng::Layer::init()) return false;
+    scheduleUpdateWithPriority(0);
+    return true;
+}
+
+void MessageLayer::update(float) {
+    drainJobs();
+}
+
+void MessageLayer::drainJobs() {
+    SystemConst::getInstance()->freeRetiredWorkers();
+    GameCenter* gc = GameCenter::getInstance();
+    while (auto job = gc->takeJob()) {
+        NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker();
+        if (worker) worker->onMessage(*job);
+    }
+}

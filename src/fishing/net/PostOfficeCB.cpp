@@ -1,0 +1,248 @@
+#include "fishing/net/PostOfficeCB.h"
+#include "fishing/state/JsonMember.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <strings.h>
+
+#include <functional>
+
+#include "core/Log.h"
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/play/PlayLayers.h"
+#include "fishing/state/Common.h"
+#include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+
+namespace {
+
+std::string request(const char* type,
+                    const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& body) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("type");
+    w.String(type);
+    if (body) body(w);
+    w.Key("ACTION_NAME");
+    w.String("CB_GAME_ACTION");
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void setRoomSetting(const char* name, rapidjson::Value value) {
+    JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
+    if (!settings.IsObject()) settings.SetObject();
+    auto& a = settings.GetAllocator();
+    if (rapidjson::Value* existing = jsonMember(settings, name))
+        *existing = value;
+    else
+        settings.AddMember(rapidjson::Value(name, a), value, a);
+}
+
+void setRoomText(const char* name, const std::string& text) {
+    JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
+    if (!settings.IsObject()) settings.SetObject();
+    setRoomSetting(name, rapidjson::Value(text.c_str(), settings.GetAllocator()));
+}
+
+guessButton* button() {
+    EffectLayer* effect = GameCenter::getInstance()->m_effectLayer;
+    return SystemConst::getInstance()->m_guessButtonOnScreen && effect ? effect->m_guessButton : nullptr;
+}
+
+// A betting flag may come as a number, as text or as a JSON boolean.
+int flagValue(const rapidjson::Value& message) {
+    if (message.IsObject()) {
+        const rapidjson::Value* flag = jsonMember(message, "flag");
+        if (flag && flag->IsBool()) return flag->GetBool() ? 1 : 0;
+    }
+    return COMMON::getIntValue(message, "flag");
+}
+
+void pushResult(int result) {
+    GameCenter* gc = GameCenter::getInstance();
+    for (std::vector<int>* history : {&gc->m_history1, &gc->m_history2}) {
+        if (!history->empty()) history->erase(history->begin());
+        history->push_back(result);
+    }
+}
+
+}  // namespace
+
+std::string POSTOFFICECB::textLastOpen() {
+    return request("cb_last_open", nullptr);
+}
+
+std::string POSTOFFICECB::textStatus(bool flag) {
+    return request("cb_status", [flag](auto& w) {
+        w.Key("flag");
+        w.Bool(flag);
+    });
+}
+
+std::string POSTOFFICECB::textBet(int times, int multiply) {
+    return request("cb_bet", [times, multiply](auto& w) {
+        w.Key("times");
+        w.Int(times);
+        w.Key("multiply");
+        w.Int(multiply);
+    });
+}
+
+void POSTOFFICECB::Send_cb_last_open() {
+    DealSend(textLastOpen());
+}
+
+void POSTOFFICECB::Send_cb_status(bool flag) {
+    DealSend(textStatus(flag));
+}
+
+void POSTOFFICECB::Send_cb_bet(int times, int multiply) {
+    DealSend(textBet(times, multiply));
+}
+
+void POSTOFFICECB::DealSend(const std::string& request) {
+    rapidjson::Document check;
+    check.Parse(request.c_str(), request.size());
+    if (check.HasParseError()) return;
+    NetWorkWorker::postMessage("{\"jobType\":\"Send\",\"jobData\":" + request + "}");
+}
+
+void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
+    const std::string type = COMMON::getStrValue(message, "type");
+    if (type.empty()) return;
+    auto is = [&](const char* name) { return strcasecmp(type.c_str(), name) == 0; };
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst* sc = SystemConst::getInstance();
+    guessTreasureLayer* panel = gc->m_treasurePanel;
+
+    if (is("cb_idle")) {
+        if (guessButton* b = button()) {
+            setRoomText("cb_status", "1");
+            b->timing(0);
+            b->setStr();
+        }
+        if (sc->m_treasurePanelOpen && panel) {
+            panel->changeSceneAnimation();
+            panel->updateImage();
+            setRoomText("cb_seq", COMMON::getStrValue(message, "no"));
+            sc->m_treasurePanelActive = true;
+        }
+        if (panel) {
+            for (eng::Node* chip : panel->m_keptChips)
+                if (chip) chip->removeFromParent();
+            if (panel->m_wheel && panel->m_wheel->m_pointer) panel->m_wheel->m_pointer->setRotation(0.f);
+            for (auto& list : panel->m_chips) list.clear();
+            panel->m_keptChips.clear();
+            panel->initNumber();
+            if (panel->m_wheel) panel->m_wheel->delayInit(COMMON::getIntValue(message, "no"));
+            panel->m_netsCast = 0;
+            panel->m_fishCaught = 0;
+            if (panel->m_wheel && panel->m_wheel->m_netResult) {
+                panel->m_wheel->m_netResult->removeFromParent();
+                panel->m_wheel->m_netResult = nullptr;
+            }
+        }
+    } else if (is("cb_begin")) {
+        if (guessButton* b = button()) {
+            setRoomText("cb_status", "2");
+            b->timing(1);
+        }
+        if (panel) {
+            panel->setTargetsEnabled(true);
+            panel->setRepeatColor(panel->m_repeatAvailable);
+            panel->m_firstBetOfRound = true;
+            panel->m_repeatUsed = false;
+        }
+    } else if (is("cb_other_bet")) {
+        if (!sc->m_treasurePanelOpen || !sc->m_treasurePanelActive || !panel) return;
+        if (sc->m_refusedBets > 0) {
+            --sc->m_refusedBets;
+            return;
+        }
+        panel->setImage(COMMON::getIntValue(message, "multiply"), COMMON::getIntValue(message, "times"));
+    } else if (is("cb_result")) {
+        const int result = COMMON::getIntValue(message, "result");
+        if (result < 1 || result > 6) {
+            logBadServerIndex("cb_result result", result);
+            return;
+        }
+        if (guessButton* b = button()) {
+            setRoomSetting("cb_status", rapidjson::Value(3));
+            b->timing(2);
+            pushResult(result);
+        }
+        if (sc->m_treasurePanelOpen && panel)
+            for (auto& list : panel->m_chips)
+                panel->m_keptChips.insert(panel->m_keptChips.end(), list.begin(), list.end());
+        if (panel) {
+            panel->setTargetsEnabled(false);
+            panel->setRepeatColor(false);
+            const long long net = COMMON::getInt64(message, "net");
+            const long long win = net + COMMON::getInt64(message, "coin");
+            panel->m_earnings += win + panel->m_pendingStake;
+            panel->m_pendingStake = 0;
+            if (panel->m_wheel) panel->m_wheel->goRotate(result - 1);
+            panel->m_fishCaught = net;
+            panel->updateMoney(1, win);
+        }
+    } else if (is("cb_last_open")) {
+        for (const std::string& piece : GameCenter::split(COMMON::getStrValue(message, "result"), ",")) {
+            const int value = static_cast<int>(std::strtol(piece.c_str(), nullptr, 10));
+            gc->m_history1.push_back(value);
+            gc->m_history2.push_back(value);
+        }
+        if (gc->m_effectLayer) gc->m_effectLayer->addGuessButton();
+    } else if (is("cb_bet")) {
+        const int status = COMMON::getIntValue(message, "status");
+        if (status == -1) {
+            ++sc->m_refusedBets;
+            gc->showTips(1);
+            sc->m_treasureBetAnswered = true;
+        } else if (status == -2) {
+            ++sc->m_refusedBets;
+            gc->showTips(gc->playerBullet() > 10000 ? 9 : 6);
+            sc->m_treasureBetAnswered = true;
+        } else {
+            const int multiply = COMMON::getIntValue(message, "multiply");
+            const int times = COMMON::getIntValue(message, "times");
+            if (multiply < 1 || multiply > guessTreasureLayer::kUnits || times < 1 ||
+                times > guessTreasureLayer::kTargets) {
+                logBadServerIndex("cb_bet unit or target", multiply * 100 + times);
+                sc->m_treasureBetAnswered = true;
+                return;
+            }
+            if (!panel) {
+                sc->m_treasureBetAnswered = true;
+                return;
+            }
+            const long long cost = panel->m_unitCosts[multiply - 1];
+            if (multiply == 4 && times == 7) panel->m_netsCast += 10000;
+            panel->m_pendingStake -= cost;
+            panel->updateMoney(0, cost);
+            panel->setMoneyTable();
+            sc->m_treasureBetAnswered = true;
+            panel->changNumber(times, cost);
+            if (panel->m_firstBetOfRound) {
+                for (auto& row : panel->m_betCounts)
+                    for (int& c : row) c = 0;
+                panel->m_firstBetOfRound = false;
+                panel->m_repeatUsed = true;
+                panel->setRepeatColor(false);
+            }
+            panel->m_betCounts[times - 1][multiply - 1] += 1;
+            panel->m_firstBetOfRound = false;
+            panel->m_repeatAvailable = true;
+        }
+    } else if (is("cb_status")) {
+        if (sc->m_guessButtonOnScreen) {
+            const int seat = gc->getUserIndex(COMMON::getStrValue(message, "user_id"));
+            if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size()) && gc->m_seats[seat]->bettingMarker)
+                gc->m_seats[seat]->bettingMarker->setVisible(flagValue(message) != 0);
+        } else if (message.IsObject()) {
+            copyJson(gc->m_pendingTreasureStatus, message);
+        }
+    }
+}

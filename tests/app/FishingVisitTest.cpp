@@ -1,0 +1,73 @@
+// The runner's visit of the fishing game against the loopback fishing server, and its options.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/FishingVisit.h"
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "fishing/FishingModule.h"
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+#include "peers/FishingServer.h"
+#include "support/EngineFixture.h"
+#include "support/TempRoots.h"
+
+namespace {
+
+class FishingVisitTest : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(roots.open("visit"));
+        eng::FileUtils::getInstance().setResourceRoot(std::string(HC_RES_DIR) + "/");
+        installFishingModule();
+    }
+    void TearDown() override {
+        SystemConst::getInstance()->setNetWorker(nullptr);
+        SystemConst::getInstance()->freeRetiredWorkers();
+        GameCenter::getInstance()->resetForTest();
+        DataManager::getInstance()->resetForTest();
+        setFishingEntryHooks({});
+        roots.close();
+        EngineFixture::TearDown();
+    }
+    eng::test::TempRoots roots;
+};
+
+TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
+    peers::FishingServer server;
+    ASSERT_TRUE(server.start());
+    DataManager::getInstance()->setAuthkey("secret-key-1");
+    eng::Scene* start = eng::Scene::create();
+    director()->runWithScene(start);
+    runFrames(1);
+    std::vector<std::string> lines;
+    FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
+    bool done = false;
+    for (int i = 0; i < 5000 && !done; ++i) {
+        director()->step(kFrameDt);
+        done = visit.step(kFrameDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(visit.succeeded());
+    EXPECT_EQ(director()->getRunningScene(), start);
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("fishing: in the room: 2 seat(s) taken, main seat 0"), std::string::npos) << all;
+    EXPECT_NE(all.find("fishing: send {\"type\":\"auth\",\"roleid\":\"0\",\"authkey\":\"***\""),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
+    EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;
+    EXPECT_EQ(all.find("secret-key-1"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
+// form answer, the updatable tables and the packaged archive are checked here to be what they stand
+// for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run with
+// HC_WRITE_FUZZ_SEEDS=1 to (re)write those four corpora.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "core/CsvTable.h"
+#include "net/AssetsDownloader.h"
+#include "net/CHttpHelper.h"
+#include "peers/TestGateway.h"
+#include "peers/TestHttpServer.h"
+#include "proto/CSProto.h"
+#include "proto/KConnectProto.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Seed = std::pair<std::string, std::string>;  // file name, bytes
+
+const fs::path kFuzz = fs::path(HC_SOURCE_DIR) / "fuzz";
+
+std::vector<Seed> ringSeeds() {
+    auto warp = std::make_unique<CSProto::packs>();
+    warp->cmd = 204;
+    warp->Body<CSProto::CMD_WARPSC>().mapId = 1101;
+    auto chat = std::make_unique<CSProto::packs>();
+    chat->cmd = 904;
+    chat->Body<CSProto::CMD_CHATSC>().name.Assign("seed");
+    chat->Body<CSProto::CMD_CHATSC>().text.Assign(std::string(2048, 'w'));
+    const std::string w = peers::TestGateway::gameFrame(*warp, "");
+    const std::string c = peers::TestGateway::gameFrame(*chat, "");
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += i % 4 ? w : c;
+    return {{"two_frames_7_byte_receives", std::string(1, '\x07') + w + c},
+            {"byte_by_byte", std::string(1, '\x01') + w + w},
+            {"long_chat_whole", std::string(1, '\0') + c + w},
+            {"forty_frames_256", std::string(1, '\xff') + many}};
+}
+
+std::vector<Seed> formSeeds() {
+    return {{"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
+            {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
+            {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
+}
+
+std::vector<Seed> tableSeeds() {
+    return {{"goods_csv", "id,name,price\n1,\"coins, small\",600\n2,\"say \"\"hi\"\"\",699\r\n"},
+            {"plugin_cfg", "qq-123#abc;wx-456;alipay-2088#secret"},
+            {"md5_list", "config/Config.csv 0123456789abcdef0123456789abcdef\npublish/a.png "
+                         "fedcba9876543210fedcba9876543210\n"},
+            {"settings", "max_toast_num,5\ndisable_listview_clippingitems,0\n"}};
+}
+
+std::vector<Seed> archiveSeeds() {
+    return {{"two_files", peers::TestHttpServer::makeZip({{"config/", ""}, {"config/a.csv", "a,1\n"},
+                                                           {"publish/b.txt", std::string(2048, 'b')}})},
+            {"one_file", peers::TestHttpServer::makeZip({{"x.txt", "x"}})}};
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The committed seeds of a corpus (written first when asked to).
+std::vector<Seed> corpus(const std::string& target, const std::vector<Seed>& made) {
+    const fs::path dir = kFuzz / "corpus" / target;
+    if (std::getenv("HC_WRITE_FUZZ_SEEDS")) {
+        fs::create_directories(dir);
+        for (const auto& [name, bytes] : made) std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::vector<Seed> seeds;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir)) seeds.push_back({e.path().filename(), readFile(e.path())});
+    return seeds;
+}
+
+TEST(FuzzCorpusTest, EveryTargetHasSeeds) {
+    for (const auto& e : fs::directory_iterator(kFuzz)) {
+        if (e.path().extension() != ".cpp") continue;
+        const fs::path dir = kFuzz / "corpus" / e.path().stem();
+        SCOPED_TRACE(e.path().stem().string());
+        ASSERT_TRUE(fs::is_directory(dir));
+        EXPECT_FALSE(fs::is_empty(dir));
+    }
+}
+
+TEST(FuzzCorpusTest, RingSeedsAreWholeFramesThatDecode) {
+    const auto seeds = corpus("receive_ring", ringSeeds());
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        size_t at = 1, frames = 0;
+        while (at + 2 <= bytes.size()) {
+            const size_t len = (static_cast<uint8_t>(bytes[at]) << 8) | static_cast<uint8_t>(bytes[at + 1]);
+            ASSERT_LE(at + len, bytes.size());
+            auto gateway = std::make_unique<KConnectProto::packs>();
+            unsigned int left = static_cast<unsigned int>(len);
+            EXPECT_NO_THROW(gateway->Decode(bytes.data() + at, left));
+            at += len;
+            ++frames;
+        }
+        EXPECT_EQ(at, bytes.size());
+        EXPECT_GE(frames, 2u);
+    }
+}
+
+TEST(FuzzCorpusTest, FormSeedsDecodeToForms) {
+    const auto seeds = corpus("form_answer", formSeeds());
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& [name, bytes] : seeds) {
+        CHttpHelper::Form form;
+        EXPECT_TRUE(CHttpHelper::DecodeAnswer(bytes, true, form)) << name;
+        EXPECT_EQ(form.count("error"), 0u) << name;
+    }
+}
+
+TEST(FuzzCorpusTest, TableSeedsParse) {
+    const auto seeds = corpus("update_tables", tableSeeds());
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& [name, bytes] : seeds) EXPECT_FALSE(CsvTable::parse(bytes).empty()) << name;
+}
+
+class FuzzArchiveSeedsTest : public AppFixture {};
+
+TEST_F(FuzzArchiveSeedsTest, ArchiveSeedsUnpack) {
+    const auto seeds = corpus("archive_read", archiveSeeds());
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& [name, bytes] : seeds) {
+        write(std::string("res/") + AppDelegate::kArchiveName, bytes);
+        eng::FileUtils::getInstance().purgeCachedEntries();
+        eng::UserDefault::getInstance().setBoolForKey(AppDelegate::kUnzippedKey, false);
+        EXPECT_TRUE(AppDelegate::upzipData()) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// One visit of the fishing game on loopback, entered as the hall enters it (BY_GetBaseScene pushed
+// over the hall): connect screen, auth and user record, room, play scene with its layers, seats,
+// fish; a server close back to the connect screen and the tip's reconnect; BY_ExitGame back to the
+// hall leaving nothing behind; and bad input on the way.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "FishingFixture.h"
+#include "core/ProcessSettings.h"
+#include "fishing/play/PlayLayers.h"
+#include "fishing/play/Scenes.h"
+#include "fishing/state/StateControl.h"
+#include "peers/FishingServer.h"
+
+namespace fishing::test {
+namespace {
+
+class EndToEndTest : public FishingFixture {
+protected:
+    void SetUp() override {
+        FishingFixture::SetUp();
+        hall = eng::Scene::create();
+        hall->setOnEnterCallback([] { updateDesignResolutionSize(false); });
+        director()->runWithScene(hall);
+        runFrames(1);
+    }
+    void startServer(const std::string& script = "", bool tls = false) {
+        peers::FishingServer::Options options;
+        options.scriptText = script;
+        options.tls = tls;
+        server = std::make_unique<peers::FishingServer>(options);
+        ASSERT_TRUE(server->start()) << server->scriptError();
+        setServerAddress(server->url());
+        if (tls) NetWorkWorker::trustedAuthorityFile() = roots.write("ca.pem", server->certificatePem());
+    }
+    // The hall opens the game as the warp answer to the fishing map does.
+    void openGame() {
+        eng::Scene* first = BY_GetBaseScene();
+        ASSERT_NE(first, nullptr);
+        director()->pushScene(first);
+        connectScene = first;
+    }
+    GameScene* playScene() const { return dynamic_cast<GameScene*>(director()->getRunningScene()); }
+    bool seatsAndFish() const {
+        GameCenter* gc = GameCenter::getInstance();
+        return playScene() && gc->m_fishLayer && gc->m_seats[0]->userId == "u1" &&
+               gc->m_fishLayer->called("addFish(r1,f1)");
+    }
+    static std::vector<std::pair<std::string, int>> zOrders(eng::Node* scene) {
+        std::vector<std::pair<std::string, int>> out;
+        for (eng::Node* child : scene->getChildren()) {
+            std::string name = typeid(*child).name();
+            for (const char* known : {"GameBgLayer", "FishLayer", "TouchLayer", "UserLayer", "EffectLayer",
+                                      "StateControl", "UILayer", "MessageLayer"})
+                if (name.find(known) != std::string::npos) name = known;
+            out.emplace_back(name, child->getLocalZOrder());
+        }
+        return out;
+    }
+
+    eng::Scene* hall = nullptr;
+    eng::Scene* connectScene = nullptr;
+    std::unique_ptr<peers::FishingServer> server;
+};
+
+TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
+    startServer();
+    std::vector<std::string> trace;
+    NetWorkWorker::traceHook() = [&](const std::string& dir, const std::string& text) {
+        trace.push_back(dir + " " + text);
+    };
+    openGame();
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+    EXPECT_TRUE(BY_InScene());
+
+    // What the server heard, in order, with the player's identity.
+    const auto types = server->receivedTypes();
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 4),
+              (std::vector<std::string>{"heartBeat", "auth", "get_user_info", "into_ship"}));
+    rapidjson::Document auth;
+    auth.Parse(server->received()[1].c_str());
+    EXPECT_STREQ(auth["roleid"].GetString(), "880012");
+    EXPECT_EQ(std::string(auth["authkey"].GetString()), authKey);
+    EXPECT_EQ(server->received()[3], R"({"type":"into_ship","room_type":1,"ACTION_NAME":"SHIP_ACTION"})");
+    for (const std::string& line : trace) EXPECT_EQ(line.find(authKey), std::string::npos) << line;
+
+    // The play scene's layers in their z-order.
+    // Children in drawing order: by z-order, then by arrival.
+    EXPECT_EQ(zOrders(playScene()), (std::vector<std::pair<std::string, int>>{{"GameBgLayer", 0},
+                                                                              {"MessageLayer", 0},
+                                                                              {"StateControl", 1},
+                                                                              {"FishLayer", 5},
+                                                                              {"TouchLayer", 6},
+                                                                              {"UserLayer", 8},
+                                                                              {"EffectLayer", 10},
+                                                                              {"UILayer", 11}}));
+    EXPECT_FLOAT_EQ(playScene()->getRotation(), 90.f);
+    GameCenter* gc = GameCenter::getInstance();
+    EXPECT_EQ(gc->m_sceneNumber, 1);
+    EXPECT_EQ(gc->m_seats[1]->userId, "u2");
+
+    // The scripted kill pays the player, the treasure round runs on the guess button.
+    ASSERT_TRUE(waitFor([&] { return gc->playerBullet() == 5200; }));
+    ASSERT_TRUE(waitFor([&] { return gc->m_history1.size() == 4 && gc->m_history1.back() == 4; }));
+    EXPECT_EQ(gc->m_seats[0]->infoBox->getCoinCount(), 5200);
+
+    // A second room answer while the play scene is up changes nothing.
+    const size_t scenes = director()->getSceneCount();
+    server->sendToAll(R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1"})");
+    server->sendToAll("not json");
+    server->sendToAll(R"({"type":"fish_dead","user_id":5,"fish_id":["x"],"coin":{}})");
+    server->sendToAll(R"({"type":"other_into_own_ship","ship_number":"4","user_id":"u7"})");
+    server->sendToAll(R"({"type":"marker"})");
+    ASSERT_TRUE(waitFor([&] { return gc->jobCount() == 0 && server->openCount() == 1; }));
+    runFrames(30);
+    EXPECT_EQ(director()->getSceneCount(), scenes);
+
+    BY_ExitGame();
+    EXPECT_EQ(gc->jobCount(), 0u);
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+    EXPECT_FALSE(BY_InScene());
+    EXPECT_EQ(gc->m_fishLayer, nullptr);
+    EXPECT_EQ(gc->m_effectLayer, nullptr);
+    EXPECT_EQ(SystemConst::getInstance()->m_uiLayer, nullptr);
+    EXPECT_EQ(SystemConst::getInstance()->m_messageLayer, nullptr);
+    EXPECT_FALSE(gc->m_inPlayScene);
+    EXPECT_EQ(Pool::getInstance()->keyCount(), 0u);
+    EXPECT_EQ(SystemConst::getInstance()->m_roomType, 1);
+    NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_FALSE(worker->m_statusCallback);
+    EXPECT_FALSE(worker->hasSocket());
+    // The server's end of the link arrives after the exit: nothing of this visit is handled.
+    ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
+    server->sendToAll(R"({"type":"refresh_dragon","scene":"1","types":"r1","ids":"f9"})");
+    runFrames(20);
+    EXPECT_EQ(gc->jobCount(), 0u);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+}
+
+TEST_F(EndToEndTest, AServerCloseReturnsToTheConnectScreenAndTheTipReconnects) {
+    startServer();
+    openGame();
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+    server->closeAll(1000);
+    ASSERT_TRUE(waitFor([&] { return director()->getRunningScene() == connectScene; }));
+    HelloWorld* screen = HelloWorld::current();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->getTipsLayer(), nullptr);
+    EXPECT_TRUE(screen->getTipsLayer()->isVisible());
+    EXPECT_EQ(screen->getTipsLayer()->getTip(), 0);
+    EXPECT_EQ(GameCenter::getInstance()->m_fishLayer, nullptr);
+    EXPECT_FALSE(eng::Audio::getInstance().isBackgroundMusicPlaying());
+
+    screen->getTipsLayer()->onButton();
+    ASSERT_TRUE(waitFor([&] { return server->countOf("auth") == 2 && playScene() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+    EXPECT_EQ(server->countOf("into_ship"), 2u);
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+}
+
+TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects) {
+    setServerAddress("ws://127.0.0.1:1/fishing");
+    openGame();
+    ASSERT_TRUE(waitFor([&] {
+        HelloWorld* s = HelloWorld::current();
+        return s && s->getTipsLayer()->isVisible();
+    }));
+    HelloWorld* screen = HelloWorld::current();
+    EXPECT_EQ(screen->getTipsLayer()->getTip(), 11);
+    EXPECT_TRUE(screen->getGoButton()->isVisible());
+
+    // The go button opens the link again: a second try, a second error, the tip again.
+    screen->getTipsLayer()->setVisible(false);
+    screen->gofunc(nullptr);
+    NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker();
+    EXPECT_EQ(worker->socketsOpened(), 2);
+    ASSERT_TRUE(waitFor([&] { return screen->getTipsLayer()->isVisible(); }));
+    EXPECT_EQ(screen->getTipsLayer()->getTip(), 11);
+    EXPECT_FALSE(worker->isConnected());
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+    EXPECT_FALSE(BY_InScene());
+}
+
+TEST_F(EndToEndTest, TheReturnButtonLeavesTheConnectScreenForTheHall) {
+    startServer("get_user_info send {\"type\":\"marker\"}\n");
+    openGame();
+    ASSERT_TRUE(waitFor([&] { return server->countOf("get_user_info") == 1; }));
+    HelloWorld::current()->getReturnButton()->activate();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+    EXPECT_EQ(GameCenter::getInstance()->jobCount(), 0u);
+    ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
+    runFrames(10);
+    EXPECT_EQ(GameCenter::getInstance()->jobCount(), 0u);
+}
+
+TEST_F(EndToEndTest, WssLinksPlayTheSameRoad) {
+    startServer("", true);
+    ASSERT_EQ(serverAddress.rfind("wss://", 0), 0u);
+    openGame();
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+}
+
+TEST_F(EndToEndTest, TheFirstSceneInitialisesOnceAndAlwaysComesFresh) {
+    startServer();
+    openGame();
+    EXPECT_FLOAT_EQ(SystemConst::getInstance()->m_scaleX, 0.625f);
+    NetWorkWorker* first = SystemConst::getInstance()->getNetWorker();
+    SystemConst::getInstance()->m_scaleX = 2.f;
+    eng::Scene* again = BY_GetBaseScene();
+    EXPECT_NE(again, connectScene);
+    EXPECT_NE(SystemConst::getInstance()->getNetWorker(), first);
+    EXPECT_FLOAT_EQ(SystemConst::getInstance()->m_scaleX, 2.f);  // BY_Init ran once
+    EXPECT_EQ(SystemConst::getInstance()->m_setting.server, serverAddress);
+}
+
+}  // namespace
+}  // namespace fishing::test

@@ -1,0 +1,286 @@
+// The room state as the server messages drive it: the player's record, the seats, kills, other
+// players' shots, joins and leaves, the scene-state machine and the treasure round.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+
+#include "FishingFixture.h"
+#include "core/AccountKey.h"
+#include "fishing/net/PostOffice.h"
+#include "fishing/net/PostOfficeCB.h"
+#include "fishing/play/PlayLayers.h"
+#include "fishing/state/StateControl.h"
+
+namespace fishing::test {
+namespace {
+
+rapidjson::Document json(const std::string& text) {
+    rapidjson::Document d;
+    d.Parse(text.c_str());
+    EXPECT_FALSE(d.HasParseError()) << text;
+    return d;
+}
+
+void deal(const std::string& text) {
+    POSTOFFICE::DealMessage(json(text));
+}
+
+void dealCB(const std::string& text) {
+    POSTOFFICECB::DealMessage(json(text));
+}
+
+const char* kPlayer =
+    R"({"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0","qtbullet":"2","bybullet":"1"})";
+const char* kSeats =
+    R"({"type":"get_users_from_ship","bullet1":"5000","ship_number1":"0","user_id1":"u1","user_name1":"me","pearls1":"0","ex1":"0","cb_status1":"0",)"
+    R"("bullet3":"3000","ship_number3":"2","user_id3":"u3","user_name3":"cat","pearls3":"4","ex3":"2","cb_status3":"1"})";
+
+// A running scene holding the play layers, registered as the play scene registers them.
+class RoomStateTest : public FishingFixture {
+protected:
+    void SetUp() override {
+        FishingFixture::SetUp();
+        director()->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::EXACT_FIT);
+        scene = runScene();
+        fish = FishLayer::create();
+        user = UserLayer::create();
+        effect = EffectLayer::create();
+        touch = TouchLayer::create();
+        for (eng::Node* n : std::initializer_list<eng::Node*>{fish, user, effect, touch}) scene->addChild(n);
+        GameCenter* gc = GameCenter::getInstance();
+        gc->init();
+        gc->m_fishLayer = fish;
+        gc->m_userLayer = user;
+        gc->m_effectLayer = effect;
+        SystemConst* sc = SystemConst::getInstance();
+        sc->m_userLayer = user;
+        sc->m_effectLayer = effect;
+        sc->m_touchLayer = touch;
+        sc->loadSettings();
+        sc->m_routeTable = eng::readPlistFile("res/fish/new_points.plist");
+    }
+    // The player, the room and the seats, then the seat set-up of state 1.
+    void enterRoom() {
+        deal(kPlayer);
+        deal(R"({"type":"into_ship","status":1,"scene":"1","guess_pearl_limit":"0","user_id":"u1"})");
+        GameCenter::getInstance()->m_sceneNumber = 1;
+        deal(kSeats);
+        GameCenter::getInstance()->m_sceneState = 1;
+        SystemConst::getInstance()->m_sceneStatePending = true;
+        StateControl::step();
+        GameCenter::getInstance()->m_inPlayScene = true;
+    }
+    _tRoomUser& seat(int i) { return *GameCenter::getInstance()->m_seats[i]; }
+
+    eng::Scene* scene = nullptr;
+    FishLayer* fish = nullptr;
+    UserLayer* user = nullptr;
+    EffectLayer* effect = nullptr;
+    TouchLayer* touch = nullptr;
+};
+
+TEST_F(RoomStateTest, SeatSetUpWaitsForTheThreeFlagsThenFillsTheSeats) {
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst* sc = SystemConst::getInstance();
+    gc->m_sceneState = 1;
+    sc->m_sceneStatePending = true;
+    StateControl::step();
+    deal(kPlayer);  // user-information flag; sends into_ship, which marks the room as requested
+    gc->m_roomRequested = false;
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, 1);
+    deal(R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1"})");
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, 1);
+    EXPECT_TRUE(sc->m_sceneStatePending);
+    deal(kSeats);
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, -1);
+    EXPECT_FALSE(sc->m_sceneStatePending);
+    EXPECT_EQ(seat(0).userId, "u1");
+    EXPECT_EQ(seat(2).userId, "u3");
+    EXPECT_EQ(seat(2).balance, 3000);
+    EXPECT_EQ(seat(2).pearls, 4);
+    ASSERT_NE(seat(2).bettingMarker, nullptr);
+    EXPECT_TRUE(seat(2).bettingMarker->isVisible());
+    EXPECT_TRUE(seat(0).seatBox->called("setGunValue(0,1)"));
+    EXPECT_EQ(gc->m_curBulletValue, 1);
+    EXPECT_EQ(gc->m_mainGunColour, "red");
+    EXPECT_EQ(gc->getYuLeiKuCun(1), 2);
+    EXPECT_EQ(gc->getYuLeiKuCun(3), 0);
+    EXPECT_EQ(gc->getGuessPearLimit(), 1000);
+    EXPECT_EQ(getAccountKey("buyu_lastgunvalue"), "_buyu_lastgunvalue");
+}
+
+TEST_F(RoomStateTest, SeatListIsPositionalByPresenceAndTheTopBoardOrdersByAmount) {
+    rapidjson::Document list;
+    POSTOFFICE::splitMsgGetUsersFromShip(list,
+                                         json(R"({"bullet1":"1","user_id1":"a","bullet3":"3","ex3":7})"));
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_STREQ(list[1]["bullet"].GetString(), "3");
+    EXPECT_STREQ(list[1]["ex"].GetString(), "");  // not a text: empty
+    EXPECT_EQ(list[0].MemberCount(), 13u);
+
+    effect->m_topBoard = TopsLayer::create();
+    effect->addChild(effect->m_topBoard);
+    GameCenter::getInstance()->m_roomRequested = true;
+    deal(R"({"type":"top_board","content":"a|5,,b|20,c"})");
+    const rapidjson::Document& board = GameCenter::getInstance()->m_topBoard;
+    ASSERT_EQ(board.Size(), 2u);
+    EXPECT_STREQ(board[0]["name"].GetString(), "b");
+    EXPECT_STREQ(board[1]["num"].GetString(), "5");
+    EXPECT_TRUE(effect->m_topBoard->called("upDate"));
+}
+
+TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
+    enterRoom();
+    deal(R"({"type":"refresh_dragon","scene":"1","types":"r1,r2,nope","ids":"f1,f2,f3"})");
+    EXPECT_EQ(fish->fish().size(), 2u);
+    deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"zz","coin":"200","real_coin":"100"})");
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5000);
+    EXPECT_FALSE(effect->called("addCoin"));
+    deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"100","ex":"1"})");
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);
+    EXPECT_EQ(seat(0).infoBox->getCoinCount(), 5200);
+    EXPECT_TRUE(effect->called("addCoin(200,100,"));
+    EXPECT_TRUE(effect->called("addBigCoin(200,0)"));
+    EXPECT_TRUE(effect->called("addEX("));
+    EXPECT_EQ(seat(0).ex, 1);
+    deal(R"({"type":"fish_dead","user_id":"u3","fish_id":"f2","coin":"50","real_coin":"5"})");
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);  // another player's kill
+    deal(R"({"type":"fish_dead","user_id":"nobody","fish_id":"f2","coin":"50"})");
+    EXPECT_EQ(fish->fish().size(), 0u);
+}
+
+TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
+    enterRoom();
+    // Seat 2 faces the main seat 0: gun and bullet both at pi - d before the quarter turn.
+    deal(
+        R"({"type":"other_shoot_own_ship","user_id":"u3","direction":"0.5","bullet_type":"20","bullet_id":"b7"})");
+    const float expected = static_cast<float>(M_PI) - 0.5f - static_cast<float>(M_PI) / 2;
+    char call[64];
+    std::snprintf(call, sizeof call, "fireGun(%.4f)", static_cast<double>(expected));
+    EXPECT_TRUE(seat(2).seatBox->called(call)) << call;
+    std::snprintf(call, sizeof call, "otherBullet(1,yellow,%.4f,b7", static_cast<double>(expected));
+    EXPECT_TRUE(touch->called(call)) << (touch->calls().empty() ? "" : touch->calls().back());
+    EXPECT_TRUE(seat(2).seatBox->called("setGunValue(20,0)"));
+    touch->clearCalls();
+    deal(R"({"type":"other_shoot_own_ship","user_id":"u1","direction":"0.5","bullet_type":"20"})");
+    EXPECT_TRUE(touch->calls().empty());  // the main player's own shot
+}
+
+TEST_F(RoomStateTest, ServerIndexesOutOfRangeAreIgnored) {
+    enterRoom();
+    deal(R"({"type":"other_into_own_ship","ship_number":"9","user_id":"u9"})");
+    deal(R"({"type":"other_into_own_ship","ship_number":"-1","user_id":"u9"})");
+    for (int i = 0; i < 4; ++i) EXPECT_NE(seat(i).userId, "u9");
+    deal(
+        R"({"type":"other_into_own_ship","ship_number":"1","user_id":"u9","user_name":"dog","pearls":"1","ex":"0"})");
+    EXPECT_EQ(seat(1).userId, "u9");
+    EXPECT_TRUE(seat(1).infoBox->isVisible());
+    deal(R"({"type":"other_left_own_ship","user_id":"u9"})");
+    EXPECT_EQ(seat(1).userId, "");
+    EXPECT_FALSE(seat(1).infoBox->isVisible());
+    deal(R"({"type":"recv_explode","explodetype":"7","explodenum":"9"})");
+    EXPECT_EQ(GameCenter::getInstance()->getYuLeiKuCun(1), 2);
+    deal(R"({"type":"recv_explode","explodetype":"0","explodenum":"9"})");
+    EXPECT_EQ(GameCenter::getInstance()->getYuLeiKuCun(1), 9);
+}
+
+TEST_F(RoomStateTest, RefreshBeforeThePlaySceneAddsNoFishAndReturnsRunNextFrame) {
+    deal(R"({"type":"refresh_dragon","scene":"-1","types":"r1","ids":"f1"})");
+    EXPECT_TRUE(fish->fish().empty());
+    enterRoom();
+    GameCenter* gc = GameCenter::getInstance();
+    gc->m_sceneNumber = 3;
+    deal(R"({"type":"dd_end"})");
+    EXPECT_EQ(gc->m_sceneNumber, 1);
+    EXPECT_EQ(gc->m_sceneState, 0);
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, -1);
+    EXPECT_TRUE(effect->called("changeLayerAnimation"));
+    deal(R"({"type":"guess_pearl_step1","prize_type":"3","prize_value":"5","user_id":"u3"})");
+    EXPECT_EQ(gc->m_sceneState, 2);
+    EXPECT_EQ(seat(2).pearls, 9);
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, 2);  // no handler: it stays
+}
+
+class TreasureTest : public RoomStateTest {
+protected:
+    void SetUp() override {
+        RoomStateTest::SetUp();
+        enterRoom();
+        panel = guessTreasureLayer::create();
+        scene->addChild(panel);
+        GameCenter::getInstance()->m_treasurePanel = panel;
+        SystemConst::getInstance()->m_treasurePanelOpen = true;
+        SystemConst::getInstance()->m_treasurePanelActive = true;
+    }
+    std::string roundStatus() {
+        const auto& s = GameCenter::getInstance()->m_roomSettings;
+        const auto& v = s["cb_status"];
+        return v.IsString() ? std::string("text ") + v.GetString() : "number " + std::to_string(v.GetInt());
+    }
+    guessTreasureLayer* panel = nullptr;
+};
+
+TEST_F(TreasureTest, RoundStatusTextsFollowIdleBeginAndResult) {
+    dealCB(R"({"type":"cb_last_open","result":"3,1,6"})");
+    EXPECT_TRUE(SystemConst::getInstance()->m_guessButtonOnScreen);
+    EXPECT_EQ(GameCenter::getInstance()->m_history1, (std::vector<int>{3, 1, 6}));
+    dealCB(R"({"type":"CB_IDLE","no":"17"})");
+    EXPECT_EQ(roundStatus(), "text 1");
+    EXPECT_TRUE(panel->m_wheel->called("delayInit(17)"));
+    dealCB(R"({"type":"cb_begin"})");
+    EXPECT_EQ(roundStatus(), "text 2");
+    EXPECT_TRUE(panel->m_targetsEnabled);
+    dealCB(R"({"type":"cb_result","result":"1","net":"30","coin":"20"})");
+    EXPECT_EQ(roundStatus(), "number 3");
+    EXPECT_TRUE(panel->m_wheel->called("goRotate(0)"));
+    EXPECT_TRUE(panel->called("updateMoney(1,50)"));
+    EXPECT_EQ(GameCenter::getInstance()->m_history2, (std::vector<int>{1, 6, 1}));
+    panel->m_wheel->clearCalls();
+    dealCB(R"({"type":"cb_result","result":"7"})");  // no such wheel section
+    EXPECT_TRUE(panel->m_wheel->calls().empty());
+    EXPECT_EQ(GameCenter::getInstance()->m_history2, (std::vector<int>{1, 6, 1}));
+}
+
+TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
+    GameCenter::getInstance()->setPlayerBullet(20000);
+    dealCB(R"({"type":"cb_bet","status":-2,"times":3,"multiply":2})");
+    EXPECT_EQ(SystemConst::getInstance()->m_refusedBets, 1);
+    EXPECT_EQ(GameCenter::getInstance()->m_tipsLayer->getTip(), 9);
+    dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
+    EXPECT_FALSE(panel->called("setImage"));
+    dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
+    EXPECT_TRUE(panel->called("setImage(2,3)"));
+    panel->m_firstBetOfRound = true;
+    dealCB(R"({"type":"cb_bet","status":0,"times":7,"multiply":4})");
+    EXPECT_EQ(panel->m_pendingStake, -100000);
+    EXPECT_EQ(panel->m_netsCast, 10000);
+    EXPECT_EQ(panel->m_betCounts[6][3], 1);
+    EXPECT_TRUE(panel->m_repeatAvailable);
+    dealCB(R"({"type":"cb_bet","status":0,"times":8,"multiply":4})");  // no such target
+    EXPECT_EQ(panel->m_pendingStake, -100000);
+}
+
+TEST_F(TreasureTest, AnEarlyBettingStatusIsAppliedOnceTheButtonExists) {
+    dealCB(R"({"type":"cb_status","user_id":"u3","flag":false})");
+    EXPECT_TRUE(seat(2).bettingMarker->isVisible());
+    StateControl::step();
+    EXPECT_TRUE(seat(2).bettingMarker->isVisible());  // not yet: no button
+    effect->addGuessButton();
+    StateControl::step();
+    EXPECT_FALSE(seat(2).bettingMarker->isVisible());
+    EXPECT_TRUE(GameCenter::getInstance()->m_pendingTreasureStatus.IsNull());
+    dealCB(R"({"type":"cb_status","user_id":"nobody","flag":1})");
+    dealCB(R"({"type":"cb_status","user_id":"u3","flag":1})");
+    EXPECT_TRUE(seat(2).bettingMarker->isVisible());
+}
+
+}  // namespace
+}  // namespace fishing::test

@@ -1,0 +1,76 @@
+// The play scene's background layer (pictures, music and the prize wheel) and the connect screen's
+// go button rule.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "FishingFixture.h"
+#include "engine/Audio.h"
+#include "fishing/play/PlayLayers.h"
+#include "fishing/play/Scenes.h"
+
+namespace fishing::test {
+namespace {
+
+class ScenesTest : public FishingFixture {};
+
+TEST_F(ScenesTest, BackgroundChangesPictureMusicAndPostsTheSideSceneEnd) {
+    director()->setDesignResolutionSize(450, 800, eng::ResolutionPolicy::EXACT_FIT);
+    eng::Scene* scene = runScene();
+    GameBgLayer* bg = GameBgLayer::create();
+    scene->addChild(bg);
+    EXPECT_EQ(bg->getIndex(), -1);
+    EXPECT_EQ(bg->getBackground()->getPosition(), eng::Vec2(-400, 225));  // portrait: (-h/2, w/2)
+    eng::Audio& audio = eng::Audio::getInstance();
+
+    bg->changeBackground(5);  // past the pictures: ignored
+    bg->changeBackground(-1);
+    EXPECT_EQ(bg->getIndex(), -1);
+    bg->changeBackground(1);
+    EXPECT_EQ(audio.getBackgroundMusic(), "res/sound/bg01.ogg");
+    EXPECT_TRUE(audio.isBackgroundMusicLooping());
+    ASSERT_EQ(GameCenter::getInstance()->jobCount(), 1u);
+    auto job = GameCenter::getInstance()->takeJob();
+    EXPECT_STREQ((*job)["jobType"].GetString(), "DragonHouse");
+    EXPECT_STREQ((*job)["jobData"]["flag"].GetString(), "false");
+    audio.clearLog();
+    bg->changeBackground(1);  // the one in use: nothing
+    EXPECT_TRUE(audio.log().empty());
+    EXPECT_EQ(GameCenter::getInstance()->jobCount(), 0u);
+    bg->changeBackground(3);
+    EXPECT_EQ(audio.getBackgroundMusic(), "res/sound/bg03.ogg");
+    audio.clearLog();
+    bg->changeBackground(4);
+    EXPECT_TRUE(audio.log().empty());
+    EXPECT_EQ(bg->getIndex(), 4);
+
+    rapidjson::Document prize;
+    prize.Parse(R"({"user_id":"u1"})");
+    bg->generateTurnTable(prize);
+    eng::Node* first = bg->getTurnTable();
+    ASSERT_NE(first, nullptr);
+    first->retain();
+    bg->generateTurnTable(prize);
+    EXPECT_NE(bg->getTurnTable(), first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(bg->getTurnTable()->getLocalZOrder(), 10);
+    first->release();
+}
+
+TEST_F(ScenesTest, TheGoButtonStaysVisibleUnderTheDefaultSetting) {
+    setServerAddress("ws://127.0.0.1:1/");
+    eng::Scene* connect = BY_GetBaseScene();
+    director()->runWithScene(connect);
+    runFrames(1);
+    HelloWorld* screen = HelloWorld::current();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->getGoButton()->isVisible());
+    screen->setGoButtonVisible(false);
+    EXPECT_TRUE(screen->getGoButton()->isVisible());
+    EXPECT_FLOAT_EQ(connect->getRotation(), 90.f);
+    EXPECT_TRUE(BY_InScene());
+    EXPECT_EQ(SystemConst::getInstance()->m_routeTable.asDict().size(), 4u);
+}
+
+}  // namespace
+}  // namespace fishing::test
