@@ -549,8 +549,10 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
         m_incOrginPkgMd5 = member(doc, "inc_orgin_pkg_md5");
         m_incNewPkgMd5 = member(doc, "inc_new_pkg_md5");
         m_incPatchPkgMd5 = member(doc, "inc_patch_pkg_md5");
-        // The background package downloads belong to the updates from the start screen.
         Log::log(2, "MainMenuScene: package update kind %d offered", m_pkgUpdateType);
+        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, member(doc, "pkg_incupdate_addr"),
+                                           member(doc, "ret_pkg_updateaddr"), m_incNewPkgMd5,
+                                           m_incPatchPkgMd5);
     }
     const bool needsGateway = code == "0" || code == "1002" || code == "1003";
     if (needsGateway && (host.empty() || !validPort(port))) {
@@ -694,6 +696,11 @@ void MainMenuScene::onAloginResult(const CSProto::CMD_ALOGINSC& answer) {
 
 void MainMenuScene::onUpdateBoxButton(int button) {
     if (button == MsgBoxUI::kUpdate) {
+        if (StartUpdates::onCacheApkInstallProcess(m_pkgUpdateType, m_incOrginPkgMd5, m_incNewPkgMd5,
+                                                   m_incPatchPkgMd5)) {
+            setStatus(kIdle);
+            return;
+        }
         GameUpdater::getInstance()->downloadAndUpdateGame(m_updateUrl, "");
         return;
     }

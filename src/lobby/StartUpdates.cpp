@@ -5,9 +5,13 @@
 #include "core/CPrjCommonJNIHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
+#include "core/GameText.h"
 #include "core/IniReader.h"
+#include "core/JniHelper.h"
 #include "core/Log.h"
 #include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+#include "ui/LoadingUI.h"
 
 namespace {
 
@@ -83,4 +87,115 @@ int StartUpdates::loadGamePlugins() {
         ++asked;
     }
     return asked;
+}
+
+bool StartUpdates::isDigest(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+int StartUpdates::onApkDownloadProcess(int type, const std::string& patchUrl, const std::string& packageUrl,
+                                       const std::string& newMd5, const std::string& patchMd5) {
+    if (type == 0 || patchUrl.empty() || packageUrl.empty() || newMd5.empty() || patchMd5.empty()) return 0;
+    if (!isDigest(newMd5) || !isDigest(patchMd5)) {
+        Log::log(Log::kError, "onApkDownloadProcess: digests that are no MD5, nothing fetched");
+        return 0;
+    }
+    const std::string text = eng::FileUtils::getInstance().getStringFromFile(kCacheDownloadCfg);
+    auto ask = [&text](const char* section, int network, const std::string& url, const std::string& name) {
+        callJava(kPatchHelperClass, "downloadCacheFile",
+                 {{"param_fileurl", url},
+                  {"param_md5filename", name},
+                  {"param_networktype", std::to_string(IniReader::getIntValueByData(section, "networktype",
+                                                                                    text.c_str(), network))},
+                  {"param_retrytimes",
+                   std::to_string(IniReader::getIntValueByData(section, "retrytimes", text.c_str(), 3))}});
+    };
+    int asked = 0;
+    if (type == 1 || type == 3) {
+        ask("patch", 0, patchUrl, patchMd5 + ".patch");
+        ++asked;
+    }
+    if (type == 2 || type == 3) {
+        ask("apk", 1, packageUrl, newMd5 + ".apk");
+        ++asked;
+    }
+    return asked;
+}
+
+namespace {
+
+std::string javaText(const char* method, const std::string& file) {
+    return CPrjCommonJNIHelper::getInstance()->invokeJavaFunction(StartUpdates::kPatchHelperClass, method,
+                                                                  {{"param_filename", file}}, nullptr);
+}
+
+// The local path of a file the Java downloader completed, or "".
+std::string completedFile(const std::string& name) {
+    const std::string path = javaText("getDownloadFilePath", name);
+    if (path.empty() || !eng::FileUtils::getInstance().isFileExist(path)) return "";
+    return javaText("isFileDownloadCompleted", name) == "1" ? path : "";
+}
+
+std::string md5Of(const std::string& bytes) {
+    unsigned char digest[16];
+    char hex[33] = {};
+    FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
+    return std::string(hex, 32);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
+                                            const std::string& newMd5, const std::string& patchMd5) {
+    auto& settings = eng::UserDefault::getInstance();
+    if (pkgUpdateType == 0 || !settings.getBoolForKey("enablecacheapkinstall", true)) return false;
+    if (newMd5.empty() && patchMd5.empty()) return false;
+    if (isDigest(newMd5)) {
+        const std::string path = completedFile(newMd5 + ".apk");
+        if (!path.empty()) {
+            const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(path);
+            if (md5Of(bytes) == lower(newMd5)) {
+                installApkJNI(path);
+                settings.setBoolForKey("enablecacheapkinstall", false);
+                return true;
+            }
+            Log::log(Log::kError, "onCacheApkInstallProcess: the fetched package does not match its digest");
+        }
+    }
+    if (isDigest(patchMd5) && isDigest(originMd5) && isDigest(newMd5) &&
+        !completedFile(patchMd5 + ".patch").empty()) {
+        const char* tip = GameText::getInstance()->getText("cacheapk_update_tip");
+        LoadingUI::GetInstance()->lock("applyApkPatchFile", tip ? tip : "", 2000000);
+        CPrjCommonJNIHelper::getInstance()->invokeJavaFunction(
+            kPatchHelperClass, "applyApkPatchFile",
+            {{"param_patchfilename", patchMd5 + ".patch"},
+             {"param_sourceapkmd5", originMd5},
+             {"param_newapkmd5", newMd5}},
+            [newMd5](const CPrjCommonJNIHelper::StringMap& answer) {
+                if (LoadingUI::hasInstance()) LoadingUI::GetInstance()->unlock("applyApkPatchFile");
+                auto result = answer.find("param_patchresult");
+                if (result == answer.end() || result->second != "0") {
+                    const char* fail = GameText::getInstance()->getText("cacheapk_update_fail_tip");
+                    LoadingUI::GetInstance()->lock("applyApkPatchFile", fail ? fail : "", 3000);
+                    return;
+                }
+                auto path = answer.find("param_newapkpath");
+                if (path == answer.end() || path->second.empty()) return;
+                // The patched package is installed only when it is the package the digest names.
+                if (md5Of(eng::FileUtils::getInstance().getDataFromFile(path->second)) != lower(newMd5)) {
+                    Log::log(Log::kError, "applyApkPatchFile: the patched package does not match its digest");
+                    return;
+                }
+                installApkJNI(path->second);
+            });
+        settings.setBoolForKey("enablecacheapkinstall", false);
+        return true;
+    }
+    return false;
 }

@@ -4,6 +4,8 @@
 // both digests its table gives (the Java side checks the library against them).
 #pragma once
 
+#include <string>
+
 class StartUpdates {
 public:
     static constexpr const char* kPatchHelperClass = "com/patch/utils/JniPatchHelper";
@@ -17,4 +19,18 @@ public:
     static void disableGameSoPatch();
     // Returns the number of plug-ins asked for.
     static int loadGamePlugins();
+
+    static constexpr const char* kCacheDownloadCfg = "config/CacheDownloadCfg.ini";
+    // Background downloads of a package patch (type 1 or 3) and of the whole package (2 or 3), patch
+    // first. Nothing without a type, an address or a digest, or with a digest that is not hex.
+    // Returns the number of downloads asked for.
+    static int onApkDownloadProcess(int type, const std::string& patchUrl, const std::string& packageUrl,
+                                    const std::string& newMd5, const std::string& patchMd5);
+    // A package or patch fetched in the background, used when the player accepts an update: the whole
+    // package first (installed only when its bytes match the new package's digest), else the patch
+    // (applied by the Java side against both package digests). True when one was started; the caller
+    // then returns to the first state.
+    static bool onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
+                                         const std::string& newMd5, const std::string& patchMd5);
+    static bool isDigest(const std::string& text);
 };

@@ -88,3 +88,90 @@ TEST_F(StartUpdatesTest, EveryListedPluginWithAPlainPathIsLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+class PackageUpdateTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        auto& java = platform::JavaHost::getInstance();
+        for (const char* m : {"downloadCacheFile", "applyApkPatchFile"})
+            java.setResult(StartUpdates::kPatchHelperClass, m, CPrjCommonJNIHelper::kSignature,
+                           std::string());
+        java.setMethod(StartUpdates::kPatchHelperClass, "getDownloadFilePath",
+                       CPrjCommonJNIHelper::kSignature,
+                       [this](const platform::JavaArgs& args) -> platform::JavaValue {
+                           CPrjCommonJNIHelper::StringMap map;
+                           CPrjCommonJNIHelper::createCMapObject(args.at(0), map);
+                           return roots_.dir() + "/dl/" + map["param_filename"];
+                       });
+        java.setResult(StartUpdates::kPatchHelperClass, "isFileDownloadCompleted",
+                       CPrjCommonJNIHelper::kSignature, std::string("1"));
+        java.setMethod(platform::JavaHost::kJniHelperClass, "installApk", "(Ljava/lang/String;)V",
+                       [](const platform::JavaArgs&) { return platform::JavaValue{}; });
+    }
+    static std::vector<std::map<std::string, std::string>> maps(const char* method) {
+        std::vector<std::map<std::string, std::string>> out;
+        for (const auto& call :
+             platform::JavaHost::getInstance().callsTo(StartUpdates::kPatchHelperClass, method)) {
+            CPrjCommonJNIHelper::StringMap map;
+            CPrjCommonJNIHelper::createCMapObject(call.args.at(0), map);
+            out.emplace_back(map.begin(), map.end());
+        }
+        return out;
+    }
+    static size_t installs() {
+        return platform::JavaHost::getInstance()
+            .callsTo(platform::JavaHost::kJniHelperClass, "installApk")
+            .size();
+    }
+    const std::string kNew = peers::TestHttpServer::md5Hex("new package");
+    const std::string kOld = peers::TestHttpServer::md5Hex("old package");
+    const std::string kPatch = peers::TestHttpServer::md5Hex("patch");
+};
+
+TEST_F(PackageUpdateTest, BackgroundDownloadsFollowTheTypePatchFirst) {
+    roots_.write("res/config/CacheDownloadCfg.ini", "[patch]\nnetworktype=2\n[apk]\nretrytimes=5\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(3, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 2);
+    auto asked = maps("downloadCacheFile");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0]["param_md5filename"], kPatch + ".patch");
+    EXPECT_EQ(asked[0]["param_networktype"], "2");
+    EXPECT_EQ(asked[0]["param_retrytimes"], "3");
+    EXPECT_EQ(asked[1]["param_md5filename"], kNew + ".apk");
+    EXPECT_EQ(asked[1]["param_networktype"], "1");
+    EXPECT_EQ(asked[1]["param_retrytimes"], "5");
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(1, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 1);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(0, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 0);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(2, "", "http://p/x.apk", kNew, kPatch), 0);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(2, "a", "b", "../../evil", kPatch), 0);
+}
+
+TEST_F(PackageUpdateTest, AFetchedPackageIsInstalledOnlyWhenItMatchesItsDigestAndBeforeAPatch) {
+    roots_.write("dl/" + kNew + ".apk", "tampered");
+    roots_.write("dl/" + kPatch + ".patch", "patch");
+    // The package does not match: the patch is applied instead.
+    EXPECT_TRUE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+    EXPECT_EQ(installs(), 0u);
+    auto applied = maps("applyApkPatchFile");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0]["param_sourceapkmd5"], kOld);
+    EXPECT_EQ(applied[0]["param_newapkmd5"], kNew);
+    EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), 2000000);
+    // Used once until the next login.
+    EXPECT_FALSE(eng::UserDefault::getInstance().getBoolForKey("enablecacheapkinstall", true));
+    EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+
+    eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+    roots_.write("dl/" + kNew + ".apk", "new package");
+    EXPECT_TRUE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+    EXPECT_EQ(installs(), 1u);
+    EXPECT_EQ(maps("applyApkPatchFile").size(), 1u);  // no second patch
+
+    eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+    EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(0, kOld, kNew, kPatch));
+}
+
+}  // namespace
