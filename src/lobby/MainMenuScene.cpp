@@ -665,10 +665,25 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
 // ---- updates ----
 
 void MainMenuScene::updateRes() {
-    // The resource passes belong to the updates from the start screen; until they exist the road
-    // goes on to the login.
-    m_firstResPass = false;
-    setStatus(kLogin);
+    m_firstResPass = true;
+    showCheckResAlert();
+    std::weak_ptr<bool> alive = m_alive;
+    StartUpdates::updateRes(this, [this, alive](bool ok) {
+        if (alive.expired()) return;
+        m_firstResPass = false;
+        hideCheckResAlert();
+        setStatus(ok ? kLogin : kIdle);
+    });
+}
+
+void MainMenuScene::showCheckResAlert() {
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(true);
+}
+
+void MainMenuScene::hideCheckResAlert() {
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(false);
 }
 
 void MainMenuScene::updateGame() {

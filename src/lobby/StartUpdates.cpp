@@ -9,9 +9,18 @@
 #include "core/IniReader.h"
 #include "core/JniHelper.h"
 #include "core/Log.h"
+#include "core/ResManager.h"
+#include "core/StringHelper.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "net/AssetsDownloader.h"
 #include "ui/LoadingUI.h"
+#include "ui/ToastUI.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 
@@ -198,4 +207,120 @@ bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string
         return true;
     }
     return false;
+}
+
+namespace {
+
+const char* text(const char* key) {
+    const char* t = GameText::getInstance()->getText(key);
+    return t ? t : "";
+}
+
+struct ResUpdateRun {
+    eng::RefPtr<AssetsDownloader> downloader;
+    eng::RefPtr<UpdateResUI> dialog;
+    eng::RefPtr<eng::Node> screen;
+    bool firstPass = true;
+    std::function<void(bool)> done;
+    // The run keeps itself until it ends.
+    std::shared_ptr<ResUpdateRun> self;
+
+    void finish(bool ok) {
+        auto keep = std::move(self);  // released once this step has returned
+        if (dialog) dialog->removeFromParent();
+        dialog = nullptr;
+        if (downloader)
+            eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame(
+                [d = downloader] { (void)d; });  // the worker's last callback has returned by then
+        downloader = nullptr;
+        if (done) done(ok);
+    }
+};
+
+}  // namespace
+
+void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> done) {
+    TalkingDataHelper::getInstance()->reportCustomEvent("UpdateRes", {});
+    auto run = std::make_shared<ResUpdateRun>();
+    run->screen = screen;
+    run->done = std::move(done);
+    run->downloader = AssetsDownloader::craete();
+    AssetsDownloader* dl = run->downloader.get();
+    ResManager* res = ResManager::getInstance();
+    dl->m_urlRoot = res->getResRootUrl() + res->getVer2pathFilename();
+    dl->m_fileName = res->getVer2pathFilename();
+    dl->m_isAllZip = false;
+    dl->m_isMd5List = false;
+    dl->m_useComRoot = false;
+
+    if (UpdateResUI* dialog = UpdateResUI::create(UpdateResUI::UP_SENCE)) {
+        dialog->setSwitchAnimType(UIBase::kNone);
+        dialog->setTitle(text("game_update_getaddres"));
+        dialog->setLText("0/1");
+        dialog->setRText("0%");
+        dialog->setProcessbar(0, false);
+        dialog->setVisible(false);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        dialog->setTag(kDialogTag);
+        if (screen) screen->addChild(dialog, kDialogZOrder);
+        run->dialog = dialog;
+    }
+    std::weak_ptr<ResUpdateRun> weak = run;
+    dl->m_fileProgressCallback = [weak](AssetsDownloader*, int filesDone, int filesTotal) {
+        auto r = weak.lock();
+        if (!r || !r->dialog) return;
+        if (filesDone == 0 && filesTotal > 0) r->dialog->open();
+        r->dialog->setLText(StringHelper::format("%d/%d", filesDone, filesTotal));
+        r->dialog->setProcessbar(0, false);
+    };
+    dl->m_progressCallback = [weak](AssetsDownloader*, int64_t received, int64_t, int percent) {
+        auto r = weak.lock();
+        if (!r || !r->dialog) return;
+        r->dialog->setRText(StringHelper::format("%d%%", percent));
+        r->dialog->setProcessbar(static_cast<float>(percent), received > 0);
+    };
+    dl->m_endCallback = [weak](AssetsDownloader* d) {
+        auto r = weak.lock();
+        if (!r) return;
+        if (r->firstPass) {
+            r->firstPass = false;
+            if (r->dialog) {
+                r->dialog->setTitle(text("game_update_hint1"));
+                r->dialog->setLText("0/?");
+                r->dialog->setRText("0%");
+            }
+            ResManager* rm = ResManager::getInstance();
+            // The address table just fetched names the folders of the second pass.
+            rm->reloadAddressCfg();
+            d->m_isMd5List = true;
+            d->m_useComRoot = true;
+            d->m_fileName.clear();
+            d->m_urlRoot = rm->getCfgUptUrl();
+            d->m_comResRoot = rm->getComUptUrl();
+            // The worker reports its end before it returns: start again once it has.
+            eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame([r] {
+                if (!r->downloader) return;
+                if (r->downloader->isRunning()) {
+                    eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame([r] {
+                        if (r->downloader && !r->downloader->startDownload()) r->finish(false);
+                    });
+                    return;
+                }
+                if (!r->downloader->startDownload()) r->finish(false);
+            });
+            return;
+        }
+        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResSuccess", {});
+        r->finish(true);
+    };
+    dl->m_errorCallback = [weak](AssetsDownloader*, const std::string& url) {
+        auto r = weak.lock();
+        if (!r) return;
+        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
+        ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
+        r->finish(false);
+    };
+    run->self = run;
+    if (!dl->startDownload()) run->finish(false);
 }

@@ -4,7 +4,12 @@
 // both digests its table gives (the Java side checks the library against them).
 #pragma once
 
+#include <functional>
 #include <string>
+
+namespace eng {
+class Node;
+}
 
 class StartUpdates {
 public:
@@ -33,4 +38,12 @@ public:
     static bool onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
                                          const std::string& newMd5, const std::string& patchMd5);
     static bool isDigest(const std::string& text);
+
+    static constexpr int kDialogTag = 256;
+    static constexpr int kDialogZOrder = 108;
+    // The resource update before a login, in two passes: the address table of this app version
+    // ("ver2path"), then the MD5 lists of the folders it names. The progress dialog opens on the
+    // screen once there is something to fetch. done(true) after the second pass, done(false) after
+    // the first failure (the files fetched so far stay, each one replaced whole).
+    static void updateRes(eng::Node* screen, std::function<void(bool ok)> done);
 };
