@@ -119,6 +119,7 @@ struct HallServices {
     std::function<void(const GoodsManager::GoodsInfo&)> pay;
     std::function<int()> getNeedPayChannel;
     std::function<void(const char* code)> setChannelCode;
+    std::function<void(bool need)> setNeedPayChannel;
     std::function<bool()> isChinaMobile;
     std::function<bool()> isChinaUnicom;
     std::function<bool()> isChinaTelecom;
@@ -128,6 +129,9 @@ struct HallServices {
                              const std::string& text)>
         createGMUI;
     std::function<eng::Node*()> createRankUI;
+    // A dialog of the hall's feature bar by its panel name ("Panel_activity", "Panel_mail"...);
+    // null when there is none.
+    std::function<eng::Node*(const std::string& panelName)> createHallDialog;
     std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
     std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
     // The payment-success dialog.

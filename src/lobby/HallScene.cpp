@@ -31,6 +31,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/LobbyUi.h"
 #include "net/AssetsDownloader.h"
+#include "lobby/VerifyCodeUI.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -189,6 +190,9 @@ bool HallScene::init() {
         },
         this);
     addChild(m_rootWidget);
+    m_subUi.init(m_rootWidget);
+    m_onlineGift.init(this, m_rootWidget);
+    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
     return true;
 }
 
@@ -298,14 +302,60 @@ void HallScene::onGainCoinStart(int holdTag) {
     m_shownCoin = playerCoin();
 }
 
+void HallScene::flyCoins(int holdTag, eng::Node* from) {
+    eng::Node* target =
+        m_rootWidget ? NodeHelper::GetChildByNameRecursion(m_rootWidget, "Image_coin") : nullptr;
+    if (!from || !target) return;
+    // The tasks dialog names the point its coins leave from.
+    eng::Node* start = from;
+    if (holdTag == kRewardHold)
+        if (eng::Node* fly = NodeHelper::GetChildByNameRecursion(from, "Panel_coinfly")) start = fly;
+    // The gifts that pop up over the hall always fly; the bar's dialogs only while they are shown.
+    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold;
+    if (!always && !NodeHelper::IsShow(from)) return;
+    const eng::Size a = start->getContentSize();
+    const eng::Size b = target->getContentSize();
+    NodeHelper::ShowCoinAnim(start->convertToWorldSpace(eng::Vec2(a.width / 2, a.height / 2)),
+                             target->convertToWorldSpace(eng::Vec2(b.width / 2, b.height / 2)));
+}
+
+void HallScene::onLotteryResult(bool won) {
+    if (won) {
+        updateCoin(true, 0.5f, playerCoin());
+        m_shownCoin = playerCoin();
+        return;
+    }
+    stopActionByTag(kLotteryHold);
+    m_coinHolds[kLotteryHold] = false;
+    m_chatBar.dealDelayMsg();
+}
+
+void HallScene::onLotteryEnd(eng::Node* from) {
+    flyCoins(kLotteryHold, from);
+    updateCoin(true, kGainEffectSeconds, -1);
+    stopActionByTag(kLotteryHold);
+    auto* finish =
+        eng::Sequence::create({eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this] {
+                                   m_coinHolds[kLotteryHold] = false;
+                                   updateCoin(false, 0, -1);
+                                   m_chatBar.dealDelayMsg();
+                               })});
+    finish->setTag(kLotteryHold);
+    runAction(finish);
+}
+
 void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
-    (void)from;  // the coin flight starts at the dialog's centre
+    flyCoins(holdTag, from);
     updateCoin(true, kGainEffectSeconds, m_shownCoin + amount);
+    eng::RefPtr<eng::Node> keepDialog(from);
     stopActionByTag(holdTag);
     auto* finish = eng::Sequence::create(
-        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag] {
+        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, keepDialog] {
              m_coinHolds[holdTag] = false;
              updateCoin(false, 0, -1);
+             // The rating dialog closes with its effect.
+             if (holdTag == kCommentHold)
+                 if (auto* dialog = dynamic_cast<UIBase*>(keepDialog.get())) dialog->close();
          })});
     finish->setTag(holdTag);
     runAction(finish);
@@ -343,12 +393,37 @@ void HallScene::registerPopupTriggers() {
             [this, alive, event](HallEventTriggerManager::CloseCallback done) {
                 if (alive.expired()) return;
                 m_opened.push_back(event);
+                if (event == "openVerifyCodeUI") {
+                    openVerifyCodeUI(done);
+                    return;
+                }
                 if (done) done(event);
             },
             [this, alive, panel] {
                 if (!alive.expired()) closePanelUI(panel);
             });
     }
+}
+
+void HallScene::openVerifyCodeUI(HallEventTriggerManager::CloseCallback done) {
+    const char* const event = "openVerifyCodeUI";
+    if (DataManager::getInstance()->getVerifyCodeState() != 0) {
+        if (done) done(event);
+        return;
+    }
+    if (getChildByName("VerifyCodeUI")) return;
+    VerifyCodeUI* dialog = VerifyCodeUI::create();
+    if (!dialog) {
+        if (done) done(event);
+        return;
+    }
+    dialog->setName("VerifyCodeUI");
+    addChild(dialog, 106);
+    dialog->open();
+    dialog->initUiByServerData();
+    dialog->setCloseCallback([done, event] {
+        if (done) done(event);
+    });
 }
 
 void HallScene::closePanelUI(const std::string& name) {
@@ -382,7 +457,14 @@ void HallScene::initMsg() {
     observe(204, [this](const CSProto::packs& p) {
         if (p.Body<CSProto::CMD_WARPSC>().mapId == kFishingMap) hideEnterSceneAlert();
     });
-    observe(2200, [this](const CSProto::packs&) { onFunctionSwitches(); });
+    observe(2200, [this](const CSProto::packs&) {
+        onFunctionSwitches();
+        m_subUi.onFunctionSwitches();
+        m_chatBar.onFunctionSwitches();
+    });
+    observe(904, [this](const CSProto::packs& p) { m_chatBar.onChat(p.Body<CSProto::CMD_CHATSC>()); });
+    observe(912, [this](const CSProto::packs&) { m_subUi.refreshBadges(); });
+    observe(902, [this](const CSProto::packs&) { m_onlineGift.step(); });
 }
 
 void HallScene::onAttributes(const CSProto::packs& packet) {

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/HallEventTriggerManager.h"
 #include "engine/Scene.h"
+#include "lobby/HallChatBar.h"
+#include "lobby/HallOnlineGift.h"
+#include "lobby/HallSubUI.h"
 #include "net/MsgDispatcher.h"
 
 namespace eng::ui {
@@ -60,6 +64,14 @@ public:
     // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14).
     void onGainCoinStart(int holdTag);
     void onGainCoinEnd(int holdTag, eng::Node* from, long long amount);
+    // Hold tags of the reward dialogs.
+    static constexpr int kRewardHold = 4, kCommentHold = 5, kLotteryHold = 6, kCashCowHold = 8, kRankHold = 9,
+                         kConLoginHold = 10, kOnlineGiftHold = 11, kRecommendHold = 14;
+    // The lucky draw: a won draw counts the label up at once; a lost one frees the label.
+    void onLotteryResult(bool won);
+    void onLotteryEnd(eng::Node* from);
+    // Coins fly from the dialog to the hall's coin icon.
+    void flyCoins(int holdTag, eng::Node* from);
     bool isCoinHeld(int holdTag) const;
 
     // ---- cards and games ----
@@ -83,6 +95,14 @@ public:
     void onFunctionSwitches();
     void existGame();
     void closePanelUI(const std::string& name);
+    // The captcha pop-up: made when the captcha state is 0 and none is open, finished at its close;
+    // any other state finishes the event at once.
+    void openVerifyCodeUI(HallEventTriggerManager::CloseCallback done);
+    // The feature bar: "Button_mall" opens the shop as a tap does.
+    void openMall() { m_subUi.openMall(); }
+    HallSubUI& getSubUi() { return m_subUi; }
+    HallOnlineGift& getOnlineGift() { return m_onlineGift; }
+    HallChatBar& getChatBar() { return m_chatBar; }
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // Pop-ups opened through the queue, by event name, in order.
     const std::vector<std::string>& getOpenedPopups() const { return m_opened; }
@@ -121,6 +141,9 @@ private:
     std::map<int, bool> m_coinHolds;
     long long m_shownCoin = 0;
     std::vector<std::string> m_opened;
+    HallSubUI m_subUi;
+    HallOnlineGift m_onlineGift;
+    HallChatBar m_chatBar;
     std::vector<std::string> m_entered;
     // Scenes whose resource update runs.
     std::set<int> m_updatingScenes;

@@ -18,4 +18,25 @@ void registerLobbyStandIns() {
     lobby.createHallScene = []() -> eng::Scene* { return HallScene::create(); };
     lobby.isYSDKAccountUi = &AccountSystemUiYSDK::IsYSDKAccountUi;
     lobby.logoutYSDK = &AccountSystemUiYSDK::Logout;
+    HallServices& hall = registry.hall;
+    if (!hall.createHallDialog)
+        hall.createHallDialog = [](const std::string& name) -> eng::Node* {
+            return HallDialogStandIn::create(name);
+        };
+}
+
+HallDialogStandIn* HallDialogStandIn::create(const std::string& panelName) {
+    auto* dialog = eng::createRef<HallDialogStandIn>();
+    if (dialog) dialog->setName(panelName);
+    return dialog;
+}
+
+void HallDialogStandIn::open() {
+    openings().push_back(getName());
+    UIBase::open();
+}
+
+std::vector<std::string>& HallDialogStandIn::openings() {
+    static std::vector<std::string> list;
+    return list;
 }

@@ -29,6 +29,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/AccountSystemUiYSDK.h"
 #include "lobby/LobbyUi.h"
+#include "lobby/StartUpdates.h"
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
@@ -337,6 +338,8 @@ void MainMenuScene::setStatus(int status) {
             setStartGameBtnEnable(false);
             MsgHelper::SendLoginMsg();
             eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+            StartUpdates::checkGameSoPatchStatus();
+            StartUpdates::loadGamePlugins();
             armLoginTimeout();
             break;
         case kUpdateGame:
@@ -546,8 +549,10 @@ void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
         m_incOrginPkgMd5 = member(doc, "inc_orgin_pkg_md5");
         m_incNewPkgMd5 = member(doc, "inc_new_pkg_md5");
         m_incPatchPkgMd5 = member(doc, "inc_patch_pkg_md5");
-        // The background package downloads belong to the updates from the start screen.
         Log::log(2, "MainMenuScene: package update kind %d offered", m_pkgUpdateType);
+        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, member(doc, "pkg_incupdate_addr"),
+                                           member(doc, "ret_pkg_updateaddr"), m_incNewPkgMd5,
+                                           m_incPatchPkgMd5);
     }
     const bool needsGateway = code == "0" || code == "1002" || code == "1003";
     if (needsGateway && (host.empty() || !validPort(port))) {
@@ -660,10 +665,25 @@ void MainMenuScene::OnLoginProcess(int code, const std::string& message) {
 // ---- updates ----
 
 void MainMenuScene::updateRes() {
-    // The resource passes belong to the updates from the start screen; until they exist the road
-    // goes on to the login.
-    m_firstResPass = false;
-    setStatus(kLogin);
+    m_firstResPass = true;
+    showCheckResAlert();
+    std::weak_ptr<bool> alive = m_alive;
+    StartUpdates::updateRes(this, [this, alive](bool ok) {
+        if (alive.expired()) return;
+        m_firstResPass = false;
+        hideCheckResAlert();
+        setStatus(ok ? kLogin : kIdle);
+    });
+}
+
+void MainMenuScene::showCheckResAlert() {
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(true);
+}
+
+void MainMenuScene::hideCheckResAlert() {
+    if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_checkresalert"))
+        alert->setVisible(false);
 }
 
 void MainMenuScene::updateGame() {
@@ -691,6 +711,11 @@ void MainMenuScene::onAloginResult(const CSProto::CMD_ALOGINSC& answer) {
 
 void MainMenuScene::onUpdateBoxButton(int button) {
     if (button == MsgBoxUI::kUpdate) {
+        if (StartUpdates::onCacheApkInstallProcess(m_pkgUpdateType, m_incOrginPkgMd5, m_incNewPkgMd5,
+                                                   m_incPatchPkgMd5)) {
+            setStatus(kIdle);
+            return;
+        }
         GameUpdater::getInstance()->downloadAndUpdateGame(m_updateUrl, "");
         return;
     }

@@ -71,6 +71,8 @@ public:
 
     // ---- updates ----
     void updateRes();
+    void showCheckResAlert();
+    void hideCheckResAlert();
     void updateGame();
     const std::string& getUpdateUrl() const { return m_updateUrl; }
     const std::string& getUpdateDesc() const { return m_updateDesc; }

@@ -90,6 +90,10 @@ void Plugin::login() {
     answer(how, className_, serial_, [code, message](Plugin* p) { p->deliverLogin(code, message); });
 }
 
+void Plugin::callFuncWithParam(const std::string& name) {
+    PluginHost::getInstance().record(className_, name);
+}
+
 void Plugin::logout() {
     PluginHost::getInstance().record(className_, "logout");
     if (!cls_.login) return;

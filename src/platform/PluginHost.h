@@ -59,7 +59,7 @@ struct PluginClass {
 };
 
 // One call a plug-in received: "load", "debug", "payInfo", "userInfo", "pay", "login", "logout",
-// "unload".
+// "unload", or the name of a call of its own (callFuncWithParam).
 struct PluginCall {
     std::string className;
     std::string call;
@@ -89,6 +89,8 @@ public:
     UserActionListener* getActionListener() const { return actionListener_; }
     void login();
     void logout();
+    // A call of the plug-in's own by name, without a parameter (recorded under that name).
+    void callFuncWithParam(const std::string& name);
     bool isLogined() const { return logined_; }
 
     // The answer to the oldest unanswered payment or login, to the listener set at that moment;

@@ -1,0 +1,193 @@
+// The hall's feature bar over a small widget tree: tabs and the home button, function switches,
+// badge bits, pay-channel codes and the dialogs made once and kept.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/DataManager.h"
+#include "core/ServiceRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "lobby/HallSubUI.h"
+#include "lobby/LobbyStandIns.h"
+#include "lobby/MoreUI.h"
+#include "support/LinkCapture.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+std::string bundled(const std::string& file) {
+    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HallBarTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        writeFile("res/publish/MoreUi_1_new.csb", bundled("publish/MoreUi_1_new.csb"));
+        DataManager::getInstance()->resetForTest();
+        ServiceRegistry::get().clear();
+        registerLobbyStandIns();
+        HallDialogStandIn::openings().clear();
+        HallServices& hall = ServiceRegistry::get().hall;
+        hall.getNeedPayChannel = [this] { return need_ ? 1 : 0; };
+        hall.setChannelCode = [this](const char* code) { codes_.push_back(code); };
+        hall.setNeedPayChannel = [this](bool need) { need_ = need; };
+        hall.createMallUI = []() -> eng::Node* { return HallDialogStandIn::create("shop"); };
+        scene_ = runScene();
+        root_ = eng::ui::Layout::create();
+        root_->setContentSize(eng::Size(640, 1136));
+        scene_->addChild(root_);
+        auto* sub = eng::ui::Layout::create();
+        sub->setName("Panel_subui");
+        sub->setContentSize(eng::Size(600, 800));
+        root_->addChild(sub);
+        for (auto [name, tag] : std::initializer_list<std::pair<const char*, int>>{{"Button_hall", -1},
+                                                                                   {"Button_mall", 2},
+                                                                                   {"Button_activity", 3},
+                                                                                   {"Button_mail", 9},
+                                                                                   {"Button_purchase", 16},
+                                                                                   {"Button_reward", 0},
+                                                                                   {"Button_vip", 40},
+                                                                                   {"Button_download", 13},
+                                                                                   {"Button_more", 5}}) {
+            auto* button = eng::ui::Button::create();
+            button->setName(name);
+            button->setTag(tag);
+            auto* hl = eng::ui::Widget::create();
+            hl->setName("Image_hl");
+            hl->setVisible(false);
+            button->addChild(hl);
+            root_->addChild(button);
+        }
+    }
+    void TearDown() override {
+        director()->reset();
+        ServiceRegistry::get().clear();
+        DataManager::getInstance()->resetForTest();
+        LinkCaptureFixture::TearDown();
+    }
+    eng::ui::Widget* button(const char* name) { return NodeHelper::find<eng::ui::Widget>(root_, name); }
+    void tap(const char* name) {
+        eng::ui::Widget* b = button(name);
+        ASSERT_NE(b, nullptr);
+        b->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+        b->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+        runFrames(2);
+    }
+    static bool selected(eng::ui::Widget* b) {
+        return !b->isBright() && !b->isEnabled() && b->getChildByName("Image_hl")->isVisible();
+    }
+    std::vector<long long> clearedTags() {
+        std::vector<long long> out;
+        for (auto& p : sentPackets())
+            if (p->cmd == 912) out.push_back(p->Body<CSProto::CMD_NEWMSG_TAGCS>().tagId);
+        return out;
+    }
+
+    eng::Scene* scene_ = nullptr;
+    eng::ui::Layout* root_ = nullptr;
+    HallSubUI bar_;
+    bool need_ = true;
+    std::vector<std::string> codes_;
+};
+
+TEST_F(HallBarTest, TagsSelectOneBitOfSixtyFour) {
+    struct Case {
+        int tag;
+        long long bit;
+    } cases[] = {
+        {0, 1},  {9, 1 << 9}, {31, 1LL << 31}, {40, 1LL << 40}, {63, static_cast<long long>(1ULL << 63)},
+        {64, 0}, {300, 0},    {-1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(HallSubUI::bitOfTag(c.tag), c.bit) << c.tag;
+}
+
+TEST_F(HallBarTest, SwitchedOffFunctionsHideTheirButtonsButNeverTagZero) {
+    DataManager::getInstance()->setFuncMask((1LL << 3) | (1LL << 40) | 1LL);
+    bar_.init(root_);
+    EXPECT_FALSE(button("Button_activity")->isVisible());
+    EXPECT_FALSE(button("Button_vip")->isVisible());
+    EXPECT_TRUE(button("Button_reward")->isVisible());  // tag 0
+    EXPECT_TRUE(button("Button_mall")->isVisible());
+    EXPECT_TRUE(selected(button("Button_hall")));
+    // Message 2200 with the bits back on shows nothing again.
+    DataManager::getInstance()->setFuncMask(0);
+    bar_.onFunctionSwitches();
+    EXPECT_FALSE(button("Button_activity")->isVisible());
+    // The more menu is there from the start, hidden.
+    auto* more = dynamic_cast<MoreUI*>(bar_.findDialog("Panel_more"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_FALSE(more->isVisible());
+}
+
+TEST_F(HallBarTest, ATabOpensItsDialogOnceAndTheHomeButtonHidesIt) {
+    bar_.init(root_);
+    tap("Button_mail");
+    eng::Node* mail = bar_.findDialog("Panel_mail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->getParent(), bar_.getSubPanel());
+    EXPECT_EQ(mail->getLocalZOrder(), HallSubUI::kDialogZOrder);
+    EXPECT_TRUE(mail->isVisible());
+    EXPECT_TRUE(selected(button("Button_mail")));
+    EXPECT_FALSE(selected(button("Button_hall")));
+
+    tap("Button_download");  // another tab hides the first
+    eng::Node* download = bar_.findDialog("Panel_download");
+    ASSERT_NE(download, nullptr);
+    EXPECT_FALSE(mail->isVisible());
+    EXPECT_FALSE(selected(button("Button_mail")));
+    EXPECT_TRUE(selected(button("Button_download")));
+
+    tap("Button_mail");
+    EXPECT_EQ(bar_.findDialog("Panel_mail"), mail);  // the same object
+    EXPECT_TRUE(mail->isVisible());
+    EXPECT_EQ(HallDialogStandIn::openings(),
+              (std::vector<std::string>{"Panel_mail", "Panel_download", "Panel_mail"}));
+
+    tap("Button_hall");
+    EXPECT_FALSE(mail->isVisible());
+    EXPECT_FALSE(download->isVisible());
+    EXPECT_TRUE(selected(button("Button_hall")));
+    EXPECT_FALSE(selected(button("Button_mail")));
+    EXPECT_FALSE(bar_.getSubPanel()->isVisible());
+}
+
+TEST_F(HallBarTest, PayChannelCodesFollowTheButtonAndTheNeedFlag) {
+    bar_.init(root_);
+    need_ = false;
+    tap("Button_purchase");
+    EXPECT_EQ(codes_, (std::vector<std::string>{"009"}));
+    EXPECT_TRUE(need_);  // every tap asks for the channel again
+    need_ = false;
+    tap("Button_mall");
+    EXPECT_EQ(codes_.size(), 1u);
+    tap("Button_mall");
+    EXPECT_EQ(codes_, (std::vector<std::string>{"009", "001"}));
+    EXPECT_NE(bar_.findDialog("Panel_mall"), nullptr);
+    EXPECT_EQ(bar_.getSubPanel()->getLocalZOrder(), 2);
+    tap("Button_mail");
+    EXPECT_EQ(bar_.getSubPanel()->getLocalZOrder(), 0);
+}
+
+TEST_F(HallBarTest, ATapClearsItsBadgeBitAndTheLocalCountExceptForTheServerKeptFour) {
+    DataManager* dm = DataManager::getInstance();
+    dm->setNewMsgTag(1LL << 9, 4);
+    dm->setNewMsgTag(1LL << 3, 2);
+    dm->setNewMsgTag(1LL, 1);
+    bar_.init(root_);
+    sentPackets();
+    tap("Button_mail");
+    tap("Button_activity");
+    tap("Button_reward");
+    tap("Button_hall");  // no tag: no badge
+    EXPECT_EQ(clearedTags(), (std::vector<long long>{1LL << 9, 1LL << 3, 1LL}));
+    EXPECT_EQ(dm->getNewMsgTag(1LL << 9), 4);
+    EXPECT_EQ(dm->getNewMsgTag(1LL << 3), 0);
+    EXPECT_EQ(dm->getNewMsgTag(1LL), 0);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The login's native-library patch and game plug-ins: what the Java side is asked, and the names
+// from the downloadable tables that are refused.
+#include "LobbyFixture.h"
+#include "core/CPrjCommonJNIHelper.h"
+#include "core/DeviceManager.h"
+#include "lobby/StartUpdates.h"
+
+namespace {
+
+class StartUpdatesTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        auto& java = platform::JavaHost::getInstance();
+        for (const char* m : {"disableSoPatchFile", "applySoPatchFile"})
+            java.setResult(StartUpdates::kPatchHelperClass, m, CPrjCommonJNIHelper::kSignature,
+                           std::string());
+        java.setResult(StartUpdates::kJniHelperClass, "loadGamePlugin", CPrjCommonJNIHelper::kSignature,
+                       std::string());
+    }
+    static std::vector<platform::JavaCall> calls(const char* cls, const char* method) {
+        return platform::JavaHost::getInstance().callsTo(cls, method);
+    }
+    static std::map<std::string, std::string> mapOf(const platform::JavaCall& call) {
+        CPrjCommonJNIHelper::StringMap out;
+        CPrjCommonJNIHelper::createCMapObject(call.args.at(0), out);
+        return {out.begin(), out.end()};
+    }
+};
+
+TEST_F(StartUpdatesTest, TheLibraryPatchGoesOutOnlyWhenEnabledCompleteAndPlain) {
+    struct Case {
+        const char* table;  // null: no file
+        bool applied;
+    } cases[] = {
+        {nullptr, false},
+        {"[config]\nenable=0\npatchname=p.patch\nsourcemd5=a\ntargetname=lib.so\ntargetmd5=b\n", false},
+        {"[config]\nenable=1\npatchname=p.patch\nsourcemd5=a\ntargetname=lib.so\ntargetmd5=b\n", true},
+        {"[config]\nenable=1\npatchname=p.patch\nsourcemd5=a\ntargetname=lib.so\n", false},  // no digest
+        {"[config]\nenable=1\npatchname=../../p.patch\nsourcemd5=a\ntargetname=lib.so\ntargetmd5=b\n", false},
+        {"[config]\nenable=1\npatchname=p.patch\nsourcemd5=a\ntargetname=/system/lib.so\ntargetmd5=b\n",
+         false},
+    };
+    roots_.write("res/config/sopatch/p.patch", "patch");
+    for (const Case& c : cases) {
+        platform::JavaHost::getInstance().clearCalls();
+        if (c.table)
+            roots_.write("res/config/sopatch/so_patch_cfg.ini", c.table);
+        else
+            std::filesystem::remove(roots_.dir() + "/res/config/sopatch/so_patch_cfg.ini");
+        eng::FileUtils::getInstance().purgeCachedEntries();
+        StartUpdates::checkGameSoPatchStatus();
+        const auto applied = calls(StartUpdates::kPatchHelperClass, "applySoPatchFile");
+        EXPECT_EQ(applied.size(), c.applied ? 1u : 0u) << (c.table ? c.table : "(none)");
+        EXPECT_EQ(calls(StartUpdates::kPatchHelperClass, "disableSoPatchFile").size(), c.applied ? 0u : 1u);
+        if (!applied.empty()) {
+            auto map = mapOf(applied[0]);
+            EXPECT_EQ(map["param_newsofilename"], "lib.so");
+            EXPECT_EQ(map["param_sourcesomd5"], "a");
+            EXPECT_EQ(map["param_forcerestarttime"], "0");
+            EXPECT_NE(map["param_patchfilepath"].find("config/sopatch/p.patch"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(StartUpdatesTest, EveryListedPluginWithAPlainPathIsLoaded) {
+    roots_.write("res/plugin/GamePluginCfg.ini",
+                 "[plugins]\ncount=4\n[plugin_0]\npath=plugin/a.jar\nclassName=A\nparam=x\n"
+                 "[plugin_1]\npath=../b.jar\n[plugin_2]\npath=plugin/c.jar\n[plugin_3]\n");
+    roots_.write("res/plugin/a.jar", "jar");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(StartUpdates::loadGamePlugins(), 2);
+    const auto loaded = calls(StartUpdates::kJniHelperClass, "loadGamePlugin");
+    ASSERT_EQ(loaded.size(), 2u);
+    auto first = mapOf(loaded[0]);
+    EXPECT_EQ(first["className"], "A");
+    EXPECT_EQ(first["param"], "x");
+    EXPECT_EQ(first["deviceId"], DM::DeviceManager::getInstance()->getDeviceUniqueId());
+    EXPECT_NE(first["path"].find("plugin/a.jar"), std::string::npos);
+    EXPECT_EQ(mapOf(loaded[1])["className"], "");
+
+    roots_.write("res/plugin/GamePluginCfg.ini", "[plugins]\ncount=0\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(StartUpdates::loadGamePlugins(), 0);
+    std::filesystem::remove(roots_.dir() + "/res/plugin/GamePluginCfg.ini");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(StartUpdates::loadGamePlugins(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PackageUpdateTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        auto& java = platform::JavaHost::getInstance();
+        for (const char* m : {"downloadCacheFile", "applyApkPatchFile"})
+            java.setResult(StartUpdates::kPatchHelperClass, m, CPrjCommonJNIHelper::kSignature,
+                           std::string());
+        java.setMethod(StartUpdates::kPatchHelperClass, "getDownloadFilePath",
+                       CPrjCommonJNIHelper::kSignature,
+                       [this](const platform::JavaArgs& args) -> platform::JavaValue {
+                           CPrjCommonJNIHelper::StringMap map;
+                           CPrjCommonJNIHelper::createCMapObject(args.at(0), map);
+                           return roots_.dir() + "/dl/" + map["param_filename"];
+                       });
+        java.setResult(StartUpdates::kPatchHelperClass, "isFileDownloadCompleted",
+                       CPrjCommonJNIHelper::kSignature, std::string("1"));
+        java.setMethod(platform::JavaHost::kJniHelperClass, "installApk", "(Ljava/lang/String;)V",
+                       [](const platform::JavaArgs&) { return platform::JavaValue{}; });
+    }
+    static std::vector<std::map<std::string, std::string>> maps(const char* method) {
+        std::vector<std::map<std::string, std::string>> out;
+        for (const auto& call :
+             platform::JavaHost::getInstance().callsTo(StartUpdates::kPatchHelperClass, method)) {
+            CPrjCommonJNIHelper::StringMap map;
+            CPrjCommonJNIHelper::createCMapObject(call.args.at(0), map);
+            out.emplace_back(map.begin(), map.end());
+        }
+        return out;
+    }
+    static size_t installs() {
+        return platform::JavaHost::getInstance()
+            .callsTo(platform::JavaHost::kJniHelperClass, "installApk")
+            .size();
+    }
+    const std::string kNew = peers::TestHttpServer::md5Hex("new package");
+    const std::string kOld = peers::TestHttpServer::md5Hex("old package");
+    const std::string kPatch = peers::TestHttpServer::md5Hex("patch");
+};
+
+TEST_F(PackageUpdateTest, BackgroundDownloadsFollowTheTypePatchFirst) {
+    roots_.write("res/config/CacheDownloadCfg.ini", "[patch]\nnetworktype=2\n[apk]\nretrytimes=5\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(3, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 2);
+    auto asked = maps("downloadCacheFile");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0]["param_md5filename"], kPatch + ".patch");
+    EXPECT_EQ(asked[0]["param_networktype"], "2");
+    EXPECT_EQ(asked[0]["param_retrytimes"], "3");
+    EXPECT_EQ(asked[1]["param_md5filename"], kNew + ".apk");
+    EXPECT_EQ(asked[1]["param_networktype"], "1");
+    EXPECT_EQ(asked[1]["param_retrytimes"], "5");
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(1, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 1);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(0, "http://p/x.patch", "http://p/x.apk", kNew, kPatch), 0);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(2, "", "http://p/x.apk", kNew, kPatch), 0);
+    EXPECT_EQ(StartUpdates::onApkDownloadProcess(2, "a", "b", "../../evil", kPatch), 0);
+}
+
+TEST_F(PackageUpdateTest, AFetchedPackageIsInstalledOnlyWhenItMatchesItsDigestAndBeforeAPatch) {
+    roots_.write("dl/" + kNew + ".apk", "tampered");
+    roots_.write("dl/" + kPatch + ".patch", "patch");
+    // The package does not match: the patch is applied instead.
+    EXPECT_TRUE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+    EXPECT_EQ(installs(), 0u);
+    auto applied = maps("applyApkPatchFile");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0]["param_sourceapkmd5"], kOld);
+    EXPECT_EQ(applied[0]["param_newapkmd5"], kNew);
+    EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), 2000000);
+    // Used once until the next login.
+    EXPECT_FALSE(eng::UserDefault::getInstance().getBoolForKey("enablecacheapkinstall", true));
+    EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+
+    eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+    roots_.write("dl/" + kNew + ".apk", "new package");
+    EXPECT_TRUE(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch));
+    EXPECT_EQ(installs(), 1u);
+    EXPECT_EQ(maps("applyApkPatchFile").size(), 1u);  // no second patch
+
+    eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+    EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(0, kOld, kNew, kPatch));
+}
+
+}  // namespace
