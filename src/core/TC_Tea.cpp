@@ -71,38 +71,27 @@ inline void encipherWords(uint32_t& y, uint32_t& z, const Key& k) {
     }
 }
 
-// Enciphers the layout block by block in the chosen chaining mode. Blocks that lie wholly inside the
-// body are read straight from the plain text; the first and last ones are assembled.
+// Enciphers the layout in the chosen chaining mode: the head (fill count, fill, salt), the body and
+// the zero tail are laid out in the output first, then enciphered there block by block, so every
+// block takes the same straight path however the head and tail fall across block edges.
 template <bool kSecondMode>
 void encipher(const char* plainText, size_t n, const char* key, char* output, size_t& outLen) {
     const Key k(key);
-    const auto* plain = reinterpret_cast<const unsigned char*>(plainText);
     auto* out = reinterpret_cast<unsigned char*>(output);
     const size_t fill = fillFor(n);
-    unsigned char head[1 + 7 + kSaltSize];
     // The fill and salt bytes drawn in one go (the same sequence as one draw per byte).
     long draws[1 + 7 + kSaltSize];
     eng::Random::nextInts(draws, 1 + fill + kSaltSize);
-    head[0] = static_cast<unsigned char>((draws[0] & 0xF8) | static_cast<long>(fill));
-    for (size_t i = 0; i < fill + kSaltSize; ++i) head[1 + i] = static_cast<unsigned char>(draws[1 + i] & 0xFF);
+    out[0] = static_cast<unsigned char>((draws[0] & 0xF8) | static_cast<long>(fill));
+    for (size_t i = 0; i < fill + kSaltSize; ++i) out[1 + i] = static_cast<unsigned char>(draws[1 + i] & 0xFF);
     const size_t headLen = 1 + fill + kSaltSize;
-    const size_t bodyEnd = headLen + n;
-    const size_t total = bodyEnd + kTailSize;
+    if (n != 0) std::memmove(out + headLen, plainText, n);
+    std::memset(out + headLen + n, 0, kTailSize);
+    const size_t total = headLen + n + kTailSize;
     uint32_t cy = 0, cz = 0;  // the previous enciphered block
     uint32_t xy = 0, xz = 0;  // the previous chained input (second mode)
     for (size_t at = 0; at < total; at += 8) {
-        unsigned char assembled[8];
-        const unsigned char* block;
-        if (at >= headLen && at + 8 <= bodyEnd) {
-            block = plain + (at - headLen);
-        } else {
-            for (size_t j = 0; j < 8; ++j) {
-                const size_t i = at + j;
-                assembled[j] = i < headLen ? head[i] : i < bodyEnd ? plain[i - headLen] : 0;
-            }
-            block = assembled;
-        }
-        uint32_t y = load32(block) ^ cy, z = load32(block + 4) ^ cz;
+        uint32_t y = load32(out + at) ^ cy, z = load32(out + at + 4) ^ cz;
         if constexpr (!kSecondMode) {
             encipherWords(y, z, k);
             cy = y;
