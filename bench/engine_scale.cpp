@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) { frameOf(s, 1000); })->Iterations(300);
     benchmark::RegisterBenchmark("BM_Frame10000", [](benchmark::State& s) { frameOf(s, 10000); })->Iterations(300);
     benchratio::Reporter reporter;
-    benchratio::runRepeated(argc, argv, reporter, 9);
+    benchratio::runRepeated(argc, argv, reporter, 15);
     bool ok = reporter.check("BM_TouchOver2000", "BM_TouchOver1000", 2.5);
     ok = reporter.check("BM_Frame10000", "BM_Frame1000", 11.0) && ok;
     return ok ? 0 : 1;

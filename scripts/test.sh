@@ -13,6 +13,9 @@ status=0
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
+# The build has just written its files: they are flushed first, so their write-back does not run
+# beside the measurements.
+sync
 if ! ctest --test-dir build/bench -L bench --output-on-failure -j 1 --repeat until-pass:3 --timeout 300; then
     echo "benchmarks: FAILED (the tests still run)" >&2
     status=1
