@@ -1,5 +1,7 @@
 #include "net/AssetsDownloader.h"
 
+#include <atomic>
+
 #include <curl/curl.h>
 #include <minizip/unzip.h>
 
@@ -55,11 +57,22 @@ bool readZipEntry(const std::string& archive, const std::string& entry, std::str
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_liveDownloaders{0};
+}  // namespace
+
 AssetsDownloader* AssetsDownloader::craete() {
+    ++g_liveDownloaders;
     return eng::createRef<AssetsDownloader>();
 }
 
-AssetsDownloader::~AssetsDownloader() = default;
+int AssetsDownloader::liveCount() {
+    return g_liveDownloaders.load();
+}
+
+AssetsDownloader::~AssetsDownloader() {
+    --g_liveDownloaders;
+}
 
 bool AssetsDownloader::createDirectory(const std::string& path) {
     if (path.empty()) return false;

@@ -47,6 +47,9 @@ public:
     };
 
     static AssetsDownloader* craete();
+    // Downloaders not yet destroyed (a finished one goes once its worker's last step has run on the
+    // render thread); tests wait for 0 before they end.
+    static int liveCount();
     bool init() { return true; }
     ~AssetsDownloader() override;
 

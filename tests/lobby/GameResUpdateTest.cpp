@@ -4,6 +4,8 @@
 // enters nothing and keeps the files there were; an up-to-date game is entered at once.
 #include <gtest/gtest.h>
 
+#include "net/AssetsDownloader.h"
+
 #include "LobbyFixture.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
@@ -31,6 +33,8 @@ protected:
         ResManager::getInstance()->reload();
     }
     void TearDown() override {
+        // A finished download's worker releases it in one more step on the render thread.
+        EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
         if (dialog_) dialog_->release();
         LobbyFixture::TearDown();
     }
