@@ -2,6 +2,7 @@
 // nothing happens away from the start screen.
 #include "LobbyFixture.h"
 #include "core/CPrjCommonJNIHelper.h"
+#include "engine/HttpClient.h"
 #include "lobby/AccountSystemUiYSDK.h"
 #include "ui/NodeHelper.h"
 
@@ -45,6 +46,8 @@ TEST_F(YsdkChooserTest, TheLastPlatformLogsInAgainAtOnce) {
         SCOPED_TRACE(c.platform);
         AccountSystemUiYSDK::CurrentLoginType = 0;
         answerPlatform(c.platform);
+        // The previous case's directory posts have all reached the server before this one counts.
+        ASSERT_TRUE(pump([] { return eng::HttpClient::getInstance().pendingCount() == 0; }));
         const int hits = http_.hits("/svraddr");
         MainMenuScene* menu = start();
         ASSERT_NE(menu, nullptr);
