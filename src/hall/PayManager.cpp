@@ -27,6 +27,7 @@
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -204,11 +205,34 @@ void PayManager::payApkUpdate(std::string url) {
                                            eng::Color3B(255, 255, 255));
             return;
         }
+        if (updater->isRunning()) {
+            // One download at a time: the running one keeps its owner and its dialog.
+            Log::log(Log::kWarn, "[PayManager] a package download is already running");
+            return;
+        }
         const std::string path = DM::DeviceManager::getInstance()->getUpdateApkPath();
+        showDownloadProgress();
         updater->setEndCallback(&PayManager::onPackageDownloaded);
         updater->downloadAndUpdateGame(url, path);
     });
     box->open();
+}
+
+void PayManager::showDownloadProgress() {
+    eng::Scene* scene = runningScene();
+    if (!scene) return;
+    UpdateResUI* progress = UpdateResUI::create(UpdateResUI::UP_APK);
+    if (!progress) return;
+    // Shown in place: no transition.
+    const eng::Size& win = eng::Director::getInstance()->getWinSize();
+    const eng::Vec2 centre(win.width / 2, win.height / 2);
+    progress->setSwitchAnimType(UIBase::kNone);
+    progress->setDestPos(centre);
+    progress->setPosition(centre);
+    progress->setVisible(false);
+    progress->open();
+    progress->setTag(kDownloadTag);
+    scene->addChild(progress, kDownloadZOrder);
 }
 
 void PayManager::onPackageDownloaded(bool ok, const std::string& file, const std::string& address) {

@@ -5,6 +5,10 @@
 // loading locks end released.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "core/DataManager.h"
 #include "core/FileHelper.h"
 #include "core/GoodsManager.h"
@@ -19,12 +23,14 @@
 #include "hall/PayTypeSelectUi.h"
 #include "hall/WebUi.h"
 #include "net/GameUpdater.h"
+#include "peers/TestHttpServer.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 
@@ -64,6 +70,8 @@ protected:
         scene_ = runScene();
     }
     void TearDown() override {
+        finishDownload();  // no test leaves a package download behind
+        GameUpdater::getInstance()->setEndCallback(nullptr);
         PayManager::getInstance()->resetForTest();
         platform::PluginHost::getInstance().reset();
         platform::JavaHost::getInstance().reset();
@@ -72,6 +80,15 @@ protected:
         GoodsManager::getInstance()->reloadCfg();
     }
 
+    // Steps frames (1 ms apart, for the download worker) until no package download runs; bounded.
+    // Before each frame, when given, runs the check.
+    static void finishDownload(const std::function<void()>& eachFrame = nullptr) {
+        for (int i = 0; i < 30000 && GameUpdater::getInstance()->isRunning(); ++i) {
+            if (eachFrame) eachFrame();
+            director()->step(kFrameDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     static CSProto::packs orderAnswer(int platform, const char* orderId, int goodsId = kGoods,
                                       uint8_t stop = 0) {
         CSProto::packs p{};
@@ -342,26 +359,88 @@ TEST_F(PurchaseFlowTest, AGoodsWithoutAChosenPluginOpensTheChooserAndItsButtonOr
     EXPECT_EQ(topDialog<PayTypeSelectUi>(), nullptr);
 }
 
-TEST_F(PurchaseFlowTest, TheFullPackageIsInstalledOnlyWhenItsDigestMatches) {
-    const std::string package = "the full package bytes";
+TEST_F(PurchaseFlowTest, ThePackageDownloadShowsItsProgressAndInstallsOnlyTheAnnouncedPackage) {
+    peers::TestHttpServer server;
+    ASSERT_GT(server.start(), 0);
+    const std::string package(64000, 'p');
+    server.setFileAnswers("/full.apk", {peers::HttpFileAnswer::slow(package, 4000, 5)});
+    server.setFileAnswers("/gone.apk", {peers::HttpFileAnswer::status404()});
     unsigned char digest[16];
     char hex[33] = {};
     FileHelper::CalcFileMd5(package.data(), package.size(), digest, hex);
-    for (bool matching : {true, false}) {
-        SCOPED_TRACE(matching ? "matching digest" : "other digest");
+    const std::string path = dir_ + "w/full.apk";
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
+                                                "()Ljava/lang/String;", path);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string digest;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"matching digest", "/full.apk", hex, true},
+        {"other digest", "/full.apk", "00112233445566778899aabbccddeeff", false},
+        {"no digest announced", "/full.apk", "", false},
+        {"download fails", "/gone.apk", hex, false},
+    };
+    const eng::Size& win = director()->getWinSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         platform::JavaHost::getInstance().clearCalls();
-        DataManager::getInstance()->setInstallApkMd5(matching ? hex : "00112233445566778899aabbccddeeff");
-        PayManager::getInstance()->payApkUpdate("http://127.0.0.1:1/full.apk");
+        DataManager::getInstance()->setInstallApkMd5(c.digest);
+        const std::string url = server.url(c.file);
+        PayManager::getInstance()->payApkUpdate(url);
         MsgBoxUI* box = topDialog<MsgBoxUI>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getRichContent(), "get the full package");
-        box->close();
-        writeFile("w/full.apk", package);
-        const std::string path = dir_ + "w/full.apk";
-        PayManager::onPackageDownloaded(true, path, "http://127.0.0.1:1/full.apk");
-        EXPECT_EQ(javaCalls("installApk"), matching ? 1u : 0u);
-        EXPECT_EQ(javaCalls("openUrl"), matching ? 0u : 1u);
+        box->pressButton(MsgBoxUI::kUpdate);
+
+        // The progress dialog of the package kind, in place at the window centre.
+        eng::RefPtr<UpdateResUI> progress =
+            dynamic_cast<UpdateResUI*>(scene_->getChildByTag(PayManager::kDownloadTag));
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->getType(), UpdateResUI::UP_APK);
+        EXPECT_EQ(progress->getLocalZOrder(), PayManager::kDownloadZOrder);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->getPosition(), eng::Vec2(win.width / 2, win.height / 2));
+        EXPECT_TRUE(GameUpdater::getInstance()->isRunning());
+
+        // It follows the download while it runs, and goes with the download's end.
+        int shownBytes = 0;
+        finishDownload([&] {
+            if (progress->getParent() == scene_) shownBytes = progress->getCurUpdatedBytes();
+        });
+        ASSERT_FALSE(GameUpdater::getInstance()->isRunning());
+        EXPECT_EQ(progress->getParent(), nullptr);
+        EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+        if (std::string(c.file) == "/full.apk") {
+            EXPECT_GT(shownBytes, 0);
+            EXPECT_EQ(progress->getCurUpdatedBytes(), 64000);
+            EXPECT_EQ(progress->getTotalNeedUpdateBytes(), 64000);
+        }
+        EXPECT_EQ(javaCalls("installApk"), c.installed ? 1u : 0u);
+        EXPECT_EQ(javaCalls("openUrl"), c.installed ? 0u : 1u);
     }
+}
+
+TEST_F(PurchaseFlowTest, ASecondPackageOfferLeavesTheRunningDownloadItsDialogAndItsOwner) {
+    peers::TestHttpServer server;
+    ASSERT_GT(server.start(), 0);
+    server.setFileAnswers("/slow.apk", {peers::HttpFileAnswer::slow(std::string(3000, 's'), 1000, 50)});
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
+                                                "()Ljava/lang/String;", dir_ + "w/slow.apk");
+    int ownerEnds = 0;
+    GameUpdater* updater = GameUpdater::getInstance();
+    updater->setEndCallback([&](bool, const std::string&, const std::string&) { ++ownerEnds; });
+    ASSERT_TRUE(updater->downloadAndUpdateGame(server.url("/slow.apk"), dir_ + "w/slow.apk"));
+    PayManager::getInstance()->payApkUpdate(server.url("/slow.apk"));
+    MsgBoxUI* box = topDialog<MsgBoxUI>();
+    ASSERT_NE(box, nullptr);
+    box->pressButton(MsgBoxUI::kUpdate);
+    EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+    finishDownload();
+    EXPECT_EQ(ownerEnds, 1);
+    EXPECT_EQ(server.hits("/slow.apk"), 1);
 }
 
 }  // namespace
