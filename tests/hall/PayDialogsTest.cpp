@@ -8,11 +8,13 @@
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "hall/HallStandIns.h"
 #include "hall/Iap19PayUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
@@ -417,6 +419,41 @@ TEST_F(PayDialogsTest, TypedCardTextStopsAtTheTypesLengthAndTheCursorFollowsIt) 
     EXPECT_GT(cursor->getPositionX(), start);
     password->detachWithIME();
     EXPECT_FALSE(cursor->isVisible());
+}
+
+TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
+    ServiceRegistry::get().clear();
+    HallServices& hall = ServiceRegistry::get().hall;
+    std::vector<std::string> earlier;
+    hall.createHallDialog = [&earlier](const std::string& name) -> eng::Node* {
+        earlier.push_back(name);
+        return nullptr;
+    };
+    registerHallStandIns();
+
+    callService(hall.setNeedPayChannel, false);
+    EXPECT_FALSE(PayManager::getInstance()->getNeedPayChannel());
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 0);
+    callService(hall.setNeedPayChannel, true);
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
+
+    // The bar's shop comes without its backdrop and holds the flag off while it is open.
+    auto* mall = dynamic_cast<MallUI*>(callService(hall.createHallDialog, std::string("Panel_mall")));
+    ASSERT_NE(mall, nullptr);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(mall->getRootWidget(), "Panel_bg")->isVisible());
+    auto* modal = dynamic_cast<MallUI*>(callService(hall.createMallUI));
+    ASSERT_NE(modal, nullptr);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(modal->getRootWidget(), "Panel_bg")->isVisible());
+    scene_->addChild(mall);
+    mall->open();
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 0);
+    mall->close();
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
+    EXPECT_TRUE(earlier.empty());
+    // Names the hall has no dialog for yet go to the earlier registration.
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_mail")), nullptr);
+    EXPECT_EQ(earlier, (std::vector<std::string>{"Panel_mail"}));
+    ServiceRegistry::get().clear();
 }
 
 }  // namespace
