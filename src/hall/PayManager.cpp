@@ -283,6 +283,11 @@ void PayManager::onGetPayOrder(const KConnectProto::packs&, const CSProto::packs
     unlock(kPayLock);
     const auto& answer = game.Body<CSProto::CMD_PAYCENTER_GEN_ORDERSC>();
     if (answer.stop != 0 || answer.chargePlatform == kAppStorePlatform) return;
+    // Without its id an order can be neither credited nor reconciled: nothing is paid for it.
+    if (textOf(answer.innerOrderId.View()).empty()) {
+        Log::log(Log::kWarn, "[PayManager] onGetPayOrder : order without an id ignored");
+        return;
+    }
     OrderRecord order = buildOrderRecord(answer);
     // Only the keys: the values are order data.
     for (const auto& entry : order)
@@ -383,6 +388,7 @@ void PayManager::remember(std::vector<std::string>& list, const std::string& ord
 
 void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
     const std::string orderId = textOf(notice.orderId.View());
+    if (orderId.empty()) return;  // names no order
     auto it = std::find(m_requestOrderIds.begin(), m_requestOrderIds.end(), orderId);
     if (it != m_requestOrderIds.end()) {
         m_requestOrderIds.erase(it);

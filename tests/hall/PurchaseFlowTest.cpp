@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "core/FileHelper.h"
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
@@ -161,6 +162,7 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         Notice notice;
         bool reported;     // 1602 sent and the charge request reported
         size_t successes;  // charge successes reported
+        bool withoutId = false;
     };
     const Case cases[] = {
         {"pays, notice after", platform::PluginAnswer::success(), 1, 0, kNoticeAfter, true, 1},
@@ -172,6 +174,7 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         {"stop byte", platform::PluginAnswer::success(), 1, 1, kNoNotice, false, 0},
         {"app-store platform", platform::PluginAnswer::success(), 156, 0, kNoNotice, false, 0},
         {"unknown platform", platform::PluginAnswer::success(), 77, 0, kNoNotice, false, 0},
+        {"order without an id", platform::PluginAnswer::success(), 1, 0, kNoticeAfter, false, 0, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -179,7 +182,8 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         PayManager::getInstance()->resetForTest();
         platform::AnalyticsSink::getInstance().clearRecords();
         platform::PluginHost::getInstance().setPayAnswer("IAPAlipay", c.answer);
-        const std::string orderId = "order-" + std::to_string(++n);
+        platform::PluginHost::getInstance().clearCalls();
+        const std::string orderId = c.withoutId ? "" : "order-" + std::to_string(++n);
         order();
         if (c.notice == kNoticeBefore) inject(chargeNotice(orderId.c_str()));
         inject(orderAnswer(c.platform, orderId.c_str(), kGoods, c.stop));
@@ -200,6 +204,10 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
             EXPECT_TRUE(platform::AnalyticsSink::getInstance().recordsOf("onChargeRequest").empty());
         }
         EXPECT_EQ(chargeSuccesses(), c.successes);
+        if (c.withoutId) {
+            EXPECT_TRUE(platform::PluginHost::getInstance().callsOf("pay").empty());  // nothing paid
+            EXPECT_TRUE(PayManager::getInstance()->getSuccOrderIds().empty());        // its notice names none
+        }
         if (c.answer.answers) {
             EXPECT_TRUE(locksReleased());
         }
@@ -357,6 +365,59 @@ TEST_F(PurchaseFlowTest, AGoodsWithoutAChosenPluginOpensTheChooserAndItsButtonOr
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_PAYCENTER_GEN_ORDERCS>().chargePlatform, 2);  // wxpay
     runSeconds(1);
     EXPECT_EQ(topDialog<PayTypeSelectUi>(), nullptr);
+}
+
+TEST_F(PurchaseFlowTest, ThePluginListPicksAChooserTheDirectOrderOrThePackageOffer) {
+    enum Outcome { kYsdk, kUc, kGeneral, kOrder, kOffer };
+    struct Case {
+        const char* name;
+        const char* plugins;  // the platform's list, "_" between names
+        bool directBit;       // function bit 30
+        bool packageUrl;
+        Outcome outcome;
+        size_t rows;  // rows of the general chooser
+    };
+    const Case cases[] = {
+        {"YSDK before UC", "x_ysdkpayselect_ucpayselect", false, false, kYsdk, 0},
+        {"UC first", "alipay_ucpayselect_ysdkpayselect", true, true, kUc, 0},
+        {"one plug-in, bit 30", "alipay", true, false, kOrder, 0},
+        {"one plug-in, no bit 30", "alipay", false, false, kGeneral, 1},
+        {"one plug-in, no bit 30, package address", "alipay", false, true, kGeneral, 1},
+        {"no plug-ins, package address", "", true, true, kOffer, 0},
+        {"no plug-ins, no package address", "", false, false, kGeneral, 0},
+    };
+    const int payType = DM::DeviceManager::getInstance()->getPayType();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runScene();
+        scene_ = director()->getRunningScene();
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPluginsName",
+                                                    "()Ljava/lang/String;", std::string(c.plugins));
+        PluginLoader::getInstance()->resetForTest();
+        GoodsManager::getInstance()->reloadCfg();
+        DataManager::getInstance()->setFuncMask(c.directBit ? 0x40000000LL : 0);
+        writeFile("res/config/functionCfg_" + std::to_string(payType) + ".ini",
+                  c.packageUrl
+                      ? "[" + std::to_string(payType) + "]\nmall_apk_url=http://127.0.0.1:1/full.apk\n"
+                      : std::string());
+        LoadingUI::GetInstance()->lock("pay", "", PayManager::kLockMs, nullptr);  // as a chooser's tap
+        PayManager::getInstance()->pay(kGoods, "");
+        auto sent = sentPackets();
+        EXPECT_EQ(sent.size(), c.outcome == kOrder ? 1u : 0u);
+        EXPECT_EQ(topDialog<YSDKTypeSelectUi>() != nullptr, c.outcome == kYsdk);
+        EXPECT_EQ(topDialog<UcPayTypeSelectUi>() != nullptr, c.outcome == kUc);
+        EXPECT_EQ(topDialog<MsgBoxUI>() != nullptr, c.outcome == kOffer);
+        PayTypeSelectUi* general = topDialog<PayTypeSelectUi>();
+        EXPECT_EQ(general != nullptr, c.outcome == kGeneral);
+        if (general) {
+            auto* list = NodeHelper::find<eng::ui::ListView>(general->getRootWidget(), "pay_items");
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->getItems().size(), c.rows);
+        }
+        // The UC and YSDK choosers release the lock a chooser's tap took; the others leave it.
+        EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("pay") == 0, c.outcome == kYsdk || c.outcome == kUc);
+        LoadingUI::resetForTest();
+    }
 }
 
 TEST_F(PurchaseFlowTest, ThePackageDownloadShowsItsProgressAndInstallsOnlyTheAnnouncedPackage) {
