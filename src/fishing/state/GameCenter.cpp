@@ -449,17 +449,7 @@ void GameCenter::killFish(const JsonValue& message) {
     const long long coin = COMMON::getIntValue(message, "coin");
     const int real = COMMON::getIntValue(message, "real_coin");
     if (m_effectLayer) m_effectLayer->addCoin(coin, real, at, position);
-    if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) {
-        if (m_effectLayer) {
-            if (m_effectLayer->m_bigCoin) {
-                m_effectLayer->m_bigCoin->stopAllActions();
-                m_effectLayer->m_bigCoin->removeFromParent();
-                m_effectLayer->m_bigCoin = nullptr;
-            }
-            m_effectLayer->addBigCoin(coin, position);
-        }
-        eng::Audio::getInstance().playEffect("res/sound/o01.ogg");
-    }
+    if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
     if (coin > 0 && isMainUser(userId)) {
         const long long total = playerBullet() + coin;
@@ -590,7 +580,12 @@ void GameCenter::updateUserEx(int index) {
 }
 
 void GameCenter::onYuLeiExplore(int position, long long amount) {
-    if (position == -1 || !m_effectLayer) return;
+    if (position == -1) return;
+    showBigCoin(amount, position);
+}
+
+void GameCenter::showBigCoin(long long amount, int position) {
+    if (!m_effectLayer) return;
     if (m_effectLayer->m_bigCoin) {
         m_effectLayer->m_bigCoin->stopAllActions();
         m_effectLayer->m_bigCoin->removeFromParent();

@@ -61,6 +61,8 @@ public:
     void sceneGoGame();
     void secneBackToHall();
     void sceneGoBackLogin();
+    // Posts the "Init" job: the settings' server and their "plat" form (the connect screen opens
+    // the link with it; the tips layer opens it again after a failed login).
     void connectToServer();
     void queryConnectionCallback(eng::CallFunc* onGood, eng::CallFunc* onBad);
     void networkerStatusCallback(bool good);
@@ -162,6 +164,8 @@ public:
 
 private:
     GameCenter();
+    // The big coin of a kill or a torpedo: the current one, if any, is stopped and removed first.
+    void showBigCoin(long long amount, int position);
 
     std::mutex m_jobMutex;
     std::deque<std::unique_ptr<JsonDoc>> m_jobs;
