@@ -209,6 +209,26 @@ TEST_F(RoomStateTest, RefreshBeforeThePlaySceneAddsNoFishAndReturnsRunNextFrame)
     EXPECT_EQ(gc->m_sceneState, 2);  // no handler: it stays
 }
 
+TEST_F(RoomStateTest, AnEmptyBulletListAnEmptySeatListAndAnEmptyHistoryAreHandled) {
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst::getInstance()->m_setting._valueList.clear();
+    deal(kPlayer);
+    deal(R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1"})");
+    deal(R"({"type":"get_users_from_ship"})");
+    EXPECT_TRUE(gc->m_seatList.IsArray() && gc->m_seatList.Empty());
+    gc->m_sceneState = 1;
+    SystemConst::getInstance()->m_sceneStatePending = true;
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, -1);
+    EXPECT_EQ(gc->m_curBulletValue, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(seat(i).userId, "");
+    // A round result with no history yet: the result is the whole history.
+    effect->addGuessButton();
+    dealCB(R"({"type":"cb_result","result":"2"})");
+    EXPECT_EQ(gc->m_history1, std::vector<int>{2});
+    EXPECT_EQ(gc->m_history2, std::vector<int>{2});
+}
+
 class TreasureTest : public RoomStateTest {
 protected:
     void SetUp() override {
@@ -256,6 +276,10 @@ TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
     EXPECT_EQ(GameCenter::getInstance()->m_tipsLayer->getTip(), 9);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
     EXPECT_FALSE(panel->called("setImage"));
+    dealCB(R"({"type":"cb_other_bet","times":3,"multiply":5})");  // no such unit: not an echo either
+    dealCB(R"({"type":"cb_other_bet","times":0,"multiply":2})");
+    EXPECT_FALSE(panel->called("setImage"));
+    EXPECT_EQ(SystemConst::getInstance()->m_refusedBets, 0);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
     EXPECT_TRUE(panel->called("setImage(2,3)"));
     panel->m_firstBetOfRound = true;

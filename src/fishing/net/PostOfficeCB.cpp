@@ -61,6 +61,12 @@ int flagValue(const rapidjson::Value& message) {
     return COMMON::getIntValue(message, "flag");
 }
 
+// A bet's unit (1-based index of the panel's unit costs) and target (1-7).
+bool validBet(int multiply, int times) {
+    return multiply >= 1 && multiply <= guessTreasureLayer::kUnits && times >= 1 &&
+           times <= guessTreasureLayer::kTargets;
+}
+
 void pushResult(int result) {
     GameCenter* gc = GameCenter::getInstance();
     for (std::vector<int>* history : {&gc->m_history1, &gc->m_history2}) {
@@ -158,11 +164,17 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         }
     } else if (is("cb_other_bet")) {
         if (!sc->m_treasurePanelOpen || !sc->m_treasurePanelActive || !panel) return;
+        const int multiply = COMMON::getIntValue(message, "multiply");
+        const int times = COMMON::getIntValue(message, "times");
+        if (!validBet(multiply, times)) {
+            logBadServerIndex("cb_other_bet unit or target", multiply * 100 + times);
+            return;
+        }
         if (sc->m_refusedBets > 0) {
             --sc->m_refusedBets;
             return;
         }
-        panel->setImage(COMMON::getIntValue(message, "multiply"), COMMON::getIntValue(message, "times"));
+        panel->setImage(multiply, times);
     } else if (is("cb_result")) {
         const int result = COMMON::getIntValue(message, "result");
         if (result < 1 || result > 6) {
@@ -208,8 +220,7 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         } else {
             const int multiply = COMMON::getIntValue(message, "multiply");
             const int times = COMMON::getIntValue(message, "times");
-            if (multiply < 1 || multiply > guessTreasureLayer::kUnits || times < 1 ||
-                times > guessTreasureLayer::kTargets) {
+            if (!validBet(multiply, times)) {
                 logBadServerIndex("cb_bet unit or target", multiply * 100 + times);
                 sc->m_treasureBetAnswered = true;
                 return;
