@@ -1,35 +1,17 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/state/JsonMember.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <strings.h>
 
-#include <functional>
-
 #include "core/Log.h"
-#include "fishing/net/NetWorkWorker.h"
+#include "fishing/net/PostOffice.h"
+#include "fishing/net/Request.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
 
 namespace {
-
-std::string request(const char* type,
-                    const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& body) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("type");
-    w.String(type);
-    if (body) body(w);
-    w.Key("ACTION_NAME");
-    w.String("CB_GAME_ACTION");
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 void setRoomSetting(const char* name, rapidjson::Value value) {
     JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
@@ -78,23 +60,19 @@ void pushResult(int result) {
 }  // namespace
 
 std::string POSTOFFICECB::textLastOpen() {
-    return request("cb_last_open", nullptr);
+    return FishingRequest("cb_last_open").text("ACTION_NAME", "CB_GAME_ACTION").finish();
 }
 
 std::string POSTOFFICECB::textStatus(bool flag) {
-    return request("cb_status", [flag](auto& w) {
-        w.Key("flag");
-        w.Bool(flag);
-    });
+    return FishingRequest("cb_status").boolean("flag", flag).text("ACTION_NAME", "CB_GAME_ACTION").finish();
 }
 
 std::string POSTOFFICECB::textBet(int times, int multiply) {
-    return request("cb_bet", [times, multiply](auto& w) {
-        w.Key("times");
-        w.Int(times);
-        w.Key("multiply");
-        w.Int(multiply);
-    });
+    return FishingRequest("cb_bet")
+        .number("times", times)
+        .number("multiply", multiply)
+        .text("ACTION_NAME", "CB_GAME_ACTION")
+        .finish();
 }
 
 void POSTOFFICECB::Send_cb_last_open() {
@@ -110,10 +88,8 @@ void POSTOFFICECB::Send_cb_bet(int times, int multiply) {
 }
 
 void POSTOFFICECB::DealSend(const std::string& request) {
-    rapidjson::Document check;
-    check.Parse(request.c_str(), request.size());
-    if (check.HasParseError()) return;
-    NetWorkWorker::postMessage("{\"jobType\":\"Send\",\"jobData\":" + request + "}");
+    // A "Send" job like every other request's.
+    POSTOFFICE::DealSend(request);
 }
 
 void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {

@@ -37,18 +37,11 @@ bool validSeat(int seat) {
     return seat >= 0 && seat <= 3;
 }
 
-std::string serialise(const JsonValue& v) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    v.Accept(w);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 }  // namespace
 
 void copyJson(JsonDoc& target, const JsonValue& source) {
     // A copy by serialising and parsing, replacing the content.
-    const std::string text = serialise(source);
+    const std::string text = jsonText(source);
     target.Parse(text.c_str(), text.size());
     if (target.HasParseError()) target.SetNull();
 }
@@ -558,7 +551,7 @@ void GameCenter::addTipsArrayAround(const JsonValue& message) {
             m_chatSignShown = true;
         }
     } else if (m_effectLayer->m_tipsRing->m_messages.size() <= 9) {
-        m_effectLayer->m_tipsRing->m_messages.push_back(serialise(message));
+        m_effectLayer->m_tipsRing->m_messages.push_back(jsonText(message));
     }
 }
 
