@@ -34,15 +34,6 @@ guessButton* button() {
     return SystemConst::getInstance()->m_guessButtonOnScreen && effect ? effect->m_guessButton : nullptr;
 }
 
-// A betting flag may come as a number, as text or as a JSON boolean.
-int flagValue(const rapidjson::Value& message) {
-    if (message.IsObject()) {
-        const rapidjson::Value* flag = jsonMember(message, "flag");
-        if (flag && flag->IsBool()) return flag->GetBool() ? 1 : 0;
-    }
-    return COMMON::getIntValue(message, "flag");
-}
-
 // A bet's unit (1-based index of the panel's unit costs) and target (1-7).
 bool validBet(int multiply, int times) {
     return multiply >= 1 && multiply <= guessTreasureLayer::kUnits && times >= 1 &&
@@ -224,11 +215,9 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             panel->m_repeatAvailable = true;
         }
     } else if (is("cb_status")) {
-        if (sc->m_guessButtonOnScreen) {
-            const int seat = gc->getUserIndex(COMMON::getStrValue(message, "user_id"));
-            if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size()) && gc->m_seats[seat]->bettingMarker)
-                gc->m_seats[seat]->bettingMarker->setVisible(flagValue(message) != 0);
-        } else if (message.IsObject()) {
+        if (sc->m_guessButtonOnScreen)
+            gc->showBettingStatus(message);
+        else if (message.IsObject()) {
             copyJson(gc->m_pendingTreasureStatus, message);
         }
     }

@@ -632,6 +632,14 @@ void GameCenter::showGTLayer(int x) {
     POSTOFFICECB::Send_cb_status(true);
 }
 
+void GameCenter::showBettingStatus(const JsonValue& status) {
+    const int seat = getUserIndex(COMMON::getStrValue(status, "user_id"));
+    if (seat < 0 || seat >= static_cast<int>(m_seats.size()) || !m_seats[seat]->bettingMarker) return;
+    const JsonValue* flag = jsonMember(status, "flag");
+    const bool on = flag && flag->IsBool() ? flag->GetBool() : COMMON::getIntValue(status, "flag") != 0;
+    m_seats[seat]->bettingMarker->setVisible(on);
+}
+
 std::vector<std::string> GameCenter::split(const std::string& text, const std::string& separator) {
     std::vector<std::string> out;
     if (separator.empty()) {

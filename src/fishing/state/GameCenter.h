@@ -98,6 +98,9 @@ public:
     void showTips(int index);
     void nothing();
     void showGTLayer(int x);
+    // A player's betting status ("user_id", "flag"): the seat's betting marker shown when the flag is
+    // non-zero (a number, a text or a JSON boolean), hidden otherwise; nothing for a free seat.
+    void showBettingStatus(const JsonValue& status);
     static std::vector<std::string> split(const std::string& text, const std::string& separator);
 
     // The job queue: parsed documents appended at the back, taken from the front, under the mutex.
