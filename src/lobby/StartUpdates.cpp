@@ -235,6 +235,11 @@ struct ResUpdateRun {
         downloader = nullptr;
         if (done) done(ok);
     }
+    void fail(const std::string& url) {
+        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
+        ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
+        finish(false);
+    }
 };
 
 }  // namespace
@@ -291,8 +296,14 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
                 r->dialog->setRText("0%");
             }
             ResManager* rm = ResManager::getInstance();
-            // The address table just fetched names the folders of the second pass.
-            rm->reloadAddressCfg();
+            // The address table just fetched has been read again on its arrival (and the writable
+            // folder moved with its version): it names the folders of the second pass. Reading it
+            // once more here would miss it after such a move. A row it refuses fails the update as
+            // an unreadable file would.
+            if (rm->isAddressRowRefused()) {
+                r->fail(d->m_urlRoot);
+                return;
+            }
             d->m_isMd5List = true;
             d->m_useComRoot = true;
             d->m_fileName.clear();
@@ -315,11 +326,7 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
         r->finish(true);
     };
     dl->m_errorCallback = [weak](AssetsDownloader*, const std::string& url) {
-        auto r = weak.lock();
-        if (!r) return;
-        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
-        ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
-        r->finish(false);
+        if (auto r = weak.lock()) r->fail(url);
     };
     run->self = run;
     if (!dl->startDownload()) run->finish(false);

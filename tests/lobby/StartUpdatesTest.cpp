@@ -3,6 +3,7 @@
 #include "LobbyFixture.h"
 #include "core/CPrjCommonJNIHelper.h"
 #include "core/DeviceManager.h"
+#include "core/JniNatives.h"
 #include "lobby/StartUpdates.h"
 
 namespace {
@@ -172,6 +173,32 @@ TEST_F(PackageUpdateTest, AFetchedPackageIsInstalledOnlyWhenItMatchesItsDigestAn
 
     eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
     EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(0, kOld, kNew, kPatch));
+}
+
+TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDigest) {
+    roots_.write("dl/" + kPatch + ".patch", "patch");
+    const std::string bad = roots_.write("patched/bad.apk", "not the new package");
+    const std::string good = roots_.write("patched/good.apk", "new package");
+    struct Case {
+        const char* result;
+        std::string path;
+        size_t installs;
+        int failTip;  // the loading indicator's time left for the failure tip
+    } cases[] = {{"0", bad, 0, 0}, {"7", good, 0, 3000}, {"0", "", 0, 0}, {"0", good, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.result);
+        platform::JavaHost::getInstance().clearCalls();
+        eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+        ASSERT_TRUE(StartUpdates::onCacheApkInstallProcess(1, kOld, kNew, kPatch));
+        auto applied = maps("applyApkPatchFile");
+        ASSERT_EQ(applied.size(), 1u);
+        jni::nativeOnInvokeCFunction(platform::JavaMap{{"param_functionname", applied[0]["param_functionname"]},
+                                                       {"param_patchresult", c.result},
+                                                       {"param_newapkpath", c.path}});
+        EXPECT_EQ(installs(), c.installs);
+        EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), c.failTip);
+        LoadingUI::GetInstance()->unlock("applyApkPatchFile");
+    }
 }
 
 }  // namespace
