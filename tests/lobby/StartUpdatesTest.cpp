@@ -5,6 +5,10 @@
 #include "core/DeviceManager.h"
 #include "core/JniNatives.h"
 #include "lobby/StartUpdates.h"
+#include "ui/UpdateResUI.h"
+#include "ui/NodeHelper.h"
+#include "net/MsgHelper.h"
+#include "net/GameUpdater.h"
 
 namespace {
 
@@ -198,6 +202,98 @@ TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDiges
         EXPECT_EQ(installs(), c.installs);
         EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), c.failTip);
         LoadingUI::GetInstance()->unlock("applyApkPatchFile");
+    }
+}
+
+// The package-update box of the start screen: offered (update and cancel) or required (update
+// only), the browser for a package that is not the app's own, and the in-app download with its
+// progress dialog of the package kind, installed when fetched and opened in the browser when not.
+class PackageBoxTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        roots_.write("res/publish/MsgBoxUi_1_new.csb", bundled("publish/MsgBoxUi_1_new.csb"));
+        roots_.write("res/publish/UpdateResUi_1_new.csb", bundled("publish/UpdateResUi_1_new.csb"));
+        std::filesystem::create_directories(roots_.dir() + "/apk");
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
+                                                    "()Ljava/lang/String;", roots_.dir() + "/apk/hall.apk");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(pump([] { return !GameUpdater::getInstance()->isRunning(); }));
+        GameUpdater::getInstance()->setEndCallback(nullptr);
+        LobbyFixture::TearDown();
+    }
+    static std::vector<std::string> calledWith(const char* method) {
+        std::vector<std::string> out;
+        for (const auto& call : platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, method))
+            if (!call.args.empty())
+                if (const auto* text = std::get_if<std::string>(&call.args[0])) out.push_back(*text);
+        return out;
+    }
+};
+
+TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
+    const std::string url = http_.url("/pkg/hall.apk");
+    const std::string saved = roots_.dir() + "/apk/hall.apk";
+    struct Case {
+        const char* name;
+        const char* code;     // 1002 required, 1003 offered
+        const char* addrType;
+        bool served;          // the package is on the server
+        int button;
+        int state;            // the start screen's state afterwards
+        std::vector<std::string> installed;
+        std::vector<std::string> browsed;
+        bool dialog;          // the download's progress dialog was shown
+    } cases[] = {
+        {"offered and declined", "1003", "self", true, MsgBoxUI::kCancel, MainMenuScene::kLogin, {}, {}, false},
+        {"offered and taken", "1003", "self", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {saved}, {}, true},
+        {"required, no address type", "1002", "", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {saved}, {}, true},
+        {"required, the download fails", "1002", "self", false, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {}, {url},
+         true},
+        {"required from a shop", "1002", "web", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {}, {url}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::JavaHost::getInstance().clearCalls();
+        std::filesystem::remove(saved);
+        http_.clear();
+        if (c.served) http_.setFile("/pkg/hall.apk", "new package");
+        MsgHelper::s_needUpdateGame = 1;
+        MainMenuScene* menu = runStartScreen("");
+        ASSERT_NE(menu, nullptr);
+        menu->onQueryAddressSuccess(directoryAnswer(
+            c.code, ",\"ret_pkg_updateaddr\":\"" + url + "\",\"ret_pkg_addr_type\":\"" + c.addrType + "\""));
+        ASSERT_EQ(menu->getStatus(), MainMenuScene::kUpdateGame);
+        MsgBoxUI* box = commonBox();
+        ASSERT_NE(box, nullptr);
+        const bool required = std::string(c.code) == "1002";
+        EXPECT_EQ(box->getType(), required ? MsgBoxUI::kTypeUpdateOnly : MsgBoxUI::kTypeUpdate);
+        EXPECT_EQ(box->getRichContent(), std::string("desc ") + c.code);
+        eng::Node* cancel = NodeHelper::GetChildByNameRecursion(
+            NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Panel_update"), "Button_cancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->isVisible(), !required);
+
+        box->pressButton(c.button);
+        auto* dialog = dynamic_cast<UpdateResUI*>(menu->getChildByTag(MainMenuScene::kPackageDialogTag));
+        EXPECT_EQ(dialog != nullptr, c.dialog);
+        if (dialog) {
+            EXPECT_EQ(dialog->getType(), UpdateResUI::UP_APK);
+            EXPECT_EQ(dialog->getLocalZOrder(), StartUpdates::kDialogZOrder);
+            EXPECT_EQ(dialog->getSwitchAnimType(), UIBase::kNone);
+        }
+        ASSERT_TRUE(pump([&] {
+            return !GameUpdater::getInstance()->isRunning() && menu->getStatus() != MainMenuScene::kUpdateGame;
+        }));
+        runFrames(2, 0.f);
+        EXPECT_EQ(menu->getStatus(), c.state);
+        EXPECT_EQ(calledWith("installApk"), c.installed);
+        EXPECT_EQ(calledWith("openUrl"), c.browsed);
+        EXPECT_EQ(menu->getChildByTag(MainMenuScene::kPackageDialogTag), nullptr);
+        EXPECT_EQ(MsgHelper::s_needUpdateGame, c.button == MsgBoxUI::kCancel ? 0 : 1);
+        if (!c.installed.empty()) EXPECT_EQ(roots_.read("apk/hall.apk"), "new package");
+        director()->reset();
     }
 }
 
