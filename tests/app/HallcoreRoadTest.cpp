@@ -160,7 +160,8 @@ TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStat
 TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     ProcessRun help = runHallcore("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
+    for (const char* option :
+         {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runHallcore("--login admin").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
@@ -170,13 +171,21 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--buy 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"road: shop opened\n", "lock pay on\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
-                                 "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n", "lock pay off\n",
-                                 "lock channelPay off\n", "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
-                                 "recv 910 CMD_NOTIFY_CHARGESUCCSC\n", "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
-                                 "recv 302 CMD_ATT_CHANGESC\n", "road: payment-success dialog\n",
-                                 "paysucc row: \xE9\x87\x91\xE5\xB8\x81 6\xE4\xB8\x87\n", "paysucc total: 70000\n",
-                                 "road: hall shows 12415678 coins after the purchase\n", "road: played to the end\n"};
+    const char* const steps[] = {"road: shop opened\n",
+                                 "lock pay on\n",
+                                 "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
+                                 "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n",
+                                 "lock pay off\n",
+                                 "lock channelPay off\n",
+                                 "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
+                                 "recv 910 CMD_NOTIFY_CHARGESUCCSC\n",
+                                 "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
+                                 "recv 302 CMD_ATT_CHANGESC\n",
+                                 "road: payment-success dialog\n",
+                                 "paysucc row: \xE9\x87\x91\xE5\xB8\x81 6\xE4\xB8\x87\n",
+                                 "paysucc total: 70000\n",
+                                 "road: hall shows 12415678 coins after the purchase\n",
+                                 "road: played to the end\n"};
     size_t at = 0;
     for (const char* line : steps) {
         const size_t found = run.out.find(line, at);

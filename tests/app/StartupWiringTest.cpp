@@ -85,7 +85,8 @@ TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTh
     // The failed download sends the player to the package's address in the browser.
     ASSERT_TRUE(stepUntil([&] { return !updater->isRunning() && start->getStatus() == MainMenuScene::kIdle; },
                           100000, 0.f));
-    const auto browsed = platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
+    const auto browsed =
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
     ASSERT_EQ(browsed.size(), 1u);
     EXPECT_EQ(std::get<std::string>(browsed[0].args.at(0)), "http://127.0.0.1:1/hall.apk");
     updater->setEndCallback(nullptr);

@@ -82,8 +82,9 @@ TEST_F(ResManagerTest, NoMatchingRowKeepsTheRowAndVersion) {
 TEST_F(ResManagerTest, ARowWithABadVersionOrFolderIsRefusedAndChangesNothing) {
     write("res/ver2path/ver2path_10203.csv", "-1,4,r,c,m\n");
     ASSERT_TRUE(m()->loadAddressCfg(m()->getVer2pathFilename()));
-    for (const char* row : {"-1,x,r,c,m", "-1,-5,r,c,m", "-1,5x,r,c,m", "-1,99999999999,r,c,m", "-1,5,../r,c,m",
-                            "-1,5,r,/c,m", "-1,5,r,c,a\\m", "-1,5,r,c:,m", "-1,5,r,c/../..,m"}) {
+    for (const char* row :
+         {"-1,x,r,c,m", "-1,-5,r,c,m", "-1,5x,r,c,m", "-1,99999999999,r,c,m", "-1,5,../r,c,m", "-1,5,r,/c,m",
+          "-1,5,r,c,a\\m", "-1,5,r,c:,m", "-1,5,r,c/../..,m"}) {
         write("res/ver2path/ver2path_10203.csv", std::string(row) + "\n-1,6,r6,c6,m6\n");
         eng::FileUtils::getInstance().purgeCachedEntries();
         EXPECT_FALSE(m()->loadAddressCfg(m()->getVer2pathFilename())) << row;

@@ -5,10 +5,10 @@
 #include "core/DeviceManager.h"
 #include "core/JniNatives.h"
 #include "lobby/StartUpdates.h"
-#include "ui/UpdateResUI.h"
-#include "ui/NodeHelper.h"
-#include "net/MsgHelper.h"
 #include "net/GameUpdater.h"
+#include "net/MsgHelper.h"
+#include "ui/NodeHelper.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 
@@ -196,9 +196,10 @@ TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDiges
         ASSERT_TRUE(StartUpdates::onCacheApkInstallProcess(1, kOld, kNew, kPatch));
         auto applied = maps("applyApkPatchFile");
         ASSERT_EQ(applied.size(), 1u);
-        jni::nativeOnInvokeCFunction(platform::JavaMap{{"param_functionname", applied[0]["param_functionname"]},
-                                                       {"param_patchresult", c.result},
-                                                       {"param_newapkpath", c.path}});
+        jni::nativeOnInvokeCFunction(
+            platform::JavaMap{{"param_functionname", applied[0]["param_functionname"]},
+                              {"param_patchresult", c.result},
+                              {"param_newapkpath", c.path}});
         EXPECT_EQ(installs(), c.installs);
         EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), c.failTip);
         LoadingUI::GetInstance()->unlock("applyApkPatchFile");
@@ -215,8 +216,9 @@ protected:
         roots_.write("res/publish/MsgBoxUi_1_new.csb", bundled("publish/MsgBoxUi_1_new.csb"));
         roots_.write("res/publish/UpdateResUi_1_new.csb", bundled("publish/UpdateResUi_1_new.csb"));
         std::filesystem::create_directories(roots_.dir() + "/apk");
-        platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
-                                                    "()Ljava/lang/String;", roots_.dir() + "/apk/hall.apk");
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass,
+                                                    "getUpdateApkFilePath", "()Ljava/lang/String;",
+                                                    roots_.dir() + "/apk/hall.apk");
     }
     void TearDown() override {
         EXPECT_TRUE(pump([] { return !GameUpdater::getInstance()->isRunning(); }));
@@ -225,7 +227,8 @@ protected:
     }
     static std::vector<std::string> calledWith(const char* method) {
         std::vector<std::string> out;
-        for (const auto& call : platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, method))
+        for (const auto& call :
+             platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, method))
             if (!call.args.empty())
                 if (const auto* text = std::get_if<std::string>(&call.args[0])) out.push_back(*text);
         return out;
@@ -237,21 +240,60 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
     const std::string saved = roots_.dir() + "/apk/hall.apk";
     struct Case {
         const char* name;
-        const char* code;     // 1002 required, 1003 offered
+        const char* code;  // 1002 required, 1003 offered
         const char* addrType;
-        bool served;          // the package is on the server
+        bool served;  // the package is on the server
         int button;
-        int state;            // the start screen's state afterwards
+        int state;  // the start screen's state afterwards
         std::vector<std::string> installed;
         std::vector<std::string> browsed;
-        bool dialog;          // the download's progress dialog was shown
+        bool dialog;  // the download's progress dialog was shown
     } cases[] = {
-        {"offered and declined", "1003", "self", true, MsgBoxUI::kCancel, MainMenuScene::kLogin, {}, {}, false},
-        {"offered and taken", "1003", "self", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {saved}, {}, true},
-        {"required, no address type", "1002", "", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {saved}, {}, true},
-        {"required, the download fails", "1002", "self", false, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {}, {url},
+        {"offered and declined",
+         "1003",
+         "self",
+         true,
+         MsgBoxUI::kCancel,
+         MainMenuScene::kLogin,
+         {},
+         {},
+         false},
+        {"offered and taken",
+         "1003",
+         "self",
+         true,
+         MsgBoxUI::kUpdate,
+         MainMenuScene::kIdle,
+         {saved},
+         {},
          true},
-        {"required from a shop", "1002", "web", true, MsgBoxUI::kUpdate, MainMenuScene::kIdle, {}, {url}, false},
+        {"required, no address type",
+         "1002",
+         "",
+         true,
+         MsgBoxUI::kUpdate,
+         MainMenuScene::kIdle,
+         {saved},
+         {},
+         true},
+        {"required, the download fails",
+         "1002",
+         "self",
+         false,
+         MsgBoxUI::kUpdate,
+         MainMenuScene::kIdle,
+         {},
+         {url},
+         true},
+        {"required from a shop",
+         "1002",
+         "web",
+         true,
+         MsgBoxUI::kUpdate,
+         MainMenuScene::kIdle,
+         {},
+         {url},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +326,8 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
             EXPECT_EQ(dialog->getSwitchAnimType(), UIBase::kNone);
         }
         ASSERT_TRUE(pump([&] {
-            return !GameUpdater::getInstance()->isRunning() && menu->getStatus() != MainMenuScene::kUpdateGame;
+            return !GameUpdater::getInstance()->isRunning() &&
+                   menu->getStatus() != MainMenuScene::kUpdateGame;
         }));
         runFrames(2, 0.f);
         EXPECT_EQ(menu->getStatus(), c.state);
@@ -292,7 +335,9 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
         EXPECT_EQ(calledWith("openUrl"), c.browsed);
         EXPECT_EQ(menu->getChildByTag(MainMenuScene::kPackageDialogTag), nullptr);
         EXPECT_EQ(MsgHelper::s_needUpdateGame, c.button == MsgBoxUI::kCancel ? 0 : 1);
-        if (!c.installed.empty()) EXPECT_EQ(roots_.read("apk/hall.apk"), "new package");
+        if (!c.installed.empty()) {
+            EXPECT_EQ(roots_.read("apk/hall.apk"), "new package");
+        }
         director()->reset();
     }
 }

@@ -188,7 +188,8 @@ void TestHttpServer::onGet(const httplib::Request& req, httplib::Response& res) 
         if (FileHelper::IsSafeRelativePath(rel)) answer.body = readWholeFile(folder + rel, ok);
         const std::string list = std::string(kMd5ListName) + ".zip";
         if (!ok && FileHelper::IsSafeRelativePath(rel) && rel.size() > list.size() &&
-            rel.compare(rel.size() - list.size(), list.size(), list) == 0 && rel[rel.size() - list.size() - 1] == '/')
+            rel.compare(rel.size() - list.size(), list.size(), list) == 0 &&
+            rel[rel.size() - list.size() - 1] == '/')
             ok = md5ListOfFolder(folder + rel.substr(0, rel.size() - list.size()), answer.body);
         found = ok;
     }
@@ -263,7 +264,8 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
         if (rules != formRules_.end()) {
             for (const FormRule& rule : rules->second) {
                 auto held = form.fields.find(rule.field);
-                if (!rule.field.empty() && (held == form.fields.end() || held->second != rule.value)) continue;
+                if (!rule.field.empty() && (held == form.fields.end() || held->second != rule.value))
+                    continue;
                 std::string text = rule.answer;
                 for (const std::string& name : rule.required) {
                     if (form.fields.count(name)) continue;
@@ -275,7 +277,8 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
                 vars.emplace_back("http_port", std::to_string(port_));
                 for (const auto& [name, value] : vars) {
                     const std::string mark = "{" + name + "}";
-                    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                    for (size_t at = text.find(mark); at != std::string::npos;
+                         at = text.find(mark, at + value.size()))
                         text.replace(at, mark.size(), value);
                 }
                 answer = FormAnswer::json(text);
@@ -396,8 +399,8 @@ bool TestHttpServer::md5ListOfFolder(const std::string& folder, std::string& zip
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return false;
     std::vector<std::pair<std::string, std::string>> files;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.empty() && name[0] == '.') {
             if (it->is_directory(ec)) it.disable_recursion_pending();
