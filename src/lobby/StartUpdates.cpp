@@ -19,6 +19,7 @@
 #include "engine/UserDefault.h"
 #include "net/AssetsDownloader.h"
 #include "ui/LoadingUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/UpdateResUI.h"
 
@@ -275,7 +276,12 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
     dl->m_fileProgressCallback = [weak](AssetsDownloader*, int filesDone, int filesTotal) {
         auto r = weak.lock();
         if (!r || !r->dialog) return;
-        if (filesDone == 0 && filesTotal > 0) r->dialog->open();
+        if (filesDone == 0 && filesTotal > 0) {
+            r->dialog->open();
+            // The dialog takes the place of the screen's check-resources panel.
+            if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(r->screen.get(), "Panel_checkresalert"))
+                alert->setVisible(false);
+        }
         r->dialog->setLText(StringHelper::format("%d/%d", filesDone, filesTotal));
         r->dialog->setProcessbar(0, false);
     };

@@ -53,6 +53,8 @@ protected:
         if (!menu_) return -1;
         opened_ = false;
         menu_->setStatus(MainMenuScene::kUpdateRes);
+        alert_ = NodeHelper::GetChildByNameRecursion(menu_->getRootWidget(), "Panel_checkresalert");
+        alertShown_ = alert_ && alert_->isVisible();
         dialog_ = dynamic_cast<UpdateResUI*>(menu_->getChildByTag(StartUpdates::kDialogTag));
         if (dialog_) {
             dialog_->retain();
@@ -78,6 +80,8 @@ protected:
     MainMenuScene* menu_ = nullptr;
     UpdateResUI* dialog_ = nullptr;
     bool opened_ = false;
+    eng::Node* alert_ = nullptr;
+    bool alertShown_ = false;  // the check-resources panel while the update starts
 };
 
 TEST_F(ResUpdateTest, TheUpdateRoadOverWhatTheServerServes) {
@@ -248,6 +252,9 @@ TEST_F(ResUpdateTest, TheUpdateRoadOverWhatTheServerServes) {
         EXPECT_FALSE(roots_.exists("outside.txt"));
         EXPECT_FALSE(roots_.exists("w/outside.txt"));
         EXPECT_EQ(menu_->getChildByTag(StartUpdates::kDialogTag), nullptr);
+        EXPECT_TRUE(alertShown_);
+        ASSERT_NE(alert_, nullptr);
+        EXPECT_FALSE(alert_->isVisible());
         if (c.state == MainMenuScene::kLogin) {
             // Pass 2 asked both lists of the table's folders, the common one first.
             EXPECT_EQ(http_.hits("/res/com/MD5Code.txt.zip"), 1);
