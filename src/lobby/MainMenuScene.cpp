@@ -738,6 +738,11 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         setStatus(kIdle);
         return;
     }
+    if (updater->isRunning()) {
+        // One download at a time: the running one keeps its owner and its dialog.
+        Log::log(Log::kWarn, "MainMenuScene: a package download is running already");
+        return;
+    }
     const std::string savePath = DM::DeviceManager::getInstance()->getUpdateApkPath();
     removeChildByTag(kPackageDialogTag);
     if (UpdateResUI* dialog = UpdateResUI::create(UpdateResUI::UP_APK)) {
@@ -749,7 +754,14 @@ void MainMenuScene::onUpdateBoxButton(int button) {
     }
     std::weak_ptr<bool> alive = m_alive;
     // Each caller sets its own end step before its download.
-    updater->setEndCallback([this, alive](bool ok, const std::string& path, const std::string& url) {
+    // When the directory announced the new package's digest, only that package is installed.
+    const std::string digest =
+        m_pkgUpdateType != 0 && StartUpdates::isDigest(m_incNewPkgMd5) ? m_incNewPkgMd5 : std::string();
+    updater->setEndCallback([this, alive, digest](bool ok, const std::string& path, const std::string& url) {
+        if (ok && !digest.empty() && !StartUpdates::fileMatchesDigest(path, digest)) {
+            Log::log(Log::kWarn, "MainMenuScene: the downloaded package does not match its digest");
+            ok = false;
+        }
         if (ok)
             installApkJNI(path);
         else
@@ -758,6 +770,5 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         removeChildByTag(kPackageDialogTag);
         setStatus(kIdle);
     });
-    if (!updater->downloadAndUpdateGame(m_updateUrl, savePath))
-        Log::log(Log::kWarn, "MainMenuScene: a package download is running already");
+    updater->downloadAndUpdateGame(m_updateUrl, savePath);
 }

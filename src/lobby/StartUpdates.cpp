@@ -161,6 +161,11 @@ std::string lower(std::string text) {
 
 }  // namespace
 
+bool StartUpdates::fileMatchesDigest(const std::string& path, const std::string& md5) {
+    std::string bytes;
+    return eng::FileUtils::getInstance().readRawFile(path, bytes) && md5Of(bytes) == lower(md5);
+}
+
 bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
                                             const std::string& newMd5, const std::string& patchMd5) {
     auto& settings = eng::UserDefault::getInstance();
@@ -279,7 +284,8 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
         if (filesDone == 0 && filesTotal > 0) {
             r->dialog->open();
             // The dialog takes the place of the screen's check-resources panel.
-            if (eng::Node* alert = NodeHelper::GetChildByNameRecursion(r->screen.get(), "Panel_checkresalert"))
+            if (eng::Node* alert =
+                    NodeHelper::GetChildByNameRecursion(r->screen.get(), "Panel_checkresalert"))
                 alert->setVisible(false);
         }
         r->dialog->setLText(StringHelper::format("%d/%d", filesDone, filesTotal));

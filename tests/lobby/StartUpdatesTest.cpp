@@ -247,54 +247,23 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
         int state;  // the start screen's state afterwards
         std::vector<std::string> installed;
         std::vector<std::string> browsed;
-        bool dialog;  // the download's progress dialog was shown
-    } cases[] = {
-        {"offered and declined",
-         "1003",
-         "self",
-         true,
-         MsgBoxUI::kCancel,
-         MainMenuScene::kLogin,
-         {},
-         {},
-         false},
-        {"offered and taken",
-         "1003",
-         "self",
-         true,
-         MsgBoxUI::kUpdate,
-         MainMenuScene::kIdle,
-         {saved},
-         {},
-         true},
-        {"required, no address type",
-         "1002",
-         "",
-         true,
-         MsgBoxUI::kUpdate,
-         MainMenuScene::kIdle,
-         {saved},
-         {},
-         true},
-        {"required, the download fails",
-         "1002",
-         "self",
-         false,
-         MsgBoxUI::kUpdate,
-         MainMenuScene::kIdle,
-         {},
-         {url},
-         true},
-        {"required from a shop",
-         "1002",
-         "web",
-         true,
-         MsgBoxUI::kUpdate,
-         MainMenuScene::kIdle,
-         {},
-         {url},
-         false},
+        bool dialog;                      // the download's progress dialog was shown
+        const char* announced = nullptr;  // the bytes whose digest the directory gives
     };
+    const int idle = MainMenuScene::kIdle;
+    const int update = MsgBoxUI::kUpdate;
+    // clang-format off
+    const Case cases[] = {
+        {"offered and declined", "1003", "self", true, MsgBoxUI::kCancel, MainMenuScene::kLogin, {}, {}, false},
+        {"offered and taken", "1003", "self", true, update, idle, {saved}, {}, true},
+        {"required, no address type", "1002", "", true, update, idle, {saved}, {}, true},
+        {"required, the download fails", "1002", "self", false, update, idle, {}, {url}, true},
+        {"required from a shop", "1002", "web", true, update, idle, {}, {url}, false},
+        // The directory announces the new package's digest: the fetched one matches it, or not.
+        {"required with its digest", "1002", "self", true, update, idle, {saved}, {}, true, "new package"},
+        {"required, another package fetched", "1002", "self", true, update, idle, {}, {url}, true, "other"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::JavaHost::getInstance().clearCalls();
@@ -304,8 +273,15 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
         MsgHelper::s_needUpdateGame = 1;
         MainMenuScene* menu = runStartScreen("");
         ASSERT_NE(menu, nullptr);
-        menu->onQueryAddressSuccess(directoryAnswer(
-            c.code, ",\"ret_pkg_updateaddr\":\"" + url + "\",\"ret_pkg_addr_type\":\"" + c.addrType + "\""));
+        std::string extra =
+            ",\"ret_pkg_updateaddr\":\"" + url + "\",\"ret_pkg_addr_type\":\"" + c.addrType + "\"";
+        if (c.announced)
+            extra += ",\"pkg_update_type\":\"2\",\"inc_new_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex(c.announced) + "\",\"inc_patch_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex("patch") + "\",\"inc_orgin_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex("old") +
+                     "\",\"pkg_incupdate_addr\":\"http://127.0.0.1:1/p.patch\"";
+        menu->onQueryAddressSuccess(directoryAnswer(c.code, extra));
         ASSERT_EQ(menu->getStatus(), MainMenuScene::kUpdateGame);
         MsgBoxUI* box = commonBox();
         ASSERT_NE(box, nullptr);
