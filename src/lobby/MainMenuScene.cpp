@@ -44,7 +44,6 @@
 namespace {
 constexpr int kProcCommand = 96;
 constexpr int kAloginAnswer = 200;
-constexpr int kUpdateBoxType = 5;
 constexpr int kProtoVersion = 34;
 constexpr int kDefaultRetries = 3;
 constexpr const char* kStartLayout = "MainMenuUi_1_new.csb";
@@ -739,8 +738,10 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         return;
     }
     if (updater->isRunning()) {
-        // One download at a time: the running one keeps its owner and its dialog.
+        // One download at a time: the running one keeps its owner and its dialog; the player is
+        // back at the start button.
         Log::log(Log::kWarn, "MainMenuScene: a package download is running already");
+        setStatus(kIdle);
         return;
     }
     const std::string savePath = DM::DeviceManager::getInstance()->getUpdateApkPath();
@@ -753,8 +754,7 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         dialog->open();
     }
     std::weak_ptr<bool> alive = m_alive;
-    // Each caller sets its own end step before its download.
-    // When the directory announced the new package's digest, only that package is installed.
+    // Each caller sets its own end step before its download. When the directory announced the new package's digest, only that package is installed.
     const std::string digest =
         m_pkgUpdateType != 0 && StartUpdates::isDigest(m_incNewPkgMd5) ? m_incNewPkgMd5 : std::string();
     updater->setEndCallback([this, alive, digest](bool ok, const std::string& path, const std::string& url) {
