@@ -43,6 +43,8 @@ public:
     static eng::Node* createCounter(int kind);
 };
 
+class WebImageSprite;
+
 class ZJHPlayerUI : public eng::ui::Layout {
 public:
     static constexpr int kRunTag = 16;
@@ -88,10 +90,21 @@ public:
     void setBetCoint(long long bet);
     void setBornId(long long id) { m_bornId = id; }
     long long getBornId() const { return m_bornId; }
-    void setPlayerPortait(const std::string& name);
+    // Applies a portrait once per name: the own picture when mine, else the named picture
+    // downloaded (an empty name hides the portrait's frame).
+    void setPlayerPortait(const std::string& name, bool mine = false);
+    WebImageSprite* getPortrait() const { return m_portrait; }
     const std::string& getPortraitName() const { return m_portraitName; }
     bool isPortraitSet() const { return m_portraitSet; }
-    void say(const std::string& text);
+    // A speech bubble over the seat for 2 s (alt: the second bubble picture).
+    void say(const std::string& text, bool alt = false);
+    // The bubble group: a rich text (at most 300 x 300, black, size 24) on a nine-slice picture at
+    // least the picture's size; mirrored, the picture is flipped and the group anchored at its bottom
+    // right. Named "Node_say"; it rises and fades out after 1.5 s and removes itself.
+    static eng::Node* createBubble(const std::string& text, bool alt, bool mirrored);
+    // Widgets 3 and 4 (the far side) move their state marks 200 points to the left; called once the
+    // table has given the widget its panel number as its tag.
+    void placeForPanel();
     void emoji(int n);
 
     // The seat's turn timer: both rings at left/total, running down in left seconds, the warning
@@ -109,11 +122,15 @@ public:
 
 private:
     void warningStep();
+    void initPortait();
+    void initSelectAnim();
 
     eng::ui::Widget* m_root = nullptr;
     eng::Node* m_cardGroup = nullptr;
     eng::ProgressTimer* m_ring = nullptr;
     eng::ProgressTimer* m_warnRing = nullptr;
+    WebImageSprite* m_portrait = nullptr;
+    bool m_placed = false;
     bool m_looked = false, m_folded = false, m_ready = false;
     bool m_portraitSet = false;
     std::string m_portraitName;
