@@ -118,7 +118,7 @@ bool ThreeCardsScene::init() {
     initCounterAreas();
     initMsg();
     onBackKey([this] { showExitFrame(); });
-    setText(findNode("Label_zuanshi"), StringHelper::Lltoa(DataManager::getInstance()->getMasonry()));
+    setMassory(DataManager::getInstance()->getMasonry());
     m_selfObjectId = static_cast<uint32_t>(DataManager::getInstance()->getObjId());
     reset();
     showOwnInfo();
@@ -223,7 +223,12 @@ void ThreeCardsScene::initUI() {
     });
     // Dealer pictures: those not above the room's map id are shown.
     if (eng::Node* girls = findNode("Panel_girls"))
-        for (eng::Node* girl : girls->getChildren()) girl->setVisible(girl->getLocalZOrder() <= m_lastMapId);
+        for (eng::Node* girl : girls->getChildren()) {
+            const bool shown = girl->getLocalZOrder() <= m_lastMapId;
+            girl->setVisible(shown);
+            if (shown)
+                if (eng::Action* blink = NodeHelper::CreateSplashEyeAnim(girl)) girl->runAction(blink);
+        }
 }
 
 void ThreeCardsScene::showExitFrame() {
@@ -404,9 +409,7 @@ void ThreeCardsScene::updatePlayerInfo() {
 
 void ThreeCardsScene::updatePlayerCoin(uint32_t id) {
     if (id == 0 || id == m_selfObjectId) {
-        const std::string coins = StringHelper::CoinConvert(DataManager::getInstance()->getCoin());
-        setText(findNode("Label_coin"), coins);
-        setText(findNode("Label_functions_coin"), coins);
+        updateCoin();
         return;
     }
     auto it = m_players.find(id);
@@ -419,14 +422,52 @@ uint16_t ThreeCardsScene::getPosXByObjectId(uint32_t id) const {
     return it == m_players.end() ? kNoSeat : static_cast<uint16_t>(it->second.player.seat);
 }
 
+void ThreeCardsScene::setPlayerName(const std::string& name) {
+    const std::string shown = StringHelper::DealUTF8StringWithMaxLen(name, 12);
+    setText(findNode("Label_name"), shown);
+    setText(findNode("Label_infoname"), shown);
+}
+
+void ThreeCardsScene::setCoin(long long coins) {
+    const std::string text = StringHelper::CoinConvert(coins);
+    setText(findNode("Label_coin"), text);
+    setText(findNode("Label_functions_coin"), text);
+}
+
+void ThreeCardsScene::setVip(int level) {
+    setText(findNode("AtlasLabel_vip"), std::to_string(level));
+    if (eng::Node* info = findNode("Panel_info")) {
+        if (eng::Node* badge = NodeHelper::GetChildByNameRecursion(info, "Image_vipbg")) {
+            badge->setVisible(level > 0);
+            setText(NodeHelper::GetChildByNameRecursion(badge, "AtlasLabel_vip1"), std::to_string(level));
+        }
+    }
+}
+
+void ThreeCardsScene::setMassory(long long diamonds) {
+    setText(findNode("Label_zuanshi"), StringHelper::Lltoa(diamonds));
+}
+
+void ThreeCardsScene::updateName() {
+    setPlayerName(DataManager::getInstance()->getName());
+}
+void ThreeCardsScene::updateCoin() {
+    setCoin(DataManager::getInstance()->getCoin());
+}
+void ThreeCardsScene::updateVip() {
+    setVip(DataManager::getInstance()->getVip());
+}
+void ThreeCardsScene::updateInfo() {
+    updateName();
+    updateCoin();
+    updateVip();
+    setMassory(DataManager::getInstance()->getMasonry());
+}
+
 void ThreeCardsScene::showOwnInfo() {
-    DataManager* me = DataManager::getInstance();
-    const std::string name = StringHelper::DealUTF8StringWithMaxLen(me->getName(), 12);
-    setText(findNode("Label_name"), name);
-    setText(findNode("Label_infoname"), name);
-    updatePlayerCoin(0);
-    setText(findNode("AtlasLabel_vip"), std::to_string(me->getVip()));
-    showNode(findNode("Image_vipbg"), me->getVip() > 0);
+    updateName();
+    updateCoin();
+    updateVip();
 }
 
 // ---- entry and observers ----
@@ -641,6 +682,7 @@ void ThreeCardsScene::setBetCoint(long long bet) {
     if (panel)
         setText(NodeHelper::GetChildByNameRecursion(panel, "Label_betcoin"),
                 StringHelper::CoinConvertBase(bet, true));
+    zjh::layoutBetGroup(panel);
 }
 
 void ThreeCardsScene::runLater(float seconds, std::function<void()> fn, int tag) {

@@ -61,6 +61,17 @@ public:
     void updatePlayerInfo();
     void updatePlayerCoin(uint32_t id);
     uint16_t getPosXByObjectId(uint32_t id) const;
+
+    // The own display: name (12 characters), coins, VIP badge and diamonds, given or from the
+    // player's data.
+    void setPlayerName(const std::string& name);
+    void setCoin(long long coins);
+    void setVip(int level);
+    void setMassory(long long diamonds);
+    void updateName();
+    void updateCoin();
+    void updateVip();
+    void updateInfo();
     const std::map<uint32_t, PlayerInfo>& getPlayers() const { return m_players; }
 
     // Hand flow.

@@ -1,6 +1,8 @@
 #include "games/table/ThreeCardsWidgets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/DebugHelper.h"
 #include "core/GameText.h"
@@ -53,6 +55,26 @@ eng::ProgressTimer* makeRing(const std::string& picture) {
 }
 
 }  // namespace
+
+void zjh::layoutBetGroup(eng::Node* panel) {
+    if (!panel) return;
+    std::vector<eng::Node*> parts;
+    float total = 0;
+    for (const char* name : {"Image_icon", "Panel_space", "Label_betcoin"})
+        if (eng::Node* part = NodeHelper::GetChildByNameRecursion(panel, name)) {
+            parts.push_back(part);
+            total += part->getContentSize().width * std::fabs(part->getScaleX());
+        }
+    const eng::Size size = panel->getContentSize();
+    float x = (size.width - total) / 2;
+    for (eng::Node* part : parts) {
+        const float w = part->getContentSize().width * std::fabs(part->getScaleX());
+        const float h = part->getContentSize().height * std::fabs(part->getScaleY());
+        const eng::Vec2 anchor = part->getAnchorPoint();
+        part->setPosition(eng::Vec2(x + anchor.x * w, size.height / 2 + (anchor.y - 0.5f) * h));
+        x += w;
+    }
+}
 
 // ---- card ----
 
@@ -365,6 +387,7 @@ void ZJHPlayerUI::setBetCoint(long long bet) {
     panel->setVisible(bet > 0);
     if (auto* label = dynamic_cast<eng::ui::Text*>(findNode("Label_betcoin")))
         label->setString(StringHelper::CoinConvertBase(bet, true));
+    zjh::layoutBetGroup(panel);
 }
 
 void ZJHPlayerUI::setPlayerPortait(const std::string& name, bool mine) {

@@ -45,6 +45,12 @@ public:
 
 class WebImageSprite;
 
+namespace zjh {
+// Lays the bet panel's coin icon, gap and amount ("Image_icon", "Panel_space", "Label_betcoin")
+// side by side, the group centred in the panel.
+void layoutBetGroup(eng::Node* panel);
+}  // namespace zjh
+
 class ZJHPlayerUI : public eng::ui::Layout {
 public:
     static constexpr int kRunTag = 16;

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
 #include "platform/JavaHost.h"
@@ -698,6 +699,35 @@ TEST_F(ThreeCardsSceneTest, TheChatRecordKeepsTheNewestTwentyFiveAndTheOwnEchoEm
     // An empty input sends nothing.
     s->sendChatInput();
     EXPECT_TRUE(sentPackets().empty());
+
+    // Rows are the name and the message as chat rich text on a nine-slice bubble, the own
+    // bubble picture for the own lines.
+    auto* list = dynamic_cast<eng::ui::ListView*>(s->findNode("ListView_chat_data_3"));
+    ASSERT_NE(list, nullptr);
+    eng::ui::Widget* ownRow = list->getItem(0);
+    ASSERT_NE(dynamic_cast<RichTextUI*>(ownRow->getChildByName("Label_text")), nullptr);
+    auto* ownBubble = dynamic_cast<eng::ui::ImageView*>(ownRow->getChildByName("Image_bubble"));
+    ASSERT_NE(ownBubble, nullptr);
+    EXPECT_EQ(ownBubble->getFileName(), "publish/threecards/chat/chat_bubbles_bg02.png");
+    EXPECT_EQ(ownBubble->getAnchorPoint(), eng::Vec2(1, 0.5f));
+    auto* otherBubble = dynamic_cast<eng::ui::ImageView*>(list->getItem(1)->getChildByName("Image_bubble"));
+    EXPECT_EQ(otherBubble->getFileName(), "publish/threecards/chat/chat_bubbles_bg01.png");
+    // A list standing at (or above) the origin goes back there with each new row; one scrolled
+    // down into the record stays where the reader left it.
+    eng::ui::Layout* inner = list->getInnerContainer();
+    struct Case {
+        float y;
+        bool moves;
+    };
+    for (const Case& k : {Case{30.f, true}, Case{-1.f, true}, Case{-400.f, false}}) {
+        inner->stopAllActions();
+        inner->setPosition(eng::Vec2(0, k.y));
+        chat(71, zjh::encodeText("more"), false);
+        EXPECT_EQ(inner->getActionByTag(ThreeCardsScene::kRecordMoveTag) != nullptr, k.moves) << k.y;
+        if (!k.moves) continue;
+        runSeconds(0.05, 0.05f);
+        EXPECT_EQ(inner->getPosition(), eng::Vec2::ZERO) << k.y;
+    }
 }
 
 TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
@@ -723,6 +753,28 @@ TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
     runSeconds(3.0, 0.05f);
     EXPECT_FALSE(s->isBannerBusy());
     EXPECT_FALSE(shown(s, "Panel_msgbanner"));
+
+    // A notice of two lines shows them one at a time, 3 s each: the text rises by the first line's
+    // height so that the second line stands where the first stood.
+    auto two = packet(904);
+    two.Body<CSProto::CMD_CHATSC>().channel = 1;
+    two.Body<CSProto::CMD_CHATSC>().text.Assign("first line\nsecond line");
+    inject(two);
+    eng::Node* banner = s->findNode("Panel_msgbanner");
+    runFrames(1);
+    auto* text = dynamic_cast<RichTextUI*>(banner->getChildByName("Label_banner"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->getLineHeights().size(), 2u);
+    const float h1 = text->getLineHeights()[0];
+    const float y0 = (banner->getContentSize().height - h1) / 2;
+    EXPECT_FLOAT_EQ(text->getPositionY(), y0 + h1);
+    runSeconds(3.05, 0.05f);
+    ASSERT_EQ(banner->getChildByName("Label_banner"), text);
+    EXPECT_FLOAT_EQ(text->getPositionY(), y0 + h1 + text->getLineHeights()[1]);
+    EXPECT_TRUE(s->isBannerBusy());
+    runSeconds(3.0, 0.05f);
+    EXPECT_FALSE(s->isBannerBusy());
+    EXPECT_EQ(banner->getChildByName("Label_banner"), nullptr);
 }
 
 TEST_F(ThreeCardsSceneTest, SeatMarksCardsAndChipsBehaveOnceEach) {
@@ -831,6 +883,31 @@ TEST_F(ThreeCardsSceneTest, SeatBubblesArePicturesSizedToTheirTextAndMirroredOnT
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->getPosition(), eng::Vec2(20, 40));
     EXPECT_NE(own->getChildByName("Image_bubble"), nullptr);
+}
+
+TEST_F(ThreeCardsSceneTest, TheOwnDisplayNeverWritesIntoTheSeatWidgetsNodesOfTheSameName) {
+    DataManager::getInstance()->setVipLv(4);
+    ThreeCardsScene* s = enter(2);
+    seat({{81, 3}});
+    s->setBetCoint(300);
+    ZJHPlayerUI* w = s->getSeatWidget(0);
+    eng::Node* info = s->findNode("Panel_info");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(info, "Image_vipbg")->isVisible());
+    EXPECT_FALSE(w->findNode("Image_vipbg")->isVisible());
+    EXPECT_EQ(s->findNode("Panel_betcoin")->getParent()->getName(), "Panel_root");
+    EXPECT_TRUE(s->findNode("Panel_betcoin")->isVisible());
+    EXPECT_FALSE(w->findNode("Panel_betcoin")->isVisible());
+    // The own bet's icon, gap and amount sit side by side, centred in their panel.
+    eng::Node* bet = s->findNode("Panel_betcoin");
+    eng::Node* icon = bet->getChildByName("Image_icon");
+    eng::Node* amount = bet->getChildByName("Label_betcoin");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(amount, nullptr);
+    const float left = icon->getPositionX() - icon->getAnchorPoint().x * icon->getContentSize().width;
+    const float right =
+        amount->getPositionX() + (1 - amount->getAnchorPoint().x) * amount->getContentSize().width;
+    EXPECT_NEAR(left, bet->getContentSize().width - right, 0.01);
+    DataManager::getInstance()->setVipLv(0);
 }
 
 TEST_F(ThreeCardsSceneTest, SeatPortraitsAreAppliedOncePerNameAndOpenTheConsoleInModeratorMode) {
