@@ -1914,17 +1914,31 @@ void ThreeCardsScene::initChatPreText(eng::Node* page) {
     list->setItemsMargin(10);
     const float width = page->getContentSize().width;
     for (const auto& [id, phrase] : m_preWords) {
-        auto* row = eng::ui::Layout::create();
-        auto* text = eng::ui::Text::create();
-        text->setString(phrase);
-        text->setFontSize(24);
-        text->setTextColor(eng::Color4B(254, 198, 115, 255));
-        text->setAnchorPoint(eng::Vec2(0, 0.5f));
+        RichTextUI* text = RichTextUI::create();
+        if (!text) continue;
+        text->setContentSize(eng::Size(width, 100));
+        text->setFitHeight(true);
+        eng::Color3B colour(254, 198, 115);
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(text, phrase.c_str(), colour, 24, tag, false, 1.0f);
+        text->formatText();
         const float height = text->getContentSize().height + 30;
+        auto* row = eng::ui::Layout::create();
         row->setContentSize(eng::Size(width, height));
+        if (auto* bg = eng::ui::ImageView::create("publish/threecards/chat/tt_bg1.png")) {
+            const eng::Size picture = bg->getContentSize();
+            bg->setScale9Enabled(true);
+            bg->setCapInsets(eng::Rect(picture.width / 2, picture.height / 2, 1, 1));
+            bg->setContentSize(eng::Size(width, height));
+            bg->setAnchorPoint(eng::Vec2::ZERO);
+            bg->setPosition(eng::Vec2::ZERO);
+            bg->setName("Image_phrasebg");
+            row->addChild(bg);
+        }
+        text->setAnchorPoint(eng::Vec2(0, 0.5f));
         text->setPosition(eng::Vec2(10, height / 2));
         text->setName("Label_phrase");
-        row->addChild(text);
+        row->addChild(text, 1);
         row->setTag(id);
         const int phraseId = id;
         auto send = [this, phraseId] {

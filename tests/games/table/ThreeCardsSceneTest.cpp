@@ -657,6 +657,28 @@ TEST_F(ThreeCardsSceneTest, TheEmojiPageLaysFourteenPicturesInRowsOfSixSixAndTwo
     const auto& chat = sent[0]->Body<CSProto::CMD_CHATCS>();
     EXPECT_EQ(std::string(chat.text.View()).substr(0, 2), std::string("\x02\x0f", 2));
     EXPECT_FALSE(shown(s, "Panel_chat"));
+
+    // Phrase rows: the phrase's mark-up decoded on a nine-slice row; a tap sends its kind-1 text.
+    auto* phrases = dynamic_cast<eng::ui::ListView*>(s->findNode("ListView_chat_data_1"));
+    ASSERT_NE(phrases, nullptr);
+    ASSERT_EQ(phrases->getItems().size(), s->getPreWords().size());
+    eng::ui::Widget* row = phrases->getItems()[3];
+    auto* phrase = dynamic_cast<RichTextUI*>(row->getChildByName("Label_phrase"));
+    ASSERT_NE(phrase, nullptr);
+    std::string plain;
+    for (RichItem* item : phrase->getElements())
+        if (auto* t = dynamic_cast<RichItemText*>(item)) plain += t->getText();
+    EXPECT_EQ(plain, "我全押了");  // the colour tags are mark-up, not text
+    EXPECT_FLOAT_EQ(row->getContentSize().height, phrase->getContentSize().height + 30);
+    EXPECT_TRUE(dynamic_cast<eng::ui::ImageView*>(row->getChildByName("Image_phrasebg"))->isScale9Enabled());
+    s->showChatFrame();
+    s->selectChatTab(1);
+    ASSERT_TRUE(eng::ui::simulateClick(row));
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(sent[0]->Body<CSProto::CMD_CHATCS>().text.View()).substr(0, 2),
+              std::string("\x01\x04", 2));
+    EXPECT_FALSE(shown(s, "Panel_chat"));
 }
 
 TEST_F(ThreeCardsSceneTest, TheChatRecordKeepsTheNewestTwentyFiveAndTheOwnEchoEmptiesTheInput) {
@@ -869,6 +891,11 @@ TEST_F(ThreeCardsSceneTest, SeatBubblesArePicturesSizedToTheirTextAndMirroredOnT
                   ->getChildByName("Image_bubble")
                   ->getContentSize()
                   .width);
+    // The far-side widgets also move their state marks 200 points to the left.
+    EXPECT_FLOAT_EQ(s->getSeatWidget(2)->findNode("Panel_player_state")->getPositionX(),
+                    s->getSeatWidget(0)->findNode("Panel_player_state")->getPositionX() - 200);
+    EXPECT_FLOAT_EQ(s->getSeatWidget(3)->findNode("Panel_player_state")->getPositionX(),
+                    s->getSeatWidget(1)->findNode("Panel_player_state")->getPositionX() - 200);
     // After 1.5 s the bubble rises and fades; at 2 s it is gone.
     runSeconds(2.05, 0.05f);
     EXPECT_EQ(s->getSeatWidget(0)->getChildByName("Node_say"), nullptr);
