@@ -27,6 +27,7 @@
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "RoomFixture.h"
 #include "support/EngineFixture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
@@ -37,42 +38,14 @@ constexpr uint16_t kFruitScene = 301;
 constexpr uint16_t kFruitMap = 3001;
 constexpr uint32_t kRound = 5000;
 
-class HallMark : public eng::Scene {
-public:
-    static HallMark* create() {
-        auto* s = new HallMark();
-        s->init();
-        s->autorelease();
-        return s;
-    }
-    std::string getDescription() const override { return "HallMark"; }
-};
-
-class SlotRoundEndToEnd : public eng::test::EngineFixture {
+class SlotRoundEndToEnd : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        char tmpl[] = "/tmp/hc_slot_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir + "/");
-        eng::UserDefault::getInstance().reset();
-        GameConfig::getInstance()->reloadCfg();
-        GameText::getInstance()->resetForTest();
-        GameText::getInstance()->loadCfg();
-        ToastUI::resetForTest();
-        MsgHelper::resetForTest();
+        RoomFixture::SetUp();
         dispatcher()->resetForTest();
-        banker::playerFacts() = {};
-        banker::fruitRequests() = {};
         banker::playerFacts().coins = [] { return 1000000LL; };
         banker::playerFacts().vipLevel = [] { return 3; };
         registerSlotScene();  // the real senders behind the room's ports
-        ServiceRegistry::get().lobby.createHallScene = []() -> eng::Scene* { return HallMark::create(); };
-        banker::setRoomTraceSink([this](const std::string& l) { trace.push_back(l); });
 
         keyFromAuth = [](const KConnectProto::packs& g, const CSProto::packs&) {
             const auto& answer = g.Body<KConnectProto::WX_CMD_NEW_UNIAUTHSC>();
@@ -94,7 +67,7 @@ protected:
         dispatcher()->setUrl(gateway.url());
         dispatcher()->connect();
         ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(HallMark::create());
+        director()->runWithScene(bankertest::HallMark::create());
         runFrames(1, 0.f);
     }
     void installReplies() {
@@ -161,19 +134,7 @@ protected:
         eng::Director::getInstance()->reset();
         dispatcher()->resetForTest();
         gateway.stop();
-        banker::setRoomTraceSink(nullptr);
-        banker::playerFacts() = {};
-        banker::fruitRequests() = {};
-        ServiceRegistry::get().lobby.createHallScene = nullptr;
-        MsgHelper::resetForTest();
-        ToastUI::resetForTest();
-        eng::UserDefault::getInstance().reset();
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        GameConfig::getInstance()->reloadCfg();
-        GameText::getInstance()->resetForTest();
-        EngineFixture::TearDown();
+        RoomFixture::TearDown();
     }
 
     static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
@@ -200,10 +161,6 @@ protected:
         return p;
     }
     SlotScene* room() const { return dynamic_cast<SlotScene*>(director()->getRunningScene()); }
-    bool inHall() const {
-        eng::Scene* s = director()->getRunningScene();
-        return s && s->getDescription() == "HallMark";
-    }
     size_t betCount() {
         std::lock_guard<std::mutex> lock(mutex);
         return bets.size();
@@ -232,12 +189,10 @@ protected:
         std::vector<CSProto::PROPERTY> bets;
     };
     bool scripted = false;
-    std::string dir;
     peers::TestGateway gateway;
     MsgDispatcher::Callback keyFromAuth;
     std::mutex mutex;
     std::vector<Bet> bets;
-    std::vector<std::string> trace;
 };
 
 TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) {

@@ -29,6 +29,7 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
+#include "RoomFixture.h"
 #include "support/EngineFixture.h"
 #include "ui/EmojiUI.h"
 #include "ui/NewGuide.h"
@@ -44,34 +45,11 @@ struct SentBet {
     uint32_t round;
 };
 
-class HallMark : public eng::Scene {
-public:
-    static HallMark* create() {
-        auto* s = new HallMark();
-        s->init();
-        s->autorelease();
-        return s;
-    }
-    std::string getDescription() const override { return "HallMark"; }
-};
-
-class SlotSceneTest : public eng::test::EngineFixture {
+class SlotSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        char tmpl[] = "/tmp/hc_slot_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir + "/");
-        eng::UserDefault::getInstance().reset();
+        RoomFixture::SetUp();
         DataManager::getInstance()->setAccUniqKey("acct1");
-        GameConfig::getInstance()->reloadCfg();
-        GameText::getInstance()->resetForTest();
-        GameText::getInstance()->loadCfg();
-        ToastUI::resetForTest();
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
         p.vipLevel = [this] { return vip; };
@@ -86,28 +64,7 @@ protected:
             reports.push_back({code, round, cmd, lastRound});
         };
         r.keepAlive = [this] { ++keepAlives; };
-        ServiceRegistry::get().lobby.createHallScene = []() -> eng::Scene* { return HallMark::create(); };
-        banker::setRoomTraceSink([this](const std::string& line) { trace.push_back(line); });
     }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        eng::IMEDispatcher::getInstance()->reset();
-        DM::DeviceManager::getInstance()->setIMEHeight(0);
-        banker::setRoomTraceSink(nullptr);
-        banker::playerFacts() = {};
-        banker::fruitRequests() = {};
-        ServiceRegistry::get().lobby.createHallScene = nullptr;
-        ToastUI::resetForTest();
-        eng::UserDefault::getInstance().reset();
-        DataManager::getInstance()->setAccUniqKey("");
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        GameConfig::getInstance()->reloadCfg();
-        GameText::getInstance()->resetForTest();
-        EngineFixture::TearDown();
-    }
-
     static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown, uint16_t map = 3001) {
         CSProto::CMD_VELKORA_ENTERDATASC m{};
         m.mapId = map;
@@ -134,10 +91,6 @@ protected:
         runFrames(1);
         return room;
     }
-    bool inHall() const {
-        eng::Scene* s = director()->getRunningScene();
-        return s && s->getDescription() == "HallMark";
-    }
     std::vector<int> statuses() const {
         std::vector<int> out;
         for (const auto& l : trace)
@@ -149,12 +102,10 @@ protected:
         uint32_t round, cmd, lastRound;
     };
 
-    std::string dir;
     long long coins = 1000000;
     int vip = 3;
     std::vector<SentBet> bets;
     std::vector<Report> reports;
-    std::vector<std::string> trace;
     int keepAlives = 0;
 };
 

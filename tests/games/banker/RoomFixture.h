@@ -1,0 +1,81 @@
+// What the fruit machine's fixtures share: the bundled resources with a fresh writable folder, fresh
+// settings, configuration and texts, the room's player facts and requests cleared, a stand-in hall
+// for the room to return to, and the room's trace lines kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/DataManager.h"
+#include "core/DeviceManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Director.h"
+#include "engine/IMEDispatcher.h"
+#include "engine/UserDefault.h"
+#include "games/banker/RoomPorts.h"
+#include "net/MsgHelper.h"
+#include "support/EngineFixture.h"
+#include "support/TempRoots.h"
+#include "ui/ToastUI.h"
+
+namespace bankertest {
+
+class HallMark : public eng::Scene {
+public:
+    static HallMark* create() {
+        auto* s = new HallMark();
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    std::string getDescription() const override { return "HallMark"; }
+};
+
+class RoomFixture : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(roots.openOver("hc_room_", std::string(HC_RES_DIR) + "/"));
+        eng::UserDefault::getInstance().reset();
+        GameConfig::getInstance()->reloadCfg();
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
+        ToastUI::resetForTest();
+        MsgHelper::resetForTest();
+        banker::playerFacts() = {};
+        banker::fruitRequests() = {};
+        ServiceRegistry::get().lobby.createHallScene = []() -> eng::Scene* { return HallMark::create(); };
+        banker::setRoomTraceSink([this](const std::string& line) { trace.push_back(line); });
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        eng::IMEDispatcher::getInstance()->reset();
+        DM::DeviceManager::getInstance()->setIMEHeight(0);
+        banker::setRoomTraceSink(nullptr);
+        banker::playerFacts() = {};
+        banker::fruitRequests() = {};
+        ServiceRegistry::get().lobby.createHallScene = nullptr;
+        MsgHelper::resetForTest();
+        ToastUI::resetForTest();
+        eng::UserDefault::getInstance().reset();
+        DataManager::getInstance()->setAccUniqKey("");
+        roots.close();
+        GameConfig::getInstance()->reloadCfg();
+        GameText::getInstance()->resetForTest();
+        EngineFixture::TearDown();
+    }
+
+    bool inHall() const {
+        eng::Scene* s = director()->getRunningScene();
+        return s && s->getDescription() == "HallMark";
+    }
+
+    eng::test::TempRoots roots;
+    std::vector<std::string> trace;
+};
+
+}  // namespace bankertest
