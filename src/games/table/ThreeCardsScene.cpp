@@ -113,7 +113,7 @@ bool ThreeCardsScene::init() {
     initChatFrame();
     initCompareUI();
     initBalanceUI();
-    showNode(findNode("Image_count_down_frame"), false);
+    hideCountDownFrame();
     initCard();
     initCounterAreas();
     initMsg();
@@ -477,7 +477,7 @@ bool ThreeCardsScene::initEnterMsg(const CSProto::CMD_ZJH_ENTERDATASC& msg) {
     m_enterApplied = true;
     m_tableId = msg.tableId;
     m_roomNumber = msg.roomNumber;
-    m_selfSeat = static_cast<uint16_t>(msg.ownSeat);
+    setSelfPosX(static_cast<uint16_t>(msg.ownSeat));
     setAllData(msg.table);
     m_isPrivate = msg.mapId == 704;
     const std::string password = textOf(msg.password.View());
@@ -593,12 +593,8 @@ void ThreeCardsScene::onKick(const CSProto::CMD_ZJH_DO_KICKPLAYERSC& msg) {
 
 void ThreeCardsScene::setStatus(Status status) {
     m_status = status;
-    const bool wait = status == kWaitNext;
-    showNode(findNode("Label_waitnextmatch"), wait);
-    const bool top = status == kWaitNext || status >= kPlaying;
-    for (const char* name :
-         {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
-        showNode(findNode(name), top);
+    status == kWaitNext ? showWaitNextMatch() : hideWaitNextMatch();
+    status == kWaitNext || status >= kPlaying ? showTopHud() : hideTopHud();
     status == kPlaying ? showOperationBtns() : hideOperationBtns();
     hideItemBtns();
     showChatBtn();
@@ -617,20 +613,55 @@ void ThreeCardsScene::setPlayerStatusByServer(uint8_t state, bool fromFullData) 
     if (state <= 3) setStatus(static_cast<Status>(state));
 }
 
+void ThreeCardsScene::showWaitNextMatch() {
+    showNode(findNode("Label_waitnextmatch"), true);
+}
+void ThreeCardsScene::hideWaitNextMatch() {
+    showNode(findNode("Label_waitnextmatch"), false);
+}
+void ThreeCardsScene::setTopHudVisible(bool visible) {
+    for (const char* name :
+         {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
+        showNode(findNode(name), visible);
+}
+void ThreeCardsScene::showJinbi() {
+    showNode(findNode("Image_jinbi"), true);
+}
+void ThreeCardsScene::hideJinbi() {
+    showNode(findNode("Image_jinbi"), false);
+}
+
+void ThreeCardsScene::setCountdownTime(int seconds) {
+    m_countdownEnd = now() + std::max(0, seconds);
+    m_shownSecond = -1;
+}
+
+void ThreeCardsScene::setCountDownSecond(int seconds) {
+    setText(findNode("AtlasLabel_count_down"), StringHelper::format("%02d", std::max(0, seconds)));
+}
+
+void ThreeCardsScene::showCountDownFrame(int seconds) {
+    showNode(findNode("Image_count_down_frame"), true);
+    setCountDownSecond(seconds);
+}
+
+void ThreeCardsScene::hideCountDownFrame() {
+    showNode(findNode("Image_count_down_frame"), false);
+}
+
 void ThreeCardsScene::setTabStatus(uint8_t status, uint16_t param) {
     switch (status) {
         case 0:
-            showNode(findNode("Image_count_down_frame"), false);
+            hideCountDownFrame();
             m_phase = 1;
             break;
         case 1:
-            m_countdownEnd = now() + param;
-            m_shownSecond = -1;
+            setCountdownTime(param);
             m_phase = 2;
             break;
         case 2:
-            showNode(findNode("Image_count_down_frame"), false);
-            m_countdownEnd = now() + param;
+            hideCountDownFrame();
+            setCountdownTime(param);
             m_phase = 4;
             break;
         default:
@@ -644,17 +675,31 @@ void ThreeCardsScene::update(float) {
     const int seconds = std::max(0, static_cast<int>(m_countdownEnd - now()));
     if (seconds == m_shownSecond) return;
     m_shownSecond = seconds;
-    showNode(findNode("Image_count_down_frame"), true);
-    setText(findNode("AtlasLabel_count_down"), StringHelper::format("%02d", seconds));
+    showCountDownFrame(seconds);
 }
 
 void ThreeCardsScene::setAllData(const CSProto::ZjhAllData& data) {
-    m_curRound = static_cast<unsigned>(std::max<int16_t>(data.currentTurn, 0));
-    m_maxRound = static_cast<unsigned>(std::max<int16_t>(data.lastTurn, 0));
-    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
+    setCurTurn(static_cast<unsigned>(std::max<int16_t>(data.currentTurn, 0)), false);
+    setMaxTurn(static_cast<unsigned>(std::max<int16_t>(data.lastTurn, 0)), true);
     setTotalBetGold(data.tableBets);
-    m_activeSeat = static_cast<uint16_t>(data.activeSeat);
+    setActPlayerPosX(static_cast<uint16_t>(data.activeSeat));
     setBetUnit(data.betUnit);
+}
+
+void ThreeCardsScene::setCurTurn(unsigned round, bool redraw) {
+    m_curRound = round;
+    if (redraw) updateTurn();
+}
+
+void ThreeCardsScene::setMaxTurn(unsigned rounds, bool redraw) {
+    m_maxRound = rounds;
+    if (redraw) updateTurn();
+}
+
+void ThreeCardsScene::updateTurn() {
+    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
+    if (m_curRound != 0 && m_curRound == m_maxRound)
+        eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
 }
 
 void ThreeCardsScene::setBetUnit(long long unit) {
@@ -696,7 +741,7 @@ void ThreeCardsScene::onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg) {
     m_phase = 3;
     m_tableId = msg.tableId;
     setAllData(msg.table);
-    showNode(findNode("Image_count_down_frame"), false);
+    hideCountDownFrame();
     m_tableStatus = 2;
     runLater(0.7f, [this] {
         deal();
@@ -821,11 +866,8 @@ void ThreeCardsScene::onTableUpdate(const CSProto::CMD_ZJH_UPT_TABLE_DATASC& msg
     const auto& c = msg.change;
     setTabStatus(c.tableStatus, static_cast<uint16_t>(std::max<int16_t>(c.countdown, 0)));
     if (m_phase == 4 && c.tableBets != 0) setTotalBetGold(c.tableBets);
-    m_curRound = static_cast<unsigned>(std::max<int16_t>(c.currentTurn, 0));
-    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
-    if (m_curRound != 0 && m_curRound == m_maxRound)
-        eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
-    m_activeSeat = static_cast<uint16_t>(c.activeSeat);
+    setCurTurn(static_cast<unsigned>(std::max<int16_t>(c.currentTurn, 0)), true);
+    setActPlayerPosX(static_cast<uint16_t>(c.activeSeat));
     setBetUnit(c.betUnit);
     m_tableStatus = c.tableStatus;
     updateBottomBtnsStatus();
@@ -893,7 +935,7 @@ void ThreeCardsScene::initAllData(const CSProto::CMD_ZJH_PLAYER_ALLDATASC& msg) 
             setPlayerStatusByServer(r.status, true);
             setSubMaskStatus(static_cast<uint8_t>(r.flags & 0xFF));
             if (r.status == 3) {
-                showNode(findNode("Panel_mycard"), true);
+                showMineCard();
                 m_handRunning = true;
             }
             if (r.status == 0) m_handRunning = true;
@@ -943,13 +985,21 @@ void ThreeCardsScene::discard(bool say) {
     m_selfFolded = true;
 }
 
+void ThreeCardsScene::setDiscard(bool folded) {
+    folded ? discard(false) : unDiscard();
+}
+
+void ThreeCardsScene::setMineCardVisible(bool visible) {
+    showNode(findNode("Panel_mycard"), visible);
+}
+
 void ThreeCardsScene::unDiscard() {
     if (!m_selfFolded) return;
     for (CardUI* card : getOwnCards()) NodeHelper::RemoveColorGray(card, true);
     m_selfFolded = false;
 }
 
-void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool flip) {
+void ThreeCardsScene::setCard(const unsigned char* bytes, unsigned count) {
     std::vector<CardUI*> cards = getOwnCards();
     for (unsigned i = 0; i < count; ++i)
         for (CardUI* card : cards)
@@ -957,7 +1007,15 @@ void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool fli
                 card->setCard(bytes[i]);
                 card->turnover();
             }
-    for (CardUI* card : cards) {
+}
+
+void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool flip) {
+    setCard(bytes, count);
+    check(flip);
+}
+
+void ThreeCardsScene::check(bool flip) {
+    for (CardUI* card : getOwnCards()) {
         if (flip) {
             card->turnover();
             eng::Audio::getInstance().playEffect("music/f_watch.ogg");
@@ -984,7 +1042,7 @@ void ThreeCardsScene::hideReady() {
 
 void ThreeCardsScene::hideCard() {
     for (ZJHPlayerUI* seat : m_seatWidgets) showNode(seat->getCardGroup(), false);
-    showNode(findNode("Panel_mycard"), false);
+    hideMineCard();
 }
 
 int ThreeCardsScene::setCallTimes(uint32_t id, bool isCall) {
@@ -1790,7 +1848,7 @@ void ThreeCardsScene::reset() {
     m_selfCallCount = 0;
     hideCard();
     hideReady();
-    showNode(findNode("Image_jinbi"), false);
+    hideJinbi();
     unCheck();
     unDiscard();
     setBetCoint(0);

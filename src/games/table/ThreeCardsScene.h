@@ -79,6 +79,16 @@ public:
     void setPlayerStatusByServer(uint8_t state, bool fromFullData);
     void setTabStatus(uint8_t status, uint16_t param);
     void setAllData(const CSProto::ZjhAllData& data);
+    void setCurTurn(unsigned round, bool redraw);
+    void setMaxTurn(unsigned rounds, bool redraw);
+    // "current/limit", with the last-round sound when the current round is the limit.
+    void updateTurn();
+    void setActPlayerPosX(uint16_t seat) { m_activeSeat = seat; }
+    void setSelfPosX(uint16_t seat) { m_selfSeat = seat; }
+    void setCountdownTime(int seconds);
+    void setCountDownSecond(int seconds);
+    void showCountDownFrame(int seconds);
+    void hideCountDownFrame();
     void setBetUnit(long long unit);
     void setTotalBetGold(long long pot);
     void setBetCoint(long long bet);
@@ -90,8 +100,22 @@ public:
     int getCallTimes(uint32_t id) const;
     bool setSubMaskStatus(uint8_t mask);
     void discard(bool say);
+    void setDiscard(bool folded);
     void unDiscard();
+    // The own cards take the bytes (each asked to turn), then turn once more (flip) or show their
+    // faces at once.
     void check(const unsigned char* bytes, unsigned count, bool flip);
+    void setCard(const unsigned char* bytes, unsigned count);
+    void check(bool flip);
+    void showMineCard() { setMineCardVisible(true); }
+    void hideMineCard() { setMineCardVisible(false); }
+    void setMineCardVisible(bool visible);
+    void showJinbi();
+    void hideJinbi();
+    void showWaitNextMatch();
+    void hideWaitNextMatch();
+    void showTopHud() { setTopHudVisible(true); }
+    void hideTopHud() { setTopHudVisible(false); }
     void unCheck();
     void showReady();
     void hideReady();
@@ -192,6 +216,7 @@ private:
     void initPlayersFrame();
     void initProgress();
     void initPortait();
+    void setTopHudVisible(bool visible);
     void initInputText();
     void refreshInputPreview();
     // Keeps a node's first position and scale (the versus cards and marks go back to them).

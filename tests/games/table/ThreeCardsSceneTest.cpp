@@ -19,6 +19,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
 #include "platform/JavaHost.h"
@@ -596,6 +597,44 @@ TEST_F(ThreeCardsSceneTest, TheVersusShowPlaysLightningExplosionAndMarksInTurnAn
     EXPECT_FALSE(shown(s, "Image_failright"));
     const eng::Vec2 back = centre(s->findNode("Image_failright"));
     EXPECT_NEAR(back.x, mark.x, 0.01);
+}
+
+TEST_F(ThreeCardsSceneTest, TheTableUpdateCountsDownToTheNextHandAndShowsTheRounds) {
+    ThreeCardsScene* s = enter(2);
+    auto text = [s](const char* name) {
+        auto* label = dynamic_cast<eng::ui::TextAtlas*>(s->findNode(name));
+        return label ? label->getString() : std::string("?");
+    };
+    // Status 1: a countdown of the parameter's seconds, drawn as two digits each second.
+    tableUpdate(1, 3, 4);
+    EXPECT_EQ(s->getPhase(), 2);
+    runFrames(1);
+    EXPECT_TRUE(shown(s, "Image_count_down_frame"));
+    // Whole seconds left: a frame after the start, 9.98 s read as 09.
+    EXPECT_EQ(text("AtlasLabel_count_down"), "09");
+    runSeconds(1.0);
+    EXPECT_EQ(text("AtlasLabel_count_down"), "08");
+    runSeconds(10.0);
+    EXPECT_EQ(text("AtlasLabel_count_down"), "00");
+    // Status 2 hides it; a status out of the table keeps the phase.
+    tableUpdate(2, 3, 4);
+    EXPECT_EQ(s->getPhase(), 4);
+    EXPECT_FALSE(shown(s, "Image_count_down_frame"));
+    tableUpdate(7, 3, 4);
+    EXPECT_EQ(s->getPhase(), 4);
+    // Rounds read "current/limit"; the last round plays its sound, other rounds none.
+    struct Case {
+        int16_t round;
+        const char* shownText;
+        bool sound;
+    };
+    for (const Case& c : {Case{3, "3/10", false}, Case{10, "10/10", true}, Case{0, "0/10", false}}) {
+        effects();
+        tableUpdate(2, c.round, 4);
+        EXPECT_EQ(text("AtlasLabel_lunshu"), c.shownText);
+        const auto fx = effects();
+        EXPECT_EQ(std::count(fx.begin(), fx.end(), "music/wrslot_popcoin.ogg"), c.sound ? 1 : 0) << c.round;
+    }
 }
 
 TEST_F(ThreeCardsSceneTest, PacketsOfAnotherTableAreIgnored) {
