@@ -25,8 +25,13 @@ namespace {
 
 // The card and chip layouts, read once and kept for the process's life (never destroyed, as the
 // other process-wide singletons).
-eng::Node* keptTemplate(const char* file) {
+std::map<std::string, eng::ui::Widget*>& keptTemplates() {
     static auto* kept = new std::map<std::string, eng::ui::Widget*>;
+    return *kept;
+}
+
+eng::Node* keptTemplate(const char* file) {
+    std::map<std::string, eng::ui::Widget*>* kept = &keptTemplates();
     auto it = kept->find(file);
     if (it != kept->end() && it->second) return it->second;
     eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile(file);
@@ -109,6 +114,17 @@ eng::Node* CardUI::createCardByte(int byte) {
     return holder;
 }
 
+int CardUI::cardByte(Suit suit, int num) {
+    if (num == kBack) return 0;
+    if (suit == kJoker) return num == kFirstJoker ? 53 : num == kSecondJoker ? 54 : 0;
+    if (suit < kDiamonds || suit > kSpades || num < 0 || num > 12) return 0;
+    return (suit - 1) * 13 + num + 1;
+}
+
+eng::Node* CardUI::createCard(Suit suit, int num) {
+    return createCardByte(cardByte(suit, num));
+}
+
 void CardUI::setCard(int byte) {
     removeChildByTag(kFaceTag);
     m_byte = byte;
@@ -171,8 +187,20 @@ void CardUI::turnover(std::function<void()> done) {
 
 // ---- chip ----
 
+eng::Node* CounterUI::getDefNode() {
+    return keptTemplate("publish/CounterUi_1.csb");
+}
+
+void CounterUI::releaseDefNode() {
+    auto& kept = keptTemplates();
+    auto it = kept.find("publish/CounterUi_1.csb");
+    if (it == kept.end()) return;
+    if (it->second) it->second->release();
+    kept.erase(it);
+}
+
 eng::Node* CounterUI::createCounter(int kind) {
-    eng::Node* layout = keptTemplate("publish/CounterUi_1.csb");
+    eng::Node* layout = getDefNode();
     if (!layout) return nullptr;
     return cloneShown(NodeHelper::GetChildByTagRecursion(layout, kind));
 }

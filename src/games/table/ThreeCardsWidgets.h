@@ -17,6 +17,10 @@ public:
     enum Suit { kJoker = 0, kDiamonds = 1, kClubs = 2, kHearts = 3, kSpades = 4 };
     static constexpr int kBackTag = 1;
     static constexpr int kFaceTag = 2;
+    // Card numbers: 0..12 the ranks two to ace; then the two jokers (suit kJoker) and the back.
+    static constexpr int kFirstJoker = 52;
+    static constexpr int kSecondJoker = 53;
+    static constexpr int kBack = 54;
 
     static CardUI* create();
     bool init() override;
@@ -24,6 +28,10 @@ public:
     // The node of the card layout for a byte, cloned and shown inside a plain node of its size
     // (the back for a byte outside 1..54). The layout is read once per process.
     static eng::Node* createCardByte(int byte);
+    // The same by suit and number (the byte (suit - 1) * 13 + num + 1, the jokers 53 and 54).
+    static eng::Node* createCard(Suit suit, int num);
+    static int cardByte(Suit suit, int num);
+    void setCard(Suit suit, int num) { setCard(cardByte(suit, num)); }
     // Sets the face for a card byte (hidden until shown or turned).
     void setCard(int byte);
     int getCardByte() const { return m_byte; }
@@ -41,6 +49,9 @@ class CounterUI {
 public:
     // The chip picture of a kind (its tag in the chip layout), cloned and shown; null when none.
     static eng::Node* createCounter(int kind);
+    // The chip layout, read once and kept; releaseDefNode lets it go (read again on next use).
+    static eng::Node* getDefNode();
+    static void releaseDefNode();
 };
 
 class WebImageSprite;
