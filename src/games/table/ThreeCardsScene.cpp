@@ -1900,6 +1900,11 @@ void ThreeCardsScene::sendPreMessage(uint32_t id, const std::string& text) {
     if (it != m_players.end() && it->second.widget) it->second.widget->say(text);
 }
 
+void ThreeCardsScene::sendPreMessage(uint32_t id, unsigned char phraseId) {
+    auto it = m_preWords.find(phraseId);
+    if (it != m_preWords.end()) sendPreMessage(id, it->second);
+}
+
 void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
     const std::string text(msg.text.View());
     if (msg.tableLine == 0) {
@@ -1916,11 +1921,9 @@ void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
     if (msg.tableLine != 1) return;
     const zjh::ChatItem item = zjh::decodeChat(text);
     switch (item.kind) {
-        case 1: {
-            auto it = m_preWords.find(item.value);
-            if (it != m_preWords.end()) sendPreMessage(msg.senderObjId, it->second);
+        case 1:
+            sendPreMessage(msg.senderObjId, static_cast<unsigned char>(item.value));
             break;
-        }
         case 2:
             sendEmoji(msg.senderObjId, item.value);
             break;

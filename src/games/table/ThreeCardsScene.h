@@ -161,6 +161,8 @@ public:
     // Chat.
     void sendEmoji(uint32_t id, int n);
     void sendPreMessage(uint32_t id, const std::string& text);
+    // The phrase of that id over the sender (nothing for an id not loaded).
+    void sendPreMessage(uint32_t id, unsigned char phraseId);
     void showChatFrame();
     void closeChatFrame();
     void switchChatButtons();

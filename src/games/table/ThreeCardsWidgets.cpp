@@ -549,10 +549,10 @@ void ZJHPlayerUI::reset() {
     unCheck();
     unDiscard();
     hideReady();
-    setOffline(false);
+    hideOffline();
     hideSelectUI();
-    setCompareFairVisibel(false);
-    setCardsVisible(false);
+    hideCompareFair();
+    hideCards();
     setBetCoint(0);
     m_portraitSet = false;
 }

@@ -81,12 +81,19 @@ public:
     void hideReady();
     void setReady(bool ready) { ready ? showReady() : hideReady(); }
     void setOffline(bool offline);
+    void showOffline() { setOffline(true); }
+    void hideOffline() { setOffline(false); }
+    void setOnLine(bool online) { setOffline(!online); }
     bool isReadyShown() const { return m_ready; }
 
     void setCheck(bool on);
     void setDiscard(bool on);
     void setCompareFairVisibel(bool on);
     void setCardsVisible(bool on);
+    void showCompareFair() { setCompareFairVisibel(true); }
+    void hideCompareFair() { setCompareFairVisibel(false); }
+    void showCards() { setCardsVisible(true); }
+    void hideCards() { setCardsVisible(false); }
     void check();
     void unCheck();
     bool discard(bool say);
