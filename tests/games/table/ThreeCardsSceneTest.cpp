@@ -938,6 +938,23 @@ TEST_F(ThreeCardsSceneTest, SeatBubblesArePicturesSizedToTheirTextAndMirroredOnT
     // After 1.5 s the bubble rises and fades; at 2 s it is gone.
     runSeconds(2.05, 0.05f);
     EXPECT_EQ(s->getSeatWidget(0)->getChildByName("Node_say"), nullptr);
+    // A phrase from a seated player is his bubble; a phrase id that is not loaded shows nothing.
+    auto phrase = [&](uint8_t id) {
+        auto p = packet(904);
+        p.Body<CSProto::CMD_CHATSC>().tableLine = 1;
+        p.Body<CSProto::CMD_CHATSC>().senderObjId = 81;
+        p.Body<CSProto::CMD_CHATSC>().text.Assign(zjh::encodePhrase(id));
+        inject(p);
+    };
+    phrase(200);
+    EXPECT_EQ(s->getSeatWidget(0)->getChildByName("Node_say"), nullptr);
+    phrase(1);
+    eng::Node* said = s->getSeatWidget(0)->getChildByName("Node_say");
+    ASSERT_NE(said, nullptr);
+    std::string plain;
+    for (RichItem* item : dynamic_cast<RichTextUI*>(said->getChildByName("RichText_say"))->getElements())
+        if (auto* t = dynamic_cast<RichItemText*>(item)) plain += t->getText();
+    EXPECT_EQ(plain, s->getPreWords().at(1));
     // The own bubble is the same picture in the own message layer.
     auto chat = packet(904);
     auto& c = chat.Body<CSProto::CMD_CHATSC>();
