@@ -26,8 +26,10 @@
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 #include "ui/UIBase.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -107,23 +109,49 @@ bool ThreeCardsScene::init() {
     initFunctionsBtn();
     initPlayersFrame();
     initProgress();
+    initPortait();
     initChatFrame();
     initCompareUI();
     initBalanceUI();
-    showNode(findNode("Image_count_down_frame"), false);
+    hideCountDownFrame();
     initCard();
     initCounterAreas();
     initMsg();
     onBackKey([this] { showExitFrame(); });
-    setText(findNode("Label_zuanshi"), StringHelper::Lltoa(DataManager::getInstance()->getMasonry()));
+    setMassory(DataManager::getInstance()->getMasonry());
     m_selfObjectId = static_cast<uint32_t>(DataManager::getInstance()->getObjId());
     reset();
     showOwnInfo();
     updatePlayerInfo();
     setMedium();
+    initInputText();
     m_selfCoins = DataManager::getInstance()->getCoin();
     scheduleUpdate();
     return true;
+}
+
+eng::Node* ThreeCardsScene::findNode(const std::string& name) const {
+    // Depth first in layout order, as the layout's own look-up, but never inside a seat widget: the
+    // seats carry names of the table's own nodes (VIP badge, bet panel, chip markers).
+    std::function<eng::Node*(eng::Node*)> walk = [&](eng::Node* node) -> eng::Node* {
+        for (eng::Node* child : node->getChildren()) {
+            if (dynamic_cast<ZJHPlayerUI*>(child)) continue;
+            if (child->getName() == name) return child;
+            if (eng::Node* found = walk(child)) return found;
+        }
+        return nullptr;
+    };
+    return m_rootWidget ? walk(m_rootWidget) : nullptr;
+}
+
+void ThreeCardsScene::initPortait() {
+    eng::Node* info = findNode("Panel_info");
+    if (!info) return;
+    for (const char* name : {"Image_portaitminedef", "Image_portaitdef"})
+        if (eng::Node* def = NodeHelper::GetChildByNameRecursion(info, name)) def->setLocalZOrder(-2);
+    for (const char* name : {"Panel_portait", "Panel_portait_mine"})
+        if (auto* panel = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(info, name)))
+            NodeHelper::InitMinePortaitNode(panel);
 }
 
 void ThreeCardsScene::initUI() {
@@ -195,7 +223,12 @@ void ThreeCardsScene::initUI() {
     });
     // Dealer pictures: those not above the room's map id are shown.
     if (eng::Node* girls = findNode("Panel_girls"))
-        for (eng::Node* girl : girls->getChildren()) girl->setVisible(girl->getLocalZOrder() <= m_lastMapId);
+        for (eng::Node* girl : girls->getChildren()) {
+            const bool shown = girl->getLocalZOrder() <= m_lastMapId;
+            girl->setVisible(shown);
+            if (shown)
+                if (eng::Action* blink = NodeHelper::CreateSplashEyeAnim(girl)) girl->runAction(blink);
+        }
 }
 
 void ThreeCardsScene::showExitFrame() {
@@ -259,6 +292,7 @@ void ThreeCardsScene::initPlayersFrame() {
         if (!seat) continue;
         seat->setTag(i);
         seat->setName("Panel_player");
+        seat->placeForPanel();
         if (panel) panel->addChild(seat);
         m_seatWidgets.push_back(seat);
         if (cards) seat->setCardGroup(cards->getChildByTag(i - 1));
@@ -375,9 +409,7 @@ void ThreeCardsScene::updatePlayerInfo() {
 
 void ThreeCardsScene::updatePlayerCoin(uint32_t id) {
     if (id == 0 || id == m_selfObjectId) {
-        const std::string coins = StringHelper::CoinConvert(DataManager::getInstance()->getCoin());
-        setText(findNode("Label_coin"), coins);
-        setText(findNode("Label_functions_coin"), coins);
+        updateCoin();
         return;
     }
     auto it = m_players.find(id);
@@ -390,14 +422,52 @@ uint16_t ThreeCardsScene::getPosXByObjectId(uint32_t id) const {
     return it == m_players.end() ? kNoSeat : static_cast<uint16_t>(it->second.player.seat);
 }
 
+void ThreeCardsScene::setPlayerName(const std::string& name) {
+    const std::string shown = StringHelper::DealUTF8StringWithMaxLen(name, 12);
+    setText(findNode("Label_name"), shown);
+    setText(findNode("Label_infoname"), shown);
+}
+
+void ThreeCardsScene::setCoin(long long coins) {
+    const std::string text = StringHelper::CoinConvert(coins);
+    setText(findNode("Label_coin"), text);
+    setText(findNode("Label_functions_coin"), text);
+}
+
+void ThreeCardsScene::setVip(int level) {
+    setText(findNode("AtlasLabel_vip"), std::to_string(level));
+    if (eng::Node* info = findNode("Panel_info")) {
+        if (eng::Node* badge = NodeHelper::GetChildByNameRecursion(info, "Image_vipbg")) {
+            badge->setVisible(level > 0);
+            setText(NodeHelper::GetChildByNameRecursion(badge, "AtlasLabel_vip1"), std::to_string(level));
+        }
+    }
+}
+
+void ThreeCardsScene::setMassory(long long diamonds) {
+    setText(findNode("Label_zuanshi"), StringHelper::Lltoa(diamonds));
+}
+
+void ThreeCardsScene::updateName() {
+    setPlayerName(DataManager::getInstance()->getName());
+}
+void ThreeCardsScene::updateCoin() {
+    setCoin(DataManager::getInstance()->getCoin());
+}
+void ThreeCardsScene::updateVip() {
+    setVip(DataManager::getInstance()->getVip());
+}
+void ThreeCardsScene::updateInfo() {
+    updateName();
+    updateCoin();
+    updateVip();
+    setMassory(DataManager::getInstance()->getMasonry());
+}
+
 void ThreeCardsScene::showOwnInfo() {
-    DataManager* me = DataManager::getInstance();
-    const std::string name = StringHelper::DealUTF8StringWithMaxLen(me->getName(), 12);
-    setText(findNode("Label_name"), name);
-    setText(findNode("Label_infoname"), name);
-    updatePlayerCoin(0);
-    setText(findNode("AtlasLabel_vip"), std::to_string(me->getVip()));
-    showNode(findNode("Image_vipbg"), me->getVip() > 0);
+    updateName();
+    updateCoin();
+    updateVip();
 }
 
 // ---- entry and observers ----
@@ -407,7 +477,7 @@ bool ThreeCardsScene::initEnterMsg(const CSProto::CMD_ZJH_ENTERDATASC& msg) {
     m_enterApplied = true;
     m_tableId = msg.tableId;
     m_roomNumber = msg.roomNumber;
-    m_selfSeat = static_cast<uint16_t>(msg.ownSeat);
+    setSelfPosX(static_cast<uint16_t>(msg.ownSeat));
     setAllData(msg.table);
     m_isPrivate = msg.mapId == 704;
     const std::string password = textOf(msg.password.View());
@@ -523,16 +593,12 @@ void ThreeCardsScene::onKick(const CSProto::CMD_ZJH_DO_KICKPLAYERSC& msg) {
 
 void ThreeCardsScene::setStatus(Status status) {
     m_status = status;
-    const bool wait = status == kWaitNext;
-    showNode(findNode("Label_waitnextmatch"), wait);
-    const bool top = status == kWaitNext || status >= kPlaying;
-    for (const char* name :
-         {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
-        showNode(findNode(name), top);
-    for (int id : {2, 3, 4, 5, 6, 7}) showNode(getButton(id), status == kPlaying);
-    for (int id : {0, 1}) showNode(getButton(id), false);
-    showNode(getButton(8), true);
-    showNode(getButton(9), status == kNotReady);
+    status == kWaitNext ? showWaitNextMatch() : hideWaitNextMatch();
+    status == kWaitNext || status >= kPlaying ? showTopHud() : hideTopHud();
+    status == kPlaying ? showOperationBtns() : hideOperationBtns();
+    hideItemBtns();
+    showChatBtn();
+    status == kNotReady ? showReadyBtn() : hideReadyBtn();
     if (status == kReady)
         showReady();
     else
@@ -547,20 +613,55 @@ void ThreeCardsScene::setPlayerStatusByServer(uint8_t state, bool fromFullData) 
     if (state <= 3) setStatus(static_cast<Status>(state));
 }
 
+void ThreeCardsScene::showWaitNextMatch() {
+    showNode(findNode("Label_waitnextmatch"), true);
+}
+void ThreeCardsScene::hideWaitNextMatch() {
+    showNode(findNode("Label_waitnextmatch"), false);
+}
+void ThreeCardsScene::setTopHudVisible(bool visible) {
+    for (const char* name :
+         {"AtlasLabel_danzhu", "Label_bettotaltop", "AtlasLabel_lunshu", "Image_bettotalbottombg"})
+        showNode(findNode(name), visible);
+}
+void ThreeCardsScene::showJinbi() {
+    showNode(findNode("Image_jinbi"), true);
+}
+void ThreeCardsScene::hideJinbi() {
+    showNode(findNode("Image_jinbi"), false);
+}
+
+void ThreeCardsScene::setCountdownTime(int seconds) {
+    m_countdownEnd = now() + std::max(0, seconds);
+    m_shownSecond = -1;
+}
+
+void ThreeCardsScene::setCountDownSecond(int seconds) {
+    setText(findNode("AtlasLabel_count_down"), StringHelper::format("%02d", std::max(0, seconds)));
+}
+
+void ThreeCardsScene::showCountDownFrame(int seconds) {
+    showNode(findNode("Image_count_down_frame"), true);
+    setCountDownSecond(seconds);
+}
+
+void ThreeCardsScene::hideCountDownFrame() {
+    showNode(findNode("Image_count_down_frame"), false);
+}
+
 void ThreeCardsScene::setTabStatus(uint8_t status, uint16_t param) {
     switch (status) {
         case 0:
-            showNode(findNode("Image_count_down_frame"), false);
+            hideCountDownFrame();
             m_phase = 1;
             break;
         case 1:
-            m_countdownEnd = now() + param;
-            m_shownSecond = -1;
+            setCountdownTime(param);
             m_phase = 2;
             break;
         case 2:
-            showNode(findNode("Image_count_down_frame"), false);
-            m_countdownEnd = now() + param;
+            hideCountDownFrame();
+            setCountdownTime(param);
             m_phase = 4;
             break;
         default:
@@ -574,17 +675,31 @@ void ThreeCardsScene::update(float) {
     const int seconds = std::max(0, static_cast<int>(m_countdownEnd - now()));
     if (seconds == m_shownSecond) return;
     m_shownSecond = seconds;
-    showNode(findNode("Image_count_down_frame"), true);
-    setText(findNode("AtlasLabel_count_down"), StringHelper::format("%02d", seconds));
+    showCountDownFrame(seconds);
 }
 
 void ThreeCardsScene::setAllData(const CSProto::ZjhAllData& data) {
-    m_curRound = static_cast<unsigned>(std::max<int16_t>(data.currentTurn, 0));
-    m_maxRound = static_cast<unsigned>(std::max<int16_t>(data.lastTurn, 0));
-    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
+    setCurTurn(static_cast<unsigned>(std::max<int16_t>(data.currentTurn, 0)), false);
+    setMaxTurn(static_cast<unsigned>(std::max<int16_t>(data.lastTurn, 0)), true);
     setTotalBetGold(data.tableBets);
-    m_activeSeat = static_cast<uint16_t>(data.activeSeat);
+    setActPlayerPosX(static_cast<uint16_t>(data.activeSeat));
     setBetUnit(data.betUnit);
+}
+
+void ThreeCardsScene::setCurTurn(unsigned round, bool redraw) {
+    m_curRound = round;
+    if (redraw) updateTurn();
+}
+
+void ThreeCardsScene::setMaxTurn(unsigned rounds, bool redraw) {
+    m_maxRound = rounds;
+    if (redraw) updateTurn();
+}
+
+void ThreeCardsScene::updateTurn() {
+    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
+    if (m_curRound != 0 && m_curRound == m_maxRound)
+        eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
 }
 
 void ThreeCardsScene::setBetUnit(long long unit) {
@@ -612,6 +727,7 @@ void ThreeCardsScene::setBetCoint(long long bet) {
     if (panel)
         setText(NodeHelper::GetChildByNameRecursion(panel, "Label_betcoin"),
                 StringHelper::CoinConvertBase(bet, true));
+    zjh::layoutBetGroup(panel);
 }
 
 void ThreeCardsScene::runLater(float seconds, std::function<void()> fn, int tag) {
@@ -625,7 +741,7 @@ void ThreeCardsScene::onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg) {
     m_phase = 3;
     m_tableId = msg.tableId;
     setAllData(msg.table);
-    showNode(findNode("Image_count_down_frame"), false);
+    hideCountDownFrame();
     m_tableStatus = 2;
     runLater(0.7f, [this] {
         deal();
@@ -636,28 +752,37 @@ void ThreeCardsScene::onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg) {
     if (m_selfState == 3) betCoin(m_selfObjectId, m_betUnit, 1);
 }
 
+void ThreeCardsScene::replaceCardUI(eng::Node* node, bool keepNameAndTag) {
+    if (!node) return;
+    std::vector<eng::Node*> placeholders = node->getChildren();
+    for (eng::Node* holder : placeholders) {
+        CardUI* card = CardUI::create();
+        if (!card) continue;
+        const eng::Size size = card->getContentSize();
+        card->setPosition(holder->getPosition());
+        card->setAnchorPoint(holder->getAnchorPoint());
+        const float sx =
+            size.width > 0 ? holder->getContentSize().width * holder->getScaleX() / size.width : 1.f;
+        const float sy =
+            size.height > 0 ? holder->getContentSize().height * holder->getScaleY() / size.height : 1.f;
+        card->setScaleX(sx);
+        card->setScaleY(sy);
+        if (keepNameAndTag) {
+            card->setName(holder->getName());
+            card->setTag(holder->getTag());
+        }
+        node->addChild(card);
+        holder->removeFromParent();
+    }
+}
+
 void ThreeCardsScene::initCard() {
     auto replace = [this](eng::Node* group) {
         if (!group) return;
-        std::vector<eng::Node*> placeholders = group->getChildren();
-        for (eng::Node* holder : placeholders) {
-            CardUI* card = CardUI::create();
-            if (!card) continue;
-            const eng::Size size = card->getContentSize();
-            card->setPosition(holder->getPosition());
-            card->setAnchorPoint(holder->getAnchorPoint());
-            const float sx =
-                size.width > 0 ? holder->getContentSize().width * holder->getScaleX() / size.width : 1.f;
-            const float sy =
-                size.height > 0 ? holder->getContentSize().height * holder->getScaleY() / size.height : 1.f;
-            card->setScaleX(sx);
-            card->setScaleY(sy);
-            card->setName(holder->getName());
-            card->setTag(holder->getTag());
-            group->addChild(card);
-            holder->removeFromParent();
+        replaceCardUI(group, true);
+        for (eng::Node* card : group->getChildren()) {
             m_cardHomePosition[card] = card->getPosition();
-            m_cardHomeScale[card] = {sx, sy};
+            m_cardHomeScale[card] = {card->getScaleX(), card->getScaleY()};
         }
     };
     replace(findNode("Panel_mycard"));
@@ -741,11 +866,8 @@ void ThreeCardsScene::onTableUpdate(const CSProto::CMD_ZJH_UPT_TABLE_DATASC& msg
     const auto& c = msg.change;
     setTabStatus(c.tableStatus, static_cast<uint16_t>(std::max<int16_t>(c.countdown, 0)));
     if (m_phase == 4 && c.tableBets != 0) setTotalBetGold(c.tableBets);
-    m_curRound = static_cast<unsigned>(std::max<int16_t>(c.currentTurn, 0));
-    setText(findNode("AtlasLabel_lunshu"), StringHelper::format("%u/%u", m_curRound, m_maxRound));
-    if (m_curRound != 0 && m_curRound == m_maxRound)
-        eng::Audio::getInstance().playEffect("music/wrslot_popcoin.ogg");
-    m_activeSeat = static_cast<uint16_t>(c.activeSeat);
+    setCurTurn(static_cast<unsigned>(std::max<int16_t>(c.currentTurn, 0)), true);
+    setActPlayerPosX(static_cast<uint16_t>(c.activeSeat));
     setBetUnit(c.betUnit);
     m_tableStatus = c.tableStatus;
     updateBottomBtnsStatus();
@@ -797,6 +919,15 @@ void ThreeCardsScene::onPlayerUpdate(const CSProto::CMD_ZJH_UPT_PLAYER_DATASC& m
     }
 }
 
+void ThreeCardsScene::setPalyerUptData(const CSProto::ZjhPlayerUptData& record) {
+    m_selfObjectId = static_cast<uint32_t>(record.objId);
+    CSProto::CMD_ZJH_UPT_PLAYER_DATASC update{};
+    update.tableId = m_tableId;
+    update.players.count = 1;
+    update.players[0] = record;
+    onPlayerUpdate(update);
+}
+
 void ThreeCardsScene::initAllData(const CSProto::CMD_ZJH_PLAYER_ALLDATASC& msg) {
     bool othersChanged = false;
     for (const auto& r : msg.players) {
@@ -804,7 +935,7 @@ void ThreeCardsScene::initAllData(const CSProto::CMD_ZJH_PLAYER_ALLDATASC& msg) 
             setPlayerStatusByServer(r.status, true);
             setSubMaskStatus(static_cast<uint8_t>(r.flags & 0xFF));
             if (r.status == 3) {
-                showNode(findNode("Panel_mycard"), true);
+                showMineCard();
                 m_handRunning = true;
             }
             if (r.status == 0) m_handRunning = true;
@@ -854,13 +985,21 @@ void ThreeCardsScene::discard(bool say) {
     m_selfFolded = true;
 }
 
+void ThreeCardsScene::setDiscard(bool folded) {
+    folded ? discard(false) : unDiscard();
+}
+
+void ThreeCardsScene::setMineCardVisible(bool visible) {
+    showNode(findNode("Panel_mycard"), visible);
+}
+
 void ThreeCardsScene::unDiscard() {
     if (!m_selfFolded) return;
     for (CardUI* card : getOwnCards()) NodeHelper::RemoveColorGray(card, true);
     m_selfFolded = false;
 }
 
-void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool flip) {
+void ThreeCardsScene::setCard(const unsigned char* bytes, unsigned count) {
     std::vector<CardUI*> cards = getOwnCards();
     for (unsigned i = 0; i < count; ++i)
         for (CardUI* card : cards)
@@ -868,7 +1007,15 @@ void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool fli
                 card->setCard(bytes[i]);
                 card->turnover();
             }
-    for (CardUI* card : cards) {
+}
+
+void ThreeCardsScene::check(const unsigned char* bytes, unsigned count, bool flip) {
+    setCard(bytes, count);
+    check(flip);
+}
+
+void ThreeCardsScene::check(bool flip) {
+    for (CardUI* card : getOwnCards()) {
         if (flip) {
             card->turnover();
             eng::Audio::getInstance().playEffect("music/f_watch.ogg");
@@ -895,7 +1042,7 @@ void ThreeCardsScene::hideReady() {
 
 void ThreeCardsScene::hideCard() {
     for (ZJHPlayerUI* seat : m_seatWidgets) showNode(seat->getCardGroup(), false);
-    showNode(findNode("Panel_mycard"), false);
+    hideMineCard();
 }
 
 int ThreeCardsScene::setCallTimes(uint32_t id, bool isCall) {
@@ -1040,6 +1187,14 @@ void ThreeCardsScene::initFunctionsBtn() {
             updateBottomBtnsStatus();
         });
     }
+}
+
+void ThreeCardsScene::setBtnVisible(const std::vector<int>& ids, bool visible) {
+    for (int id : ids) showNode(getButton(id), visible);
+}
+
+void ThreeCardsScene::setAllBtnsInVisible() {
+    for (auto& [id, button] : m_buttons) showNode(button, false);
 }
 
 void ThreeCardsScene::uncheckAutoCall() {
@@ -1262,10 +1417,14 @@ void ThreeCardsScene::showPlayerWinCoinAnim(long long bornId, std::function<void
 // ---- comparison and result ----
 
 void ThreeCardsScene::initCompareUI() {
-    for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2"})
-        if (eng::Node* panel = findNode(name))
-            if (eng::Node* def = NodeHelper::GetChildByNameRecursion(panel, "Image_def"))
-                def->setLocalZOrder(-2);
+    for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2"}) {
+        eng::Node* panel = findNode(name);
+        if (!panel) continue;
+        if (eng::Node* def = NodeHelper::GetChildByNameRecursion(panel, "Image_def")) def->setLocalZOrder(-2);
+        if (auto* holder = dynamic_cast<eng::ui::Widget*>(
+                NodeHelper::GetChildByNameRecursion(panel, "Panel_vsplayerportait")))
+            if (WebImageSprite* sprite = NodeHelper::CreatePortait(holder)) sprite->setName("Sprite_portait");
+    }
     showNode(findNode("Panel_vs"), false);
     // The versus frames loop one after another, 0.1 s each.
     if (eng::Node* anim = findNode("Panel_vsanim")) {
@@ -1298,9 +1457,50 @@ void ThreeCardsScene::onCompare(const CSProto::CMD_ZJH_DO_COMPARESC& msg) {
     setActivePlayer(-1, 0, 0, true);
 }
 
+namespace {
+
+// The node's centre in world space.
+eng::Vec2 worldCentre(eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+}
+
+// Where node must stand in its parent for its centre to cover target's centre.
+eng::Vec2 positionOver(eng::Node* node, eng::Node* target) {
+    eng::Node* parent = node->getParent();
+    if (!parent || !target) return node->getPosition();
+    return node->getPosition() + parent->convertToNodeSpace(worldCentre(target)) -
+           parent->convertToNodeSpace(worldCentre(node));
+}
+
+// Shows the child at `shown` of a frame panel and hides the others (-1: none).
+void showFrame(eng::Node* panel, int shown) {
+    if (!panel) return;
+    int i = 0;
+    for (eng::Node* child : panel->getChildren()) child->setVisible(i++ == shown);
+}
+
+}  // namespace
+
 void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool challengerWon) {
     eng::Node* vs = findNode("Panel_vs");
     if (!vs) return;
+    // 1. Both sides' portraits.
+    const std::pair<const char*, uint32_t> players[] = {{"Panel_vsplayer1", challenger},
+                                                        {"Panel_vsplayer2", opponent}};
+    for (const auto& [panelName, id] : players) {
+        eng::Node* panel = findNode(panelName);
+        auto* sprite =
+            panel
+                ? dynamic_cast<WebImageSprite*>(NodeHelper::GetChildByNameRecursion(panel, "Sprite_portait"))
+                : nullptr;
+        if (!sprite) continue;
+        const bool mine = id == m_selfObjectId;
+        auto it = m_players.find(id);
+        const std::string name =
+            mine || it == m_players.end() ? std::string() : textOf(it->second.player.portraitUrl.View());
+        NodeHelper::SetPortait(sprite, mine, name);
+    }
     for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim",
                              "Panel_bombanim", "Image_failleft", "Image_failright"})
         showNode(findNode(name), false);
@@ -1319,22 +1519,18 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
         eng::Node* group = findNode(groupName);
         eng::Node* from = cardsOf(id);
         if (!group) continue;
+        rememberHome(group);
         std::vector<eng::Node*> vsCards = group->getChildren();
         for (size_t i = 0; i < vsCards.size() && i < 3; ++i) {
             eng::Node* vsCard = vsCards[i];
-            if (!m_cardHomePosition.count(vsCard)) {
-                m_cardHomePosition[vsCard] = vsCard->getPosition();
-                m_cardHomeScale[vsCard] = {vsCard->getScaleX(), vsCard->getScaleY()};
-            }
+            rememberHome(vsCard);
             const eng::Vec2 home = m_cardHomePosition[vsCard];
             const auto scale = m_cardHomeScale[vsCard];
             eng::Node* source = from ? from->getChildByTag(static_cast<int>(i)) : nullptr;
             vsCard->stopAllActions();
             if (source && vsCard->getContentSize().width > 0 && vsCard->getContentSize().height > 0) {
                 const eng::Size size = source->getContentSize();
-                const eng::Vec2 centre =
-                    source->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-                vsCard->setPosition(group->convertToNodeSpace(centre));
+                vsCard->setPosition(group->convertToNodeSpace(worldCentre(source)));
                 vsCard->setScaleX(size.width * source->getScaleX() / vsCard->getContentSize().width);
                 vsCard->setScaleY(size.height * source->getScaleY() / vsCard->getContentSize().height);
             }
@@ -1347,31 +1543,85 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
     const int n = bolt ? static_cast<int>(bolt->getChildrenCount()) : 0;
     const int m = bomb ? static_cast<int>(bomb->getChildrenCount()) : 0;
     const uint32_t loser = challengerWon ? opponent : challenger;
+    const uint32_t winner = challengerWon ? challenger : opponent;
     const bool mineInvolved = challenger == m_selfObjectId || opponent == m_selfObjectId;
     const bool iWon = mineInvolved && loser != m_selfObjectId;
+    const char* loserMark = challengerWon ? "Image_failright" : "Image_failleft";
+    const char* winnerCards = challengerWon ? "Panel_vsplayer1cards" : "Panel_vsplayer2cards";
+    const char* loserCards = challengerWon ? "Panel_vsplayer2cards" : "Panel_vsplayer1cards";
+    if (eng::Node* mark = findNode(loserMark)) rememberHome(mark);
+    if (bolt) bolt->stopAllActions();
+    if (bomb)
+        for (eng::Node* frame : bomb->getChildren()) frame->stopAllActions();
     vs->setVisible(true);
     vs->stopAllActions();
+    auto fly = [this, cardsOf](const char* name, uint32_t id) {
+        eng::Node* node = findNode(name);
+        eng::Node* target = cardsOf(id);
+        if (!node || !target) return;
+        rememberHome(node);
+        const eng::Vec2 home = m_cardHomePosition[node];
+        node->stopAllActions();
+        node->runAction(eng::Sequence::create({eng::MoveTo::create(0.5f, positionOver(node, target)),
+                                               eng::DelayTime::create(0.3f), eng::Hide::create(),
+                                               eng::Place::create(home)}));
+    };
     vs->runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
-             for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim"})
+        {eng::DelayTime::create(0.5f), eng::CallFunc::create([this, bolt, n] {
+             for (const char* name : {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim",
+                                      "Panel_vsplayer1cards", "Panel_vsplayer2cards"})
                  showNode(findNode(name), true);
+             for (const char* name : {"Panel_bombanim", "Image_failleft", "Image_failright"})
+                 showNode(findNode(name), false);
+             // The lightning: each frame 0.1 s, forward, then back from the next-to-last to the first.
+             if (!bolt || n == 0) return;
+             std::vector<eng::FiniteTimeAction*> steps;
+             for (int k = 0; k < 2 * n - 1; ++k) {
+                 const int frame = k < n ? k : 2 * n - 2 - k;
+                 steps.push_back(eng::CallFunc::create([bolt, frame] { showFrame(bolt, frame); }));
+                 steps.push_back(eng::DelayTime::create(0.1f));
+             }
+             steps.push_back(eng::CallFunc::create([bolt] { showFrame(bolt, -1); }));
+             bolt->runAction(eng::Sequence::create(steps));
          }),
-         eng::DelayTime::create(std::max(0, 2 * n - 1) * 0.1f), eng::CallFunc::create([this] {
+         eng::DelayTime::create(std::max(0, 2 * n - 1) * 0.1f),
+         eng::CallFunc::create([this, bomb, loserMark] {
              showNode(findNode("Panel_boltanim"), false);
-             showNode(findNode("Panel_bombanim"), true);
+             for (const char* name :
+                  {"Panel_vsanim", "Panel_bombanim", "Panel_vsplayer1cards", "Panel_vsplayer2cards"})
+                 showNode(findNode(name), true);
+             showNode(findNode("Image_failleft"), false);
+             showNode(findNode("Image_failright"), false);
+             if (bomb) {
+                 if (eng::Node* mark = findNode(loserMark)) bomb->setPosition(positionOver(bomb, mark));
+                 // The explosion: frame k shows from 0.2 k s for 0.2 s.
+                 float at = 0;
+                 for (eng::Node* frame : bomb->getChildren()) {
+                     frame->setVisible(false);
+                     frame->runAction(
+                         eng::Sequence::create({eng::DelayTime::create(at), eng::Show::create(),
+                                                eng::DelayTime::create(0.2f), eng::Hide::create()}));
+                     at += 0.2f;
+                 }
+             }
              eng::Audio::getInstance().playEffect("music/g_cmp_light.ogg");
          }),
-         eng::DelayTime::create(m * 0.1f), eng::CallFunc::create([this, challengerWon, mineInvolved, iWon] {
-             showNode(findNode(challengerWon ? "Image_failright" : "Image_failleft"), true);
-             showNode(findNode(challengerWon ? "Panel_vsplayer2cards" : "Panel_vsplayer1cards"), false);
+         eng::DelayTime::create(m * 0.1f),
+         eng::CallFunc::create([this, loserMark, loserCards, mineInvolved, iWon] {
+             showNode(findNode(loserMark), true);
+             showNode(findNode(loserCards), false);
              if (mineInvolved)
                  eng::Audio::getInstance().playEffect(iWon ? "music/winner_tip.ogg"
                                                            : "music/cmp_lose_tip.ogg");
          }),
-         eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
+         eng::DelayTime::create(0.5f),
+         eng::CallFunc::create([this, fly, winnerCards, winner, loserMark, loser] {
              for (const char* name :
                   {"Panel_vsplayer1", "Panel_vsplayer2", "Panel_vsanim", "Panel_boltanim", "Panel_bombanim"})
                  showNode(findNode(name), false);
+             // The winner's cards and the loser's mark go back onto their players' cards.
+             fly(winnerCards, winner);
+             fly(loserMark, loser);
          }),
          eng::DelayTime::create(0.8f), eng::CallFunc::create([this] {
              showNode(findNode("Panel_vs"), false);
@@ -1380,11 +1630,55 @@ void ThreeCardsScene::showCompareUI(uint32_t challenger, uint32_t opponent, bool
          })}));
 }
 
+void ThreeCardsScene::rememberHome(eng::Node* node) {
+    if (!node || m_cardHomePosition.count(node)) return;
+    m_cardHomePosition[node] = node->getPosition();
+    m_cardHomeScale[node] = {node->getScaleX(), node->getScaleY()};
+}
+
 void ThreeCardsScene::initBalanceUI() {
     if (eng::Node* girl = findNode("Image_girl"))
         if (eng::Action* blink = NodeHelper::CreateSplashEyeAnim(girl)) girl->runAction(blink);
+    // The fail eyes blink for ever.
+    eng::Node* eye1 = findNode("Image_faileye1");
+    eng::Node* eye2 = findNode("Image_faileye2");
+    if (eye1 && eye2) {
+        auto eyes = [eye1, eye2](bool one, bool two) {
+            return eng::CallFunc::create([eye1, eye2, one, two] {
+                eye1->setVisible(one);
+                eye2->setVisible(two);
+            });
+        };
+        eye1->setVisible(false);
+        eye2->setVisible(false);
+        eye1->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::DelayTime::create(1.f), eyes(true, false), eng::DelayTime::create(0.1f), eyes(false, true),
+             eng::DelayTime::create(0.2f), eyes(true, false), eng::DelayTime::create(0.1f),
+             eyes(false, false)})));
+    }
+    // Every result slot gets its own copy of the row template, with a portrait and cards.
+    auto* itemDef = dynamic_cast<eng::ui::Widget*>(findNode("Panel_itemdef"));
+    if (itemDef) {
+        if (eng::Node* def = NodeHelper::GetChildByNameRecursion(itemDef, "Image_portaitbalancedef"))
+            def->setLocalZOrder(-2);
+        if (eng::Node* items = findNode("Panel_items")) {
+            for (eng::Node* slot : items->getChildren()) {
+                eng::ui::Widget* item = itemDef->clone();
+                if (!item) continue;
+                item->setName("Panel_balanceItem");
+                item->setPosition(eng::Vec2::ZERO);
+                item->setVisible(true);
+                if (auto* holder = dynamic_cast<eng::ui::Widget*>(
+                        NodeHelper::GetChildByNameRecursion(item, "Panel_itemportait")))
+                    if (WebImageSprite* sprite = NodeHelper::CreatePortait(holder))
+                        sprite->setName("Sprite_itemportait");
+                replaceCardUI(NodeHelper::GetChildByNameRecursion(item, "Panel_itemcards"));
+                slot->addChild(item);
+            }
+        }
+        itemDef->setVisible(false);
+    }
     showNode(findNode("Panel_balance"), false);
-    showNode(findNode("Panel_itemdef"), false);
     eng::Node* balance = findNode("Panel_balance");
     onRelease(balance, [this] {
         if (now() - m_balanceStart >= 1.0) closeBalance();
@@ -1413,19 +1707,30 @@ void ThreeCardsScene::updateBalance(const CSProto::ZjhFinalMatchStat& stat) {
     m_balanceNames.clear();
     eng::Node* items = findNode("Panel_items");
     std::vector<eng::Node*> slots = items ? items->getChildren() : std::vector<eng::Node*>{};
-    for (size_t i = 0; i < slots.size(); ++i) showNode(slots[i], i < order.size());
+    auto itemOf = [](eng::Node* slot) { return slot->getChildByName("Panel_balanceItem"); };
+    for (size_t i = 0; i < slots.size(); ++i) showNode(itemOf(slots[i]), i < order.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const auto& r = stat.rows[order[k]];
         const bool mine = r.bornId == own;
         m_balanceNames.push_back(textOf(r.nickname.View()));
         if (k >= slots.size()) continue;
-        eng::Node* slot = slots[k];
+        eng::Node* slot = itemOf(slots[k]);
+        if (!slot) continue;
         auto sub = [slot](const char* name) { return NodeHelper::GetChildByNameRecursion(slot, name); };
         showNode(sub("Image_bg"), !mine);
         showNode(sub("Image_bg1"), mine);
         if (auto* name = dynamic_cast<eng::ui::Text*>(sub("Label_itemname"))) {
             name->setString(textOf(r.nickname.View()));
             name->setTextColor(mine ? eng::Color4B(215, 215, 0, 255) : eng::Color4B(255, 255, 255, 255));
+        }
+        if (auto* portrait = dynamic_cast<WebImageSprite*>(sub("Sprite_itemportait"))) {
+            if (mine) {
+                NodeHelper::SetMinePortait(portrait, nullptr, false);
+            } else {
+                const std::string name = textOf(r.portraitUrl.View());
+                if (eng::Node* frame = portrait->getParent()) frame->setVisible(!name.empty());
+                if (!name.empty()) portrait->startDownload(name.c_str());
+            }
         }
         showNode(sub("Image_itemwin"), r.result == 1);
         showNode(sub("Image_itemlose"), r.result == 2);
@@ -1543,7 +1848,7 @@ void ThreeCardsScene::reset() {
     m_selfCallCount = 0;
     hideCard();
     hideReady();
-    showNode(findNode("Image_jinbi"), false);
+    hideJinbi();
     unCheck();
     unDiscard();
     setBetCoint(0);
@@ -1585,19 +1890,19 @@ void ThreeCardsScene::sendPreMessage(uint32_t id, const std::string& text) {
         eng::Node* layer = findNode("Panel_msgmine");
         if (!layer) return;
         layer->removeChildByName("Node_say");
-        auto* label = eng::ui::Text::create();
-        if (!label) return;
-        label->setString(text);
-        label->setName("Node_say");
-        label->setPosition(eng::Vec2(20, 40));
-        layer->addChild(label);
-        label->runAction(
-            eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
-                                   eng::RemoveSelf::create()}));
+        eng::Node* group = ZJHPlayerUI::createBubble(text, false, false);
+        if (!group) return;
+        group->setPosition(eng::Vec2(20, 40));
+        layer->addChild(group);
         return;
     }
     auto it = m_players.find(id);
     if (it != m_players.end() && it->second.widget) it->second.widget->say(text);
+}
+
+void ThreeCardsScene::sendPreMessage(uint32_t id, unsigned char phraseId) {
+    auto it = m_preWords.find(phraseId);
+    if (it != m_preWords.end()) sendPreMessage(id, it->second);
 }
 
 void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
@@ -1616,19 +1921,14 @@ void ThreeCardsScene::onChat(const CSProto::CMD_CHATSC& msg) {
     if (msg.tableLine != 1) return;
     const zjh::ChatItem item = zjh::decodeChat(text);
     switch (item.kind) {
-        case 1: {
-            auto it = m_preWords.find(item.value);
-            if (it != m_preWords.end()) sendPreMessage(msg.senderObjId, it->second);
+        case 1:
+            sendPreMessage(msg.senderObjId, static_cast<unsigned char>(item.value));
             break;
-        }
         case 2:
             sendEmoji(msg.senderObjId, item.value);
             break;
         case 3:
-            if (msg.ownLine) {
-                if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input")))
-                    field->setString("");
-            }
+            if (msg.ownLine) clearChatInput();
             sendPreMessage(msg.senderObjId, textOf(item.text));
             addChatMsgToRecord(msg.senderObjId == m_selfObjectId, textOf(msg.name.View()), textOf(text));
             break;
@@ -1675,17 +1975,31 @@ void ThreeCardsScene::initChatPreText(eng::Node* page) {
     list->setItemsMargin(10);
     const float width = page->getContentSize().width;
     for (const auto& [id, phrase] : m_preWords) {
-        auto* row = eng::ui::Layout::create();
-        auto* text = eng::ui::Text::create();
-        text->setString(phrase);
-        text->setFontSize(24);
-        text->setTextColor(eng::Color4B(254, 198, 115, 255));
-        text->setAnchorPoint(eng::Vec2(0, 0.5f));
+        RichTextUI* text = RichTextUI::create();
+        if (!text) continue;
+        text->setContentSize(eng::Size(width, 100));
+        text->setFitHeight(true);
+        eng::Color3B colour(254, 198, 115);
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(text, phrase.c_str(), colour, 24, tag, false, 1.0f);
+        text->formatText();
         const float height = text->getContentSize().height + 30;
+        auto* row = eng::ui::Layout::create();
         row->setContentSize(eng::Size(width, height));
+        if (auto* bg = eng::ui::ImageView::create("publish/threecards/chat/tt_bg1.png")) {
+            const eng::Size picture = bg->getContentSize();
+            bg->setScale9Enabled(true);
+            bg->setCapInsets(eng::Rect(picture.width / 2, picture.height / 2, 1, 1));
+            bg->setContentSize(eng::Size(width, height));
+            bg->setAnchorPoint(eng::Vec2::ZERO);
+            bg->setPosition(eng::Vec2::ZERO);
+            bg->setName("Image_phrasebg");
+            row->addChild(bg);
+        }
+        text->setAnchorPoint(eng::Vec2(0, 0.5f));
         text->setPosition(eng::Vec2(10, height / 2));
         text->setName("Label_phrase");
-        row->addChild(text);
+        row->addChild(text, 1);
         row->setTag(id);
         const int phraseId = id;
         auto send = [this, phraseId] {
@@ -1744,9 +2058,7 @@ void ThreeCardsScene::switchChatButtons() {
             picture->loadTexture(on ? "publish/threecards/chat/lable_bg_select.png"
                                     : "publish/threecards/chat/lable_bg_noselect.png");
     }
-    if (m_chatTab == 3)
-        if (auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3")))
-            runLater(0.02f, [record] { record->refreshView(); });
+    refreashChatList(0.02f);
 }
 
 void ThreeCardsScene::sendChatInput() {
@@ -1767,14 +2079,18 @@ void ThreeCardsScene::addChatMsgToRecord(bool mine, const std::string& name, con
     nameLabel->setFontSize(20);
     nameLabel->setTextColor(eng::Color4B(254, 198, 115, 255));
     nameLabel->setName("Label_name");
-    auto* textLabel = eng::ui::Text::create();
+    const float nameWidth = nameLabel->getContentSize().width;
+    // The kind byte of a free text is not drawn.
     const zjh::ChatItem item = zjh::decodeChat(text);
-    textLabel->setString(item.kind == 3 ? item.text : text);
-    textLabel->setFontSize(20);
-    textLabel->setTextColor(eng::Color4B(122, 42, 12, 255));
-    textLabel->setName("Label_text");
-    const float height =
-        std::max(textLabel->getContentSize().height, nameLabel->getContentSize().height) + 30;
+    RichTextUI* message = ChatHelper::getInstance()->createRichText(item.kind == 3 ? item.text : text,
+                                                                    std::max(1.f, width - nameWidth - 70),
+                                                                    eng::Color3B(122, 42, 12), 20);
+    if (!message) return;
+    message->setName("Label_text");
+    const eng::Size textSize = message->getRealitySize();
+    message->setContentSize(textSize);
+    message->formatText();
+    const float height = std::max(textSize.height, nameLabel->getContentSize().height) + 30;
     row->setContentSize(eng::Size(width, height));
     const char* picture = mine ? "publish/threecards/chat/chat_bubbles_bg02.png"
                                : "publish/threecards/chat/chat_bubbles_bg01.png";
@@ -1783,33 +2099,52 @@ void ThreeCardsScene::addChatMsgToRecord(bool mine, const std::string& name, con
         bubble->setName("Image_bubble");
         const eng::Size pic = bubble->getContentSize();
         bubble->setScale9Enabled(true);
-        bubble->setContentSize(eng::Size(std::max(pic.width, textLabel->getContentSize().width + 40),
-                                         std::max(pic.height, textLabel->getContentSize().height + 10)));
+        bubble->setCapInsets(eng::Rect(pic.width / 2, pic.height / 2, 1, 1));
+        bubble->setContentSize(
+            eng::Size(std::max(pic.width, textSize.width + 40), std::max(pic.height, textSize.height + 10)));
     }
-    const float nameWidth = nameLabel->getContentSize().width;
     const float bubbleWidth = bubble ? bubble->getContentSize().width : 0.f;
-    const float textWidth = textLabel->getContentSize().width;
+    const float textWidth = textSize.width;
+    const eng::Vec2 anchor = mine ? eng::Vec2(1, 0.5f) : eng::Vec2(0, 0.5f);
+    for (eng::Node* n : std::initializer_list<eng::Node*>{nameLabel, bubble, message})
+        if (n) n->setAnchorPoint(anchor);
     if (mine) {
-        for (eng::Node* n : std::initializer_list<eng::Node*>{nameLabel, bubble, textLabel})
-            if (n) n->setAnchorPoint(eng::Vec2(1, 0.5f));
         nameLabel->setPosition(eng::Vec2(width - 10, height / 2));
         const float bx = width - 10 - (nameWidth + 10);
         if (bubble) bubble->setPosition(eng::Vec2(bx, height / 2));
-        textLabel->setPosition(eng::Vec2(bx - (bubbleWidth - textWidth) / 2, height / 2 + 5));
+        message->setPosition(eng::Vec2(bx - (bubbleWidth - textWidth) / 2, height / 2 + 5));
     } else {
-        for (eng::Node* n : std::initializer_list<eng::Node*>{nameLabel, bubble, textLabel})
-            if (n) n->setAnchorPoint(eng::Vec2(0, 0.5f));
         nameLabel->setPosition(eng::Vec2(10, height / 2));
         const float bx = nameWidth + 20;
         if (bubble) bubble->setPosition(eng::Vec2(bx, height / 2));
-        textLabel->setPosition(eng::Vec2(bx + (bubbleWidth - textWidth) / 2, height / 2 + 5));
+        message->setPosition(eng::Vec2(bx + (bubbleWidth - textWidth) / 2, height / 2 + 5));
     }
     row->addChild(nameLabel);
     if (bubble) row->addChild(bubble);
-    row->addChild(textLabel);
+    row->addChild(message, 1);
     row->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(mine ? 1 : 0)));
     while (record->getItems().size() > m_chatRecordCap) record->removeLastItem();
-    if (m_chatTab == 3) runLater(0.f, [record] { record->refreshView(); });
+    refreashChatList(0);
+    // The newest row at the top stays in sight: the list goes back to the origin when it stood there
+    // (or was on its way).
+    eng::ui::Layout* inner = record->getInnerContainer();
+    if (!inner) return;
+    const float y = inner->getPositionY();
+    if (y > -2 || inner->getActionByTag(kRecordMoveTag)) {
+        inner->stopActionByTag(kRecordMoveTag);
+        auto* move = eng::Sequence::create(
+            {eng::MoveTo::create(std::max(0.02f, std::fabs(y) * 0.0001f), eng::Vec2::ZERO),
+             eng::Place::create(eng::Vec2::ZERO)});
+        move->setTag(kRecordMoveTag);
+        inner->runAction(move);
+    }
+}
+
+void ThreeCardsScene::refreashChatList(float delay) {
+    eng::Node* page = findNode("Panel_chat_data_3");
+    auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"));
+    if (!record || (page && !page->isVisible())) return;
+    runLater(delay, [record] { record->refreshView(); });
 }
 
 size_t ThreeCardsScene::getChatRecordCount() const {
@@ -1817,14 +2152,24 @@ size_t ThreeCardsScene::getChatRecordCount() const {
     return record ? record->getItems().size() : 0;
 }
 
+namespace {
+// The plain text a rich-text view holds.
+std::string richPlainText(const RichTextUI* view) {
+    std::string out;
+    if (!view) return out;
+    for (RichItem* item : view->getElements())
+        if (auto* text = dynamic_cast<RichItemText*>(item)) out += text->getText();
+    return out;
+}
+}  // namespace
+
 std::vector<std::pair<bool, std::string>> ThreeCardsScene::getChatRecord() const {
     std::vector<std::pair<bool, std::string>> out;
     auto* record = dynamic_cast<eng::ui::ListView*>(findNode("ListView_chat_data_3"));
     if (!record) return out;
-    for (eng::ui::Widget* row : record->getItems()) {
-        auto* text = dynamic_cast<eng::ui::Text*>(row->getChildByName("Label_text"));
-        out.emplace_back(row->getUserData() != nullptr, text ? text->getString() : std::string());
-    }
+    for (eng::ui::Widget* row : record->getItems())
+        out.emplace_back(row->getUserData() != nullptr,
+                         richPlainText(dynamic_cast<RichTextUI*>(row->getChildByName("Label_text"))));
     return out;
 }
 
@@ -1839,28 +2184,129 @@ void ThreeCardsScene::showMsgBanner(const ChatHelper::sChatInfo& line) {
 void ThreeCardsScene::showBannerLine(const ChatHelper::sChatInfo& line) {
     eng::Node* banner = findNode("Panel_msgbanner");
     if (!banner) return;
+    const eng::Size bannerSize = banner->getContentSize();
+    RichTextUI* text = ChatHelper::getInstance()->createRichText(line, std::max(1.f, bannerSize.width - 20));
+    if (!text) return;
     m_bannerBusy = true;
     banner->setVisible(true);
-    auto* text = eng::ui::Text::create();
-    text->setString(line.name.empty() ? line.text : line.name + ": " + line.text);
-    text->setFontSize(line.fontSize);
     text->setAnchorPoint(eng::Vec2(0, 1));
     text->setName("Label_banner");
-    const float lineHeight = text->getContentSize().height;
-    text->setPosition(eng::Vec2(10, (banner->getContentSize().height - lineHeight) / 2 + lineHeight));
+    text->setPosition(eng::Vec2(10, 0));
+    text->setVisible(false);
     banner->addChild(text);
-    // One line a notice: it stays 3 s, then the next notice or the banner goes.
-    text->runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this, banner] {
-                                               if (!m_bannerQueue.empty()) {
-                                                   ChatHelper::sChatInfo next = m_bannerQueue.front();
-                                                   m_bannerQueue.pop_front();
-                                                   showBannerLine(next);
-                                                   return;
-                                               }
-                                               banner->setVisible(false);
-                                               m_bannerBusy = false;
-                                           }),
-                                           eng::RemoveSelf::create()}));
+    // One line at a time: the text rises so that the bottom of line i stands where the first
+    // line's bottom stood, and each line stays 3 s.
+    const std::vector<float> heights = text->getLineHeights();
+    const float y0 =
+        heights.empty() ? (bannerSize.height - 5) / 2 : (bannerSize.height - heights.front()) / 2;
+    std::vector<eng::FiniteTimeAction*> steps;
+    float y = y0;
+    for (float h : heights) {
+        y += h;
+        steps.push_back(eng::CallFunc::create([text, y] {
+            text->setPositionY(y);
+            text->setVisible(true);
+        }));
+        steps.push_back(eng::DelayTime::create(3.f));
+    }
+    if (heights.empty()) {
+        steps.push_back(eng::CallFunc::create([text, y0] {
+            text->setPositionY(y0);
+            text->setVisible(true);
+        }));
+        steps.push_back(eng::DelayTime::create(3.f));
+    }
+    steps.push_back(eng::CallFunc::create([this, banner] {
+        if (!m_bannerQueue.empty()) {
+            ChatHelper::sChatInfo next = m_bannerQueue.front();
+            m_bannerQueue.pop_front();
+            showBannerLine(next);
+            return;
+        }
+        banner->setVisible(false);
+        m_bannerBusy = false;
+    }));
+    steps.push_back(eng::RemoveSelf::create());
+    text->runAction(eng::Sequence::create(steps));
+}
+
+// ---- chat input ----
+
+void ThreeCardsScene::initInputText() {
+    auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input"));
+    eng::Node* host = findNode("Panel_inputname");
+    if (!field) return;
+    eng::ui::Layout* cursor = NodeHelper::createCursorText(eng::Size(2, 20));
+    if (cursor) {
+        cursor->setName("cursor");
+        cursor->setPositionY(cursor->getPositionY() + 2);
+        field->addChild(cursor);
+    }
+    RichTextUI* preview = RichTextUI::create();
+    if (preview && host) {
+        preview->setName("chatcellbg");
+        preview->setContentSize(eng::Size(field->getContentSize().width, 100));
+        preview->setAnchorPoint(eng::Vec2(0, 0.5f));
+        preview->setPosition(eng::Vec2(0, field->getContentSize().height / 2));
+        preview->setVisible(false);
+        host->addChild(preview);
+    }
+    field->setTouchEnabled(true);
+    field->addTouchEventListener([field](eng::Ref*, TouchType type) {
+        if (type == TouchType::ENDED) field->setPlaceHolder("");
+    });
+    field->addEventListener([this, field, cursor, preview](eng::Ref*, eng::ui::TextField::EventType type) {
+        using Event = eng::ui::TextField::EventType;
+        switch (type) {
+            case Event::ATTACH_WITH_IME:
+                if (preview) preview->setVisible(true);
+                if (cursor) cursor->setVisible(true);
+                break;
+            case Event::DETACH_WITH_IME:
+                if (preview) preview->setVisible(false);
+                if (cursor) cursor->setVisible(false);
+                break;
+            case Event::INSERT_TEXT:
+                // The field's tag is its length limit.
+                if (field->getTag() > 0 && field->getStringLength() > field->getTag()) {
+                    field->refuseInsertion();
+                    return;
+                }
+                refreshInputPreview();
+                break;
+            case Event::DELETE_BACKWARD:
+                refreshInputPreview();
+                break;
+        }
+    });
+    m_clearChatInput = [this, field] {
+        field->setString("");
+        refreshInputPreview();
+    };
+}
+
+void ThreeCardsScene::refreshInputPreview() {
+    auto* field = dynamic_cast<eng::ui::TextField*>(findNode("TextField_chat_input"));
+    eng::Node* host = findNode("Panel_inputname");
+    auto* preview = host ? dynamic_cast<RichTextUI*>(host->getChildByName("chatcellbg")) : nullptr;
+    if (!field) return;
+    float width = 0;
+    if (preview) {
+        // The preview is the field's whole text decoded again, so that an emoji deleted as one
+        // character leaves the preview as one element too.
+        preview->clearAll();
+        eng::Color3B colour = eng::Color3B::WHITE;
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(preview, field->getString().c_str(), colour,
+                                                  static_cast<int>(field->getFontSize()), tag, false, 0.5f);
+        preview->formatText();
+        width = preview->getRealitySize().width;
+    }
+    if (eng::Node* cursor = field->getChildByName("cursor")) cursor->setPositionX(width);
+}
+
+void ThreeCardsScene::clearChatInput() {
+    if (m_clearChatInput) m_clearChatInput();
 }
 
 // ---- scene ----

@@ -25,6 +25,7 @@ public:
     static constexpr int kFoldWaitTag = 261;
     static constexpr int kResultWaitTag = 257;
     static constexpr int kBalanceTag = 258;
+    static constexpr int kRecordMoveTag = 256;
     static constexpr uint16_t kNoSeat = 0xFFFF;
 
     struct PlayerInfo {
@@ -55,9 +56,22 @@ public:
     void enterPlayer(uint32_t id, const CSProto::ENTERVIEW_PLAYER& player);
     void leavePlayer(uint32_t id);
     void initAllData(const CSProto::CMD_ZJH_PLAYER_ALLDATASC& msg);
+    // Takes the own object id from the record and applies the record as a player update.
+    void setPalyerUptData(const CSProto::ZjhPlayerUptData& record);
     void updatePlayerInfo();
     void updatePlayerCoin(uint32_t id);
     uint16_t getPosXByObjectId(uint32_t id) const;
+
+    // The own display: name (12 characters), coins, VIP badge and diamonds, given or from the
+    // player's data.
+    void setPlayerName(const std::string& name);
+    void setCoin(long long coins);
+    void setVip(int level);
+    void setMassory(long long diamonds);
+    void updateName();
+    void updateCoin();
+    void updateVip();
+    void updateInfo();
     const std::map<uint32_t, PlayerInfo>& getPlayers() const { return m_players; }
 
     // Hand flow.
@@ -65,6 +79,16 @@ public:
     void setPlayerStatusByServer(uint8_t state, bool fromFullData);
     void setTabStatus(uint8_t status, uint16_t param);
     void setAllData(const CSProto::ZjhAllData& data);
+    void setCurTurn(unsigned round, bool redraw);
+    void setMaxTurn(unsigned rounds, bool redraw);
+    // "current/limit", with the last-round sound when the current round is the limit.
+    void updateTurn();
+    void setActPlayerPosX(uint16_t seat) { m_activeSeat = seat; }
+    void setSelfPosX(uint16_t seat) { m_selfSeat = seat; }
+    void setCountdownTime(int seconds);
+    void setCountDownSecond(int seconds);
+    void showCountDownFrame(int seconds);
+    void hideCountDownFrame();
     void setBetUnit(long long unit);
     void setTotalBetGold(long long pot);
     void setBetCoint(long long bet);
@@ -76,8 +100,22 @@ public:
     int getCallTimes(uint32_t id) const;
     bool setSubMaskStatus(uint8_t mask);
     void discard(bool say);
+    void setDiscard(bool folded);
     void unDiscard();
+    // The own cards take the bytes (each asked to turn), then turn once more (flip) or show their
+    // faces at once.
     void check(const unsigned char* bytes, unsigned count, bool flip);
+    void setCard(const unsigned char* bytes, unsigned count);
+    void check(bool flip);
+    void showMineCard() { setMineCardVisible(true); }
+    void hideMineCard() { setMineCardVisible(false); }
+    void setMineCardVisible(bool visible);
+    void showJinbi();
+    void hideJinbi();
+    void showWaitNextMatch();
+    void hideWaitNextMatch();
+    void showTopHud() { setTopHudVisible(true); }
+    void hideTopHud() { setTopHudVisible(false); }
     void unCheck();
     void showReady();
     void hideReady();
@@ -85,6 +123,17 @@ public:
 
     // Buttons.
     void updateBottomBtnsStatus();
+    void setBtnVisible(const std::vector<int>& ids, bool visible);
+    void showOperationBtns() { setBtnVisible({2, 3, 4, 5, 6, 7}, true); }
+    void hideOperationBtns() { setBtnVisible({2, 3, 4, 5, 6, 7}, false); }
+    void showItemBtns() { setBtnVisible({0, 1}, true); }
+    void hideItemBtns() { setBtnVisible({0, 1}, false); }
+    void showChatBtn() { setBtnVisible({8}, true); }
+    void hideChatBtn() { setBtnVisible({8}, false); }
+    void showReadyBtn() { setBtnVisible({9}, true); }
+    void hideReadyBtn() { setBtnVisible({9}, false); }
+    // Hides every button of the map.
+    void setAllBtnsInVisible();
     zjh::ButtonFacts buttonFacts() const;
     eng::ui::Widget* getButton(int id) const;
     void showRaiseUI();
@@ -94,6 +143,9 @@ public:
 
     // Chips.
     void betCoin(uint32_t id, int64_t value, unsigned count);
+    // Every child of node becomes a card at the child's place, anchor and displayed size (with the
+    // child's name and tag when keepNameAndTag).
+    void replaceCardUI(eng::Node* node, bool keepNameAndTag = false);
     void showPlayerWinCoinAnim(long long bornId, std::function<void()> done);
     const std::map<int64_t, zjh::CounterCfg>& getCounterConfig() const { return m_counterConfig; }
 
@@ -109,9 +161,12 @@ public:
     // Chat.
     void sendEmoji(uint32_t id, int n);
     void sendPreMessage(uint32_t id, const std::string& text);
+    // The phrase of that id over the sender (nothing for an id not loaded).
+    void sendPreMessage(uint32_t id, unsigned char phraseId);
     void showChatFrame();
     void closeChatFrame();
     void switchChatButtons();
+    void refreashChatList(float delay);
     int getChatTab() const { return m_chatTab; }
     void selectChatTab(int tab);
     void addChatMsgToRecord(bool mine, const std::string& name, const std::string& text);
@@ -122,6 +177,8 @@ public:
     size_t getBannerQueueSize() const { return m_bannerQueue.size(); }
     bool isBannerBusy() const { return m_bannerBusy; }
     void sendChatInput();
+    // Empties the chat input line and its preview.
+    void clearChatInput();
     const std::map<int, std::string>& getPreWords() const { return m_preWords; }
 
     // State for the road's trace and for tests.
@@ -150,6 +207,8 @@ public:
     bool isBalanceShown() const;
     // A short line of the table's state: phase, own status and state.
     std::string describe() const;
+    // A node of the table's layout by name; the seat widgets' own nodes are not searched.
+    eng::Node* findNode(const std::string& name) const;
     // Called with a short line for each result shown (for the road's trace).
     static std::function<void(const std::string&)>& resultTrace();
 
@@ -158,6 +217,12 @@ private:
     void initFunctionsBtn();
     void initPlayersFrame();
     void initProgress();
+    void initPortait();
+    void setTopHudVisible(bool visible);
+    void initInputText();
+    void refreshInputPreview();
+    // Keeps a node's first position and scale (the versus cards and marks go back to them).
+    void rememberHome(eng::Node* node);
     void initCard();
     void initCounterCfg();
     void initCounterAreas();
@@ -234,6 +299,7 @@ private:
     size_t m_chatRecordCap = 25;
     std::deque<ChatHelper::sChatInfo> m_bannerQueue;
     bool m_bannerBusy = false;
+    std::function<void()> m_clearChatInput;
     std::map<eng::Node*, eng::Vec2> m_cardHomePosition;
     std::map<eng::Node*, std::pair<float, float>> m_cardHomeScale;
     eng::ProgressTimer* m_ownTimer = nullptr;

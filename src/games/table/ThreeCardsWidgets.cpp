@@ -1,8 +1,12 @@
 #include "games/table/ThreeCardsWidgets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "core/DebugHelper.h"
 #include "core/GameText.h"
+#include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -12,14 +16,22 @@
 #include "games/table/ThreeCardsRules.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
+#include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+#include "ui/WebImage.h"
 
 namespace {
 
 // The card and chip layouts, read once and kept for the process's life (never destroyed, as the
 // other process-wide singletons).
-eng::Node* keptTemplate(const char* file) {
+std::map<std::string, eng::ui::Widget*>& keptTemplates() {
     static auto* kept = new std::map<std::string, eng::ui::Widget*>;
+    return *kept;
+}
+
+eng::Node* keptTemplate(const char* file) {
+    std::map<std::string, eng::ui::Widget*>* kept = &keptTemplates();
     auto it = kept->find(file);
     if (it != kept->end() && it->second) return it->second;
     eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile(file);
@@ -48,6 +60,26 @@ eng::ProgressTimer* makeRing(const std::string& picture) {
 }
 
 }  // namespace
+
+void zjh::layoutBetGroup(eng::Node* panel) {
+    if (!panel) return;
+    std::vector<eng::Node*> parts;
+    float total = 0;
+    for (const char* name : {"Image_icon", "Panel_space", "Label_betcoin"})
+        if (eng::Node* part = NodeHelper::GetChildByNameRecursion(panel, name)) {
+            parts.push_back(part);
+            total += part->getContentSize().width * std::fabs(part->getScaleX());
+        }
+    const eng::Size size = panel->getContentSize();
+    float x = (size.width - total) / 2;
+    for (eng::Node* part : parts) {
+        const float w = part->getContentSize().width * std::fabs(part->getScaleX());
+        const float h = part->getContentSize().height * std::fabs(part->getScaleY());
+        const eng::Vec2 anchor = part->getAnchorPoint();
+        part->setPosition(eng::Vec2(x + anchor.x * w, size.height / 2 + (anchor.y - 0.5f) * h));
+        x += w;
+    }
+}
 
 // ---- card ----
 
@@ -80,6 +112,17 @@ eng::Node* CardUI::createCardByte(int byte) {
     holder->addChild(copy);
     holder->setName(zjh::cardNodeName(byte));
     return holder;
+}
+
+int CardUI::cardByte(Suit suit, int num) {
+    if (num == kBack) return 0;
+    if (suit == kJoker) return num == kFirstJoker ? 53 : num == kSecondJoker ? 54 : 0;
+    if (suit < kDiamonds || suit > kSpades || num < 0 || num > 12) return 0;
+    return (suit - 1) * 13 + num + 1;
+}
+
+eng::Node* CardUI::createCard(Suit suit, int num) {
+    return createCardByte(cardByte(suit, num));
 }
 
 void CardUI::setCard(int byte) {
@@ -144,8 +187,20 @@ void CardUI::turnover(std::function<void()> done) {
 
 // ---- chip ----
 
+eng::Node* CounterUI::getDefNode() {
+    return keptTemplate("publish/CounterUi_1.csb");
+}
+
+void CounterUI::releaseDefNode() {
+    auto& kept = keptTemplates();
+    auto it = kept.find("publish/CounterUi_1.csb");
+    if (it == kept.end()) return;
+    if (it->second) it->second->release();
+    kept.erase(it);
+}
+
 eng::Node* CounterUI::createCounter(int kind) {
-    eng::Node* layout = keptTemplate("publish/CounterUi_1.csb");
+    eng::Node* layout = getDefNode();
     if (!layout) return nullptr;
     return cloneShown(NodeHelper::GetChildByTagRecursion(layout, kind));
 }
@@ -195,9 +250,13 @@ bool ZJHPlayerUI::init() {
             panel->addChild(ring);
         }
     }
+    initPortait();
+    initSelectAnim();
     for (const char* name : {"Image_player_ready", "Image_player_state_1", "Image_player_state_2",
                              "Image_player_state_3", "Panel_select", "Image_offline"})
         if (eng::Node* node = findNode(name)) node->setVisible(false);
+    if (auto* state = dynamic_cast<eng::ui::Widget*>(findNode("Panel_player_state")))
+        state->setTouchEnabled(false);
     reset();
     setVip(0);
     // The server's notice 136 naming this player's born id resets his portrait.
@@ -212,7 +271,38 @@ bool ZJHPlayerUI::init() {
     MsgDispatcher::sObserver record(this, m_onError.get(), 96, 101);
     record.callback = *m_onError;
     MsgDispatcher::getInstance()->addObserver(record);
+    setPlayerPortait("");
     return true;
+}
+
+void ZJHPlayerUI::initPortait() {
+    if (eng::Node* def = findNode("Image_portaitdef")) def->setLocalZOrder(-2);
+    auto* panel = dynamic_cast<eng::ui::Widget*>(findNode("Panel_portait"));
+    if (!panel) return;
+    m_portrait = NodeHelper::CreatePortait(panel);
+    panel->setTouchEnabled(true);
+    // In moderator mode a tap on the portrait opens the console on this player.
+    panel->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type != eng::ui::Widget::TouchEventType::ENDED || !DebugHelper::getInstance()->isGM()) return;
+        callService(ServiceRegistry::get().hall.createGMUI, m_bornId, m_fullName, m_vip, std::string());
+    });
+}
+
+void ZJHPlayerUI::initSelectAnim() {
+    auto* select = findNode("Panel_select");
+    if (!select) return;
+    eng::Sprite* anim =
+        NodeHelper::CreateFrameAnim("publish/threecards/bipai/pic0", 8, 0.1f, nullptr, 0, ".png", false);
+    if (!anim) return;
+    anim->setName("Sprite_selectanim");
+    anim->setPosition(eng::Vec2(select->getContentSize().width / 2, select->getContentSize().height / 2));
+    select->addChild(anim);
+}
+
+void ZJHPlayerUI::placeForPanel() {
+    if (m_placed || getTag() <= 2) return;
+    m_placed = true;
+    if (eng::Node* state = findNode("Panel_player_state")) state->setPositionX(state->getPositionX() - 200);
 }
 
 void ZJHPlayerUI::showReady() {
@@ -325,25 +415,74 @@ void ZJHPlayerUI::setBetCoint(long long bet) {
     panel->setVisible(bet > 0);
     if (auto* label = dynamic_cast<eng::ui::Text*>(findNode("Label_betcoin")))
         label->setString(StringHelper::CoinConvertBase(bet, true));
+    zjh::layoutBetGroup(panel);
 }
 
-void ZJHPlayerUI::setPlayerPortait(const std::string& name) {
+void ZJHPlayerUI::setPlayerPortait(const std::string& name, bool mine) {
     if (m_portraitSet && name == m_portraitName) return;
+    if (m_portrait) {
+        if (mine) {
+            NodeHelper::SetMinePortait(m_portrait, nullptr, false);
+        } else {
+            if (eng::Node* frame = m_portrait->getParent()) frame->setVisible(!name.empty());
+            if (!name.empty()) m_portrait->startDownload(name.c_str());
+        }
+    }
     m_portraitSet = true;
     m_portraitName = name;
 }
 
-void ZJHPlayerUI::say(const std::string& text) {
+eng::Node* ZJHPlayerUI::createBubble(const std::string& text, bool alt, bool mirrored) {
+    constexpr float kMaxSide = 300.f;
+    RichTextUI* view = RichTextUI::create();
+    eng::ui::ImageView* bubble =
+        eng::ui::ImageView::create(alt ? "publish/threecards/playInterface/air_bubbles_2.png"
+                                       : "publish/threecards/playInterface/chat_bg.png");
+    if (!view || !bubble) return nullptr;
+    view->setContentSize(eng::Size(kMaxSide, kMaxSide));
+    view->setLineSpacing(5);
+    view->setFitHeight(true);
+    eng::Color3B colour = eng::Color3B::BLACK;
+    int tag = 0;
+    NodeHelper::getInstance()->DecodeRichText(view, text.c_str(), colour, 24, tag, false, 1.0f);
+    view->formatText();
+    const eng::Size real = view->getRealitySize();
+    const eng::Size textSize(std::min(real.width, kMaxSide), std::min(real.height, kMaxSide));
+    view->setContentSize(eng::Size(kMaxSide, textSize.height));
+    view->setName("RichText_say");
+
+    const eng::Size picture = bubble->getContentSize();
+    bubble->setScale9Enabled(true);
+    bubble->setCapInsets(eng::Rect(picture.width / 2, picture.height / 2, 1, 1));
+    const eng::Size size(std::max(picture.width, textSize.width + 30),
+                         std::max(picture.height, textSize.height + 30));
+    bubble->setContentSize(size);
+    bubble->setName("Image_bubble");
+    bubble->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    bubble->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    if (mirrored) bubble->setScaleX(-1);
+
+    eng::Node* group = eng::Node::create();
+    group->setName("Node_say");
+    group->setContentSize(size);
+    group->setAnchorPoint(mirrored ? eng::Vec2(1, 0) : eng::Vec2(0, 0));
+    view->setAnchorPoint(eng::Vec2(0, 0));
+    view->setPosition(eng::Vec2((size.width - textSize.width) / 2, 20));
+    group->addChild(bubble);
+    group->addChild(view, 1);
+    group->runAction(eng::Spawn::create(
+        {eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
+                                eng::RemoveSelf::create()}),
+         eng::Sequence::create({eng::DelayTime::create(1.5f), FadeAllChildrenOut::create(0.5f)})}));
+    return group;
+}
+
+void ZJHPlayerUI::say(const std::string& text, bool alt) {
     removeChildByName("Node_say");
-    auto* label = eng::ui::Text::create();
-    if (!label) return;
-    label->setString(text);
-    label->setName("Node_say");
-    label->setPosition(eng::Vec2(40, 80));
-    addChild(label, 100);
-    label->runAction(
-        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::MoveBy::create(0.5f, eng::Vec2(0, 100)),
-                               eng::RemoveSelf::create()}));
+    eng::Node* group = createBubble(text, alt, getTag() > 2);
+    if (!group) return;
+    group->setPosition(eng::Vec2(40, 80));
+    addChild(group, 100);
 }
 
 void ZJHPlayerUI::emoji(int n) {
@@ -410,10 +549,10 @@ void ZJHPlayerUI::reset() {
     unCheck();
     unDiscard();
     hideReady();
-    setOffline(false);
+    hideOffline();
     hideSelectUI();
-    setCompareFairVisibel(false);
-    setCardsVisible(false);
+    hideCompareFair();
+    hideCards();
     setBetCoint(0);
     m_portraitSet = false;
 }

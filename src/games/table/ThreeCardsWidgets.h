@@ -17,6 +17,10 @@ public:
     enum Suit { kJoker = 0, kDiamonds = 1, kClubs = 2, kHearts = 3, kSpades = 4 };
     static constexpr int kBackTag = 1;
     static constexpr int kFaceTag = 2;
+    // Card numbers: 0..12 the ranks two to ace; then the two jokers (suit kJoker) and the back.
+    static constexpr int kFirstJoker = 52;
+    static constexpr int kSecondJoker = 53;
+    static constexpr int kBack = 54;
 
     static CardUI* create();
     bool init() override;
@@ -24,6 +28,10 @@ public:
     // The node of the card layout for a byte, cloned and shown inside a plain node of its size
     // (the back for a byte outside 1..54). The layout is read once per process.
     static eng::Node* createCardByte(int byte);
+    // The same by suit and number (the byte (suit - 1) * 13 + num + 1, the jokers 53 and 54).
+    static eng::Node* createCard(Suit suit, int num);
+    static int cardByte(Suit suit, int num);
+    void setCard(Suit suit, int num) { setCard(cardByte(suit, num)); }
     // Sets the face for a card byte (hidden until shown or turned).
     void setCard(int byte);
     int getCardByte() const { return m_byte; }
@@ -41,7 +49,18 @@ class CounterUI {
 public:
     // The chip picture of a kind (its tag in the chip layout), cloned and shown; null when none.
     static eng::Node* createCounter(int kind);
+    // The chip layout, read once and kept; releaseDefNode lets it go (read again on next use).
+    static eng::Node* getDefNode();
+    static void releaseDefNode();
 };
+
+class WebImageSprite;
+
+namespace zjh {
+// Lays the bet panel's coin icon, gap and amount ("Image_icon", "Panel_space", "Label_betcoin")
+// side by side, the group centred in the panel.
+void layoutBetGroup(eng::Node* panel);
+}  // namespace zjh
 
 class ZJHPlayerUI : public eng::ui::Layout {
 public:
@@ -62,12 +81,19 @@ public:
     void hideReady();
     void setReady(bool ready) { ready ? showReady() : hideReady(); }
     void setOffline(bool offline);
+    void showOffline() { setOffline(true); }
+    void hideOffline() { setOffline(false); }
+    void setOnLine(bool online) { setOffline(!online); }
     bool isReadyShown() const { return m_ready; }
 
     void setCheck(bool on);
     void setDiscard(bool on);
     void setCompareFairVisibel(bool on);
     void setCardsVisible(bool on);
+    void showCompareFair() { setCompareFairVisibel(true); }
+    void hideCompareFair() { setCompareFairVisibel(false); }
+    void showCards() { setCardsVisible(true); }
+    void hideCards() { setCardsVisible(false); }
     void check();
     void unCheck();
     bool discard(bool say);
@@ -88,10 +114,21 @@ public:
     void setBetCoint(long long bet);
     void setBornId(long long id) { m_bornId = id; }
     long long getBornId() const { return m_bornId; }
-    void setPlayerPortait(const std::string& name);
+    // Applies a portrait once per name: the own picture when mine, else the named picture
+    // downloaded (an empty name hides the portrait's frame).
+    void setPlayerPortait(const std::string& name, bool mine = false);
+    WebImageSprite* getPortrait() const { return m_portrait; }
     const std::string& getPortraitName() const { return m_portraitName; }
     bool isPortraitSet() const { return m_portraitSet; }
-    void say(const std::string& text);
+    // A speech bubble over the seat for 2 s (alt: the second bubble picture).
+    void say(const std::string& text, bool alt = false);
+    // The bubble group: a rich text (at most 300 x 300, black, size 24) on a nine-slice picture at
+    // least the picture's size; mirrored, the picture is flipped and the group anchored at its bottom
+    // right. Named "Node_say"; it rises and fades out after 1.5 s and removes itself.
+    static eng::Node* createBubble(const std::string& text, bool alt, bool mirrored);
+    // Widgets 3 and 4 (the far side) move their state marks 200 points to the left; called once the
+    // table has given the widget its panel number as its tag.
+    void placeForPanel();
     void emoji(int n);
 
     // The seat's turn timer: both rings at left/total, running down in left seconds, the warning
@@ -109,11 +146,15 @@ public:
 
 private:
     void warningStep();
+    void initPortait();
+    void initSelectAnim();
 
     eng::ui::Widget* m_root = nullptr;
     eng::Node* m_cardGroup = nullptr;
     eng::ProgressTimer* m_ring = nullptr;
     eng::ProgressTimer* m_warnRing = nullptr;
+    WebImageSprite* m_portrait = nullptr;
+    bool m_placed = false;
     bool m_looked = false, m_folded = false, m_ready = false;
     bool m_portraitSet = false;
     std::string m_portraitName;

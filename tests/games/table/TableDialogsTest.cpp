@@ -21,7 +21,7 @@ protected:
         LinkCaptureFixture::SetUp();
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
-        for (const char* file : {"String_new.csv", "zjhelper.xml"})
+        for (const char* file : {"String_new.csv", "zjhelper.xml", "HBHelper.xml"})
             std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file,
                                        dir_ + "res/config/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
@@ -197,6 +197,17 @@ TEST_F(TableDialogsTest, TheRulesPanelBuildsItsSectionsFromTheXmlFile) {
     EXPECT_NE(contents->getChildren()[0]->getChildByName("Image_linebottom"), nullptr);
     EXPECT_EQ(contents->getChildren()[2]->getChildByName("Image_linebottom"), nullptr);
     EXPECT_NE(contents->getChildren()[0]->getChildByName("Label_content"), nullptr);
+    // The bull-fight rules (type 2) have their own layout and file, built the same way.
+    ZJHelperUI* bull = ZJHelperUI::create(2, false, true);
+    ASSERT_NE(bull, nullptr);
+    ASSERT_NE(bull->getRootWidget(), nullptr);
+    ASSERT_EQ(bull->getSections().size(), 3u);
+    EXPECT_EQ(bull->getSections()[2].titleFontSize, 24);
+    auto* bullItems = dynamic_cast<eng::ui::ListView*>(
+        NodeHelper::GetChildByNameRecursion(bull->getRootWidget(), "ListView_item"));
+    ASSERT_NE(bullItems, nullptr);
+    EXPECT_EQ(bullItems->getItems().size(), 3u);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(bull->getRootWidget(), "Panel_mask")->isVisible());
     // A panel of another type has no layout and no sections.
     ZJHelperUI* other = ZJHelperUI::create(5, true, true);
     ASSERT_NE(other, nullptr);

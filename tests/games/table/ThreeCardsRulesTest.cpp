@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "games/table/ThreeCardsRules.h"
+#include "games/table/ThreeCardsWidgets.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ TEST(ThreeCardsRules, CardBytesNameTheirPicturesAndBytesOutsideTheDeckShowTheBac
         {53, "Panel_joker_g"}, {54, "Panel_joker_c"}, {9, "Panel_d10"},    {10, "Panel_dj"},
         {0, "Panel_back"},     {55, "Panel_back"},    {255, "Panel_back"}, {-3, "Panel_back"}};
     for (const auto& [byte, name] : cases) EXPECT_EQ(zjh::cardNodeName(byte), name) << byte;
+    // By suit and number: the same bytes; the jokers under suit 0; anything else is the back.
+    struct ByNumber {
+        CardUI::Suit suit;
+        int num;
+        int byte;
+    };
+    const ByNumber numbers[] = {{CardUI::kDiamonds, 0, 1},
+                                {CardUI::kDiamonds, 12, 13},
+                                {CardUI::kClubs, 0, 14},
+                                {CardUI::kSpades, 12, 52},
+                                {CardUI::kJoker, CardUI::kFirstJoker, 53},
+                                {CardUI::kJoker, CardUI::kSecondJoker, 54},
+                                {CardUI::kHearts, CardUI::kBack, 0},
+                                {CardUI::kJoker, 3, 0},
+                                {CardUI::kSpades, 13, 0}};
+    for (const ByNumber& n : numbers)
+        EXPECT_EQ(CardUI::cardByte(n.suit, n.num), n.byte) << n.suit << "/" << n.num;
 }
 
 TEST(ThreeCardsRules, TheChipTableKeepsTheRoomsRowsAndALaterRowOfTheSameValueWins) {

@@ -4,21 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
+#include "core/DebugHelper.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/IMEDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+#include "ui/WebImage.h"
 
 namespace {
 
@@ -470,14 +479,30 @@ TEST_F(ThreeCardsSceneTest, AResultDuringTheVersusShowWaitsAndListsTheOwnRowThen
     EXPECT_EQ(s->getBalanceOrder(), (std::vector<std::string>{"me", "winner", "loser"}));
     EXPECT_TRUE(shown(s, "Panel_fail"));
     EXPECT_FALSE(shown(s, "Panel_win"));
+    // Each slot holds its own copy of the row template, with cards made from its placeholders.
     eng::Node* items = s->findNode("Panel_items");
-    auto gains = dynamic_cast<eng::ui::Text*>(
-        NodeHelper::GetChildByNameRecursion(items->getChildren()[1], "Label_itemgains"));
+    auto item = [items](size_t k) { return items->getChildren()[k]->getChildByName("Panel_balanceItem"); };
+    for (size_t k = 0; k < items->getChildrenCount(); ++k) {
+        ASSERT_NE(item(k), nullptr) << k;
+        EXPECT_NE(NodeHelper::GetChildByNameRecursion(item(k), "Sprite_itemportait"), nullptr) << k;
+    }
+    EXPECT_FALSE(s->findNode("Panel_itemdef")->isVisible());
+    auto gains =
+        dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(item(1), "Label_itemgains"));
     ASSERT_NE(gains, nullptr);
     EXPECT_EQ(gains->getString().substr(0, 1), "+");
-    EXPECT_TRUE(
-        NodeHelper::GetChildByNameRecursion(items->getChildren()[0], "Image_itemdiscard")->isVisible());
-    EXPECT_FALSE(items->getChildren()[3]->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(item(0), "Image_itemdiscard")->isVisible());
+    std::vector<int> faces;
+    for (eng::Node* child : NodeHelper::GetChildByNameRecursion(item(1), "Panel_itemcards")->getChildren()) {
+        auto* card = dynamic_cast<CardUI*>(child);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isFrontShown());
+        faces.push_back(card->getCardByte());
+    }
+    EXPECT_EQ(faces, (std::vector<int>{1, 14, 53}));
+    EXPECT_TRUE(item(2)->isVisible());
+    EXPECT_FALSE(item(3)->isVisible());
+    EXPECT_FALSE(item(4)->isVisible());
     // A touch before 1 s does nothing; the close button closes, the pot flies and the table resets.
     ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(s->findNode("Panel_balance"))));
     EXPECT_TRUE(s->isBalanceShown());
@@ -486,6 +511,130 @@ TEST_F(ThreeCardsSceneTest, AResultDuringTheVersusShowWaitsAndListsTheOwnRowThen
     runSeconds(0.6, 0.05f);
     EXPECT_EQ(s->getPotTotal(), 0);
     EXPECT_FALSE(s->isHandRunning());
+}
+
+TEST_F(ThreeCardsSceneTest, TheVersusShowPlaysLightningExplosionAndMarksInTurnAndFliesBack) {
+    ThreeCardsScene* s = enter(2);
+    seat({{61, 3}});
+    allData({{kSelf, 3, 0, 10, 20}, {61, 3, 0, 10, 20}});
+    for (const char* panel : {"Panel_vsplayer1", "Panel_vsplayer2"})
+        EXPECT_NE(NodeHelper::GetChildByNameRecursion(s->findNode(panel), "Sprite_portait"), nullptr);
+    effects();
+    auto cmp = packet(1514);
+    auto& c = cmp.Body<CSProto::CMD_ZJH_DO_COMPARESC>();
+    c.tableId = kTable;
+    c.challengerWon = 1;
+    c.challenger = 61;
+    c.challenged = kSelf;
+    inject(cmp);
+    ASSERT_TRUE(s->isCompareUIShow());
+    // The seat's portrait name is empty: its frame is hidden.
+    EXPECT_FALSE(s->findNode("Panel_vsplayer1")->getChildByName("Panel_vsplayerportait")->isVisible());
+    auto frameShown = [s](const char* panel) {
+        int shownAt = -1, count = 0, i = 0;
+        for (eng::Node* child : s->findNode(panel)->getChildren()) {
+            if (child->isVisible()) {
+                shownAt = i;
+                ++count;
+            }
+            ++i;
+        }
+        return count == 1 ? shownAt : -count - 1;
+    };
+    double t = 0;
+    auto at = [&](double when) {
+        runFrames(static_cast<int>(std::lround((when - t) / 0.01)), 0.01f);
+        t = when;
+    };
+    // Four lightning frames, 0.1 s each, forward and back: 0 1 2 3 2 1 0 from 0.5 s on.
+    const std::pair<double, int> bolt[] = {{0.55, 0}, {0.65, 1}, {0.85, 3}, {0.95, 2}, {1.15, 0}};
+    for (const auto& [when, frame] : bolt) {
+        at(when);
+        EXPECT_TRUE(shown(s, "Panel_boltanim")) << when;
+        EXPECT_EQ(frameShown("Panel_boltanim"), frame) << when;
+        EXPECT_FALSE(shown(s, "Panel_bombanim")) << when;
+    }
+    // Then five explosion frames of 0.2 s over the loser's mark, from 1.2 s.
+    at(1.25);
+    EXPECT_FALSE(shown(s, "Panel_boltanim"));
+    ASSERT_TRUE(shown(s, "Panel_bombanim"));
+    EXPECT_EQ(frameShown("Panel_bombanim"), 0);
+    auto centre = [](eng::Node* n) {
+        return n->convertToWorldSpace(
+            eng::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+    };
+    const eng::Vec2 bomb = centre(s->findNode("Panel_bombanim"));
+    const eng::Vec2 mark = centre(s->findNode("Image_failright"));
+    EXPECT_NEAR(bomb.x, mark.x, 0.01);
+    EXPECT_NEAR(bomb.y, mark.y, 0.01);
+    EXPECT_FALSE(shown(s, "Image_failright"));
+    // At 1.7 s the loser (the player) gets his mark and loses his versus cards.
+    at(1.75);
+    EXPECT_EQ(frameShown("Panel_bombanim"), 2);
+    EXPECT_TRUE(shown(s, "Image_failright"));
+    EXPECT_FALSE(shown(s, "Image_failleft"));
+    EXPECT_FALSE(shown(s, "Panel_vsplayer2cards"));
+    EXPECT_TRUE(shown(s, "Panel_vsplayer1cards"));
+    const auto fx = effects();
+    EXPECT_NE(std::find(fx.begin(), fx.end(), "music/g_cmp_light.ogg"), fx.end());
+    EXPECT_NE(std::find(fx.begin(), fx.end(), "music/cmp_lose_tip.ogg"), fx.end());
+    EXPECT_EQ(std::find(fx.begin(), fx.end(), "music/winner_tip.ogg"), fx.end());
+    // From 2.2 s the winner's cards fly onto his seat's cards and the mark onto the player's own.
+    at(2.75);
+    EXPECT_FALSE(shown(s, "Panel_vsplayer1"));
+    const eng::Vec2 flown = centre(s->findNode("Panel_vsplayer1cards"));
+    const eng::Vec2 seatCards = centre(
+        NodeHelper::GetChildByNameRecursion(s->getPlayers().at(61).widget->getCardGroup(), "Panel_cards"));
+    EXPECT_NEAR(flown.x, seatCards.x, 0.01);
+    EXPECT_NEAR(flown.y, seatCards.y, 0.01);
+    const eng::Vec2 markFlown = centre(s->findNode("Image_failright"));
+    const eng::Vec2 own = centre(s->findNode("Panel_mycard"));
+    EXPECT_NEAR(markFlown.x, own.x, 0.01);
+    EXPECT_NEAR(markFlown.y, own.y, 0.01);
+    EXPECT_TRUE(s->isCompareUIShow());
+    at(3.05);
+    EXPECT_FALSE(s->isCompareUIShow());
+    EXPECT_FALSE(shown(s, "Image_failright"));
+    const eng::Vec2 back = centre(s->findNode("Image_failright"));
+    EXPECT_NEAR(back.x, mark.x, 0.01);
+}
+
+TEST_F(ThreeCardsSceneTest, TheTableUpdateCountsDownToTheNextHandAndShowsTheRounds) {
+    ThreeCardsScene* s = enter(2);
+    auto text = [s](const char* name) {
+        auto* label = dynamic_cast<eng::ui::TextAtlas*>(s->findNode(name));
+        return label ? label->getString() : std::string("?");
+    };
+    // Status 1: a countdown of the parameter's seconds, drawn as two digits each second.
+    tableUpdate(1, 3, 4);
+    EXPECT_EQ(s->getPhase(), 2);
+    runFrames(1);
+    EXPECT_TRUE(shown(s, "Image_count_down_frame"));
+    // Whole seconds left: a frame after the start, 9.98 s read as 09.
+    EXPECT_EQ(text("AtlasLabel_count_down"), "09");
+    runSeconds(1.0);
+    EXPECT_EQ(text("AtlasLabel_count_down"), "08");
+    runSeconds(10.0);
+    EXPECT_EQ(text("AtlasLabel_count_down"), "00");
+    // Status 2 hides it; a status out of the table keeps the phase.
+    tableUpdate(2, 3, 4);
+    EXPECT_EQ(s->getPhase(), 4);
+    EXPECT_FALSE(shown(s, "Image_count_down_frame"));
+    tableUpdate(7, 3, 4);
+    EXPECT_EQ(s->getPhase(), 4);
+    // Rounds read "current/limit"; the last round plays its sound, other rounds none.
+    struct Case {
+        int16_t round;
+        const char* shownText;
+        bool sound;
+    };
+    for (const Case& c : {Case{3, "3/10", false}, Case{10, "10/10", true}, Case{0, "0/10", false}}) {
+        effects();
+        tableUpdate(2, c.round, 4);
+        EXPECT_EQ(text("AtlasLabel_lunshu"), c.shownText);
+        const auto fx = effects();
+        EXPECT_EQ(std::count(fx.begin(), fx.end(), "music/wrslot_popcoin.ogg"), c.sound ? 1 : 0) << c.round;
+    }
 }
 
 TEST_F(ThreeCardsSceneTest, PacketsOfAnotherTableAreIgnored) {
@@ -547,6 +696,28 @@ TEST_F(ThreeCardsSceneTest, TheEmojiPageLaysFourteenPicturesInRowsOfSixSixAndTwo
     const auto& chat = sent[0]->Body<CSProto::CMD_CHATCS>();
     EXPECT_EQ(std::string(chat.text.View()).substr(0, 2), std::string("\x02\x0f", 2));
     EXPECT_FALSE(shown(s, "Panel_chat"));
+
+    // Phrase rows: the phrase's mark-up decoded on a nine-slice row; a tap sends its kind-1 text.
+    auto* phrases = dynamic_cast<eng::ui::ListView*>(s->findNode("ListView_chat_data_1"));
+    ASSERT_NE(phrases, nullptr);
+    ASSERT_EQ(phrases->getItems().size(), s->getPreWords().size());
+    eng::ui::Widget* row = phrases->getItems()[3];
+    auto* phrase = dynamic_cast<RichTextUI*>(row->getChildByName("Label_phrase"));
+    ASSERT_NE(phrase, nullptr);
+    std::string plain;
+    for (RichItem* item : phrase->getElements())
+        if (auto* t = dynamic_cast<RichItemText*>(item)) plain += t->getText();
+    EXPECT_EQ(plain, "我全押了");  // the colour tags are mark-up, not text
+    EXPECT_FLOAT_EQ(row->getContentSize().height, phrase->getContentSize().height + 30);
+    EXPECT_TRUE(dynamic_cast<eng::ui::ImageView*>(row->getChildByName("Image_phrasebg"))->isScale9Enabled());
+    s->showChatFrame();
+    s->selectChatTab(1);
+    ASSERT_TRUE(eng::ui::simulateClick(row));
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(sent[0]->Body<CSProto::CMD_CHATCS>().text.View()).substr(0, 2),
+              std::string("\x01\x04", 2));
+    EXPECT_FALSE(shown(s, "Panel_chat"));
 }
 
 TEST_F(ThreeCardsSceneTest, TheChatRecordKeepsTheNewestTwentyFiveAndTheOwnEchoEmptiesTheInput) {
@@ -589,6 +760,35 @@ TEST_F(ThreeCardsSceneTest, TheChatRecordKeepsTheNewestTwentyFiveAndTheOwnEchoEm
     // An empty input sends nothing.
     s->sendChatInput();
     EXPECT_TRUE(sentPackets().empty());
+
+    // Rows are the name and the message as chat rich text on a nine-slice bubble, the own
+    // bubble picture for the own lines.
+    auto* list = dynamic_cast<eng::ui::ListView*>(s->findNode("ListView_chat_data_3"));
+    ASSERT_NE(list, nullptr);
+    eng::ui::Widget* ownRow = list->getItem(0);
+    ASSERT_NE(dynamic_cast<RichTextUI*>(ownRow->getChildByName("Label_text")), nullptr);
+    auto* ownBubble = dynamic_cast<eng::ui::ImageView*>(ownRow->getChildByName("Image_bubble"));
+    ASSERT_NE(ownBubble, nullptr);
+    EXPECT_EQ(ownBubble->getFileName(), "publish/threecards/chat/chat_bubbles_bg02.png");
+    EXPECT_EQ(ownBubble->getAnchorPoint(), eng::Vec2(1, 0.5f));
+    auto* otherBubble = dynamic_cast<eng::ui::ImageView*>(list->getItem(1)->getChildByName("Image_bubble"));
+    EXPECT_EQ(otherBubble->getFileName(), "publish/threecards/chat/chat_bubbles_bg01.png");
+    // A list standing at (or above) the origin goes back there with each new row; one scrolled
+    // down into the record stays where the reader left it.
+    eng::ui::Layout* inner = list->getInnerContainer();
+    struct Case {
+        float y;
+        bool moves;
+    };
+    for (const Case& k : {Case{30.f, true}, Case{-1.f, true}, Case{-400.f, false}}) {
+        inner->stopAllActions();
+        inner->setPosition(eng::Vec2(0, k.y));
+        chat(71, zjh::encodeText("more"), false);
+        EXPECT_EQ(inner->getActionByTag(ThreeCardsScene::kRecordMoveTag) != nullptr, k.moves) << k.y;
+        if (!k.moves) continue;
+        runSeconds(0.05, 0.05f);
+        EXPECT_EQ(inner->getPosition(), eng::Vec2::ZERO) << k.y;
+    }
 }
 
 TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
@@ -614,6 +814,28 @@ TEST_F(ThreeCardsSceneTest, BannerNoticesShowOneAfterAnotherThreeSecondsEach) {
     runSeconds(3.0, 0.05f);
     EXPECT_FALSE(s->isBannerBusy());
     EXPECT_FALSE(shown(s, "Panel_msgbanner"));
+
+    // A notice of two lines shows them one at a time, 3 s each: the text rises by the first line's
+    // height so that the second line stands where the first stood.
+    auto two = packet(904);
+    two.Body<CSProto::CMD_CHATSC>().channel = 1;
+    two.Body<CSProto::CMD_CHATSC>().text.Assign("first line\nsecond line");
+    inject(two);
+    eng::Node* banner = s->findNode("Panel_msgbanner");
+    runFrames(1);
+    auto* text = dynamic_cast<RichTextUI*>(banner->getChildByName("Label_banner"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->getLineHeights().size(), 2u);
+    const float h1 = text->getLineHeights()[0];
+    const float y0 = (banner->getContentSize().height - h1) / 2;
+    EXPECT_FLOAT_EQ(text->getPositionY(), y0 + h1);
+    runSeconds(3.05, 0.05f);
+    ASSERT_EQ(banner->getChildByName("Label_banner"), text);
+    EXPECT_FLOAT_EQ(text->getPositionY(), y0 + h1 + text->getLineHeights()[1]);
+    EXPECT_TRUE(s->isBannerBusy());
+    runSeconds(3.0, 0.05f);
+    EXPECT_FALSE(s->isBannerBusy());
+    EXPECT_EQ(banner->getChildByName("Label_banner"), nullptr);
 }
 
 TEST_F(ThreeCardsSceneTest, SeatMarksCardsAndChipsBehaveOnceEach) {
@@ -660,6 +882,228 @@ TEST_F(ThreeCardsSceneTest, SeatMarksCardsAndChipsBehaveOnceEach) {
     s->showPlayerWinCoinAnim(9081, nullptr);
     runSeconds(0.6, 0.05f);
     EXPECT_EQ(area->getChildrenCount(), before);
+}
+
+TEST_F(ThreeCardsSceneTest, SeatBubblesArePicturesSizedToTheirTextAndMirroredOnTheFarSide) {
+    ThreeCardsScene* s = enter(2);
+    seat({{81, 3}, {82, 5}});
+    // Seat 3 sits on panel 1 (near side), seat 5 on panel 3 (far side).
+    struct Case {
+        int panel;
+        const char* text;
+        bool mirrored;
+    };
+    const Case cases[] = {{0, "ok", false},
+                          {2, "a much longer sentence than the bubble picture is wide", true}};
+    for (const Case& c : cases) {
+        ZJHPlayerUI* w = s->getSeatWidget(c.panel);
+        w->say(c.text);
+        w->say(c.text);  // the second replaces the first
+        int groups = 0;
+        for (eng::Node* child : w->getChildren()) groups += child->getName() == "Node_say";
+        EXPECT_EQ(groups, 1) << c.panel;
+        eng::Node* group = w->getChildByName("Node_say");
+        ASSERT_NE(group, nullptr);
+        auto* bubble = dynamic_cast<eng::ui::ImageView*>(group->getChildByName("Image_bubble"));
+        auto* text = dynamic_cast<RichTextUI*>(group->getChildByName("RichText_say"));
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(bubble->isScale9Enabled());
+        const eng::Size picture =
+            eng::ui::ImageView::create("publish/threecards/playInterface/chat_bg.png")->getContentSize();
+        const eng::Size real = text->getRealitySize();
+        EXPECT_FLOAT_EQ(bubble->getContentSize().width, std::max(picture.width, real.width + 30)) << c.panel;
+        EXPECT_FLOAT_EQ(bubble->getContentSize().height, std::max(picture.height, real.height + 30))
+            << c.panel;
+        EXPECT_EQ(bubble->getScaleX(), c.mirrored ? -1.f : 1.f) << c.panel;
+        EXPECT_EQ(group->getAnchorPoint(), c.mirrored ? eng::Vec2(1, 0) : eng::Vec2(0, 0)) << c.panel;
+        EXPECT_EQ(group->getPosition(), eng::Vec2(40, 80));
+        EXPECT_FLOAT_EQ(text->getPositionX(), (bubble->getContentSize().width - real.width) / 2);
+    }
+    EXPECT_GT(s->getSeatWidget(2)
+                  ->getChildByName("Node_say")
+                  ->getChildByName("Image_bubble")
+                  ->getContentSize()
+                  .width,
+              s->getSeatWidget(0)
+                  ->getChildByName("Node_say")
+                  ->getChildByName("Image_bubble")
+                  ->getContentSize()
+                  .width);
+    // The far-side widgets also move their state marks 200 points to the left.
+    EXPECT_FLOAT_EQ(s->getSeatWidget(2)->findNode("Panel_player_state")->getPositionX(),
+                    s->getSeatWidget(0)->findNode("Panel_player_state")->getPositionX() - 200);
+    EXPECT_FLOAT_EQ(s->getSeatWidget(3)->findNode("Panel_player_state")->getPositionX(),
+                    s->getSeatWidget(1)->findNode("Panel_player_state")->getPositionX() - 200);
+    // After 1.5 s the bubble rises and fades; at 2 s it is gone.
+    runSeconds(2.05, 0.05f);
+    EXPECT_EQ(s->getSeatWidget(0)->getChildByName("Node_say"), nullptr);
+    // A phrase from a seated player is his bubble; a phrase id that is not loaded shows nothing.
+    auto phrase = [&](uint8_t id) {
+        auto p = packet(904);
+        p.Body<CSProto::CMD_CHATSC>().tableLine = 1;
+        p.Body<CSProto::CMD_CHATSC>().senderObjId = 81;
+        p.Body<CSProto::CMD_CHATSC>().text.Assign(zjh::encodePhrase(id));
+        inject(p);
+    };
+    phrase(200);
+    EXPECT_EQ(s->getSeatWidget(0)->getChildByName("Node_say"), nullptr);
+    phrase(1);
+    eng::Node* said = s->getSeatWidget(0)->getChildByName("Node_say");
+    ASSERT_NE(said, nullptr);
+    std::string plain;
+    for (RichItem* item : dynamic_cast<RichTextUI*>(said->getChildByName("RichText_say"))->getElements())
+        if (auto* t = dynamic_cast<RichItemText*>(item)) plain += t->getText();
+    EXPECT_EQ(plain, s->getPreWords().at(1));
+    // The own bubble is the same picture in the own message layer.
+    auto chat = packet(904);
+    auto& c = chat.Body<CSProto::CMD_CHATSC>();
+    c.tableLine = 1;
+    c.senderObjId = kSelf;
+    c.text.Assign(zjh::encodeText("mine"));
+    inject(chat);
+    eng::Node* own = s->findNode("Panel_msgmine")->getChildByName("Node_say");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getPosition(), eng::Vec2(20, 40));
+    EXPECT_NE(own->getChildByName("Image_bubble"), nullptr);
+}
+
+TEST_F(ThreeCardsSceneTest, TheOwnDisplayNeverWritesIntoTheSeatWidgetsNodesOfTheSameName) {
+    DataManager::getInstance()->setVipLv(4);
+    ThreeCardsScene* s = enter(2);
+    seat({{81, 3}});
+    s->setBetCoint(300);
+    ZJHPlayerUI* w = s->getSeatWidget(0);
+    eng::Node* info = s->findNode("Panel_info");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(info, "Image_vipbg")->isVisible());
+    EXPECT_FALSE(w->findNode("Image_vipbg")->isVisible());
+    EXPECT_EQ(s->findNode("Panel_betcoin")->getParent()->getName(), "Panel_root");
+    EXPECT_TRUE(s->findNode("Panel_betcoin")->isVisible());
+    EXPECT_FALSE(w->findNode("Panel_betcoin")->isVisible());
+    // The own bet's icon, gap and amount sit side by side, centred in their panel.
+    eng::Node* bet = s->findNode("Panel_betcoin");
+    eng::Node* icon = bet->getChildByName("Image_icon");
+    eng::Node* amount = bet->getChildByName("Label_betcoin");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(amount, nullptr);
+    const float left = icon->getPositionX() - icon->getAnchorPoint().x * icon->getContentSize().width;
+    const float right =
+        amount->getPositionX() + (1 - amount->getAnchorPoint().x) * amount->getContentSize().width;
+    EXPECT_NEAR(left, bet->getContentSize().width - right, 0.01);
+    DataManager::getInstance()->setVipLv(0);
+}
+
+TEST_F(ThreeCardsSceneTest, SeatPortraitsAreAppliedOncePerNameAndOpenTheConsoleInModeratorMode) {
+    ThreeCardsScene* s = enter(2);
+    seat({{81, 3}});
+    ZJHPlayerUI* w = s->getSeatWidget(0);
+    WebImageSprite* portrait = w->getPortrait();
+    ASSERT_NE(portrait, nullptr);
+    eng::Node* frame = portrait->getParent();
+    EXPECT_EQ(frame->getName(), "Panel_portait");
+    // The default picture stays behind the portrait's frame, which an empty name hides.
+    EXPECT_EQ(w->findNode("Image_portaitdef")->getLocalZOrder(), -2);
+    EXPECT_FALSE(frame->isVisible());
+    const int before = ImageDownloader::getInstance()->getRequestCount();
+    w->setPlayerPortait("a.png");
+    w->setPlayerPortait("a.png");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(ImageDownloader::getInstance()->getRequestCount(), before + 1);
+    w->setPlayerPortait("");
+    EXPECT_FALSE(frame->isVisible());
+    w->reset();
+    w->setPlayerPortait("");
+    EXPECT_FALSE(frame->isVisible());
+    // The table's own portrait panels show the own picture (none here: hidden), defaults behind.
+    eng::Node* info = s->findNode("Panel_info");
+    for (const char* def : {"Image_portaitdef", "Image_portaitminedef"})
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(info, def)->getLocalZOrder(), -2) << def;
+    for (const char* panel : {"Panel_portait", "Panel_portait_mine"}) {
+        eng::Node* p = NodeHelper::GetChildByNameRecursion(info, panel);
+        EXPECT_EQ(p->getChildrenCount(), 1u) << panel;
+        EXPECT_FALSE(p->isVisible()) << panel;
+    }
+    // A tap on the portrait opens the moderator console on the player, only in moderator mode.
+    int opened = 0;
+    auto saved = ServiceRegistry::get().hall.createGMUI;
+    ServiceRegistry::get().hall.createGMUI = [&opened](long long id, const std::string& name, int vip,
+                                                       const std::string& text) -> eng::Node* {
+        EXPECT_EQ(id, 9081);
+        EXPECT_EQ(name, "p81");
+        EXPECT_EQ(vip, 0);
+        EXPECT_EQ(text, "");
+        ++opened;
+        return nullptr;
+    };
+    auto* panel = dynamic_cast<eng::ui::Widget*>(frame);
+    frame->setVisible(true);
+    ASSERT_TRUE(eng::ui::simulateClick(panel));
+    EXPECT_EQ(opened, 0);
+#if defined(HC_DEV_SWITCHES)
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", dir_ + "sd");
+    std::filesystem::create_directories(dir_ + "sd");
+    writeFile("sd/game_debug.ini", "[switch]\nisGM=true\n");
+    DebugHelper::getInstance()->reloadForTest();
+    DebugHelper::getInstance()->enableGM();
+    ASSERT_TRUE(DebugHelper::getInstance()->isGM());
+    ASSERT_TRUE(eng::ui::simulateClick(panel));
+    EXPECT_EQ(opened, 1);
+    DebugHelper::getInstance()->disabelGM();
+#endif
+    ServiceRegistry::get().hall.createGMUI = saved;
+}
+
+TEST_F(ThreeCardsSceneTest, TheChatInputShowsItsTextAsMarkUpWithACursorAndKeepsItsLimit) {
+    ThreeCardsScene* s = enter(2);
+    auto* field = dynamic_cast<eng::ui::TextField*>(s->findNode("TextField_chat_input"));
+    ASSERT_NE(field, nullptr);
+    eng::Node* cursor = field->getChildByName("cursor");
+    auto* preview = dynamic_cast<RichTextUI*>(s->findNode("Panel_inputname")->getChildByName("chatcellbg"));
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(preview->getContentSize(), eng::Size(field->getContentSize().width, 100));
+    s->showChatFrame();
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(cursor->isVisible());
+    eng::IMEDispatcher::getInstance()->dispatchInsertText("hi");
+    EXPECT_EQ(field->getString(), "hi");
+    ASSERT_FALSE(preview->getElements().empty());
+    EXPECT_GT(cursor->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), preview->getRealitySize().width);
+    const float twoLetters = cursor->getPositionX();
+    // The field's tag is its limit: the field cuts an insertion to the room left, and an insertion
+    // that would still pass the limit is refused whole.
+    field->setMaxLengthEnabled(false);
+    eng::IMEDispatcher::getInstance()->dispatchInsertText(
+        std::string(static_cast<size_t>(field->getTag()), 'x'));
+    EXPECT_EQ(field->getString(), "hi");
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(field->getTag());
+    eng::IMEDispatcher::getInstance()->dispatchInsertText(
+        std::string(static_cast<size_t>(field->getTag()), 'y'));
+    EXPECT_EQ(field->getStringLength(), field->getTag());
+    field->setString("hi");
+    field->attachWithIME();
+    eng::IMEDispatcher::getInstance()->dispatchDeleteBackward();
+    EXPECT_EQ(field->getString(), "h");
+    EXPECT_LT(cursor->getPositionX(), twoLetters);
+    // The echo of the own line empties the field and the preview.
+    auto chat = packet(904);
+    auto& c = chat.Body<CSProto::CMD_CHATSC>();
+    c.tableLine = 1;
+    c.senderObjId = kSelf;
+    c.ownLine = 1;
+    c.text.Assign(zjh::encodeText("h"));
+    inject(chat);
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_TRUE(preview->getElements().empty());
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), 0.f);
+    field->detachWithIME();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(cursor->isVisible());
 }
 
 TEST_F(ThreeCardsSceneTest, AKickAnswerAskingForConfirmationResendsTheKickConfirmed) {
