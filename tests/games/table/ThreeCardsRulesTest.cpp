@@ -17,7 +17,9 @@ TEST(ThreeCardsRules, SeatsAfterTheOwnSeatFillThePanelsInOrderAndBadSeatsHaveNon
         for (int seat = 1; seat <= 5; ++seat) {
             auto panel = zjh::panelForSeat(seat, own);
             EXPECT_EQ(panel ? *panel : -1, expected[own - 1][seat - 1]) << "own " << own << " seat " << seat;
-            if (panel) EXPECT_EQ(zjh::seatForPanel(*panel, own), seat);
+            if (panel) {
+                EXPECT_EQ(zjh::seatForPanel(*panel, own), seat);
+            }
         }
         for (int bad : {0, 6, -1, 0x7FFF}) EXPECT_FALSE(zjh::panelForSeat(bad, own)) << bad;
     }
