@@ -85,8 +85,9 @@ void HallSubUI::createMoreMenu() {
     m_subPanel->addChild(more, kDialogZOrder);
 }
 
-void HallSubUI::init(eng::ui::Widget* root) {
+void HallSubUI::init(eng::ui::Widget* root, CoinCallbacks coinCallbacks) {
     m_root = root;
+    m_coinCallbacks = std::move(coinCallbacks);
     m_subPanel = root ? NodeHelper::GetChildByNameRecursion(root, "Panel_subui") : nullptr;
     if (!root) return;
     createMoreMenu();
@@ -153,6 +154,7 @@ eng::Node* HallSubUI::createDialog(const std::string& name) {
     eng::Vec2 at = centreOf(m_subPanel);
     if (name == "Panel_mall") {
         dialog = callService(hall.createMallUI);
+        if (dialog) callService(hall.mallIsModalDialog, dialog, false);
         at += eng::Vec2(0, 8);
     } else if (name == "Panel_rank") {
         dialog = callService(hall.createRankUI);
@@ -179,6 +181,11 @@ eng::Node* HallSubUI::createDialog(const std::string& name) {
         dialog = callService(hall.createHallDialog, name);
     }
     if (!dialog) return nullptr;
+    if (m_coinCallbacks) {
+        const GainCoinCallbacks callbacks = m_coinCallbacks(name);
+        if (callbacks.start || callbacks.end || callbacks.lotteryResult || callbacks.lotteryEnd)
+            callService(hall.setGainCoinCallbacks, dialog, callbacks);
+    }
     if (auto* ui = dynamic_cast<UIBase*>(dialog)) {
         ui->setDestPos(at);
         ui->setSwitchAnimType(UIBase::kNone);
@@ -253,9 +260,7 @@ void HallSubUI::onRelease(size_t index) {
 }
 
 void HallSubUI::openMall() {
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i]->getName() == "Button_mall") {
-            onRelease(i);
-            return;
-        }
+    auto* mall = m_root ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(m_root, "Button_mall"))
+                        : nullptr;
+    if (mall) mall->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
 }
