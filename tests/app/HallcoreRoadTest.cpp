@@ -147,7 +147,7 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--buy 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"road: shop opened\n", "lock pay on\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
+    const char* const steps[] = {"road: shop button tapped\n", "lock pay on\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
                                  "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n", "lock pay off\n",
                                  "lock channelPay off\n", "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
                                  "recv 910 CMD_NOTIFY_CHARGESUCCSC\n", "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
