@@ -142,24 +142,22 @@ void TouchInjector::moved(int id, const Vec2& location) {
     deliver(EventTouch::EventCode::MOVED, touch);
 }
 
-void TouchInjector::ended(int id, const Vec2& location) {
+void TouchInjector::lift(int id, const Vec2& location, EventTouch::EventCode code) {
     auto& down = touchesDown();
     auto it = down.find(id);
     if (it == down.end()) return;
     it->second.moveTo(location);
     Touch touch = it->second;
     down.erase(it);
-    deliver(EventTouch::EventCode::ENDED, touch);
+    deliver(code, touch);
+}
+
+void TouchInjector::ended(int id, const Vec2& location) {
+    lift(id, location, EventTouch::EventCode::ENDED);
 }
 
 void TouchInjector::cancelled(int id, const Vec2& location) {
-    auto& down = touchesDown();
-    auto it = down.find(id);
-    if (it == down.end()) return;
-    it->second.moveTo(location);
-    Touch touch = it->second;
-    down.erase(it);
-    deliver(EventTouch::EventCode::CANCELLED, touch);
+    lift(id, location, EventTouch::EventCode::CANCELLED);
 }
 
 void TouchInjector::tap(const Vec2& location, int id) {

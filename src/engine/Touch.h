@@ -119,6 +119,8 @@ public:
 
 private:
     static void deliver(EventTouch::EventCode code, Touch& touch);
+    // A touch that is down moves to its last place, is lifted, and its last phase is delivered.
+    static void lift(int id, const Vec2& location, EventTouch::EventCode code);
 };
 
 }  // namespace eng

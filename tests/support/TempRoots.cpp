@@ -12,6 +12,10 @@
 namespace eng::test {
 
 bool TempRoots::open(const char* prefix) {
+    return openOver(prefix, "");
+}
+
+bool TempRoots::openOver(const char* prefix, const std::string& resourceRoot) {
     std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
     std::vector<char> tmpl(pattern.begin(), pattern.end());
     tmpl.push_back('\0');
@@ -21,7 +25,7 @@ bool TempRoots::open(const char* prefix) {
     std::filesystem::create_directories(dir_ + "w");
     auto& files = FileUtils::getInstance();
     files.resetForTest();
-    files.setResourceRoot(dir_ + "res/");
+    files.setResourceRoot(resourceRoot.empty() ? dir_ + "res/" : resourceRoot);
     files.setWritableRoot(dir_ + "w/");
     return true;
 }

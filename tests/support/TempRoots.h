@@ -12,6 +12,9 @@ public:
     // Makes the folder under /tmp with the given prefix, resets the file utilities and points their
     // resource and writable roots into it. False when the folder cannot be made.
     bool open(const char* prefix);
+    // As open, but the resource root is the given folder (the project's own resources, say) and
+    // only the writable root ("w/") is fresh.
+    bool openOver(const char* prefix, const std::string& resourceRoot);
     // Resets the file utilities and removes the folder.
     void close();
 

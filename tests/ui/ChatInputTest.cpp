@@ -22,6 +22,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 #include "ui/CursorInputTextUI.h"
 #include "ui/EmojiUI.h"
 #include "ui/NodeHelper.h"
@@ -34,13 +35,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         director()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::EXACT_FIT);
-        char tmpl[] = "/tmp/hc_chatinput_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir_ + "/");
+        ASSERT_TRUE(roots_.openOver("hc_chatinput_", std::string(HC_RES_DIR) + "/"));
         eng::UserDefault::getInstance().reset();
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -54,9 +49,7 @@ protected:
         DM::DeviceManager::getInstance()->setIMEHeight(0);
         eng::TouchInjector::reset();
         eng::UserDefault::getInstance().reset();
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
         EngineFixture::TearDown();
     }
     static void type(const std::string& text) { eng::IMEDispatcher::getInstance()->dispatchInsertText(text); }
@@ -71,7 +64,7 @@ protected:
         return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
     }
 
-    std::string dir_;
+    eng::test::TempRoots roots_;
     eng::Scene* scene_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 #include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
@@ -38,13 +39,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         director()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::EXACT_FIT);
-        char tmpl[] = "/tmp/hc_newguide_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir_ + "/");
+        ASSERT_TRUE(roots_.openOver("hc_newguide_", std::string(HC_RES_DIR) + "/"));
         eng::UserDefault::getInstance().reset();
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -56,9 +51,7 @@ protected:
         eng::TouchInjector::reset();
         DataManager::getInstance()->setAccUniqKey("");
         eng::UserDefault::getInstance().reset();
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
         EngineFixture::TearDown();
     }
 
@@ -109,7 +102,7 @@ protected:
         return eng::UserDefault::getInstance().getIntegerForKey("acct5_iNewGuideSteps", 0);
     }
 
-    std::string dir_;
+    eng::test::TempRoots roots_;
     std::vector<Recorded> records_;
 };
 

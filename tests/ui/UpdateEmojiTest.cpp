@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 #include "ui/EmojiUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/UpdateResUI.h"
@@ -32,13 +33,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         director()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::EXACT_FIT);
-        char tmpl[] = "/tmp/hc_uppanels_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir_ + "/");
+        ASSERT_TRUE(roots_.openOver("hc_uppanels_", std::string(HC_RES_DIR) + "/"));
         eng::UserDefault::getInstance().reset();
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
@@ -50,12 +45,10 @@ protected:
         DM::DeviceManager::getInstance()->setIMEHeight(0);
         eng::TouchInjector::reset();
         eng::UserDefault::getInstance().reset();
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
         EngineFixture::TearDown();
     }
-    std::string dir_;
+    eng::test::TempRoots roots_;
     eng::Scene* scene_ = nullptr;
 };
 

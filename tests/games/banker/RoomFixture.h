@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +14,12 @@
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/UserDefault.h"
 #include "games/banker/RoomPorts.h"
 #include "net/MsgHelper.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 #include "ui/ToastUI.h"
 
 namespace bankertest {
@@ -41,13 +39,7 @@ class RoomFixture : public eng::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        char tmpl[] = "/tmp/hc_room_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(std::string(HC_RES_DIR) + "/");
-        files.setWritableRoot(dir + "/");
+        ASSERT_TRUE(roots.openOver("hc_room_", std::string(HC_RES_DIR) + "/"));
         eng::UserDefault::getInstance().reset();
         GameConfig::getInstance()->reloadCfg();
         GameText::getInstance()->resetForTest();
@@ -71,9 +63,7 @@ protected:
         ToastUI::resetForTest();
         eng::UserDefault::getInstance().reset();
         DataManager::getInstance()->setAccUniqKey("");
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        roots.close();
         GameConfig::getInstance()->reloadCfg();
         GameText::getInstance()->resetForTest();
         EngineFixture::TearDown();
@@ -84,7 +74,7 @@ protected:
         return s && s->getDescription() == "HallMark";
     }
 
-    std::string dir;
+    eng::test::TempRoots roots;
     std::vector<std::string> trace;
 };
 
