@@ -355,8 +355,8 @@ bool RoadPlayer::frame() {
                 m_bought = true;
                 // The hall bar's shop button.
                 auto* shop = HallScene::GetCurInstance()
-                                 ? NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(),
-                                                                     "Button_mall")
+                                 ? NodeHelper::find<eng::ui::Widget>(
+                                       HallScene::GetCurInstance()->getRootWidget(), "Button_mall")
                                  : nullptr;
                 if (!shop || !NodeHelper::IsShow(shop) || !eng::ui::simulateClick(shop)) {
                     fail("the hall bar offers no shop button");

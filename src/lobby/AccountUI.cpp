@@ -264,8 +264,8 @@ void AccountUI::initInputPanel() {
         options.cursorAt = eng::Vec2(0, 6);
         options.fontSize = kNameFontSize;
         options.maxLength = kNameMirrorChars;
-        m_nameMirror = FieldMirror::create(field, NodeHelper::GetChildByNameRecursion(panel, "Panel_inputrename"),
-                                           options);
+        m_nameMirror = FieldMirror::create(
+            field, NodeHelper::GetChildByNameRecursion(panel, "Panel_inputrename"), options);
         std::weak_ptr<FieldMirror> mirror = m_nameMirror;
         field->addEventListener([mirror](eng::Ref*, eng::ui::TextField::EventType type) {
             if (auto m = mirror.lock()) m->onEvent(type);

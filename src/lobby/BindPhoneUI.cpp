@@ -65,7 +65,8 @@ BindPhoneUI::BindPhoneUI() {
 
 BindPhoneUI::~BindPhoneUI() {
     eng::EventDispatcher::getInstance().removeEventListener(m_smsListener);
-    if (m_imeListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
+    if (m_imeListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
 BindPhoneUI* BindPhoneUI::create() {
@@ -247,8 +248,9 @@ void BindPhoneUI::initInputText() {
     m_phoneMirror = phone ? FieldMirror::create(phone, sub("Panel_inputphone"),
                                                 options(phone, kPhoneMirrorTag, kPhoneCursorTag, phoneCursor))
                           : nullptr;
-    m_codeMirror = code ? FieldMirror::create(code, code->getParent(),
-                                              options(code, kCodeMirrorTag, kCodeCursorTag, phoneCursor + eng::Vec2(2, -1)))
+    m_codeMirror = code ? FieldMirror::create(
+                              code, code->getParent(),
+                              options(code, kCodeMirrorTag, kCodeCursorTag, phoneCursor + eng::Vec2(2, -1)))
                         : nullptr;
     if (phone)
         phone->addEventListener([this, phone](eng::Ref*, eng::ui::TextField::EventType type) {
@@ -284,8 +286,8 @@ void BindPhoneUI::initInputText() {
                     code->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder1"));
                 if (!m_restKnown) return;
                 stopActionByTag(kLiftTag);
-                auto* back = eng::MoveTo::create(std::fabs(getPositionY() - m_restPos.y) * kLiftSecondsPerPoint,
-                                                 m_restPos);
+                auto* back = eng::MoveTo::create(
+                    std::fabs(getPositionY() - m_restPos.y) * kLiftSecondsPerPoint, m_restPos);
                 back->setTag(kLiftTag);
                 runAction(back);
             }

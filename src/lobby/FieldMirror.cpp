@@ -67,8 +67,8 @@ void FieldMirror::onEvent(eng::ui::TextField::EventType type) {
             int tag = 0;
             // One element per character (an emoji one picture), so that the count of characters the
             // field reports deleted is the count of elements to take off, however the text came in.
-            NodeHelper::getInstance()->DecodeRichText(m_mirror.get(), m_field->getInsertedText().c_str(), colour,
-                                                      m_options.fontSize, tag, true, kEmojiScale);
+            NodeHelper::getInstance()->DecodeRichText(m_mirror.get(), m_field->getInsertedText().c_str(),
+                                                      colour, m_options.fontSize, tag, true, kEmojiScale);
             m_mirror->formatText();
             follow();
             break;

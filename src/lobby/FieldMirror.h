@@ -26,7 +26,8 @@ public:
 
     // The mirror (size: field width x 100, anchored middle left at half the field's height) goes
     // into `panel`, the cursor (2 x 24) into the field. Null without a field or panel.
-    static std::shared_ptr<FieldMirror> create(eng::ui::TextField* field, eng::Node* panel, const Options& options);
+    static std::shared_ptr<FieldMirror> create(eng::ui::TextField* field, eng::Node* panel,
+                                               const Options& options);
 
     void onEvent(eng::ui::TextField::EventType type);
     // Mirror emptied, cursor back at the start.

@@ -60,15 +60,15 @@ void HallChatBar::init(eng::Scene* hall, eng::ui::Widget* root, std::function<bo
     }
     std::vector<eng::Node*> movers;
     if (eng::Node* chat = find("Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(movers, dynamic_cast<eng::ui::ScrollView*>(find("ScrollView_input")),
-                                   dynamic_cast<eng::ui::Widget*>(find("Panel_detach")), field,
-                                   dynamic_cast<eng::ui::Button*>(find("Button_send")),
-                                   dynamic_cast<eng::ui::Button*>(find("Button_biaoqing")),
-                                   dynamic_cast<eng::ui::Layout*>(find("Panel_emoji")), m_emoji,
-                                   dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask1")),
-                                   dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask2")), [this] { send(); },
-                                   m_chatAcceptedHook, m_chatSendingHook, [] {}, [](bool) {},
-                                   eng::Color3B::WHITE);
+    NodeHelper::BindingChatWidgets(
+        movers, dynamic_cast<eng::ui::ScrollView*>(find("ScrollView_input")),
+        dynamic_cast<eng::ui::Widget*>(find("Panel_detach")), field,
+        dynamic_cast<eng::ui::Button*>(find("Button_send")),
+        dynamic_cast<eng::ui::Button*>(find("Button_biaoqing")),
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emoji")), m_emoji,
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask1")),
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask2")), [this] { send(); }, m_chatAcceptedHook,
+        m_chatSendingHook, [] {}, [](bool) {}, eng::Color3B::WHITE);
     if (eng::Node* sending = find("Panel_sending")) sending->setVisible(false);
     // Typing pauses the ticker; once the cursor hides, the waiting lines come through.
     if (eng::Node* cursor = find("Layout_cursor"))

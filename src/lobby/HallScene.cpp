@@ -31,8 +31,8 @@
 #include "engine/ui/Text.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/LobbyUi.h"
-#include "net/AssetsDownloader.h"
 #include "lobby/VerifyCodeUI.h"
+#include "net/AssetsDownloader.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -41,8 +41,8 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
-#include "ui/UpdateResUI.h"
 #include "ui/UIBase.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -193,11 +193,9 @@ bool HallScene::init() {
         },
         this);
     addChild(m_rootWidget);
-    m_subUi.init(m_rootWidget, [this](const std::string& panel) { return coinCallbacksFor(panel); });
-    m_onlineGift.init(this, m_rootWidget, [this](eng::Node* dialog) {
-        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, coinCallbacksFor("Panel_online_gift"));
-    });
-    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
+    initSubUI();
+    initOnlineGift();
+    initEditView();
     return true;
 }
 
@@ -367,10 +365,14 @@ void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
 }
 
 GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
-    static const std::map<std::string, int> holds{
-        {"Panel_reward", kRewardHold},       {"Panel_comment", kCommentHold},   {"Panel_cashcow", kCashCowHold},
-        {"Panel_newcashcow", kCashCowHold},  {"Panel_rank", kRankHold},         {"Panel_recommend", kRecommendHold},
-        {"Panel_online_gift", kOnlineGiftHold}, {"Panel_conloginRoot", kConLoginHold}};
+    static const std::map<std::string, int> holds{{"Panel_reward", kRewardHold},
+                                                  {"Panel_comment", kCommentHold},
+                                                  {"Panel_cashcow", kCashCowHold},
+                                                  {"Panel_newcashcow", kCashCowHold},
+                                                  {"Panel_rank", kRankHold},
+                                                  {"Panel_recommend", kRecommendHold},
+                                                  {"Panel_online_gift", kOnlineGiftHold},
+                                                  {"Panel_conloginRoot", kConLoginHold}};
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {
@@ -397,16 +399,34 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
     return callbacks;
 }
 
+// ---- feature bar, online gift, chat bar ----
+
+void HallScene::initSubUI() {
+    m_subUi.init(m_rootWidget, [this](const std::string& panel) { return coinCallbacksFor(panel); });
+}
+
+void HallScene::initOnlineGift() {
+    m_onlineGift.init(this, m_rootWidget, [this](eng::Node* dialog) {
+        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog,
+                    coinCallbacksFor("Panel_online_gift"));
+    });
+}
+
+void HallScene::initEditView() {
+    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
+}
+
 // ---- account, quick-start and rating buttons ----
 
 void HallScene::initBtns() {
     DataManager* player = DataManager::getInstance();
     if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_accountbtn")) {
         // The game's own accounts only: no login plug-in and no authentication channel.
-        panel->setVisible(PluginLoader::getInstance()->getLoginPluginName().empty() && player->getAuthChannel() == 0);
+        panel->setVisible(PluginLoader::getInstance()->getLoginPluginName().empty() &&
+                          player->getAuthChannel() == 0);
         if (eng::Node* effect = NodeHelper::GetChildByNameRecursion(panel, "Panel_effect")) {
-            eng::Sprite* anim = NodeHelper::CreateFrameAnim("publish/accountSystem/to_login_000", 7, 0.1f, nullptr,
-                                                            1000000000u, ".png", false);
+            eng::Sprite* anim = NodeHelper::CreateFrameAnim("publish/accountSystem/to_login_000", 7, 0.1f,
+                                                            nullptr, 1000000000u, ".png", false);
             if (anim) {
                 anim->setScale(1.f);
                 anim->setAnchorPoint(eng::Vec2(0, 0));
@@ -425,8 +445,9 @@ void HallScene::initBtns() {
             password->setVisible(player->getPhoneNumber() > 0);
             password->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
                 if (type == eng::ui::Widget::TouchEventType::ENDED)
-                    AccountSystemUi::ShowAccountUi(AccountSystemUi::kSetPwd,
-                                                   std::to_string(DataManager::getInstance()->getPhoneNumber()));
+                    AccountSystemUi::ShowAccountUi(
+                        AccountSystemUi::kSetPwd,
+                        std::to_string(DataManager::getInstance()->getPhoneNumber()));
             });
         }
     }
@@ -457,7 +478,8 @@ void HallScene::commentUiOperation(int press) {
     DataManager* player = DataManager::getInstance();
     if (press == 0) {
         // The state read unsigned: a negative one counts as rated too.
-        if (comment->isVisible() && static_cast<unsigned>(player->getRatingState()) > 1) comment->setVisible(false);
+        if (comment->isVisible() && static_cast<unsigned>(player->getRatingState()) > 1)
+            comment->setVisible(false);
     } else if (press == 1) {
         if (player->getRatingPromptHandled() && comment->isVisible())
             comment->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);

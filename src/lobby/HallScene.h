@@ -107,8 +107,15 @@ public:
     // The rating button: press 0 hides it once the player has rated (state above 1); press 1 opens
     // the rating dialog as a tap does while the invitation flag is set.
     void commentUiOperation(int press);
-    // The feature bar: "Button_mall" opens the shop as a tap does.
+    // The feature bar (built by init): "Button_mall" opens the shop as a tap does; every bar
+    // dialog but the named one is hidden.
+    void initSubUI();
     void openMall() { m_subUi.openMall(); }
+    void closeSubUIBut(const std::string& name) { m_subUi.closeSubUIBut(name); }
+    // The online gift and the chat bar (built by init); held-back chat lines join the waiting ones.
+    void initOnlineGift();
+    void initEditView();
+    void dealDelayMsg() { m_chatBar.dealDelayMsg(); }
     HallSubUI& getSubUi() { return m_subUi; }
     HallOnlineGift& getOnlineGift() { return m_onlineGift; }
     HallChatBar& getChatBar() { return m_chatBar; }

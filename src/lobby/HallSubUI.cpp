@@ -260,7 +260,8 @@ void HallSubUI::onRelease(size_t index) {
 }
 
 void HallSubUI::openMall() {
-    auto* mall = m_root ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(m_root, "Button_mall"))
-                        : nullptr;
+    auto* mall =
+        m_root ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(m_root, "Button_mall"))
+               : nullptr;
     if (mall) mall->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
 }

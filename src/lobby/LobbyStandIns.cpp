@@ -25,7 +25,8 @@ void registerLobbyStandIns() {
         };
     if (!hall.setGainCoinCallbacks)
         hall.setGainCoinCallbacks = [](eng::Node* dialog, const GainCoinCallbacks& callbacks) {
-            if (auto* standIn = dynamic_cast<HallDialogStandIn*>(dialog)) standIn->setCoinCallbacks(callbacks);
+            if (auto* standIn = dynamic_cast<HallDialogStandIn*>(dialog))
+                standIn->setCoinCallbacks(callbacks);
         };
 }
 

@@ -6,16 +6,16 @@
 #include <sstream>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "engine/Clock.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "core/DeviceManager.h"
 #include "lobby/BindPhoneUI.h"
 #include "lobby/FieldMirror.h"
-#include "ui/RichText.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {

@@ -31,8 +31,8 @@ class HallBarTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        for (const char* file : {"publish/HallUi_1_new.csb", "publish/MoreUi_1_new.csb", "publish/AccountUi_1_new.csb",
-                                 "publish/UI_new/404.png"})
+        for (const char* file : {"publish/HallUi_1_new.csb", "publish/MoreUi_1_new.csb",
+                                 "publish/AccountUi_1_new.csb", "publish/UI_new/404.png"})
             writeFile(std::string("res/") + file, bundled(file));
         DataManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();

@@ -132,7 +132,9 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
                  {"Button_comment", "Panel_comment", HallScene::kCommentHold},
                  {"Button_mail", "Panel_mail", -1},
                  {"Button_activity", "Panel_activity", -1}};
-    ServiceRegistry::get().hall.createRankUI = []() -> eng::Node* { return HallDialogStandIn::create("rank"); };
+    ServiceRegistry::get().hall.createRankUI = []() -> eng::Node* {
+        return HallDialogStandIn::create("rank");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         HallDialogStandIn* dialog = openFromBar(c.button, c.panel);
@@ -157,7 +159,8 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
     EXPECT_FALSE(hall_->isCoinHeld(HallScene::kLotteryHold));
     // The online gift: its dialog made on the first opening, with the gift's hold.
     hall_->getOnlineGift().openDialog();
-    auto* gift = dynamic_cast<HallDialogStandIn*>(NodeHelper::GetChildByNameRecursion(hall_, "Panel_online_gift"));
+    auto* gift =
+        dynamic_cast<HallDialogStandIn*>(NodeHelper::GetChildByNameRecursion(hall_, "Panel_online_gift"));
     ASSERT_NE(gift, nullptr);
     ASSERT_TRUE(gift->getCoinCallbacks().start);
     gift->getCoinCallbacks().start();

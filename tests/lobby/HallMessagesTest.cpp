@@ -5,8 +5,8 @@
 
 #include "LobbyFixture.h"
 #include "engine/KeyCodes.h"
-#include "engine/ui/Text.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
 #include "lobby/LobbyStandIns.h"
 #include "support/LinkCapture.h"
@@ -152,8 +152,7 @@ TEST_F(HallMessagesTest, QuickStartIsHiddenAndSendsOnlyAtTheEndOfItsTimeline) {
     runFrames(2, 0.f);
     EXPECT_EQ(pipe_->sent.size(), before);  // the layout has no "quickstart" timeline
     ASSERT_TRUE(eng::TimelineManager::getInstance()->loadFromJson(
-        HallScene::kLayoutName,
-        R"({"animations":[{"name":"quickstart","startFrame":0,"endFrame":30}]})"));
+        HallScene::kLayoutName, R"({"animations":[{"name":"quickstart","startFrame":0,"endFrame":30}]})"));
     quick->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
     runFrames(2, 0.1f);
     EXPECT_EQ(pipe_->sent.size(), before);

@@ -65,7 +65,8 @@ TEST_F(HallTest, TheAccountButtonsShowForOwnAccountsByThePhoneAndOpenTheAccountD
         int authChannel;
         const char* phone;
         bool panel, bind, password;
-    } cases[] = {{0, "0", true, true, false}, {0, "13800000000", true, false, true}, {3, "0", false, true, false}};
+    } cases[] = {
+        {0, "0", true, true, false}, {0, "13800000000", true, false, true}, {3, "0", false, true, false}};
     for (int i = 0; i < 7; ++i) {
         const std::string frame = "publish/accountSystem/to_login_000" + std::to_string(i) + ".png";
         roots_.write("res/" + frame, bundled(frame));
@@ -85,10 +86,12 @@ TEST_F(HallTest, TheAccountButtonsShowForOwnAccountsByThePhoneAndOpenTheAccountD
         ASSERT_EQ(effect->getChildrenCount(), 1u);
         EXPECT_GT(effect->getChildren().front()->getNumberOfRunningActions(), 0u);  // the frame animation
     }
-    auto* password = NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_setpassword");
+    auto* password =
+        NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_setpassword");
     password->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
     runFrames(1, 0.f);
-    auto* dialog = dynamic_cast<AccountSystemUi*>(HallScene::GetCurInstance()->getChildByTag(AccountSystemUi::kTag));
+    auto* dialog =
+        dynamic_cast<AccountSystemUi*>(HallScene::GetCurInstance()->getChildByTag(AccountSystemUi::kTag));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getUiType(), AccountSystemUi::kSetPwd);
 }

@@ -14,10 +14,10 @@
 #include "engine/ui/TextField.h"
 #include "lobby/AccountUI.h"
 #include "lobby/FieldMirror.h"
-#include "ui/RichText.h"
 #include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
