@@ -13,6 +13,7 @@ void registerHallStandIns() {
     hall.pay = [](const GoodsManager::GoodsInfo& goods) { PayManager::getInstance()->pay(goods); };
     hall.getNeedPayChannel = [] { return PayManager::getInstance()->getNeedPayChannel() ? 1 : 0; };
     hall.setChannelCode = [](const char* code) { PayManager::getInstance()->setChannelCode(code); };
+    hall.setNeedPayChannel = [](bool need) { PayManager::getInstance()->setNeedPayChannel(need); };
     hall.isChinaMobile = [] { return PayManager::getInstance()->isChinaMobile(); };
     hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
     hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
@@ -53,6 +54,16 @@ void registerHallStandIns() {
     };
     hall.paySuccClose = [] { PaySuccUI::getInstance()->close(); };
     hall.paySuccDialog = []() -> eng::Node* { return PaySuccUI::getInstance(); };
+    // The hall bar's dialogs made here: the shop, embedded without its backdrop; every other name
+    // goes to what was registered before (the lobby's stand-ins until those dialogs exist).
+    hall.createHallDialog = [earlier = hall.createHallDialog](const std::string& name) -> eng::Node* {
+        if (name == "Panel_mall") {
+            MallUI* mall = MallUI::create();
+            if (mall) mall->isModalDialog(false);
+            return mall;
+        }
+        return earlier ? earlier(name) : nullptr;
+    };
     hall.chatRoomScene = []() -> eng::Scene* { return ChatRoomScene::getInstance(); };
     hall.newChatRoomScene = []() -> eng::Scene* { return NewChatRoomScene::getInstance(); };
 }

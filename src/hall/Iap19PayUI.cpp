@@ -260,6 +260,15 @@ void Iap19PayUI::resetEditText(eng::ui::TextField* field) {
     if (!field) return;
     field->setString("");
     field->setCursorPosition(0);
+    // The shown text goes too, and the cursor back to the start.
+    eng::Node* layout = field->getParent();
+    eng::Node* container = layout ? layout->getChildByName("container") : nullptr;
+    if (auto* label =
+            container ? dynamic_cast<RichTextUI*>(container->getChildByName("cellName")) : nullptr) {
+        label->clearAll();
+        label->formatText();
+    }
+    if (eng::Node* cursor = field->getChildByName("cursorName")) cursor->setPositionX(kCursorStartX);
 }
 
 void Iap19PayUI::setPayInfo(std::map<std::string, std::string>& order) {

@@ -19,6 +19,8 @@ public:
     static constexpr int kCardTypes = 3;
     static constexpr int kMoveActionTag = 32;
     static constexpr float kSecondsPerPoint = 0.0005f;
+    // Where an emptied field's cursor stands.
+    static constexpr float kCursorStartX = 4.f;
 
     static Iap19PayUI* create();
     ~Iap19PayUI() override;

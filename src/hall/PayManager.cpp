@@ -27,6 +27,7 @@
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -204,11 +205,34 @@ void PayManager::payApkUpdate(std::string url) {
                                            eng::Color3B(255, 255, 255));
             return;
         }
+        if (updater->isRunning()) {
+            // One download at a time: the running one keeps its owner and its dialog.
+            Log::log(Log::kWarn, "[PayManager] a package download is already running");
+            return;
+        }
         const std::string path = DM::DeviceManager::getInstance()->getUpdateApkPath();
+        showDownloadProgress();
         updater->setEndCallback(&PayManager::onPackageDownloaded);
         updater->downloadAndUpdateGame(url, path);
     });
     box->open();
+}
+
+void PayManager::showDownloadProgress() {
+    eng::Scene* scene = runningScene();
+    if (!scene) return;
+    UpdateResUI* progress = UpdateResUI::create(UpdateResUI::UP_APK);
+    if (!progress) return;
+    // Shown in place: no transition.
+    const eng::Size& win = eng::Director::getInstance()->getWinSize();
+    const eng::Vec2 centre(win.width / 2, win.height / 2);
+    progress->setSwitchAnimType(UIBase::kNone);
+    progress->setDestPos(centre);
+    progress->setPosition(centre);
+    progress->setVisible(false);
+    progress->open();
+    progress->setTag(kDownloadTag);
+    scene->addChild(progress, kDownloadZOrder);
 }
 
 void PayManager::onPackageDownloaded(bool ok, const std::string& file, const std::string& address) {
@@ -259,6 +283,11 @@ void PayManager::onGetPayOrder(const KConnectProto::packs&, const CSProto::packs
     unlock(kPayLock);
     const auto& answer = game.Body<CSProto::CMD_PAYCENTER_GEN_ORDERSC>();
     if (answer.stop != 0 || answer.chargePlatform == kAppStorePlatform) return;
+    // Without its id an order can be neither credited nor reconciled: nothing is paid for it.
+    if (textOf(answer.innerOrderId.View()).empty()) {
+        Log::log(Log::kWarn, "[PayManager] onGetPayOrder : order without an id ignored");
+        return;
+    }
     OrderRecord order = buildOrderRecord(answer);
     // Only the keys: the values are order data.
     for (const auto& entry : order)
@@ -359,6 +388,7 @@ void PayManager::remember(std::vector<std::string>& list, const std::string& ord
 
 void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
     const std::string orderId = textOf(notice.orderId.View());
+    if (orderId.empty()) return;  // names no order
     auto it = std::find(m_requestOrderIds.begin(), m_requestOrderIds.end(), orderId);
     if (it != m_requestOrderIds.end()) {
         m_requestOrderIds.erase(it);

@@ -77,6 +77,8 @@ private:
     void onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice);
     void onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAYSC& answer);
     void openChooser(eng::Node* chooser, int goodsId, int animType);
+    // The package-download progress over the running scene.
+    static void showDownloadProgress();
     static void remember(std::vector<std::string>& list, const std::string& orderId);
 
     std::string m_channelCode;

@@ -193,10 +193,11 @@ void YSDKTypeSelectUi::updatePayItems(int goodsId) {
     auto* model = NodeHelper::find<eng::ui::Widget>(root, "Panel_def");
     if (model) model->setVisible(true);
     GoodsManager* table = GoodsManager::getInstance();
+    // The goods' line heads the chooser (the rows keep only their button).
     if (const GoodsManager::GoodsInfo* goods = table->getGoodsInfo(goodsId)) {
-        if (auto* title = NodeHelper::find<eng::ui::Text>(model, "Label_title"))
+        if (auto* title = NodeHelper::find<eng::ui::Text>(root, "Label_title"))
             title->setString(goods->title + " x 1");
-        if (auto* money = NodeHelper::find<eng::ui::Text>(model, "Label_money")) {
+        if (auto* money = NodeHelper::find<eng::ui::Text>(root, "Label_money")) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "\xC2\xA5%.2f", goods->price / 100.0);
             money->setString(buffer);

@@ -613,9 +613,9 @@ void MsgHelper::SendIap19PayRequest(uint8_t cardType, const std::string& cardNum
     copyText(body.innerOrderId, innerOrderId);
     body.goodsId = goodsId;
     copyText(body.privateInfo, privateInfo);
-    Log::log(Log::kDebug,
-             "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, privateInfo = %s, order = %s",
-             cardType, goodsId, privateInfo.c_str(), innerOrderId.c_str());
+    // The private info is order data: only the order id is named.
+    Log::log(Log::kDebug, "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, order = %s", cardType,
+             goodsId, innerOrderId.c_str());
     // The card texts go out masked with the order id, byte by byte in turn. Without an order id
     // there is nothing to mask with, and the request is not sent.
     const unsigned keyLength = body.innerOrderId.len;

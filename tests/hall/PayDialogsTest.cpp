@@ -8,11 +8,13 @@
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "hall/HallStandIns.h"
 #include "hall/Iap19PayUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
@@ -22,6 +24,7 @@
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -240,6 +243,11 @@ TEST_F(PayDialogsTest, TheUcChooserLabelsItsRowsAndTheYsdkChooserMapsPlatformsTo
               "\xC2\xA5"
               "6.00");
     EXPECT_EQ(textOf(ysdk->getRootWidget(), "Label_title"), "a x 1");
+    // The goods' line stays in sight once the template is hidden.
+    auto* title = NodeHelper::find<eng::ui::Text>(ysdk->getRootWidget(), "Label_title");
+    bool shown = true;
+    for (eng::Node* n = title; n && n != ysdk; n = n->getParent()) shown = shown && n->isVisible();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PayDialogsTest, TheCardFormTakesEachTypesLengthsAndSendsTheTypePlusOne) {
@@ -340,6 +348,16 @@ TEST_F(PayDialogsTest, TheSuccessDialogShowsTwoRowsALineAndTheCoinFigure) {
     EXPECT_EQ(textOf(root, "Label_rankinfo"), "rank 4");
     runSeconds(1.2);
     EXPECT_EQ(NodeHelper::find<eng::ui::TextAtlas>(root, "AtlasLabel_total")->getString(), "170000");
+
+    // Gains that fill no row: nothing gained, and entries past the last item row ignored.
+    info.gains.assign(dialog->getCfg().size(), 0);
+    info.gains.push_back(70000);
+    info.gains.push_back(80000);
+    dialog->setPaySucc(info);
+    size_t shown = 0;
+    for (eng::Node* child : panel->getChildren()) shown += child->isVisible();
+    EXPECT_EQ(shown, 0u);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(root, "Panel_totalcoin")->isVisible());
 }
 
 TEST_F(PayDialogsTest, TheSuccessButtonsRunTheCoinCallbackAndTheDetailsEventOnceLater) {
@@ -417,6 +435,50 @@ TEST_F(PayDialogsTest, TypedCardTextStopsAtTheTypesLengthAndTheCursorFollowsIt) 
     EXPECT_GT(cursor->getPositionX(), start);
     password->detachWithIME();
     EXPECT_FALSE(cursor->isVisible());
+
+    // Another card type empties the shown text as well and puts the cursor back.
+    auto* shown =
+        dynamic_cast<RichTextUI*>(NodeHelper::GetChildByNameRecursion(password->getParent(), "cellName"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->getElements().empty());
+    ASSERT_TRUE(eng::ui::simulateClick(NodeHelper::find<eng::ui::CheckBox>(form->getRootWidget(), "item2")));
+    EXPECT_TRUE(shown->getElements().empty());
+    EXPECT_FLOAT_EQ(cursor->getPositionX(), Iap19PayUI::kCursorStartX);
+}
+
+TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
+    ServiceRegistry::get().clear();
+    HallServices& hall = ServiceRegistry::get().hall;
+    std::vector<std::string> earlier;
+    hall.createHallDialog = [&earlier](const std::string& name) -> eng::Node* {
+        earlier.push_back(name);
+        return nullptr;
+    };
+    registerHallStandIns();
+
+    callService(hall.setNeedPayChannel, false);
+    EXPECT_FALSE(PayManager::getInstance()->getNeedPayChannel());
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 0);
+    callService(hall.setNeedPayChannel, true);
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
+
+    // The bar's shop comes without its backdrop and holds the flag off while it is open.
+    auto* mall = dynamic_cast<MallUI*>(callService(hall.createHallDialog, std::string("Panel_mall")));
+    ASSERT_NE(mall, nullptr);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(mall->getRootWidget(), "Panel_bg")->isVisible());
+    auto* modal = dynamic_cast<MallUI*>(callService(hall.createMallUI));
+    ASSERT_NE(modal, nullptr);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(modal->getRootWidget(), "Panel_bg")->isVisible());
+    scene_->addChild(mall);
+    mall->open();
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 0);
+    mall->close();
+    EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
+    EXPECT_TRUE(earlier.empty());
+    // Names the hall has no dialog for yet go to the earlier registration.
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_mail")), nullptr);
+    EXPECT_EQ(earlier, (std::vector<std::string>{"Panel_mail"}));
+    ServiceRegistry::get().clear();
 }
 
 }  // namespace

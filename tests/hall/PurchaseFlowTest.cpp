@@ -5,7 +5,12 @@
 // loading locks end released.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "core/FileHelper.h"
 #include "core/GoodsManager.h"
 #include "core/PluginLoader.h"
@@ -19,12 +24,14 @@
 #include "hall/PayTypeSelectUi.h"
 #include "hall/WebUi.h"
 #include "net/GameUpdater.h"
+#include "peers/TestHttpServer.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 
@@ -64,6 +71,8 @@ protected:
         scene_ = runScene();
     }
     void TearDown() override {
+        finishDownload();  // no test leaves a package download behind
+        GameUpdater::getInstance()->setEndCallback(nullptr);
         PayManager::getInstance()->resetForTest();
         platform::PluginHost::getInstance().reset();
         platform::JavaHost::getInstance().reset();
@@ -72,6 +81,15 @@ protected:
         GoodsManager::getInstance()->reloadCfg();
     }
 
+    // Steps frames (1 ms apart, for the download worker) until no package download runs; bounded.
+    // Before each frame, when given, runs the check.
+    static void finishDownload(const std::function<void()>& eachFrame = nullptr) {
+        for (int i = 0; i < 30000 && GameUpdater::getInstance()->isRunning(); ++i) {
+            if (eachFrame) eachFrame();
+            director()->step(kFrameDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     static CSProto::packs orderAnswer(int platform, const char* orderId, int goodsId = kGoods,
                                       uint8_t stop = 0) {
         CSProto::packs p{};
@@ -144,6 +162,7 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         Notice notice;
         bool reported;     // 1602 sent and the charge request reported
         size_t successes;  // charge successes reported
+        bool withoutId = false;
     };
     const Case cases[] = {
         {"pays, notice after", platform::PluginAnswer::success(), 1, 0, kNoticeAfter, true, 1},
@@ -155,6 +174,7 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         {"stop byte", platform::PluginAnswer::success(), 1, 1, kNoNotice, false, 0},
         {"app-store platform", platform::PluginAnswer::success(), 156, 0, kNoNotice, false, 0},
         {"unknown platform", platform::PluginAnswer::success(), 77, 0, kNoNotice, false, 0},
+        {"order without an id", platform::PluginAnswer::success(), 1, 0, kNoticeAfter, false, 0, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -162,7 +182,8 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
         PayManager::getInstance()->resetForTest();
         platform::AnalyticsSink::getInstance().clearRecords();
         platform::PluginHost::getInstance().setPayAnswer("IAPAlipay", c.answer);
-        const std::string orderId = "order-" + std::to_string(++n);
+        platform::PluginHost::getInstance().clearCalls();
+        const std::string orderId = c.withoutId ? "" : "order-" + std::to_string(++n);
         order();
         if (c.notice == kNoticeBefore) inject(chargeNotice(orderId.c_str()));
         inject(orderAnswer(c.platform, orderId.c_str(), kGoods, c.stop));
@@ -183,6 +204,10 @@ TEST_F(PurchaseFlowTest, EveryOrderPathReportsOnceAndReleasesItsLocks) {
             EXPECT_TRUE(platform::AnalyticsSink::getInstance().recordsOf("onChargeRequest").empty());
         }
         EXPECT_EQ(chargeSuccesses(), c.successes);
+        if (c.withoutId) {
+            EXPECT_TRUE(platform::PluginHost::getInstance().callsOf("pay").empty());  // nothing paid
+            EXPECT_TRUE(PayManager::getInstance()->getSuccOrderIds().empty());        // its notice names none
+        }
         if (c.answer.answers) {
             EXPECT_TRUE(locksReleased());
         }
@@ -342,26 +367,141 @@ TEST_F(PurchaseFlowTest, AGoodsWithoutAChosenPluginOpensTheChooserAndItsButtonOr
     EXPECT_EQ(topDialog<PayTypeSelectUi>(), nullptr);
 }
 
-TEST_F(PurchaseFlowTest, TheFullPackageIsInstalledOnlyWhenItsDigestMatches) {
-    const std::string package = "the full package bytes";
+TEST_F(PurchaseFlowTest, ThePluginListPicksAChooserTheDirectOrderOrThePackageOffer) {
+    enum Outcome { kYsdk, kUc, kGeneral, kOrder, kOffer };
+    struct Case {
+        const char* name;
+        const char* plugins;  // the platform's list, "_" between names
+        bool directBit;       // function bit 30
+        bool packageUrl;
+        Outcome outcome;
+        size_t rows;  // rows of the general chooser
+    };
+    const Case cases[] = {
+        {"YSDK before UC", "x_ysdkpayselect_ucpayselect", false, false, kYsdk, 0},
+        {"UC first", "alipay_ucpayselect_ysdkpayselect", true, true, kUc, 0},
+        {"one plug-in, bit 30", "alipay", true, false, kOrder, 0},
+        {"one plug-in, no bit 30", "alipay", false, false, kGeneral, 1},
+        {"one plug-in, no bit 30, package address", "alipay", false, true, kGeneral, 1},
+        {"no plug-ins, package address", "", true, true, kOffer, 0},
+        {"no plug-ins, no package address", "", false, false, kGeneral, 0},
+    };
+    const int payType = DM::DeviceManager::getInstance()->getPayType();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runScene();
+        scene_ = director()->getRunningScene();
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPluginsName",
+                                                    "()Ljava/lang/String;", std::string(c.plugins));
+        PluginLoader::getInstance()->resetForTest();
+        GoodsManager::getInstance()->reloadCfg();
+        DataManager::getInstance()->setFuncMask(c.directBit ? 0x40000000LL : 0);
+        writeFile("res/config/functionCfg_" + std::to_string(payType) + ".ini",
+                  c.packageUrl
+                      ? "[" + std::to_string(payType) + "]\nmall_apk_url=http://127.0.0.1:1/full.apk\n"
+                      : std::string());
+        LoadingUI::GetInstance()->lock("pay", "", PayManager::kLockMs, nullptr);  // as a chooser's tap
+        PayManager::getInstance()->pay(kGoods, "");
+        auto sent = sentPackets();
+        EXPECT_EQ(sent.size(), c.outcome == kOrder ? 1u : 0u);
+        EXPECT_EQ(topDialog<YSDKTypeSelectUi>() != nullptr, c.outcome == kYsdk);
+        EXPECT_EQ(topDialog<UcPayTypeSelectUi>() != nullptr, c.outcome == kUc);
+        EXPECT_EQ(topDialog<MsgBoxUI>() != nullptr, c.outcome == kOffer);
+        PayTypeSelectUi* general = topDialog<PayTypeSelectUi>();
+        EXPECT_EQ(general != nullptr, c.outcome == kGeneral);
+        if (general) {
+            auto* list = NodeHelper::find<eng::ui::ListView>(general->getRootWidget(), "pay_items");
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->getItems().size(), c.rows);
+        }
+        // The UC and YSDK choosers release the lock a chooser's tap took; the others leave it.
+        EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("pay") == 0, c.outcome == kYsdk || c.outcome == kUc);
+        LoadingUI::resetForTest();
+    }
+}
+
+TEST_F(PurchaseFlowTest, ThePackageDownloadShowsItsProgressAndInstallsOnlyTheAnnouncedPackage) {
+    peers::TestHttpServer server;
+    ASSERT_GT(server.start(), 0);
+    const std::string package(64000, 'p');
+    server.setFileAnswers("/full.apk", {peers::HttpFileAnswer::slow(package, 4000, 5)});
+    server.setFileAnswers("/gone.apk", {peers::HttpFileAnswer::status404()});
     unsigned char digest[16];
     char hex[33] = {};
     FileHelper::CalcFileMd5(package.data(), package.size(), digest, hex);
-    for (bool matching : {true, false}) {
-        SCOPED_TRACE(matching ? "matching digest" : "other digest");
+    const std::string path = dir_ + "w/full.apk";
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
+                                                "()Ljava/lang/String;", path);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string digest;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"matching digest", "/full.apk", hex, true},
+        {"other digest", "/full.apk", "00112233445566778899aabbccddeeff", false},
+        {"no digest announced", "/full.apk", "", false},
+        {"download fails", "/gone.apk", hex, false},
+    };
+    const eng::Size& win = director()->getWinSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         platform::JavaHost::getInstance().clearCalls();
-        DataManager::getInstance()->setInstallApkMd5(matching ? hex : "00112233445566778899aabbccddeeff");
-        PayManager::getInstance()->payApkUpdate("http://127.0.0.1:1/full.apk");
+        DataManager::getInstance()->setInstallApkMd5(c.digest);
+        const std::string url = server.url(c.file);
+        PayManager::getInstance()->payApkUpdate(url);
         MsgBoxUI* box = topDialog<MsgBoxUI>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getRichContent(), "get the full package");
-        box->close();
-        writeFile("w/full.apk", package);
-        const std::string path = dir_ + "w/full.apk";
-        PayManager::onPackageDownloaded(true, path, "http://127.0.0.1:1/full.apk");
-        EXPECT_EQ(javaCalls("installApk"), matching ? 1u : 0u);
-        EXPECT_EQ(javaCalls("openUrl"), matching ? 0u : 1u);
+        box->pressButton(MsgBoxUI::kUpdate);
+
+        // The progress dialog of the package kind, in place at the window centre.
+        eng::RefPtr<UpdateResUI> progress =
+            dynamic_cast<UpdateResUI*>(scene_->getChildByTag(PayManager::kDownloadTag));
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->getType(), UpdateResUI::UP_APK);
+        EXPECT_EQ(progress->getLocalZOrder(), PayManager::kDownloadZOrder);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->getPosition(), eng::Vec2(win.width / 2, win.height / 2));
+        EXPECT_TRUE(GameUpdater::getInstance()->isRunning());
+
+        // It follows the download while it runs, and goes with the download's end.
+        int shownBytes = 0;
+        finishDownload([&] {
+            if (progress->getParent() == scene_) shownBytes = progress->getCurUpdatedBytes();
+        });
+        ASSERT_FALSE(GameUpdater::getInstance()->isRunning());
+        EXPECT_EQ(progress->getParent(), nullptr);
+        EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+        if (std::string(c.file) == "/full.apk") {
+            EXPECT_GT(shownBytes, 0);
+            EXPECT_EQ(progress->getCurUpdatedBytes(), 64000);
+            EXPECT_EQ(progress->getTotalNeedUpdateBytes(), 64000);
+        }
+        EXPECT_EQ(javaCalls("installApk"), c.installed ? 1u : 0u);
+        EXPECT_EQ(javaCalls("openUrl"), c.installed ? 0u : 1u);
     }
+}
+
+TEST_F(PurchaseFlowTest, ASecondPackageOfferLeavesTheRunningDownloadItsDialogAndItsOwner) {
+    peers::TestHttpServer server;
+    ASSERT_GT(server.start(), 0);
+    server.setFileAnswers("/slow.apk", {peers::HttpFileAnswer::slow(std::string(3000, 's'), 1000, 50)});
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getUpdateApkFilePath",
+                                                "()Ljava/lang/String;", dir_ + "w/slow.apk");
+    int ownerEnds = 0;
+    GameUpdater* updater = GameUpdater::getInstance();
+    updater->setEndCallback([&](bool, const std::string&, const std::string&) { ++ownerEnds; });
+    ASSERT_TRUE(updater->downloadAndUpdateGame(server.url("/slow.apk"), dir_ + "w/slow.apk"));
+    PayManager::getInstance()->payApkUpdate(server.url("/slow.apk"));
+    MsgBoxUI* box = topDialog<MsgBoxUI>();
+    ASSERT_NE(box, nullptr);
+    box->pressButton(MsgBoxUI::kUpdate);
+    EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+    finishDownload();
+    EXPECT_EQ(ownerEnds, 1);
+    EXPECT_EQ(server.hits("/slow.apk"), 1);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
+#include "ui/UIBase.h"
 #include "ui/WebImage.h"
 #include "ui/NewGuide.h"
 #include "ui/ToastUI.h"
@@ -477,14 +478,27 @@ void SlotScene::popExitMsgBox() {
 }
 
 void SlotScene::openMall() {
-    if (getChildByName("Panel_mall")) return;
-    auto& hall = ServiceRegistry::get().hall;
-    if (!hall.createMallUI) return;
-    eng::Node* mall = hall.createMallUI();
-    if (!mall) return;
-    // The payment manager keeps its own selling-screen code for the rooms.
-    mall->setName("Panel_mall");
-    addChild(mall, 100);
+    HallServices& hall = ServiceRegistry::get().hall;
+    eng::Node* mall = getChildByName("Panel_mall");
+    if (!mall) {
+        mall = callService(hall.createMallUI);
+        if (!mall) return;
+        const eng::Size& win = eng::Director::getInstance()->getWinSize();
+        const eng::Vec2 centre(win.width / 2, win.height / 2);
+        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
+            dialog->setSwitchAnimType(UIBase::kNone);
+            dialog->setDestPos(centre);
+        }
+        mall->setPosition(centre);
+        mall->setName("Panel_mall");
+        addChild(mall, 100);
+    }
+    // The rooms' recharge buttons sell under code "009".
+    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
+    if (auto* dialog = dynamic_cast<UIBase*>(mall))
+        dialog->open();
+    else
+        mall->setVisible(true);
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
