@@ -144,8 +144,6 @@ struct HallServices {
     std::function<eng::Node*(const std::string& panelName)> createHallDialog;
     // Gives a hall dialog the coin effect callbacks (nothing for a dialog that pays none).
     std::function<void(eng::Node* dialog, const GainCoinCallbacks& callbacks)> setGainCoinCallbacks;
-    // The shop opened inside the hall's bar is not modal.
-    std::function<void(eng::Node* mall, bool modal)> mallIsModalDialog;
     std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
     std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
     // The payment-success dialog.

@@ -18,9 +18,6 @@ void registerHallStandIns() {
     hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
     hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
     hall.createMallUI = []() -> eng::Node* { return MallUI::create(); };
-    hall.mallIsModalDialog = [](eng::Node* node, bool modal) {
-        if (auto* mall = dynamic_cast<MallUI*>(node)) mall->isModalDialog(modal);
-    };
     hall.createGMUI = [](long long id, const std::string& name, int vip,
                          const std::string& text) -> eng::Node* { return GMUI::create(id, name, vip, text); };
     hall.createRankUI = []() -> eng::Node* { return RankUI::create(); };

@@ -153,8 +153,8 @@ eng::Node* HallSubUI::createDialog(const std::string& name) {
     eng::Node* dialog = nullptr;
     eng::Vec2 at = centreOf(m_subPanel);
     if (name == "Panel_mall") {
-        dialog = callService(hall.createMallUI);
-        if (dialog) callService(hall.mallIsModalDialog, dialog, false);
+        // The hall services' shop, embedded in the bar without its backdrop.
+        dialog = callService(hall.createHallDialog, name);
         at += eng::Vec2(0, 8);
     } else if (name == "Panel_rank") {
         dialog = callService(hall.createRankUI);

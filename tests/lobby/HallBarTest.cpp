@@ -42,7 +42,6 @@ protected:
         hall.getNeedPayChannel = [this] { return need_ ? 1 : 0; };
         hall.setChannelCode = [this](const char* code) { codes_.push_back(code); };
         hall.setNeedPayChannel = [this](bool need) { need_ = need; };
-        hall.createMallUI = []() -> eng::Node* { return HallDialogStandIn::create("shop"); };
         scene_ = runScene();
         root_ = NodeHelper::CreateWidgetFromFile("publish/HallUi_1_new.csb");
         ASSERT_NE(root_, nullptr);
