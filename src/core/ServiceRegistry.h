@@ -162,8 +162,8 @@ struct HallServices {
     std::function<eng::Scene*()> newChatRoomScene;
 };
 
-// What the fishing game reads of the player that the player state does not keep yet: the
-// more-games flag (1 when player attribute 30 of the role information is 0; empty slot: 0).
+// What the fishing game reads of the player: the more-games flag (1 when player attribute 30 of the
+// role information is 0; the game fills it from the player state when installed; empty slot: 0).
 struct FishingServices {
     std::function<int()> moreGameFlag;
 };

@@ -1,6 +1,8 @@
 #include "fishing/FishingModule.h"
 
+#include "core/DataManager.h"
 #include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
 #include "fishing/state/GameCenter.h"
@@ -55,4 +57,9 @@ void installFishingModule() {
     hooks.getBaseScene = fishing::getBaseScene;
     hooks.setRoomType = fishing::setRoomType;
     setFishingEntryHooks(std::move(hooks));
+    // "more_game" of the long shoot request: 1 when player attribute 30 is 0, which the player state
+    // keeps as the hall's prize panel being allowed.
+    ServiceRegistry::get().fishing.moreGameFlag = [] {
+        return DataManager::getInstance()->getHallPrizePanelAllowed() ? 1 : 0;
+    };
 }

@@ -1,7 +1,7 @@
 // The fishing game's entry points as the hall and the server link reach them: one-time set-up, the
 // room type, the first scene, whether the game is up and its exit. installFishingModule() registers
 // the game behind core/FishingEntry (BY_InScene, BY_ExitGame, BY_GetBaseScene, BY_SetRoomType),
-// which the app does at start-up.
+// which the app does at start-up, and fills the registry slot of the player's more-games flag.
 #pragma once
 
 #include "core/FishingEntry.h"

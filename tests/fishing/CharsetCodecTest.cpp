@@ -53,6 +53,19 @@ TEST(CharsetCodecTest, DecodesEachSetWithItsResynchronisationRules) {
         {"gb18030 supplementary pair", "GB18030", "\x90\x30\x81\x30", {0xD800, 0xDC00}},
         {"gb18030 two-byte code", "GB18030", "\xC4\xE3", {0x4F60}},
         {"gb2312 as euc-cn", "GB2312", "\xC4\xE3\xBA\xC3", {0x4F60, 0x597D}},
+        {"gb18030 lone lead byte at the end marked", "GB18030", "A\xC4", {'A', 0xFFFD}},
+        {"gb18030 broken four-byte code restarts after the lead",
+         "GB18030",
+         "\x81\x30"
+         "A",
+         {0xFFFD, '0', 'A'}},
+        {"gb2312 lone lead byte at the end dropped", "GB2312", "A\xC4", {'A'}},
+        {"gb2312 bad trail restarts after the lead",
+         "GB2312",
+         "\xC4"
+         "A",
+         {0xFFFD, 'A'}},
+        {"gb2312 byte outside its lead range", "GB2312", "\x81\xA1\xA1", {0xFFFD, 0x3000}},
         {"utf-8 byte-order mark skipped",
          "UTF-8",
          "\xEF\xBB\xBF"

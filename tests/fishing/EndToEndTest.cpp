@@ -6,6 +6,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "FishingFixture.h"
 #include "core/ProcessSettings.h"
 #include "fishing/play/PlayLayers.h"
@@ -141,27 +144,98 @@ TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
     EXPECT_EQ(director()->getRunningScene(), hall);
 }
 
-TEST_F(EndToEndTest, AServerCloseReturnsToTheConnectScreenAndTheTipReconnects) {
+TEST_F(EndToEndTest, ALinkLostInPlayReturnsToTheConnectScreenAndTheTipReconnects) {
+    // A close from the server, then a connection cut without one (an error): each takes the player
+    // back to the connect screen with tip 0, and the tip's button opens the link again, signs in
+    // again and re-enters the room.
     startServer();
     openGame();
     ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
-    server->closeAll(1000);
-    ASSERT_TRUE(waitFor([&] { return director()->getRunningScene() == connectScene; }));
-    HelloWorld* screen = HelloWorld::current();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->getTipsLayer(), nullptr);
-    EXPECT_TRUE(screen->getTipsLayer()->isVisible());
-    EXPECT_EQ(screen->getTipsLayer()->getTip(), 0);
-    EXPECT_EQ(GameCenter::getInstance()->m_fishLayer, nullptr);
-    EXPECT_FALSE(eng::Audio::getInstance().isBackgroundMusicPlaying());
+    const std::function<void()> ways[] = {[&] { server->closeAll(1000); }, [&] { server->dropAll(); }};
+    size_t visits = 1;
+    for (const auto& loseLink : ways) {
+        loseLink();
+        ASSERT_TRUE(waitFor([&] { return director()->getRunningScene() == connectScene; }));
+        HelloWorld* screen = HelloWorld::current();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->getTipsLayer(), nullptr);
+        EXPECT_TRUE(screen->getTipsLayer()->isVisible());
+        EXPECT_EQ(screen->getTipsLayer()->getTip(), 0);
+        EXPECT_EQ(GameCenter::getInstance()->m_fishLayer, nullptr);
+        EXPECT_FALSE(GameCenter::getInstance()->m_inPlayScene);
+        EXPECT_FALSE(eng::Audio::getInstance().isBackgroundMusicPlaying());
 
-    screen->getTipsLayer()->onButton();
-    ASSERT_TRUE(waitFor([&] { return server->countOf("auth") == 2 && playScene() != nullptr; }));
-    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
-    EXPECT_EQ(server->countOf("into_ship"), 2u);
+        screen->getTipsLayer()->onButton();
+        ++visits;
+        ASSERT_TRUE(waitFor([&] { return server->countOf("auth") == visits && playScene() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+        EXPECT_EQ(server->countOf("into_ship"), visits);
+        EXPECT_EQ(director()->getSceneCount(), 3u);
+    }
     BY_ExitGame();
     runFrames(2);
     EXPECT_EQ(director()->getRunningScene(), hall);
+}
+
+TEST_F(EndToEndTest, ALinkClosedOnTheConnectScreenLeavesItThereAndGoSignsInAgain) {
+    // The server closes once the player asked for the record, before any room.
+    startServer("get_user_info#1 close 1000\n" + std::string(peers::FishingServer::builtInScript()));
+    openGame();
+    GameCenter* gc = GameCenter::getInstance();
+    ASSERT_TRUE(waitFor([&] { return gc->m_offline; }));
+    runFrames(5);
+    EXPECT_EQ(director()->getRunningScene(), connectScene);
+    EXPECT_EQ(gc->jobCount(), 0u);
+    EXPECT_FALSE(gc->m_roomRequested);
+    HelloWorld* screen = HelloWorld::current();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->getGoButton()->isVisible());
+
+    screen->gofunc(nullptr);
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+    EXPECT_EQ(server->countOf("auth"), 2u);
+    EXPECT_EQ(SystemConst::getInstance()->getNetWorker()->socketsOpened(), 2);
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+}
+
+TEST_F(EndToEndTest, ASecondGoTapWhileTheRoomIsPendingPushesOnePlayScene) {
+    // The room answers come late, so the second tap signs in and asks for the room again meanwhile.
+    startServer(
+        "get_user_info send "
+        R"({"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0"})"
+        "\n"
+        "into_ship after 300 "
+        R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1"})"
+        "\n"
+        "into_ship#2 after 400 "
+        R"({"type":"marker"})"
+        "\n");
+    std::vector<std::string> received;
+    NetWorkWorker::traceHook() = [&](const std::string& dir, const std::string& text) {
+        if (dir == "recv") received.push_back(text);
+    };
+    openGame();
+    GameCenter* gc = GameCenter::getInstance();
+    ASSERT_TRUE(waitFor([&] { return server->countOf("into_ship") == 1; }));
+    ASSERT_EQ(playScene(), nullptr);
+    HelloWorld::current()->gofunc(nullptr);
+    ASSERT_TRUE(waitFor([&] { return server->countOf("into_ship") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !received.empty() && received.back() == R"({"type":"marker"})"; }));
+    runFrames(3);
+    EXPECT_EQ(
+        std::count_if(received.begin(), received.end(),
+                      [](const std::string& t) { return t.find("\"into_ship\"") != std::string::npos; }),
+        2);
+    ASSERT_NE(playScene(), nullptr);
+    EXPECT_EQ(director()->getSceneCount(), 3u);
+    EXPECT_EQ(gc->m_playScene, playScene());
+    EXPECT_EQ(server->countOf("auth"), 2u);
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+    EXPECT_EQ(director()->getSceneCount(), 1u);
 }
 
 TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects) {

@@ -39,7 +39,6 @@ protected:
         player->resetForTest();
         player->setBornId(880012);
         player->setAuthkey(authKey);
-        ServiceRegistry::get().fishing.moreGameFlag = [] { return 1; };
         installFishingModule();
     }
     void TearDown() override {

@@ -76,33 +76,43 @@ protected:
     }
 };
 
-TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeAndTheFunctionMask) {
-    long long disabled = 0;
+TEST_F(SendersTest, ShootTakesItsFormFromTheRoomTypeTheFunctionMaskAndAttributeThirty) {
+    // Attribute 30 of the role information: 0 offers more games ("more_game" "1"), anything else not.
     struct Case {
         int roomType;
         long long disabled;
-        bool longForm;
-        const char* prizePanel;
+        long long attribute30;
+        const char* expected;
     };
-    const Case cases[] = {{1, 0, false, ""},
-                          {2, 0, true, "1"},
-                          {3, 0, true, "1"},
-                          {2, 1LL << 38, false, ""},
-                          {3, 1LL << 36, true, "0"}};
+    const std::string head = R"({"type":"shoot","bullet_id":"b","direction":"0.000000","bullet_type":"10")";
+    const std::string tail = R"(,"ACTION_NAME":"USER_ACTION"})";
+    const Case cases[] = {
+        {1, 0, 0, ""},
+        {2, 0, 0, R"(,"more_game":"1","prize_panel":"1")"},
+        {3, 0, 1, R"(,"more_game":"0","prize_panel":"1")"},
+        {2, 1LL << 38, 0, ""},
+        {3, 1LL << 36, 0, R"(,"more_game":"1","prize_panel":"0")"},
+        {2, 1LL << 36, 7, R"(,"more_game":"0","prize_panel":"0")"},
+    };
     for (const Case& c : cases) {
         SystemConst::getInstance()->m_roomType = c.roomType;
-        disabled = c.disabled;
-        DataManager::getInstance()->setFuncMask(disabled);
+        DataManager* player = DataManager::getInstance();
+        player->setFuncMask(c.disabled);
+        const CSProto::PROPERTY attribute{30, c.attribute30};
+        player->updateAtt(&attribute, 1);
         POSTOFFICE::Send_Shoot(10, 0.f, "b");
         const auto texts = sentTexts();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].find("more_game") != std::string::npos, c.longForm) << texts[0];
-        if (c.longForm) {
-            EXPECT_NE(texts[0].find("\"more_game\":\"1\""), std::string::npos) << texts[0];
-            EXPECT_NE(texts[0].find(std::string("\"prize_panel\":\"") + c.prizePanel + "\""),
-                      std::string::npos);
-        }
+        EXPECT_EQ(texts[0], head + c.expected + tail) << "room type " << c.roomType;
     }
+    // An empty slot (the game not installed) offers no more games.
+    ServiceRegistry::get().fishing.moreGameFlag = nullptr;
+    SystemConst::getInstance()->m_roomType = 2;
+    DataManager::getInstance()->setFuncMask(0);
+    POSTOFFICE::Send_Shoot(10, 0.f, "b");
+    const auto texts = sentTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], head + R"(,"more_game":"0","prize_panel":"1")" + tail);
 }
 
 TEST_F(SendersTest, TorpedoRequestsOverTheirLengthAreNotSentAndIntoShipMarksTheRoom) {

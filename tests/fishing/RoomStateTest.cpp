@@ -155,6 +155,42 @@ TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
     EXPECT_EQ(fish->fish().size(), 0u);
 }
 
+TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
+    enterRoom();
+    const struct {
+        int real;
+        bool big;
+    } cases[] = {{5, false},  {79, false}, {80, true},  {100, true}, {150, false},
+                 {200, true}, {300, true}, {500, true}, {501, false}};
+    int n = 0;
+    eng::Node* last = nullptr;
+    for (const auto& c : cases) {
+        const std::string id = "k" + std::to_string(++n);
+        deal(R"({"type":"refresh_dragon","scene":"1","types":"r1","ids":")" + id + "\"}");
+        effect->clearCalls();
+        deal(R"({"type":"fish_dead","user_id":"u3","fish_id":")" + id + R"(","coin":"10","real_coin":")" +
+             std::to_string(c.real) + "\"}");
+        EXPECT_TRUE(effect->called("addCoin(10," + std::to_string(c.real) + ",")) << c.real;
+        EXPECT_EQ(effect->called("addBigCoin(10,"), c.big) << c.real;
+        if (!c.big) continue;
+        ASSERT_NE(effect->m_bigCoin, nullptr);
+        if (last) {
+            EXPECT_EQ(last->getParent(), nullptr) << "the earlier big coin is removed";
+            last->release();
+        }
+        last = effect->m_bigCoin;
+        last->retain();  // kept alive to look at once it is replaced
+    }
+    // A torpedo's big coin takes the place of a kill's.
+    ASSERT_NE(last, nullptr);
+    GameCenter::getInstance()->onYuLeiExplore(2, 700);
+    EXPECT_EQ(last->getParent(), nullptr);
+    last->release();
+    EXPECT_TRUE(effect->called("addBigCoin(700,2)"));
+    GameCenter::getInstance()->onYuLeiExplore(-1, 800);
+    EXPECT_FALSE(effect->called("addBigCoin(800"));
+}
+
 TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
     enterRoom();
     // Seat 2 faces the main seat 0: gun and bullet both at pi - d before the quarter turn.
@@ -209,6 +245,26 @@ TEST_F(RoomStateTest, RefreshBeforeThePlaySceneAddsNoFishAndReturnsRunNextFrame)
     EXPECT_EQ(gc->m_sceneState, 2);  // no handler: it stays
 }
 
+TEST_F(RoomStateTest, AnEmptyBulletListAnEmptySeatListAndAnEmptyHistoryAreHandled) {
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst::getInstance()->m_setting._valueList.clear();
+    deal(kPlayer);
+    deal(R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1"})");
+    deal(R"({"type":"get_users_from_ship"})");
+    EXPECT_TRUE(gc->m_seatList.IsArray() && gc->m_seatList.Empty());
+    gc->m_sceneState = 1;
+    SystemConst::getInstance()->m_sceneStatePending = true;
+    StateControl::step();
+    EXPECT_EQ(gc->m_sceneState, -1);
+    EXPECT_EQ(gc->m_curBulletValue, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(seat(i).userId, "");
+    // A round result with no history yet: the result is the whole history.
+    effect->addGuessButton();
+    dealCB(R"({"type":"cb_result","result":"2"})");
+    EXPECT_EQ(gc->m_history1, std::vector<int>{2});
+    EXPECT_EQ(gc->m_history2, std::vector<int>{2});
+}
+
 class TreasureTest : public RoomStateTest {
 protected:
     void SetUp() override {
@@ -256,6 +312,10 @@ TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
     EXPECT_EQ(GameCenter::getInstance()->m_tipsLayer->getTip(), 9);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
     EXPECT_FALSE(panel->called("setImage"));
+    dealCB(R"({"type":"cb_other_bet","times":3,"multiply":5})");  // no such unit: not an echo either
+    dealCB(R"({"type":"cb_other_bet","times":0,"multiply":2})");
+    EXPECT_FALSE(panel->called("setImage"));
+    EXPECT_EQ(SystemConst::getInstance()->m_refusedBets, 0);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
     EXPECT_TRUE(panel->called("setImage(2,3)"));
     panel->m_firstBetOfRound = true;

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "FishingFixture.h"
+#include "core/GameConfig.h"
 #include "engine/Audio.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
@@ -54,6 +55,7 @@ TEST_F(ScenesTest, BackgroundChangesPictureMusicAndPostsTheSideSceneEnd) {
     EXPECT_NE(bg->getTurnTable(), first);
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(bg->getTurnTable()->getLocalZOrder(), 10);
+    EXPECT_EQ(bg->getTurnTable()->getPosition(), eng::Vec2(-400, 225));
     first->release();
 }
 
@@ -70,6 +72,28 @@ TEST_F(ScenesTest, TheGoButtonStaysVisibleUnderTheDefaultSetting) {
     EXPECT_FLOAT_EQ(connect->getRotation(), 90.f);
     EXPECT_TRUE(BY_InScene());
     EXPECT_EQ(SystemConst::getInstance()->m_routeTable.asDict().size(), 4u);
+}
+
+TEST_F(ScenesTest, UnderItsSettingTheGoButtonHidesWhileTheLinkIsTriedAndComesBackWithTheError) {
+    roots.write("over/config/Config.csv", "buyu_set_gobuttonvisible,1\n");
+    eng::FileUtils::getInstance().addSearchPath(roots.dir() + "over/", true);
+    GameConfig::getInstance()->reloadCfg();
+    struct Restore {
+        ~Restore() {
+            eng::FileUtils::getInstance().setResourceRoot(std::string(HC_RES_DIR) + "/");
+            GameConfig::getInstance()->reloadCfg();
+        }
+    } restore;
+    setServerAddress("ws://127.0.0.1:1/");
+    director()->runWithScene(BY_GetBaseScene());
+    HelloWorld* screen = HelloWorld::current();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->getGoButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return screen->getGoButton()->isVisible(); }));  // the refused link
+    EXPECT_EQ(screen->getTipsLayer()->getTip(), 11);
+    screen->gofunc(nullptr);
+    EXPECT_FALSE(screen->getGoButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return screen->getGoButton()->isVisible(); }));
 }
 
 }  // namespace

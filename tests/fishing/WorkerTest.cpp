@@ -145,6 +145,31 @@ TEST_F(WorkerTest, TwoOpeningJobsLeaveOneOpenSocket) {
     EXPECT_EQ(statuses, std::vector<int>{1});
 }
 
+TEST_F(WorkerTest, StatusJobsAskForTheRecordAndACloseJobKeepsTheSocket) {
+    startServer("# answers nothing\nhit#99 send {}\n");
+    NetWorkWorker* worker = makeWorker();
+    postInit();
+    MessageLayer::drainJobs();
+    ASSERT_TRUE(waitFor([&] { return worker->isConnected(); }));
+    // An open link is good: the record is asked for.
+    NetWorkWorker::postMessage(R"({"jobType":"Status"})");
+    MessageLayer::drainJobs();
+    ASSERT_TRUE(waitFor([&] { return server->countOf("get_user_info") == 1; }));
+    // "Close" closes the socket and keeps it: its end comes as a close, then "Offline".
+    NetWorkWorker::postMessage(R"({"jobType":"Close"})");
+    MessageLayer::drainJobs();
+    EXPECT_TRUE(worker->hasSocket());
+    ASSERT_TRUE(waitFor([&] { return !worker->isConnected(); }));
+    EXPECT_EQ(statuses, (std::vector<int>{1, 2}));
+    EXPECT_EQ(takeJobTypes(), std::vector<std::string>{"Offline"});
+    // A link that reported its close counts as good too; the request then reopens it and is lost.
+    NetWorkWorker::postMessage(R"({"jobType":"Status"})");
+    MessageLayer::drainJobs();
+    EXPECT_EQ(worker->socketsOpened(), 2);
+    ASSERT_TRUE(waitFor([&] { return worker->isConnected(); }));
+    EXPECT_EQ(server->countOf("get_user_info"), 1u);
+}
+
 TEST_F(WorkerTest, ARefusedLinkReportsAnErrorAndClearsConnected) {
     setServerAddress("ws://127.0.0.1:1/");
     NetWorkWorker* worker = makeWorker();

@@ -1,10 +1,8 @@
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/state/JsonMember.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <strings.h>
 
-#include <cctype>
 #include <cstdio>
 
 #include "core/Log.h"
@@ -12,24 +10,11 @@
 #include "engine/Scheduler.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
+#include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
 
 namespace {
-
-std::string serialise(const rapidjson::Value& v) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    v.Accept(w);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-bool equalsNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
 
 // The job type of a server frame by its "type".
 const char* routeFrame(const std::string& type) {
@@ -39,15 +24,8 @@ const char* routeFrame(const std::string& type) {
     static const char* kTreasure[] = {"cb_last_open", "cb_idle",   "cb_begin", "cb_other_bet",
                                       "cb_bet",       "cb_status", "cb_result"};
     for (const char* t : kTreasure)
-        if (equalsNoCase(type.c_str(), t)) return "ReceiveCB";
+        if (strcasecmp(type.c_str(), t) == 0) return "ReceiveCB";
     return "Receive";
-}
-
-std::string stringMember(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return {};
-    const rapidjson::Value* v = jsonMember(object, name);
-    if (!v || !v->IsString()) return {};
-    return std::string(v->GetString(), v->GetStringLength());
 }
 
 void trace(const char* direction, const std::string& text) {
@@ -101,7 +79,7 @@ void NetWorkWorker::postMessage(const std::string& text) {
 }
 
 void NetWorkWorker::onMessage(const rapidjson::Value& job) {
-    const std::string type = stringMember(job, "jobType");
+    const std::string type = COMMON::getStrValue(job, "jobType");
     static const rapidjson::Value kNull;
     const rapidjson::Value* dataPtr = &kNull;
     if (job.IsObject()) {
@@ -133,9 +111,9 @@ void NetWorkWorker::onMessage(const rapidjson::Value& job) {
             const rapidjson::Value* duration = jsonMember(*plat, "userShootDuration");
             if (duration && duration->IsInt()) m_userShootDuration = duration->GetInt() / 1000;
         }
-        initNetwork(stringMember(data, "server"));
+        initNetwork(COMMON::getStrValue(data, "server"));
     } else if (type == "Send") {
-        send(serialise(data));
+        send(jsonText(data));
     } else if (type == "Status") {
         const bool good =
             !m_connected || (m_socket && m_socket->getReadyState() == eng::WebSocket::State::OPEN);
@@ -143,20 +121,20 @@ void NetWorkWorker::onMessage(const rapidjson::Value& job) {
     } else if (type == "Close") {
         if (m_socket) m_socket->close();
     } else if (type == "Blur") {
-        m_blurred = stringMember(data, "blurFlag") == "true";
+        m_blurred = COMMON::getStrValue(data, "blurFlag") == "true";
         m_blurCount = 0;
         if (!m_blurred) heartBeat();
     } else if (type == "Shoot") {
         m_userHasShot = true;
         restartUserShootTimer();
     } else if (type == "GuessBox") {
-        m_guessBoxOpen = stringMember(data, "flag") == "true";
+        m_guessBoxOpen = COMMON::getStrValue(data, "flag") == "true";
         if (!m_guessBoxOpen && !m_dragonHouseOpen) {
             m_userHasShot = true;
             restartUserShootTimer();
         }
     } else if (type == "DragonHouse") {
-        m_dragonHouseOpen = stringMember(data, "flag") == "true";
+        m_dragonHouseOpen = COMMON::getStrValue(data, "flag") == "true";
         if (!m_dragonHouseOpen && !m_guessBoxOpen) {
             m_userHasShot = true;
             restartUserShootTimer();
@@ -257,7 +235,7 @@ void NetWorkWorker::notifyOffline(const std::string& text) {
     rapidjson::Value data(rapidjson::kObjectType);
     data.AddMember("console", rapidjson::Value(text.c_str(), a), a);
     job.AddMember("jobData", data, a);
-    postMessage(serialise(job));
+    postMessage(jsonText(job));
 }
 
 void NetWorkWorker::debug(const std::string& text) {
@@ -265,7 +243,7 @@ void NetWorkWorker::debug(const std::string& text) {
     auto& a = job.GetAllocator();
     job.AddMember("jobType", "Debug", a);
     job.AddMember("jobData", rapidjson::Value(text.c_str(), a), a);
-    postMessage(serialise(job));
+    postMessage(jsonText(job));
 }
 
 void NetWorkWorker::reportInitDone() {
@@ -298,12 +276,12 @@ void NetWorkWorker::onMessage(eng::WebSocket* ws, const eng::WebSocket::Data& da
     rapidjson::Document frame;
     frame.Parse(data.bytes.c_str(), data.bytes.size());
     if (frame.HasParseError()) return;
-    const std::string type = stringMember(frame, "type");
+    const std::string type = COMMON::getStrValue(frame, "type");
     if (type == "shoot") return;
     rapidjson::Document job(rapidjson::kObjectType);
     AddDocMember(job, frame, "jobData");
     job.AddMember("jobType", rapidjson::Value(routeFrame(type), job.GetAllocator()), job.GetAllocator());
-    postMessage(serialise(job));
+    postMessage(jsonText(job));
 }
 
 void NetWorkWorker::onClose(eng::WebSocket* ws) {

@@ -1,8 +1,5 @@
 #include "fishing/net/PostOffice.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,44 +9,13 @@
 #include "core/Log.h"
 #include "core/ServiceRegistry.h"
 #include "fishing/net/NetWorkWorker.h"
+#include "fishing/net/Request.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
 
 namespace {
-
-// Builds one request: "type" first, then the members, then "ACTION_NAME" (and any trailer).
-class Request {
-public:
-    explicit Request(const char* type) : _w(_buffer) {
-        _w.StartObject();
-        text("type", type);
-    }
-    Request& text(const char* key, const std::string& value) {
-        _w.Key(key);
-        _w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-        return *this;
-    }
-    Request& number(const char* key, int value) {
-        _w.Key(key);
-        _w.Int(value);
-        return *this;
-    }
-    Request& boolean(const char* key, bool value) {
-        _w.Key(key);
-        _w.Bool(value);
-        return *this;
-    }
-    std::string finish() {
-        _w.EndObject();
-        return std::string(_buffer.GetString(), _buffer.GetSize());
-    }
-
-private:
-    rapidjson::StringBuffer _buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> _w;
-};
 
 std::string real(double v) {
     char buf[64];
@@ -126,11 +92,11 @@ void POSTOFFICE::DealSend(const std::string& text) {
 }
 
 std::string POSTOFFICE::textGetUserInfo() {
-    return Request("get_user_info").text("ACTION_NAME", "USER_ACTION").finish();
+    return FishingRequest("get_user_info").text("ACTION_NAME", "USER_ACTION").finish();
 }
 
 std::string POSTOFFICE::textAuth(const std::string& roleId, const std::string& authKey) {
-    return Request("auth")
+    return FishingRequest("auth")
         .text("roleid", roleId)
         .text("authkey", authKey)
         .text("ACTION_NAME", "USER_ACTION")
@@ -139,7 +105,7 @@ std::string POSTOFFICE::textAuth(const std::string& roleId, const std::string& a
 
 std::string POSTOFFICE::textLogin(const std::string& userName, const std::string& password, int platType,
                                   const std::string& loginKey) {
-    return Request("login")
+    return FishingRequest("login")
         .text("user_name", userName)
         .text("password", password)
         .text("plat_type", std::to_string(platType))
@@ -149,12 +115,15 @@ std::string POSTOFFICE::textLogin(const std::string& userName, const std::string
 }
 
 std::string POSTOFFICE::textIntoShip(int roomType) {
-    return Request("into_ship").number("room_type", roomType).text("ACTION_NAME", "SHIP_ACTION").finish();
+    return FishingRequest("into_ship")
+        .number("room_type", roomType)
+        .text("ACTION_NAME", "SHIP_ACTION")
+        .finish();
 }
 
 std::string POSTOFFICE::textShoot(int bulletValue, float direction, const std::string& bulletId,
                                   bool longForm, bool moreGame, bool prizePanel) {
-    Request r("shoot");
+    FishingRequest r("shoot");
     r.text("bullet_id", bulletId)
         .text("direction", real(direction))
         .text("bullet_type", std::to_string(bulletValue));
@@ -163,7 +132,7 @@ std::string POSTOFFICE::textShoot(int bulletValue, float direction, const std::s
 }
 
 std::string POSTOFFICE::textHit(const std::string& fishId, const std::string& bulletId, eng::Vec2 point) {
-    return Request("hit")
+    return FishingRequest("hit")
         .text("bullet_id", bulletId)
         .text("fish_id", fishId)
         .text("point", real(point.x) + "," + real(point.y))
@@ -172,26 +141,26 @@ std::string POSTOFFICE::textHit(const std::string& fishId, const std::string& bu
 }
 
 std::string POSTOFFICE::textBuyBullet(int coin) {
-    return Request("exchange").number("coin", coin).text("ACTION_NAME", "USER_ACTION").finish();
+    return FishingRequest("exchange").number("coin", coin).text("ACTION_NAME", "USER_ACTION").finish();
 }
 
 std::string POSTOFFICE::textChat(const std::string& content) {
-    return Request("chat").text("content", content).text("ACTION_NAME", "USER_ACTION").finish();
+    return FishingRequest("chat").text("content", content).text("ACTION_NAME", "USER_ACTION").finish();
 }
 
 std::string POSTOFFICE::textShootYuLei(int kind) {
-    return Request("explode")
+    return FishingRequest("explode")
         .text("explodetype", std::to_string(kind - 1))
         .text("ACTION_NAME", "USER_ACTION")
         .finish();
 }
 
 std::string POSTOFFICE::textGiveYuLei(const std::string& userId) {
-    return Request("send_explode").text("user_id", userId).text("ACTION_NAME", "USER_ACTION").finish();
+    return FishingRequest("send_explode").text("user_id", userId).text("ACTION_NAME", "USER_ACTION").finish();
 }
 
 std::string POSTOFFICE::textGiveYuLeiSure(int kind, int number, const std::string& userId) {
-    return Request("send_explode_confirm")
+    return FishingRequest("send_explode_confirm")
         .text("explodetype", std::to_string(kind - 1))
         .text("number", std::to_string(number))
         .text("user_id", userId)

@@ -1,35 +1,17 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/state/JsonMember.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <strings.h>
 
-#include <functional>
-
 #include "core/Log.h"
-#include "fishing/net/NetWorkWorker.h"
+#include "fishing/net/PostOffice.h"
+#include "fishing/net/Request.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
 
 namespace {
-
-std::string request(const char* type,
-                    const std::function<void(rapidjson::Writer<rapidjson::StringBuffer>&)>& body) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("type");
-    w.String(type);
-    if (body) body(w);
-    w.Key("ACTION_NAME");
-    w.String("CB_GAME_ACTION");
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 void setRoomSetting(const char* name, rapidjson::Value value) {
     JsonDoc& settings = GameCenter::getInstance()->m_roomSettings;
@@ -52,13 +34,10 @@ guessButton* button() {
     return SystemConst::getInstance()->m_guessButtonOnScreen && effect ? effect->m_guessButton : nullptr;
 }
 
-// A betting flag may come as a number, as text or as a JSON boolean.
-int flagValue(const rapidjson::Value& message) {
-    if (message.IsObject()) {
-        const rapidjson::Value* flag = jsonMember(message, "flag");
-        if (flag && flag->IsBool()) return flag->GetBool() ? 1 : 0;
-    }
-    return COMMON::getIntValue(message, "flag");
+// A bet's unit (1-based index of the panel's unit costs) and target (1-7).
+bool validBet(int multiply, int times) {
+    return multiply >= 1 && multiply <= guessTreasureLayer::kUnits && times >= 1 &&
+           times <= guessTreasureLayer::kTargets;
 }
 
 void pushResult(int result) {
@@ -72,23 +51,19 @@ void pushResult(int result) {
 }  // namespace
 
 std::string POSTOFFICECB::textLastOpen() {
-    return request("cb_last_open", nullptr);
+    return FishingRequest("cb_last_open").text("ACTION_NAME", "CB_GAME_ACTION").finish();
 }
 
 std::string POSTOFFICECB::textStatus(bool flag) {
-    return request("cb_status", [flag](auto& w) {
-        w.Key("flag");
-        w.Bool(flag);
-    });
+    return FishingRequest("cb_status").boolean("flag", flag).text("ACTION_NAME", "CB_GAME_ACTION").finish();
 }
 
 std::string POSTOFFICECB::textBet(int times, int multiply) {
-    return request("cb_bet", [times, multiply](auto& w) {
-        w.Key("times");
-        w.Int(times);
-        w.Key("multiply");
-        w.Int(multiply);
-    });
+    return FishingRequest("cb_bet")
+        .number("times", times)
+        .number("multiply", multiply)
+        .text("ACTION_NAME", "CB_GAME_ACTION")
+        .finish();
 }
 
 void POSTOFFICECB::Send_cb_last_open() {
@@ -104,10 +79,8 @@ void POSTOFFICECB::Send_cb_bet(int times, int multiply) {
 }
 
 void POSTOFFICECB::DealSend(const std::string& request) {
-    rapidjson::Document check;
-    check.Parse(request.c_str(), request.size());
-    if (check.HasParseError()) return;
-    NetWorkWorker::postMessage("{\"jobType\":\"Send\",\"jobData\":" + request + "}");
+    // A "Send" job like every other request's.
+    POSTOFFICE::DealSend(request);
 }
 
 void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
@@ -158,11 +131,17 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         }
     } else if (is("cb_other_bet")) {
         if (!sc->m_treasurePanelOpen || !sc->m_treasurePanelActive || !panel) return;
+        const int multiply = COMMON::getIntValue(message, "multiply");
+        const int times = COMMON::getIntValue(message, "times");
+        if (!validBet(multiply, times)) {
+            logBadServerIndex("cb_other_bet unit or target", multiply * 100 + times);
+            return;
+        }
         if (sc->m_refusedBets > 0) {
             --sc->m_refusedBets;
             return;
         }
-        panel->setImage(COMMON::getIntValue(message, "multiply"), COMMON::getIntValue(message, "times"));
+        panel->setImage(multiply, times);
     } else if (is("cb_result")) {
         const int result = COMMON::getIntValue(message, "result");
         if (result < 1 || result > 6) {
@@ -208,8 +187,7 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         } else {
             const int multiply = COMMON::getIntValue(message, "multiply");
             const int times = COMMON::getIntValue(message, "times");
-            if (multiply < 1 || multiply > guessTreasureLayer::kUnits || times < 1 ||
-                times > guessTreasureLayer::kTargets) {
+            if (!validBet(multiply, times)) {
                 logBadServerIndex("cb_bet unit or target", multiply * 100 + times);
                 sc->m_treasureBetAnswered = true;
                 return;
@@ -237,11 +215,9 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             panel->m_repeatAvailable = true;
         }
     } else if (is("cb_status")) {
-        if (sc->m_guessButtonOnScreen) {
-            const int seat = gc->getUserIndex(COMMON::getStrValue(message, "user_id"));
-            if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size()) && gc->m_seats[seat]->bettingMarker)
-                gc->m_seats[seat]->bettingMarker->setVisible(flagValue(message) != 0);
-        } else if (message.IsObject()) {
+        if (sc->m_guessButtonOnScreen)
+            gc->showBettingStatus(message);
+        else if (message.IsObject()) {
             copyJson(gc->m_pendingTreasureStatus, message);
         }
     }

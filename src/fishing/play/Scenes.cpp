@@ -1,8 +1,5 @@
 #include "fishing/play/Scenes.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
 #include "engine/Audio.h"
@@ -25,24 +22,12 @@ bool portraitWindow() {
     return s.width < s.height;
 }
 
-// The "Init" job: the settings' server and their "plat" form.
-std::string initJob() {
-    const _tWorkSetting& s = SystemConst::getInstance()->m_setting;
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("jobType");
-    w.String("Init");
-    w.Key("jobData");
-    w.StartObject();
-    w.Key("server");
-    w.String(s.server.c_str(), static_cast<rapidjson::SizeType>(s.server.size()));
-    w.Key("plat");
-    const std::string plat = s.toJson();
-    w.RawValue(plat.c_str(), plat.size(), rapidjson::kObjectType);
-    w.EndObject();
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+// The window centre in the play scene's own coordinates (it is turned by 90 degrees in a portrait
+// window).
+eng::Vec2 playSceneCentre() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    return portraitWindow() ? eng::Vec2{-win.height / 2, win.width / 2}
+                            : eng::Vec2{win.width / 2, win.height / 2};
 }
 
 }  // namespace
@@ -125,7 +110,7 @@ bool HelloWorld::init() {
     // A new worker starts with an empty job queue; the old one is closed and let go.
     GameCenter::getInstance()->clearJobs();
     sc->setNetWorker(std::make_unique<NetWorkWorker>(nullptr));
-    NetWorkWorker::postMessage(initJob());
+    GameCenter::getInstance()->connectToServer();
 
     showLoginForm();
 
@@ -161,22 +146,22 @@ void HelloWorld::gofunc(eng::Ref*) {
         GameCenter::getInstance()->sceneBeforeGoRoom();
         POSTOFFICE::Send_Get_User_info();
     } else {
-        std::weak_ptr<bool> alive = m_alive;
-        worker->m_statusCallback = [this, alive](int status) {
-            if (!alive.expired() && *alive.lock()) onNet(status);
-        };
+        worker->m_statusCallback = netCallback();
         worker->reInitNetWork();
     }
 }
 
+std::function<void(int)> HelloWorld::netCallback() {
+    std::weak_ptr<bool> alive = m_alive;
+    return [this, alive](int status) {
+        if (!alive.expired() && *alive.lock()) onNet(status);
+    };
+}
+
 void HelloWorld::onEnter() {
     eng::Layer::onEnter();
-    if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker()) {
-        std::weak_ptr<bool> alive = m_alive;
-        worker->m_statusCallback = [this, alive](int status) {
-            if (!alive.expired() && *alive.lock()) onNet(status);
-        };
-    }
+    if (NetWorkWorker* worker = SystemConst::getInstance()->getNetWorker())
+        worker->m_statusCallback = netCallback();
     GameCenter* gc = GameCenter::getInstance();
     if (gc->m_offline) {
         gc->m_offline = false;
@@ -315,10 +300,8 @@ bool GameBgLayer::init() {
     if (!eng::Layer::init()) return false;
     m_pictures = {"res/bg/03_800.png", "res/bg/ditu06_800.png", "res/bg/dd_800.png", "res/bg/dp_800.png",
                   "res/bg/dragon.png"};
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
     m_background = eng::Sprite::create("res/bg/ditu06_800.png");
-    m_background->setPosition(portraitWindow() ? eng::Vec2{-win.height / 2, win.width / 2}
-                                               : eng::Vec2{win.width / 2, win.height / 2});
+    m_background->setPosition(playSceneCentre());
     addChild(m_background, 1);
     m_index = -1;
     return true;
@@ -354,9 +337,7 @@ void GameBgLayer::generateTurnTable(const rapidjson::Value& document) {
         m_turnTable = nullptr;
     }
     TurnTabel* wheel = TurnTabel::create();
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    wheel->setPosition(portraitWindow() ? eng::Vec2{-win.height / 2, win.width / 2}
-                                        : eng::Vec2{win.width / 2, win.height / 2});
+    wheel->setPosition(playSceneCentre());
     wheel->setAnchorPoint({0.5f, 0.5f});
     addChild(wheel, 10);
     wheel->initMsgType(document);

@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ public:
     ~HelloWorld() override;
 
 private:
+    // onNet as the worker's status callback, for as long as this layer lives.
+    std::function<void(int)> netCallback();
+
     eng::Sprite* m_background = nullptr;
     eng::Sprite* m_logo = nullptr;
     eng::MenuItemImage* m_goButton = nullptr;

@@ -74,12 +74,12 @@ bool isNonCharacter(unsigned cp) {
     return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
 }
 
-bool isTrail(unsigned char b) {
+bool isGbkTrail(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
 }
 
-bool isLead(unsigned char b) {
-    return b >= 0x81 && b <= 0xFE;
+bool isEucTrail(unsigned char b) {
+    return b >= 0xA1 && b <= 0xFE;
 }
 
 bool isDigit(unsigned char b) {
@@ -89,57 +89,6 @@ bool isDigit(unsigned char b) {
 std::unique_ptr<unsigned short[]> emptyUnits() {
     auto out = std::make_unique<unsigned short[]>(1);
     out[0] = 0;
-    return out;
-}
-
-// The decoding of the GBK family: one-byte ASCII, two-byte codes, and (GB18030 only) four-byte codes.
-std::unique_ptr<unsigned short[]> decodeGb(const char* bytes, int length, bool fourByte, bool dropLoneLead) {
-    if (!bytes) return nullptr;
-    if (length <= 0) return emptyUnits();
-    Iconv cv("UTF-32LE", "GB18030");
-    if (!cv.ok()) return nullptr;
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    auto out = std::make_unique<unsigned short[]>(static_cast<size_t>(length) * 2 + 1);
-    int n = 0;
-    int i = 0;
-    while (i < length) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            out[n++] = b;
-            ++i;
-            continue;
-        }
-        if (!isLead(b)) {
-            out[n++] = kReplacement;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= length) {
-            if (!dropLoneLead) out[n++] = kReplacement;
-            break;
-        }
-        const unsigned char t = in[i + 1];
-        if (fourByte && isDigit(t)) {
-            if (i + 3 < length && isLead(in[i + 2]) && isDigit(in[i + 3])) {
-                const long cp = decodeMultiByte(cv, in + i, 4);
-                putUnits(out.get(), n, cp < 0 ? kReplacement : static_cast<unsigned>(cp));
-                i += 4;
-            } else {
-                out[n++] = kReplacement;
-                i += 1;
-            }
-            continue;
-        }
-        if (!isTrail(t)) {
-            out[n++] = kReplacement;
-            i += 2;
-            continue;
-        }
-        const long cp = decodeMultiByte(cv, in + i, 2);
-        putUnits(out.get(), n, cp < 0 || cp > 0xFFFF ? kReplacement : static_cast<unsigned>(cp));
-        i += 2;
-    }
-    out[n] = 0;
     return out;
 }
 
@@ -156,6 +105,54 @@ long nextCodePoint(const unsigned short* units, int length, int& i) {
     if (u >= 0xDC00 && u <= 0xDFFF) return -1;
     return u;
 }
+
+// The encoders of the table sets: one character (a code point, or a lone UTF-16 unit) to its bytes;
+// the number of bytes, 0 when it has none.
+int encodeGb18030(unsigned cp, unsigned char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<unsigned char>(cp);
+        return 1;
+    }
+    thread_local Iconv cv("GB18030", "UTF-32LE");
+    unsigned char buf[8];
+    const int k = encodeMultiByte(cv, cp, buf, sizeof buf);
+    if (k != 2 && k != 4) return 0;
+    for (int j = 0; j < k; ++j) out[j] = buf[j];
+    return k;
+}
+
+int encodeGbk(unsigned cp, unsigned char* out) {
+    return qt_UnicodeToGbk(cp, out);
+}
+
+int encodeGb2312(unsigned cp, unsigned char* out) {
+    const int k = qt_UnicodeToGbk(cp, out);
+    if (k == 2 && !(out[0] > 0xA0 && out[1] > 0xA0)) return 0;
+    return k;
+}
+
+}  // namespace
+
+// How one table set reads and writes: the iconv name its codes decode through, its lead and trail
+// bytes, whether it has four-byte codes, what a lead byte cut off by the end gives, how far a bad
+// trail byte is skipped, and its encoder with the room it needs per unit.
+struct QGb18030Codec::Rules {
+    const char* iconvName;
+    unsigned char leadLow;
+    bool (*isTrail)(unsigned char);
+    bool fourByte;
+    bool dropLoneLead;
+    int badTrailSkip;
+    bool joinPairs;
+    int bytesPerUnit;
+    int (*encode)(unsigned, unsigned char*);
+};
+
+namespace {
+
+const QGb18030Codec::Rules kGb18030Rules{"GB18030", 0x81, isGbkTrail, true, false, 2, true, 4, encodeGb18030};
+const QGb18030Codec::Rules kGbkRules{"GB18030", 0x81, isGbkTrail, false, true, 2, false, 2, encodeGbk};
+const QGb18030Codec::Rules kGb2312Rules{"EUC-CN", 0xA1, isEucTrail, false, true, 1, false, 2, encodeGb2312};
 
 }  // namespace
 
@@ -324,63 +321,23 @@ std::unique_ptr<char[]> QUtf8Codec::convertFromUnicode(const unsigned short* uni
 
 // ---- GB18030, GBK, GB2312 ----
 
+const QGb18030Codec::Rules& QGb18030Codec::rules() const {
+    return kGb18030Rules;
+}
+
+const QGb18030Codec::Rules& QGbkCodec::rules() const {
+    return kGbkRules;
+}
+
+const QGb18030Codec::Rules& QGb2312Codec::rules() const {
+    return kGb2312Rules;
+}
+
 std::unique_ptr<unsigned short[]> QGb18030Codec::convertToUnicode(const char* bytes, int length) {
-    return decodeGb(bytes, length, true, false);
-}
-
-std::unique_ptr<char[]> QGb18030Codec::convertFromUnicode(const unsigned short* units, int length) {
-    if (!units || length < 0) return nullptr;
-    Iconv cv("GB18030", "UTF-32LE");
-    if (!cv.ok()) return nullptr;
-    auto out = std::make_unique<char[]>(static_cast<size_t>(length) * 4 + 1);
-    int n = 0;
-    int i = 0;
-    while (i < length) {
-        const long cp = nextCodePoint(units, length, i);
-        if (cp >= 0 && cp < 0x80) {
-            out[n++] = static_cast<char>(cp);
-            continue;
-        }
-        unsigned char buf[8];
-        const int k = cp < 0 ? 0 : encodeMultiByte(cv, static_cast<unsigned>(cp), buf, sizeof buf);
-        if (k == 2 || k == 4) {
-            for (int j = 0; j < k; ++j) out[n++] = static_cast<char>(buf[j]);
-        } else {
-            out[n++] = '?';
-        }
-    }
-    out[n] = 0;
-    return out;
-}
-
-std::unique_ptr<unsigned short[]> QGbkCodec::convertToUnicode(const char* bytes, int length) {
-    return decodeGb(bytes, length, false, true);
-}
-
-std::unique_ptr<char[]> QGbkCodec::convertFromUnicode(const unsigned short* units, int length) {
-    if (!units || length < 0) return nullptr;
-    auto out = std::make_unique<char[]>(static_cast<size_t>(length) * 2 + 1);
-    int n = 0;
-    for (int i = 0; i < length; ++i) {
-        unsigned char code[2];
-        const int k = qt_UnicodeToGbk(units[i], code);
-        if (k == 1) {
-            out[n++] = static_cast<char>(code[0]);
-        } else if (k == 2) {
-            out[n++] = static_cast<char>(code[0]);
-            out[n++] = static_cast<char>(code[1]);
-        } else {
-            out[n++] = '?';
-        }
-    }
-    out[n] = 0;
-    return out;
-}
-
-std::unique_ptr<unsigned short[]> QGb2312Codec::convertToUnicode(const char* bytes, int length) {
+    const Rules& r = rules();
     if (!bytes) return nullptr;
     if (length <= 0) return emptyUnits();
-    Iconv cv("UTF-32LE", "EUC-CN");
+    Iconv cv("UTF-32LE", r.iconvName);
     if (!cv.ok()) return nullptr;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     auto out = std::make_unique<unsigned short[]>(static_cast<size_t>(length) * 2 + 1);
@@ -391,36 +348,54 @@ std::unique_ptr<unsigned short[]> QGb2312Codec::convertToUnicode(const char* byt
         if (b < 0x80) {
             out[n++] = b;
             ++i;
-        } else if (b >= 0xA1 && b <= 0xFE && i + 1 < length && in[i + 1] >= 0xA1 && in[i + 1] <= 0xFE) {
-            const long cp = decodeMultiByte(cv, in + i, 2);
-            putUnits(out.get(), n, cp < 0 || cp > 0xFFFF ? kReplacement : static_cast<unsigned>(cp));
-            i += 2;
-        } else if (i + 1 >= length) {
-            break;  // a lone lead byte at the end is dropped, as in GBK
-        } else {
+            continue;
+        }
+        if (b < r.leadLow || b == 0xFF) {
             out[n++] = kReplacement;
             ++i;
+            continue;
         }
+        if (i + 1 >= length) {
+            if (!r.dropLoneLead) out[n++] = kReplacement;
+            break;
+        }
+        const unsigned char t = in[i + 1];
+        if (r.fourByte && isDigit(t)) {
+            if (i + 3 < length && in[i + 2] >= 0x81 && in[i + 2] <= 0xFE && isDigit(in[i + 3])) {
+                const long cp = decodeMultiByte(cv, in + i, 4);
+                putUnits(out.get(), n, cp < 0 ? kReplacement : static_cast<unsigned>(cp));
+                i += 4;
+            } else {
+                out[n++] = kReplacement;
+                i += 1;
+            }
+            continue;
+        }
+        if (!r.isTrail(t)) {
+            out[n++] = kReplacement;
+            i += r.badTrailSkip;
+            continue;
+        }
+        const long cp = decodeMultiByte(cv, in + i, 2);
+        putUnits(out.get(), n, cp < 0 || cp > 0xFFFF ? kReplacement : static_cast<unsigned>(cp));
+        i += 2;
     }
     out[n] = 0;
     return out;
 }
 
-std::unique_ptr<char[]> QGb2312Codec::convertFromUnicode(const unsigned short* units, int length) {
+std::unique_ptr<char[]> QGb18030Codec::convertFromUnicode(const unsigned short* units, int length) {
+    const Rules& r = rules();
     if (!units || length < 0) return nullptr;
-    auto out = std::make_unique<char[]>(static_cast<size_t>(length) * 2 + 1);
+    auto out = std::make_unique<char[]>(static_cast<size_t>(length) * r.bytesPerUnit + 1);
     int n = 0;
-    for (int i = 0; i < length; ++i) {
-        unsigned char code[2];
-        const int k = qt_UnicodeToGbk(units[i], code);
-        if (k == 1) {
-            out[n++] = static_cast<char>(code[0]);
-        } else if (k == 2 && code[0] > 0xA0 && code[1] > 0xA0) {
-            out[n++] = static_cast<char>(code[0]);
-            out[n++] = static_cast<char>(code[1]);
-        } else {
-            out[n++] = '?';
-        }
+    int i = 0;
+    while (i < length) {
+        const long cp = r.joinPairs ? nextCodePoint(units, length, i) : units[i++];
+        unsigned char code[4];
+        const int k = cp < 0 ? 0 : r.encode(static_cast<unsigned>(cp), code);
+        if (k == 0) out[n++] = '?';
+        for (int j = 0; j < k; ++j) out[n++] = static_cast<char>(code[j]);
     }
     out[n] = 0;
     return out;

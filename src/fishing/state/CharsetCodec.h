@@ -39,28 +39,28 @@ public:
     using CCharsetCodec::convertToUnicode;
 };
 
+// The table sets share one decoding and one encoding loop; each set gives its rules.
 class QGb18030Codec : public CCharsetCodec {
 public:
     std::unique_ptr<unsigned short[]> convertToUnicode(const char* bytes, int length) override;
     std::unique_ptr<char[]> convertFromUnicode(const unsigned short* units, int length) override;
     using CCharsetCodec::convertFromUnicode;
     using CCharsetCodec::convertToUnicode;
+
+    struct Rules;
+
+protected:
+    virtual const Rules& rules() const;
 };
 
 class QGbkCodec : public QGb18030Codec {
-public:
-    std::unique_ptr<unsigned short[]> convertToUnicode(const char* bytes, int length) override;
-    std::unique_ptr<char[]> convertFromUnicode(const unsigned short* units, int length) override;
-    using CCharsetCodec::convertFromUnicode;
-    using CCharsetCodec::convertToUnicode;
+protected:
+    const Rules& rules() const override;
 };
 
 class QGb2312Codec : public QGb18030Codec {
-public:
-    std::unique_ptr<unsigned short[]> convertToUnicode(const char* bytes, int length) override;
-    std::unique_ptr<char[]> convertFromUnicode(const unsigned short* units, int length) override;
-    using CCharsetCodec::convertFromUnicode;
-    using CCharsetCodec::convertToUnicode;
+protected:
+    const Rules& rules() const override;
 };
 
 // One character to its GBK code: 1 (one byte) below 0x80, 2 (lead byte first) for a character of

@@ -555,20 +555,26 @@ std::string COMMON::getStrValue(const rapidjson::Value& object, const char* name
 
 // ---- text conversion ----
 
+namespace {
+
+// The text decoded with one codec and encoded with the other; empty when a step gives nothing.
+std::string recode(const std::string& text, CCharsetCodec& from, CCharsetCodec& to) {
+    auto units = from.convertToUnicode(text.data(), static_cast<int>(text.size()));
+    if (!units) return {};
+    auto bytes = to.convertFromUnicode(units.get());
+    return bytes ? std::string(bytes.get()) : std::string();
+}
+
+}  // namespace
+
 std::string COMMON::gbk2Utf8(const std::string& text) {
     SystemConst* sc = SystemConst::getInstance();
-    auto units = sc->m_gbkCodec->convertToUnicode(text.data(), static_cast<int>(text.size()));
-    if (!units) return {};
-    auto bytes = sc->m_utf8Codec->convertFromUnicode(units.get());
-    return bytes ? std::string(bytes.get()) : std::string();
+    return recode(text, *sc->m_gbkCodec, *sc->m_utf8Codec);
 }
 
 std::string COMMON::utf2Gbk(const std::string& text) {
     SystemConst* sc = SystemConst::getInstance();
-    auto units = sc->m_utf8Codec->convertToUnicode(text.data(), static_cast<int>(text.size()));
-    if (!units) return {};
-    auto bytes = sc->m_gbkCodec->convertFromUnicode(units.get());
-    return bytes ? std::string(bytes.get()) : std::string();
+    return recode(text, *sc->m_utf8Codec, *sc->m_gbkCodec);
 }
 
 void COMMON::resetForTest() {

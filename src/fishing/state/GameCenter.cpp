@@ -37,18 +37,11 @@ bool validSeat(int seat) {
     return seat >= 0 && seat <= 3;
 }
 
-std::string serialise(const JsonValue& v) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    v.Accept(w);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 }  // namespace
 
 void copyJson(JsonDoc& target, const JsonValue& source) {
     // A copy by serialising and parsing, replacing the content.
-    const std::string text = serialise(source);
+    const std::string text = jsonText(source);
     target.Parse(text.c_str(), text.size());
     if (target.HasParseError()) target.SetNull();
 }
@@ -449,17 +442,7 @@ void GameCenter::killFish(const JsonValue& message) {
     const long long coin = COMMON::getIntValue(message, "coin");
     const int real = COMMON::getIntValue(message, "real_coin");
     if (m_effectLayer) m_effectLayer->addCoin(coin, real, at, position);
-    if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) {
-        if (m_effectLayer) {
-            if (m_effectLayer->m_bigCoin) {
-                m_effectLayer->m_bigCoin->stopAllActions();
-                m_effectLayer->m_bigCoin->removeFromParent();
-                m_effectLayer->m_bigCoin = nullptr;
-            }
-            m_effectLayer->addBigCoin(coin, position);
-        }
-        eng::Audio::getInstance().playEffect("res/sound/o01.ogg");
-    }
+    if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
     if (coin > 0 && isMainUser(userId)) {
         const long long total = playerBullet() + coin;
@@ -568,7 +551,7 @@ void GameCenter::addTipsArrayAround(const JsonValue& message) {
             m_chatSignShown = true;
         }
     } else if (m_effectLayer->m_tipsRing->m_messages.size() <= 9) {
-        m_effectLayer->m_tipsRing->m_messages.push_back(serialise(message));
+        m_effectLayer->m_tipsRing->m_messages.push_back(jsonText(message));
     }
 }
 
@@ -590,7 +573,12 @@ void GameCenter::updateUserEx(int index) {
 }
 
 void GameCenter::onYuLeiExplore(int position, long long amount) {
-    if (position == -1 || !m_effectLayer) return;
+    if (position == -1) return;
+    showBigCoin(amount, position);
+}
+
+void GameCenter::showBigCoin(long long amount, int position) {
+    if (!m_effectLayer) return;
     if (m_effectLayer->m_bigCoin) {
         m_effectLayer->m_bigCoin->stopAllActions();
         m_effectLayer->m_bigCoin->removeFromParent();
@@ -642,6 +630,14 @@ void GameCenter::showGTLayer(int x) {
         if (!panel->isVisible()) panel->setVisible(true);
     }
     POSTOFFICECB::Send_cb_status(true);
+}
+
+void GameCenter::showBettingStatus(const JsonValue& status) {
+    const int seat = getUserIndex(COMMON::getStrValue(status, "user_id"));
+    if (seat < 0 || seat >= static_cast<int>(m_seats.size()) || !m_seats[seat]->bettingMarker) return;
+    const JsonValue* flag = jsonMember(status, "flag");
+    const bool on = flag && flag->IsBool() ? flag->GetBool() : COMMON::getIntValue(status, "flag") != 0;
+    m_seats[seat]->bettingMarker->setVisible(on);
 }
 
 std::vector<std::string> GameCenter::split(const std::string& text, const std::string& separator) {

@@ -61,6 +61,8 @@ public:
     void sceneGoGame();
     void secneBackToHall();
     void sceneGoBackLogin();
+    // Posts the "Init" job: the settings' server and their "plat" form (the connect screen opens
+    // the link with it; the tips layer opens it again after a failed login).
     void connectToServer();
     void queryConnectionCallback(eng::CallFunc* onGood, eng::CallFunc* onBad);
     void networkerStatusCallback(bool good);
@@ -96,6 +98,9 @@ public:
     void showTips(int index);
     void nothing();
     void showGTLayer(int x);
+    // A player's betting status ("user_id", "flag"): the seat's betting marker shown when the flag is
+    // non-zero (a number, a text or a JSON boolean), hidden otherwise; nothing for a free seat.
+    void showBettingStatus(const JsonValue& status);
     static std::vector<std::string> split(const std::string& text, const std::string& separator);
 
     // The job queue: parsed documents appended at the back, taken from the front, under the mutex.
@@ -162,6 +167,8 @@ public:
 
 private:
     GameCenter();
+    // The big coin of a kill or a torpedo: the current one, if any, is stopped and removed first.
+    void showBigCoin(long long amount, int position);
 
     std::mutex m_jobMutex;
     std::deque<std::unique_ptr<JsonDoc>> m_jobs;

@@ -70,15 +70,7 @@ void StateControl::step() {
         }
     }
     if (sc->m_guessButtonOnScreen && !gc->m_pendingTreasureStatus.IsNull()) {
-        const int seat = gc->getUserIndex(COMMON::getStrValue(gc->m_pendingTreasureStatus, "user_id"));
-        if (seat >= 0 && seat < static_cast<int>(gc->m_seats.size())) {
-            eng::Node* marker = gc->m_seats[seat]->bettingMarker;
-            const JsonValue* flag = jsonMember(gc->m_pendingTreasureStatus, "flag");
-            const bool on = flag && flag->IsBool()
-                                ? flag->GetBool()
-                                : COMMON::getIntValue(gc->m_pendingTreasureStatus, "flag") != 0;
-            if (marker) marker->setVisible(on);
-        }
+        gc->showBettingStatus(gc->m_pendingTreasureStatus);
         gc->m_pendingTreasureStatus.SetNull();
     }
 }
