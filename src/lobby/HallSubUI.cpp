@@ -1,5 +1,7 @@
 #include "lobby/HallSubUI.h"
 
+#include <algorithm>
+
 #include "core/CFunctionCfgManager.h"
 #include "core/DataManager.h"
 #include "core/ProcessSettings.h"
@@ -132,7 +134,11 @@ void HallSubUI::refreshBadges() {
 
 eng::Node* HallSubUI::findDialog(const std::string& name) const {
     if (!m_subPanel || name.empty()) return nullptr;
-    return NodeHelper::GetChildByNameRecursion(m_subPanel, name);
+    // A dialog, never a bar button of the same name ("Button_exit" of the more menu).
+    return NodeHelper::GetChildByConditionRecursion(m_subPanel, [this, &name](eng::Node* node) {
+        return node->getName() == name &&
+               std::find(m_buttons.begin(), m_buttons.end(), node) == m_buttons.end();
+    });
 }
 
 void HallSubUI::closeSubUIBut(const std::string& name) {

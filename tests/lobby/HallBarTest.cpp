@@ -208,4 +208,27 @@ TEST_F(HallBarTest, OpenMallReleasesTheShopButtonEvenWhenItIsSwitchedOff) {
     EXPECT_EQ(codes_, (std::vector<std::string>{"001"}));
 }
 
+TEST_F(HallBarTest, TheMoreMenusProfileEntryOpensTheProfileAndItsExitEntryLogsOut) {
+    bar_.init(root_);
+    tap("Button_more");
+    auto* more = dynamic_cast<MoreUI*>(bar_.findDialog("Panel_more"));
+    ASSERT_NE(more, nullptr);
+    eng::ui::Widget* info = NodeHelper::find<eng::ui::Widget>(more, "Button_personalinfo");
+    ASSERT_NE(info, nullptr);
+    info->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    info->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2);
+    ASSERT_NE(bar_.findDialog("Panel_account"), nullptr);
+    EXPECT_TRUE(bar_.findDialog("Panel_account")->isVisible());
+    EXPECT_FALSE(selected(info));  // not a tab
+
+    eng::ui::Widget* exit = NodeHelper::find<eng::ui::Widget>(more, "Button_exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(MsgDispatcher::getInstance()->getConnector().isAuthenticated());
+    exit->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    exit->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(bar_.findDialog("Panel_account")->isVisible());                   // every bar dialog hidden
+    EXPECT_FALSE(MsgDispatcher::getInstance()->getConnector().isAuthenticated());  // logged out
+}
+
 }  // namespace
