@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The main command: builds the client and the bundled test servers, starts the test gateway and the
-# test HTTP server (address directory and account system) on loopback with the road's scripts, and
-# runs hallcore on the bundled resources, which plays the road: start-up, start screen, directory,
-# guest login through the account system, authentication to the gateway, the hall with the
-# player's coins, a purchase in the shop (goods 101 through the scripted plug-in that pays, with
-# the payment-success dialog's rows), a round of the fruit machine, a hand at the three-card table
-# and the ways back. It prints hallcore's trace and exits 0 when the road was played, non-zero with
-# the step that failed otherwise.
+# test HTTP server (address directory, account system and resource updates) on loopback with the
+# road's scripts, and runs hallcore on the bundled resources, which plays the road: start-up, start
+# screen, directory, guest login through the account system, the resource update of one file,
+# authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
+# 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
+# the fruit machine, a hand at the three-card table and the ways back. It prints hallcore's trace
+# and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
 # server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
@@ -77,8 +77,9 @@ if ! wait_for_line "$work/gateway.out" '^port '; then
 fi
 gateway_port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/gateway.out" | head -1)
 
+# It is also the resource update server: tools/peers/update, with one changed file.
 "$bin/tools/peers/testhttp" --script tools/peers/scripts/lobby_http.txt --var "gateway_port=$gateway_port" \
-  --var "buyu_addr=$fishing_url" \
+  --var "buyu_addr=$fishing_url" --root tools/peers/update --var 'res_root=http://127.0.0.1:{http_port}/res/' \
   --seconds 600 >"$work/http.out" 2>&1 &
 http_pid=$!
 if ! wait_for_line "$work/http.out" 'listening on'; then
@@ -87,7 +88,10 @@ if ! wait_for_line "$work/http.out" 'listening on'; then
 fi
 http_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/http.out" | head -1)
 
-echo "servers: gateway 127.0.0.1:$gateway_port, directory and account system 127.0.0.1:$http_port, fishing $fishing_url"
+echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and resource updates 127.0.0.1:$http_port, fishing $fishing_url"
+# Each run starts from the packaged resources (the stored settings stay), so the road shows the
+# update of its one file; the fishing visit after it finds the resources current.
+rm -rf build/writable/[0-9]*_[0-9]*
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
   --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 "$@" || status=$?

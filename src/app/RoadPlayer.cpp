@@ -13,18 +13,20 @@
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "hall/MallUI.h"
-#include "hall/PayManager.h"
-#include "hall/PaySuccUI.h"
-#include "hall/PayTypeSelectUi.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
+#include "hall/MallUI.h"
+#include "hall/PayManager.h"
+#include "hall/PaySuccUI.h"
+#include "hall/PayTypeSelectUi.h"
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
@@ -36,6 +38,7 @@
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -87,6 +90,7 @@ RoadPlayer::RoadPlayer(RoadOptions options, LineSink sink)
     : m_options(std::move(options)), m_sink(std::move(sink)) {}
 
 RoadPlayer::~RoadPlayer() {
+    if (m_fileListener) eng::EventDispatcher::getInstance().removeEventListener(m_fileListener);
     MsgHelper::setSendTrace(nullptr);
     CHttpHelper::setTrace(nullptr);
     LoadingUI::setLockTrace(nullptr);
@@ -124,7 +128,43 @@ void RoadPlayer::install() {
     };
     MsgDispatcher::getInstance()->addObserver(this, &m_onPacket, kProcCommand, MsgDispatcher::kAnyCommand);
     banker::setRoomTraceSink([this](const std::string& line) { m_sink(line); });
+    // Each file an update places, below the writable root (the versioned folder first).
+    m_fileListener = eng::EventDispatcher::getInstance().addCustomEventListener(
+        "update_file_succ", [this](eng::EventCustom& event) {
+            const auto* files = event.get<std::vector<std::string>>();
+            if (!files || files->empty()) return;
+            std::string path = files->front();
+            const std::string root = eng::FileUtils::getInstance().getWritablePath(false);
+            if (!root.empty() && path.rfind(root, 0) == 0) path = path.substr(root.size());
+            m_sink("update: file " + path);
+        });
     m_stepStart = nowSeconds();
+}
+
+void RoadPlayer::traceUpdate(eng::Scene* scene) {
+    auto* menu = dynamic_cast<MainMenuScene*>(scene);
+    if (!menu) return;
+    const int status = menu->getStatus();
+    if (status != m_menuStatus) {
+        if (status == MainMenuScene::kUpdateRes)
+            m_sink("update: the resources are checked");
+        else if (m_menuStatus == MainMenuScene::kUpdateRes)
+            m_sink(status == MainMenuScene::kLogin ? "update: resources up to date, logging in"
+                                                   : "update: the resource update failed");
+        else if (status == MainMenuScene::kUpdateGame)
+            m_sink("update: a new package is offered");
+        m_menuStatus = status;
+    }
+    auto* dialog = dynamic_cast<UpdateResUI*>(menu->getChildByTag(MainMenuScene::kPackageDialogTag));
+    if (!dialog || !dialog->isVisible()) return;
+    auto textOf = [dialog](const char* name) {
+        auto* text = NodeHelper::find<eng::ui::Text>(dialog->getCurrentPanel(), name);
+        return text ? text->getString() : std::string();
+    };
+    const std::string shown = textOf("Label_title") + " " + textOf("Label_leftcontent");
+    if (shown == m_updateShown) return;
+    m_updateShown = shown;
+    m_sink("update: dialog " + shown);
 }
 
 const char* RoadPlayer::stepName(Step step) {
@@ -343,6 +383,7 @@ bool RoadPlayer::frame() {
             break;
         }
         case Step::Login:
+            traceUpdate(scene);
             if (!inHall) break;
             m_hallSeen = scene;
             enter(Step::Hall, "in the hall");

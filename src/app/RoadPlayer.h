@@ -4,6 +4,9 @@
 // passwords, session ids and keys never appear in it: only command names, form commands, answer
 // codes and the texts shown to the player.
 //
+// Before the login the start screen may update its resources ("update: ..." lines: its state, the
+// progress dialog's title and count, each file placed below the writable folder).
+//
 // Steps: the start screen offers its login, the guest login is tapped (--login guest), the hall
 // comes up with the player's coins, the card of a scene id is tapped (--open-game ID), the game's
 // scene comes up and the player goes back to the hall. In the fruit machine the player first plays a
@@ -28,7 +31,8 @@ class FishingVisit;
 
 namespace eng {
 class Node;
-}
+class Scene;
+}  // namespace eng
 
 struct RoadOptions {
     std::string directory;  // replaces the address table ("" keeps it)
@@ -114,4 +118,10 @@ private:
     int m_tableStage = 0;
     bool m_tableResult = false;
     std::string m_tableShown;
+    // The start screen's resource update: its state as last seen, the progress dialog's text as
+    // last traced, and the listener that traces each file as it is placed.
+    void traceUpdate(eng::Scene* scene);
+    int m_menuStatus = -1;
+    std::string m_updateShown;
+    uint64_t m_fileListener = 0;
 };

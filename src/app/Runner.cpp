@@ -232,7 +232,15 @@ int Runner::run(const std::function<bool()>& startUp, const std::function<bool()
             return 1;
         }
     }
-    if (!_options.writableDir.empty()) eng::FileUtils::getInstance().setWritableRoot(_options.writableDir);
+    if (!_options.writableDir.empty()) {
+        // Absolute, as the Java side gives it: a relative search path would be taken below the
+        // resource root, and the writable folder would not be found among the search paths.
+        std::error_code writableError;
+        const std::filesystem::path absWritable =
+            std::filesystem::absolute(_options.writableDir, writableError);
+        eng::FileUtils::getInstance().setWritableRoot(writableError ? _options.writableDir
+                                                                    : absWritable.string());
+    }
     const bool wasFake = eng::Clock::isFake();
     if (_options.fast && !wasFake) {
         int64_t now = eng::Clock::wallMillis();

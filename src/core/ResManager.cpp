@@ -7,6 +7,7 @@
 #include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/FileHelper.h"
+#include "core/Log.h"
 #include "core/StringHelper.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
@@ -24,6 +25,20 @@ std::string joinUrl(const std::string& root, std::initializer_list<const std::st
     for (const std::string* part : parts) appendPart(url, *part);
     if (!url.empty() && url.back() != '/') url += '/';
     return url;
+}
+
+// A resource version: decimal digits only (blanks around them aside), within an int.
+bool parseVersion(std::string text, int& out) {
+    StringHelper::Trim(text);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::atoi(text.c_str());
+    return true;
+}
+
+// A folder of the update server: empty (the root itself) or a plain relative path.
+bool isFolder(const std::string& text) {
+    return text.empty() || FileHelper::IsSafeRelativePath(text);
 }
 
 std::string appVersionCode() {
@@ -110,21 +125,31 @@ void ResManager::clearSenceResFlag() {
     settings.flush();
 }
 
-void ResManager::loadAddressCfg(const std::string& file) {
+bool ResManager::loadAddressCfg(const std::string& file) {
     int channel = std::atoi(DM::DeviceManager::getInstance()->getChannelId().c_str());
     auto& settings = eng::UserDefault::getInstance();
+    m_addressRowRefused = false;
     for (const auto& row : CsvTable::read(file)) {
         if (row.size() < 5) continue;
         if (row[0] != "-1" && !StringHelper::IsMatching(channel, row[0])) continue;
-        AddressCfg cfg{row[0], std::atoi(row[1].c_str()), row[2], row[3], row[4]};
+        // The version names the writable sub-folder and the folders are joined into the download
+        // addresses: a row that does not give them plainly is not taken.
+        int version = 0;
+        if (!parseVersion(row[1], version) || !isFolder(row[2]) || !isFolder(row[3]) || !isFolder(row[4])) {
+            Log::log(Log::kError, "[ResManager] %s: the row for this channel is refused", file.c_str());
+            m_addressRowRefused = true;
+            return false;
+        }
+        AddressCfg cfg{row[0], version, row[2], row[3], row[4]};
         int old = settings.getIntegerForKey("iResVersion", -1);
         settings.setIntegerForKey("iResVersion", cfg.resVersion);
         settings.flush();
         if (old != cfg.resVersion) clearSenceResFlag();
         m_addressCfg = cfg;
         m_hasAddressCfg = true;
-        return;
+        return true;
     }
+    return true;
 }
 
 void ResManager::reloadAddressCfg() {
@@ -170,6 +195,7 @@ void ResManager::resetForTest() {
     m_cfgs.clear();
     m_addressCfg = AddressCfg{};
     m_hasAddressCfg = false;
+    m_addressRowRefused = false;
     m_resRootUrl.clear();
     m_ver2pathFilename.clear();
     loadCfg();

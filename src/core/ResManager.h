@@ -40,8 +40,13 @@ public:
     void downloadSucc(int scene);
     bool hasRes(int) const { return true; }
     void reload();
-    void loadAddressCfg(const std::string& file);
+    // False when the first row for this channel was refused (a version that is no number, or a
+    // folder that is no plain relative path): nothing changes then, as without a matching row.
+    bool loadAddressCfg(const std::string& file);
     void reloadAddressCfg();
+    // Whether the last load of the address file refused its row (the update treats the file as
+    // unreadable).
+    bool isAddressRowRefused() const { return m_addressRowRefused; }
     void updateSearchPath();
     void clearSenceResFlag();
 
@@ -63,6 +68,7 @@ private:
     std::map<int, Cfg> m_cfgs;
     AddressCfg m_addressCfg;
     bool m_hasAddressCfg = false;
+    bool m_addressRowRefused = false;
     std::string m_resRootUrl;
     std::string m_ver2pathFilename;
     eng::ListenerId m_reloadListener = eng::kNoListener;

@@ -7,6 +7,7 @@
 #include "core/DeviceManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
+#include "core/JniHelper.h"
 #include "core/Log.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
@@ -38,11 +39,11 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
 constexpr int kAloginAnswer = 200;
-constexpr int kUpdateBoxType = 5;
 constexpr int kProtoVersion = 34;
 constexpr int kDefaultRetries = 3;
 constexpr const char* kStartLayout = "MainMenuUi_1_new.csb";
@@ -687,8 +688,11 @@ void MainMenuScene::hideCheckResAlert() {
 }
 
 void MainMenuScene::updateGame() {
-    MsgBoxUI* box = MsgBoxUI::showRichMessage(kUpdateBoxType, m_updateDesc, 28, kMessageBoxTag);
+    // A required update (mode 1) offers no cancel.
+    MsgBoxUI* box = MsgBoxUI::createUpdateBox(
+        m_updateMode == 1 ? MsgBoxUI::kTypeUpdateOnly : MsgBoxUI::kTypeUpdate, m_updateDesc);
     if (!box) return;
+    box->setTag(kMessageBoxTag);
     std::weak_ptr<bool> alive = m_alive;
     box->setCallback([this, alive](int button) {
         if (!alive.expired()) onUpdateBoxButton(button);
@@ -710,20 +714,61 @@ void MainMenuScene::onAloginResult(const CSProto::CMD_ALOGINSC& answer) {
 }
 
 void MainMenuScene::onUpdateBoxButton(int button) {
-    if (button == MsgBoxUI::kUpdate) {
-        if (StartUpdates::onCacheApkInstallProcess(m_pkgUpdateType, m_incOrginPkgMd5, m_incNewPkgMd5,
-                                                   m_incPatchPkgMd5)) {
-            setStatus(kIdle);
-            return;
-        }
-        GameUpdater::getInstance()->downloadAndUpdateGame(m_updateUrl, "");
-        return;
-    }
-    // Declining an offered update logs in with the package as it is.
-    if (m_updateMode == 2) {
+    if (button == MsgBoxUI::kCancel) {
+        // Declining logs in with the package as it is; the login request says so.
         MsgHelper::s_needUpdateGame = 0;
         login();
         return;
     }
-    setStatus(kIdle);
+    if (button != MsgBoxUI::kUpdate) return;
+    GameUpdater* updater = GameUpdater::getInstance();
+    if (!updater->isSupportUpdateGame()) {
+        ToastUI::getInstance()->addMsg(text("cannot_update_game_alert").c_str(), eng::Vec2(0, 0), 42,
+                                       eng::Color3B::WHITE);
+        return;
+    }
+    if (!m_pkgAddrType.empty() && m_pkgAddrType != "self") {
+        DM::DeviceManager::getInstance()->openUrl(m_updateUrl);
+        setStatus(kIdle);
+        return;
+    }
+    if (StartUpdates::onCacheApkInstallProcess(m_pkgUpdateType, m_incOrginPkgMd5, m_incNewPkgMd5,
+                                               m_incPatchPkgMd5)) {
+        setStatus(kIdle);
+        return;
+    }
+    if (updater->isRunning()) {
+        // One download at a time: the running one keeps its owner and its dialog; the player is
+        // back at the start button.
+        Log::log(Log::kWarn, "MainMenuScene: a package download is running already");
+        setStatus(kIdle);
+        return;
+    }
+    const std::string savePath = DM::DeviceManager::getInstance()->getUpdateApkPath();
+    removeChildByTag(kPackageDialogTag);
+    if (UpdateResUI* dialog = UpdateResUI::create(UpdateResUI::UP_APK)) {
+        dialog->setSwitchAnimType(UIBase::kNone);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+        addChild(dialog, StartUpdates::kDialogZOrder, kPackageDialogTag);
+        dialog->open();
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    // Each caller sets its own end step before its download. When the directory announced the new package's digest, only that package is installed.
+    const std::string digest =
+        m_pkgUpdateType != 0 && StartUpdates::isDigest(m_incNewPkgMd5) ? m_incNewPkgMd5 : std::string();
+    updater->setEndCallback([this, alive, digest](bool ok, const std::string& path, const std::string& url) {
+        if (ok && !digest.empty() && !StartUpdates::fileMatchesDigest(path, digest)) {
+            Log::log(Log::kWarn, "MainMenuScene: the downloaded package does not match its digest");
+            ok = false;
+        }
+        if (ok)
+            installApkJNI(path);
+        else
+            DM::DeviceManager::getInstance()->openUrl(url);
+        if (alive.expired()) return;
+        removeChildByTag(kPackageDialogTag);
+        setStatus(kIdle);
+    });
+    updater->downloadAndUpdateGame(m_updateUrl, savePath);
 }

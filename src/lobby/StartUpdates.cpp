@@ -19,6 +19,7 @@
 #include "engine/UserDefault.h"
 #include "net/AssetsDownloader.h"
 #include "ui/LoadingUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 #include "ui/UpdateResUI.h"
 
@@ -160,6 +161,11 @@ std::string lower(std::string text) {
 
 }  // namespace
 
+bool StartUpdates::fileMatchesDigest(const std::string& path, const std::string& md5) {
+    std::string bytes;
+    return eng::FileUtils::getInstance().readRawFile(path, bytes) && md5Of(bytes) == lower(md5);
+}
+
 bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
                                             const std::string& newMd5, const std::string& patchMd5) {
     auto& settings = eng::UserDefault::getInstance();
@@ -235,6 +241,11 @@ struct ResUpdateRun {
         downloader = nullptr;
         if (done) done(ok);
     }
+    void fail(const std::string& url) {
+        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
+        ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
+        finish(false);
+    }
 };
 
 }  // namespace
@@ -270,7 +281,13 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
     dl->m_fileProgressCallback = [weak](AssetsDownloader*, int filesDone, int filesTotal) {
         auto r = weak.lock();
         if (!r || !r->dialog) return;
-        if (filesDone == 0 && filesTotal > 0) r->dialog->open();
+        if (filesDone == 0 && filesTotal > 0) {
+            r->dialog->open();
+            // The dialog takes the place of the screen's check-resources panel.
+            if (eng::Node* alert =
+                    NodeHelper::GetChildByNameRecursion(r->screen.get(), "Panel_checkresalert"))
+                alert->setVisible(false);
+        }
         r->dialog->setLText(StringHelper::format("%d/%d", filesDone, filesTotal));
         r->dialog->setProcessbar(0, false);
     };
@@ -291,8 +308,14 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
                 r->dialog->setRText("0%");
             }
             ResManager* rm = ResManager::getInstance();
-            // The address table just fetched names the folders of the second pass.
-            rm->reloadAddressCfg();
+            // The address table just fetched has been read again on its arrival (and the writable
+            // folder moved with its version): it names the folders of the second pass. Reading it
+            // once more here would miss it after such a move. A row it refuses fails the update as
+            // an unreadable file would.
+            if (rm->isAddressRowRefused()) {
+                r->fail(d->m_urlRoot);
+                return;
+            }
             d->m_isMd5List = true;
             d->m_useComRoot = true;
             d->m_fileName.clear();
@@ -315,11 +338,7 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
         r->finish(true);
     };
     dl->m_errorCallback = [weak](AssetsDownloader*, const std::string& url) {
-        auto r = weak.lock();
-        if (!r) return;
-        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
-        ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
-        r->finish(false);
+        if (auto r = weak.lock()) r->fail(url);
     };
     run->self = run;
     if (!dl->startDownload()) run->finish(false);

@@ -38,6 +38,8 @@ public:
     static bool onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
                                          const std::string& newMd5, const std::string& patchMd5);
     static bool isDigest(const std::string& text);
+    // Whether the file's stored bytes hash to the digest (any case).
+    static bool fileMatchesDigest(const std::string& path, const std::string& md5);
 
     static constexpr int kDialogTag = 256;
     static constexpr int kDialogZOrder = 108;

@@ -77,6 +77,9 @@ protected:
         ASSERT_TRUE(gateway_.start());
         ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
         http_.setVariable("gateway_port", std::to_string(gateway_.port()));
+        // The road's update server: one changed file before the login.
+        http_.setRootFolder(std::string(HC_SOURCE_DIR) + "/tools/peers/update");
+        http_.setVariable("res_root", "http://127.0.0.1:{http_port}/res/");
         ASSERT_GT(http_.start(), 0);
     }
     std::string roadArgs(const std::string& more = "") const {
@@ -105,6 +108,26 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     for (const char* secret : {"token-guest-0001", "gw-session-0001", "fish-key-7001", "uniq-7001"})
         EXPECT_EQ(run.out.find(secret), std::string::npos) << secret;
+    // Before the login: the resource update of one file, in its order.
+    const char* const update[] = {"http acclogin -> 0\n",
+                                  "update: the resources are checked\n",
+                                  "update: file 10000_0/ver2path/ver2path_10000.csv\n",
+                                  "update: dialog 正在更新游戏资源…… 0/1\n",
+                                  "update: file 10000_1/config/service.xml\n",
+                                  "update: dialog 正在更新游戏资源…… 1/1\n",
+                                  "update: resources up to date, logging in\n",
+                                  "send 200 CMD_ALOGINCS\n"};
+    size_t at = 0;
+    for (const char* line : update) {
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
+        at = found;
+    }
+    EXPECT_EQ(run.out.find("update: file", at), std::string::npos);  // nothing more fetched
+    std::ifstream fetched(writable_ + "/10000_1/config/service.xml");
+    std::ostringstream xml;
+    xml << fetched.rdbuf();
+    EXPECT_NE(xml.str().find("400-000-0001"), std::string::npos);
     // Back in the hall at the end.
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
@@ -137,7 +160,8 @@ TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStat
 TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     ProcessRun help = runHallcore("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
+    for (const char* option :
+         {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runHallcore("--login admin").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
@@ -147,13 +171,21 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--buy 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"road: shop button tapped\n", "lock pay on\n", "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
-                                 "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n", "lock pay off\n",
-                                 "lock channelPay off\n", "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
-                                 "recv 910 CMD_NOTIFY_CHARGESUCCSC\n", "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
-                                 "recv 302 CMD_ATT_CHANGESC\n", "road: payment-success dialog\n",
-                                 "paysucc row: \xE9\x87\x91\xE5\xB8\x81 6\xE4\xB8\x87\n", "paysucc total: 70000\n",
-                                 "road: hall shows 12415678 coins after the purchase\n", "road: played to the end\n"};
+    const char* const steps[] = {"road: shop button tapped\n",
+                                 "lock pay on\n",
+                                 "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
+                                 "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n",
+                                 "lock pay off\n",
+                                 "lock channelPay off\n",
+                                 "send 1602 CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS\n",
+                                 "recv 910 CMD_NOTIFY_CHARGESUCCSC\n",
+                                 "recv 1603 CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC\n",
+                                 "recv 302 CMD_ATT_CHANGESC\n",
+                                 "road: payment-success dialog\n",
+                                 "paysucc row: \xE9\x87\x91\xE5\xB8\x81 6\xE4\xB8\x87\n",
+                                 "paysucc total: 70000\n",
+                                 "road: hall shows 12415678 coins after the purchase\n",
+                                 "road: played to the end\n"};
     size_t at = 0;
     for (const char* line : steps) {
         const size_t found = run.out.find(line, at);

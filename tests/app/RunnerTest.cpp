@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Runner.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -102,6 +104,21 @@ TEST_F(RunnerTest, FastRunStopsAfterTheFrameCountAndReportsTheStartScene) {
     EXPECT_EQ(lines, (std::vector<std::string>{"scene: Scene \"start\"",
                                                "hallcore: stopped (frames) after 5 frames"}));
     EXPECT_FALSE(eng::Clock::isFake());  // given back after the run
+}
+
+TEST_F(RunnerTest, ARelativeWritableFolderIsMadeAbsoluteSoTheSearchPathsFindIt) {
+    RunnerOptions options = fastOptions();
+    options.maxFrames = 1;
+    options.writableDir = "hc_runner_writable";
+    Runner runner = makeRunner(options);
+    std::string root;
+    EXPECT_EQ(runner.run([&root] {
+        root = eng::FileUtils::getInstance().getWritablePath(false);
+        return runStartScene();
+    }),
+              0);
+    EXPECT_EQ(root, (std::filesystem::current_path() / "hc_runner_writable").string() + "/");
+    eng::FileUtils::getInstance().resetForTest();
 }
 
 TEST_F(RunnerTest, SecondsCountGameTimeAtTheAnimationInterval) {

@@ -80,15 +80,15 @@ TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTh
     ASSERT_NE(box, nullptr);
 
     GameUpdater* updater = GameUpdater::getInstance();
-    int ended = 0;
-    updater->setEndCallback([&](bool, const std::string&, const std::string&) { ++ended; });
-    box->pressButton(MsgBoxUI::kCancel);
-    EXPECT_FALSE(updater->isRunning());
-    EXPECT_EQ(ended, 0);
-
     box->pressButton(MsgBoxUI::kUpdate);
     EXPECT_EQ(updater->getUrl(), "http://127.0.0.1:1/hall.apk");
-    ASSERT_TRUE(stepUntil([&] { return ended == 1 && !updater->isRunning(); }, 100000, 0.f));
+    // The failed download sends the player to the package's address in the browser.
+    ASSERT_TRUE(stepUntil([&] { return !updater->isRunning() && start->getStatus() == MainMenuScene::kIdle; },
+                          100000, 0.f));
+    const auto browsed =
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(browsed[0].args.at(0)), "http://127.0.0.1:1/hall.apk");
     updater->setEndCallback(nullptr);
 }
 

@@ -79,6 +79,33 @@ TEST_F(ResManagerTest, NoMatchingRowKeepsTheRowAndVersion) {
     EXPECT_EQ(settings().getIntegerForKey("iResVersion"), 7);
 }
 
+TEST_F(ResManagerTest, ARowWithABadVersionOrFolderIsRefusedAndChangesNothing) {
+    write("res/ver2path/ver2path_10203.csv", "-1,4,r,c,m\n");
+    ASSERT_TRUE(m()->loadAddressCfg(m()->getVer2pathFilename()));
+    for (const char* row :
+         {"-1,x,r,c,m", "-1,-5,r,c,m", "-1,5x,r,c,m", "-1,99999999999,r,c,m", "-1,5,../r,c,m", "-1,5,r,/c,m",
+          "-1,5,r,c,a\\m", "-1,5,r,c:,m", "-1,5,r,c/../..,m"}) {
+        write("res/ver2path/ver2path_10203.csv", std::string(row) + "\n-1,6,r6,c6,m6\n");
+        eng::FileUtils::getInstance().purgeCachedEntries();
+        EXPECT_FALSE(m()->loadAddressCfg(m()->getVer2pathFilename())) << row;
+        EXPECT_TRUE(m()->isAddressRowRefused()) << row;
+        EXPECT_EQ(m()->getAddressCfg()->resFolder, "r") << row;
+        EXPECT_EQ(settings().getIntegerForKey("iResVersion"), 4) << row;
+    }
+    // Blanks around the version are no fault; an empty folder is the root's.
+    write("res/ver2path/ver2path_10203.csv", "-1, 5 ,r5,,m5\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_TRUE(m()->loadAddressCfg(m()->getVer2pathFilename()));
+    EXPECT_EQ(m()->getAddressCfg()->resVersion, 5);
+    EXPECT_EQ(m()->getAddressCfg()->cfgFolder, "");
+    // A refused row of another channel is passed over like any other.
+    write("res/ver2path/ver2path_10203.csv", "77,x,../r,c,m\n-1,6,r6,c6,m6\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_TRUE(m()->loadAddressCfg(m()->getVer2pathFilename()));
+    EXPECT_FALSE(m()->isAddressRowRefused());
+    EXPECT_EQ(m()->getAddressCfg()->resFolder, "r6");
+}
+
 TEST_F(ResManagerTest, ANewResourceVersionClearsEveryStoredSceneVersionTheSameOneNone) {
     write("res/ver2path/ver2path_10203.csv", "-1,4,r,c,m\n");
     settings().setIntegerForKey("iResVersion", 4);

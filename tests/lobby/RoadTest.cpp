@@ -39,6 +39,7 @@ protected:
         script.install(gateway_);
         ASSERT_TRUE(gateway_.start());
         http_.setVariable("gateway_port", std::to_string(gateway_.port()));
+        http_.setVariable("res_root", "");  // no resource update here
     }
     static std::string bundledScript(const char* name) {
         std::ifstream in(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + name, std::ios::binary);

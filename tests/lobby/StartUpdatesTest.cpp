@@ -3,7 +3,12 @@
 #include "LobbyFixture.h"
 #include "core/CPrjCommonJNIHelper.h"
 #include "core/DeviceManager.h"
+#include "core/JniNatives.h"
 #include "lobby/StartUpdates.h"
+#include "net/GameUpdater.h"
+#include "net/MsgHelper.h"
+#include "ui/NodeHelper.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 
@@ -172,6 +177,145 @@ TEST_F(PackageUpdateTest, AFetchedPackageIsInstalledOnlyWhenItMatchesItsDigestAn
 
     eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
     EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(0, kOld, kNew, kPatch));
+}
+
+TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDigest) {
+    roots_.write("dl/" + kPatch + ".patch", "patch");
+    const std::string bad = roots_.write("patched/bad.apk", "not the new package");
+    const std::string good = roots_.write("patched/good.apk", "new package");
+    struct Case {
+        const char* result;
+        std::string path;
+        size_t installs;
+        int failTip;  // the loading indicator's time left for the failure tip
+    } cases[] = {{"0", bad, 0, 0}, {"7", good, 0, 3000}, {"0", "", 0, 0}, {"0", good, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.result);
+        platform::JavaHost::getInstance().clearCalls();
+        eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+        ASSERT_TRUE(StartUpdates::onCacheApkInstallProcess(1, kOld, kNew, kPatch));
+        auto applied = maps("applyApkPatchFile");
+        ASSERT_EQ(applied.size(), 1u);
+        jni::nativeOnInvokeCFunction(
+            platform::JavaMap{{"param_functionname", applied[0]["param_functionname"]},
+                              {"param_patchresult", c.result},
+                              {"param_newapkpath", c.path}});
+        EXPECT_EQ(installs(), c.installs);
+        EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("applyApkPatchFile"), c.failTip);
+        LoadingUI::GetInstance()->unlock("applyApkPatchFile");
+    }
+}
+
+// The package-update box of the start screen: offered (update and cancel) or required (update
+// only), the browser for a package that is not the app's own, and the in-app download with its
+// progress dialog of the package kind, installed when fetched and opened in the browser when not.
+class PackageBoxTest : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        roots_.write("res/publish/MsgBoxUi_1_new.csb", bundled("publish/MsgBoxUi_1_new.csb"));
+        roots_.write("res/publish/UpdateResUi_1_new.csb", bundled("publish/UpdateResUi_1_new.csb"));
+        std::filesystem::create_directories(roots_.dir() + "/apk");
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass,
+                                                    "getUpdateApkFilePath", "()Ljava/lang/String;",
+                                                    roots_.dir() + "/apk/hall.apk");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(pump([] { return !GameUpdater::getInstance()->isRunning(); }));
+        GameUpdater::getInstance()->setEndCallback(nullptr);
+        LobbyFixture::TearDown();
+    }
+    static std::vector<std::string> calledWith(const char* method) {
+        std::vector<std::string> out;
+        for (const auto& call :
+             platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, method))
+            if (!call.args.empty())
+                if (const auto* text = std::get_if<std::string>(&call.args[0])) out.push_back(*text);
+        return out;
+    }
+};
+
+TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
+    const std::string url = http_.url("/pkg/hall.apk");
+    const std::string saved = roots_.dir() + "/apk/hall.apk";
+    struct Case {
+        const char* name;
+        const char* code;  // 1002 required, 1003 offered
+        const char* addrType;
+        bool served;  // the package is on the server
+        int button;
+        int state;  // the start screen's state afterwards
+        std::vector<std::string> installed;
+        std::vector<std::string> browsed;
+        bool dialog;                      // the download's progress dialog was shown
+        const char* announced = nullptr;  // the bytes whose digest the directory gives
+    };
+    const int idle = MainMenuScene::kIdle;
+    const int update = MsgBoxUI::kUpdate;
+    // clang-format off
+    const Case cases[] = {
+        {"offered and declined", "1003", "self", true, MsgBoxUI::kCancel, MainMenuScene::kLogin, {}, {}, false},
+        {"offered and taken", "1003", "self", true, update, idle, {saved}, {}, true},
+        {"required, no address type", "1002", "", true, update, idle, {saved}, {}, true},
+        {"required, the download fails", "1002", "self", false, update, idle, {}, {url}, true},
+        {"required from a shop", "1002", "web", true, update, idle, {}, {url}, false},
+        // The directory announces the new package's digest: the fetched one matches it, or not.
+        {"required with its digest", "1002", "self", true, update, idle, {saved}, {}, true, "new package"},
+        {"required, another package fetched", "1002", "self", true, update, idle, {}, {url}, true, "other"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::JavaHost::getInstance().clearCalls();
+        std::filesystem::remove(saved);
+        http_.clear();
+        if (c.served) http_.setFile("/pkg/hall.apk", "new package");
+        MsgHelper::s_needUpdateGame = 1;
+        MainMenuScene* menu = runStartScreen("");
+        ASSERT_NE(menu, nullptr);
+        std::string extra =
+            ",\"ret_pkg_updateaddr\":\"" + url + "\",\"ret_pkg_addr_type\":\"" + c.addrType + "\"";
+        if (c.announced)
+            extra += ",\"pkg_update_type\":\"2\",\"inc_new_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex(c.announced) + "\",\"inc_patch_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex("patch") + "\",\"inc_orgin_pkg_md5\":\"" +
+                     peers::TestHttpServer::md5Hex("old") +
+                     "\",\"pkg_incupdate_addr\":\"http://127.0.0.1:1/p.patch\"";
+        menu->onQueryAddressSuccess(directoryAnswer(c.code, extra));
+        ASSERT_EQ(menu->getStatus(), MainMenuScene::kUpdateGame);
+        MsgBoxUI* box = commonBox();
+        ASSERT_NE(box, nullptr);
+        const bool required = std::string(c.code) == "1002";
+        EXPECT_EQ(box->getType(), required ? MsgBoxUI::kTypeUpdateOnly : MsgBoxUI::kTypeUpdate);
+        EXPECT_EQ(box->getRichContent(), std::string("desc ") + c.code);
+        eng::Node* cancel = NodeHelper::GetChildByNameRecursion(
+            NodeHelper::GetChildByNameRecursion(box->getCurShowTheme(), "Panel_update"), "Button_cancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->isVisible(), !required);
+
+        box->pressButton(c.button);
+        auto* dialog = dynamic_cast<UpdateResUI*>(menu->getChildByTag(MainMenuScene::kPackageDialogTag));
+        EXPECT_EQ(dialog != nullptr, c.dialog);
+        if (dialog) {
+            EXPECT_EQ(dialog->getType(), UpdateResUI::UP_APK);
+            EXPECT_EQ(dialog->getLocalZOrder(), StartUpdates::kDialogZOrder);
+            EXPECT_EQ(dialog->getSwitchAnimType(), UIBase::kNone);
+        }
+        ASSERT_TRUE(pump([&] {
+            return !GameUpdater::getInstance()->isRunning() &&
+                   menu->getStatus() != MainMenuScene::kUpdateGame;
+        }));
+        runFrames(2, 0.f);
+        EXPECT_EQ(menu->getStatus(), c.state);
+        EXPECT_EQ(calledWith("installApk"), c.installed);
+        EXPECT_EQ(calledWith("openUrl"), c.browsed);
+        EXPECT_EQ(menu->getChildByTag(MainMenuScene::kPackageDialogTag), nullptr);
+        EXPECT_EQ(MsgHelper::s_needUpdateGame, c.button == MsgBoxUI::kCancel ? 0 : 1);
+        if (!c.installed.empty()) {
+            EXPECT_EQ(roots_.read("apk/hall.apk"), "new package");
+        }
+        director()->reset();
+    }
 }
 
 }  // namespace

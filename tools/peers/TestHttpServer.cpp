@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -65,6 +66,13 @@ HttpFileAnswer HttpFileAnswer::noLength(std::string bytes) {
     HttpFileAnswer a;
     a.body = std::move(bytes);
     a.withoutLength = true;
+    return a;
+}
+
+HttpFileAnswer HttpFileAnswer::cut(std::string bytes, size_t after) {
+    HttpFileAnswer a;
+    a.body = std::move(bytes);
+    a.cutAfter = after;
     return a;
 }
 
@@ -178,6 +186,11 @@ void TestHttpServer::onGet(const httplib::Request& req, httplib::Response& res) 
         std::string rel = req.path.size() > 1 ? req.path.substr(1) : "";
         bool ok = false;
         if (FileHelper::IsSafeRelativePath(rel)) answer.body = readWholeFile(folder + rel, ok);
+        const std::string list = std::string(kMd5ListName) + ".zip";
+        if (!ok && FileHelper::IsSafeRelativePath(rel) && rel.size() > list.size() &&
+            rel.compare(rel.size() - list.size(), list.size(), list) == 0 &&
+            rel[rel.size() - list.size() - 1] == '/')
+            ok = md5ListOfFolder(folder + rel.substr(0, rel.size() - list.size()), answer.body);
         found = ok;
     }
     if (!found) answer = HttpFileAnswer::status404();
@@ -191,7 +204,7 @@ void TestHttpServer::answerFile(const HttpFileAnswer& answer, httplib::Response&
         return;
     }
     const std::string type = "application/octet-stream";
-    if (!answer.withoutLength && answer.chunkSize == 0) {
+    if (!answer.withoutLength && answer.chunkSize == 0 && answer.cutAfter == 0) {
         res.set_content(answer.body, type);
         return;
     }
@@ -199,13 +212,14 @@ void TestHttpServer::answerFile(const HttpFileAnswer& answer, httplib::Response&
     size_t chunk = answer.chunkSize ? answer.chunkSize : std::max<size_t>(1, body->size());
     int delay = std::clamp(answer.chunkDelayMs, 0, kMaxChunkDelayMs);
     auto slept = std::make_shared<int>(0);
-    auto piece = [body, chunk, delay, slept](size_t offset, httplib::DataSink& sink) {
-        if (offset >= body->size()) return false;
+    const size_t end = answer.cutAfter > 0 ? std::min(answer.cutAfter, body->size()) : body->size();
+    auto piece = [body, chunk, delay, slept, end](size_t offset, httplib::DataSink& sink) {
+        if (offset >= end) return false;  // a cut answer: the connection closes here
         if (delay > 0 && *slept < kMaxSlowAnswerMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             *slept += delay;
         }
-        size_t n = std::min(chunk, body->size() - offset);
+        size_t n = std::min(chunk, end - offset);
         return sink.write(body->data() + offset, n);
     };
     if (answer.withoutLength) {
@@ -250,18 +264,21 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
         if (rules != formRules_.end()) {
             for (const FormRule& rule : rules->second) {
                 auto held = form.fields.find(rule.field);
-                if (!rule.field.empty() && (held == form.fields.end() || held->second != rule.value)) continue;
+                if (!rule.field.empty() && (held == form.fields.end() || held->second != rule.value))
+                    continue;
                 std::string text = rule.answer;
                 for (const std::string& name : rule.required) {
                     if (form.fields.count(name)) continue;
                     text = "{\"ret_code\":\"9\",\"ret_desc\":\"missing form field: " + name + "\"}";
                     break;
                 }
-                std::map<std::string, std::string> vars = variables_;
-                vars["http_port"] = std::to_string(port_);
+                // The port last, so that a variable's value may name it.
+                std::vector<std::pair<std::string, std::string>> vars(variables_.begin(), variables_.end());
+                vars.emplace_back("http_port", std::to_string(port_));
                 for (const auto& [name, value] : vars) {
                     const std::string mark = "{" + name + "}";
-                    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                    for (size_t at = text.find(mark); at != std::string::npos;
+                         at = text.find(mark, at + value.size()))
                         text.replace(at, mark.size(), value);
                 }
                 answer = FormAnswer::json(text);
@@ -375,6 +392,28 @@ std::string TestHttpServer::md5Hex(const std::string& bytes) {
     char hex[33];
     FileHelper::CalcFileMd5(bytes.data(), bytes.size(), nullptr, hex);
     return hex;
+}
+
+bool TestHttpServer::md5ListOfFolder(const std::string& folder, std::string& zip) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return false;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] == '.') {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
+        bool ok = false;
+        std::string bytes = readWholeFile(it->path().string(), ok);
+        if (ok) files.emplace_back(fs::relative(it->path(), folder, ec).generic_string(), std::move(bytes));
+    }
+    std::sort(files.begin(), files.end());
+    zip = makeZip({{kMd5ListName, makeMd5List(files)}});
+    return !zip.empty();
 }
 
 std::string TestHttpServer::makeMd5List(const std::vector<std::pair<std::string, std::string>>& files) {

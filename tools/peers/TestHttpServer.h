@@ -23,12 +23,15 @@ struct HttpFileAnswer {
     bool withoutLength = false;  // sent chunked, with no Content-Length
     size_t chunkSize = 0;        // above 0: the body goes out in pieces of this size
     int chunkDelayMs = 0;        // pause before each piece; capped, see kMaxChunkDelayMs
+    size_t cutAfter = 0;         // above 0: the connection closes after this many bytes of the body
 
     static HttpFileAnswer file(std::string bytes);
     static HttpFileAnswer status404();
     static HttpFileAnswer redirect(std::string to);
     static HttpFileAnswer slow(std::string bytes, size_t chunk, int delayMs);
     static HttpFileAnswer noLength(std::string bytes);
+    // The whole body's length announced, the connection closed after `after` bytes of it.
+    static HttpFileAnswer cut(std::string bytes, size_t after);
 };
 
 // One scripted answer to a form post.
@@ -90,9 +93,12 @@ public:
     //   post PATH [FIELD=VALUE]    a rule for posts to PATH (when the form's FIELD holds VALUE)
     //   require NAME...            fields the form must hold
     //   answer TEXT                the plain answer (a JSON text, the rest of the line)
+    // A variable's value may itself hold "{http_port}".
     // Lines beginning with "#" and empty lines are skipped.
     bool loadFormScript(const std::string& text, std::string& error);
-    // Files under a folder on disk, served for paths not scripted otherwise (the runner's use).
+    // Files under a folder on disk, served for paths not scripted otherwise (the runner's use). A
+    // "MD5Code.txt.zip" that the folder lacks is made for any folder below it that exists: the MD5
+    // list of its files (recursively, hidden names left out), zipped as the update server sends it.
     void setRootFolder(const std::string& folder);
     void clear();
 
@@ -103,6 +109,9 @@ public:
     // A zip archive (deflated) with the entries in order; a name ending in "/" is a folder.
     static std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries);
     static std::string md5Hex(const std::string& bytes);
+    static constexpr const char* kMd5ListName = "MD5Code.txt";
+    // The zipped MD5 list of the files below a folder; false when it is no folder.
+    static bool md5ListOfFolder(const std::string& folder, std::string& zip);
     // "path md5" lines joined by "\n", one per file.
     static std::string makeMd5List(const std::vector<std::pair<std::string, std::string>>& files);
     // The answer body of a form service: base64 of a fresh 16-byte key followed by the enciphered text.
