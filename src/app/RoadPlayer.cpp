@@ -394,12 +394,16 @@ bool RoadPlayer::frame() {
                    std::to_string(DataManager::getInstance()->getCoin()) + " coins");
             if (m_options.buyGoods >= 0 && !m_bought) {
                 m_bought = true;
-                if (eng::Scene* hall = running()) {
-                    const eng::Size win = eng::Director::getInstance()->getWinSize();
-                    NodeHelper::alertMallUI(hall, eng::Vec2(win.width / 2, win.height / 2),
-                                            PayManager::ChannleCode[0]);
+                // The hall bar's shop button.
+                auto* shop = HallScene::GetCurInstance()
+                                 ? NodeHelper::find<eng::ui::Widget>(
+                                       HallScene::GetCurInstance()->getRootWidget(), "Button_mall")
+                                 : nullptr;
+                if (!shop || !NodeHelper::IsShow(shop) || !eng::ui::simulateClick(shop)) {
+                    fail("the hall bar offers no shop button");
+                    break;
                 }
-                enter(Step::Shop, "shop opened");
+                enter(Step::Shop, "shop button tapped");
                 break;
             }
             afterHall();

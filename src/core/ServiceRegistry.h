@@ -113,6 +113,16 @@ struct PaySuccInfo {
     long long second = 0;
 };
 
+// The hall's coin effect callbacks for a dialog that pays out coins (tasks, rating, lucky draw,
+// money tree, ranks, referral, consecutive-login and online gifts). Each dialog takes them under its
+// own setters; the lucky draw also takes the result and its own end callback.
+struct GainCoinCallbacks {
+    std::function<void()> start;
+    std::function<void(eng::Node* from, long long amount)> end;
+    std::function<void(bool won)> lotteryResult;
+    std::function<void(eng::Node* from, bool won)> lotteryEnd;
+};
+
 struct HallServices {
     // The purchase flow.
     std::function<void()> createPayManager;
@@ -132,6 +142,8 @@ struct HallServices {
     // A dialog of the hall's feature bar by its panel name ("Panel_activity", "Panel_mail"...);
     // null when there is none.
     std::function<eng::Node*(const std::string& panelName)> createHallDialog;
+    // Gives a hall dialog the coin effect callbacks (nothing for a dialog that pays none).
+    std::function<void(eng::Node* dialog, const GainCoinCallbacks& callbacks)> setGainCoinCallbacks;
     std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
     std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
     // The payment-success dialog.

@@ -11,6 +11,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "lobby/FieldMirror.h"
 #include "net/CommonMsgHelper.h"
 #include "net/MsgHelper.h"
 #include "platform/PluginHost.h"
@@ -256,10 +257,24 @@ void AccountUI::initInputPanel() {
         panel->setVisible(true);
         if (field) field->setPlaceHolder(gameText("accountui_name_hint"));
     });
-    if (field)
-        field->addEventListener([field](eng::Ref*, eng::ui::TextField::EventType type) {
-            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) field->setPlaceHolder("");
+    if (field) {
+        // The typed name is measured in a hidden rich text (emoji mark-up included); the cursor
+        // sits at its end.
+        FieldMirror::Options options;
+        options.cursorAt = eng::Vec2(0, 6);
+        options.fontSize = kNameFontSize;
+        options.maxLength = kNameMirrorChars;
+        m_nameMirror = FieldMirror::create(
+            field, NodeHelper::GetChildByNameRecursion(panel, "Panel_inputrename"), options);
+        std::weak_ptr<FieldMirror> mirror = m_nameMirror;
+        field->addEventListener([mirror](eng::Ref*, eng::ui::TextField::EventType type) {
+            if (auto m = mirror.lock()) m->onEvent(type);
         });
+        field->setTouchEnabled(true);
+        field->addTouchEventListener([field](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::BEGAN) field->setPlaceHolder("");
+        });
+    }
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_ok"), [this, field] {
         const std::string name = field ? field->getString() : std::string();
         if (name.empty()) {
@@ -280,6 +295,7 @@ void AccountUI::resetInputPanel() {
     if (auto* field =
             dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(panel, "TextField_name")))
         field->setString("");
+    if (m_nameMirror) m_nameMirror->reset();
 }
 
 void AccountUI::initGender() {

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "net/MsgDispatcher.h"
 #include "ui/UIBase.h"
+
+class FieldMirror;
 
 class AccountUI : public UIBase {
 public:
@@ -44,6 +47,10 @@ public:
     // current is at most 0, else 100.
     static float vipShare(int cur, int max);
 
+    static constexpr int kNameFontSize = 28;
+    static constexpr int kNameMirrorChars = 6;
+    FieldMirror* getNameMirror() const { return m_nameMirror.get(); }
+
 private:
     void initUI();
     void initMsg();
@@ -55,6 +62,7 @@ private:
     void setStat(const char* name, const char* formatKey, int n);
 
     std::function<void()> m_mallCallback;
+    std::shared_ptr<FieldMirror> m_nameMirror;
     float m_lastVipShare = 0.f;
     int m_vipBarSeconds = 1;
     std::string m_unboundHint;

@@ -2,15 +2,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "core/GameText.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "lobby/FieldMirror.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
 #include "ui/NodeHelper.h"
@@ -62,6 +65,8 @@ BindPhoneUI::BindPhoneUI() {
 
 BindPhoneUI::~BindPhoneUI() {
     eng::EventDispatcher::getInstance().removeEventListener(m_smsListener);
+    if (m_imeListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
 BindPhoneUI* BindPhoneUI::create() {
@@ -223,27 +228,91 @@ void BindPhoneUI::initInputText() {
     for (eng::ui::TextField* field : {phone, code}) {
         if (!field) continue;
         field->setInputMode(eng::InputMode::NUMERIC);
+        // A touch on the field clears its placeholder.
+        field->setTouchEnabled(true);
+        field->addTouchEventListener([field](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::BEGAN) field->setPlaceHolder("");
+        });
     }
+    auto options = [](eng::ui::TextField* field, int mirrorTag, int cursorTag, eng::Vec2 cursorAt) {
+        FieldMirror::Options o;
+        o.mirrorTag = mirrorTag;
+        o.cursorTag = cursorTag;
+        o.cursorAt = cursorAt;
+        o.gap = kCursorGap;
+        o.fontSize = static_cast<int>(field->getFontSize());
+        o.maxLength = field->isMaxLengthEnabled() ? field->getMaxLength() : 0;
+        return o;
+    };
+    const eng::Vec2 phoneCursor(2, 9);
+    m_phoneMirror = phone ? FieldMirror::create(phone, sub("Panel_inputphone"),
+                                                options(phone, kPhoneMirrorTag, kPhoneCursorTag, phoneCursor))
+                          : nullptr;
+    m_codeMirror = code ? FieldMirror::create(
+                              code, code->getParent(),
+                              options(code, kCodeMirrorTag, kCodeCursorTag, phoneCursor + eng::Vec2(2, -1)))
+                        : nullptr;
     if (phone)
         phone->addEventListener([this, phone](eng::Ref*, eng::ui::TextField::EventType type) {
-            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) {
-                phone->setPlaceHolder("");
-            } else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
+            if (m_phoneMirror) m_phoneMirror->onEvent(type);
+            if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
                 if (phone->getString().empty())
                     phone->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder"));
             } else if (type == eng::ui::TextField::EventType::DELETE_BACKWARD) {
                 // A changed number makes a typed code meaningless.
                 eng::ui::TextField* other = codeField();
-                if (other && !other->getString().empty()) other->setString("");
+                if (other && !other->getString().empty()) {
+                    other->setString("");
+                    if (m_codeMirror) m_codeMirror->reset();
+                }
             }
         });
     if (code)
-        code->addEventListener([code](eng::Ref*, eng::ui::TextField::EventType type) {
-            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME)
-                code->setPlaceHolder("");
-            else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME && code->getString().empty())
-                code->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder1"));
+        code->addEventListener([this, code](eng::Ref*, eng::ui::TextField::EventType type) {
+            if (m_codeMirror) m_codeMirror->onEvent(type);
+            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) {
+                const int height = DM::DeviceManager::getInstance()->getIMEHeight();
+                if (height > 0) liftFor(static_cast<float>(height) + kKeyboardGap);
+                if (m_imeListener == eng::kNoListener)
+                    m_imeListener = eng::EventDispatcher::getInstance().addCustomEventListener(
+                        "set_ime_height", [this](eng::EventCustom&) {
+                            eng::ui::TextField* field = codeField();
+                            const int h = DM::DeviceManager::getInstance()->getIMEHeight();
+                            if (field && field->getAttachWithIME() && h > 0)
+                                liftFor(static_cast<float>(h) + kKeyboardGap);
+                        });
+            } else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
+                if (code->getString().empty())
+                    code->setPlaceHolder(gameText("bindphoneui_send_verify_placeholder1"));
+                if (!m_restKnown) return;
+                stopActionByTag(kLiftTag);
+                auto* back = eng::MoveTo::create(
+                    std::fabs(getPositionY() - m_restPos.y) * kLiftSecondsPerPoint, m_restPos);
+                back->setTag(kLiftTag);
+                runAction(back);
+            }
         });
+    // The dialog's rest position, once it has been placed.
+    runAction(eng::CallFunc::create([this] {
+        m_restPos = getPosition();
+        m_restKnown = true;
+    }));
+}
+
+void BindPhoneUI::liftFor(float height) {
+    eng::ui::TextField* code = codeField();
+    if (!code) return;
+    const float d = height - code->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    if (d == 0.f) {
+        stopActionByTag(kLiftTag);
+        return;
+    }
+    const eng::Vec2 target = getPosition() + eng::Vec2(0, d);
+    if (m_restKnown && target.y < m_restPos.y) return;
+    stopActionByTag(kLiftTag);
+    auto* lift = eng::MoveTo::create(std::fabs(d) * kLiftSecondsPerPoint, target);
+    lift->setTag(kLiftTag);
+    runAction(lift);
 }
 
 void BindPhoneUI::initSendVerifyLayout(bool rebuild) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/EventDispatcher.h"
@@ -14,6 +15,8 @@
 namespace eng::ui {
 class TextField;
 }
+
+class FieldMirror;
 
 class BindPhoneUI : public UIBase {
 public:
@@ -28,6 +31,13 @@ public:
     static constexpr int kCountdownTag = 11111111;
     static constexpr int kCodeFieldTag = 22222222;
     static constexpr float kCountdownStep = 0.5f;
+    // The typed number's and code's measuring texts (in their panels) and cursors (in the fields).
+    static constexpr int kPhoneMirrorTag = 2, kCodeMirrorTag = 3, kPhoneCursorTag = 4, kCodeCursorTag = 5;
+    static constexpr float kCursorGap = 4.f;
+    // The dialog lifts above the keyboard while the code is typed.
+    static constexpr int kLiftTag = 32;
+    static constexpr float kKeyboardGap = 8.f;
+    static constexpr float kLiftSecondsPerPoint = 0.0005f;
 
     BindPhoneUI();
     ~BindPhoneUI() override;
@@ -47,6 +57,9 @@ public:
     bool isWaitingForSms() const { return m_waitingForSms; }
     int getShowStatus() const { return m_status; }
     time_t getCountdownEnd() const { return m_countdownEnd; }
+    FieldMirror* getPhoneMirror() const { return m_phoneMirror.get(); }
+    FieldMirror* getCodeMirror() const { return m_codeMirror.get(); }
+    const eng::Vec2& getRestPosition() const { return m_restPos; }
 
     // Checked parses of what the player typed: false when the text is not a whole number that
     // fits the type.
@@ -61,6 +74,8 @@ private:
     void initConflictConfirmLayout(bool rebuild);
     void initInputText();
     void countdownStep();
+    // Moves the dialog so that the code field sits at that world height (never below its rest).
+    void liftFor(float height);
     void onSendVerify();
     void onBinding();
     void onBindSucceeded(float toastY);
@@ -80,5 +95,9 @@ private:
     time_t m_countdownEnd = 0;
     bool m_waitingForSms = false;
     eng::ListenerId m_smsListener = eng::kNoListener;
+    eng::ListenerId m_imeListener = eng::kNoListener;
+    std::shared_ptr<FieldMirror> m_phoneMirror, m_codeMirror;
+    eng::Vec2 m_restPos;
+    bool m_restKnown = false;
     MsgDispatcher::Callback m_onVerify, m_onBind, m_onReplace, m_onUnbind, m_onFail, m_onAsked;
 };

@@ -3,9 +3,13 @@
 #include "core/DataManager.h"
 #include "engine/Actions.h"
 #include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
+#include "ui/EmojiUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 
@@ -28,6 +32,11 @@ void HallChatBar::init(eng::Scene* hall, eng::ui::Widget* root, std::function<bo
     m_root = root;
     m_held = std::move(held);
     if (!root) return;
+    auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
+    if (auto* panel = dynamic_cast<eng::ui::Layout*>(find("Panel_emoji")); panel && field) {
+        m_emoji = EmojiUI::createNormal(field);
+        if (m_emoji) panel->addChild(m_emoji);
+    }
     onFunctionSwitches();
     if (auto* record = dynamic_cast<eng::ui::Widget*>(find("Panel_record"))) {
         m_ticker = RichTextUI::create();
@@ -46,25 +55,33 @@ void HallChatBar::init(eng::Scene* hall, eng::ui::Widget* root, std::function<bo
                 m_ticker->stopActionByTag(kLineTag);
                 m_ticker->clearAll();
             }
-            if (auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"))) field->attachWithIME();
+            if (auto* input = dynamic_cast<eng::ui::TextField*>(find("TextField"))) input->attachWithIME();
         });
     }
-    if (auto* sendButton = dynamic_cast<eng::ui::Widget*>(find("Button_send")))
-        sendButton->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type == eng::ui::Widget::TouchEventType::ENDED) send();
-        });
-    if (auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField")))
-        field->addEventListener([this](eng::Ref*, eng::ui::TextField::EventType type) {
-            // Typing pauses the ticker; closing the keyboard lets the waiting lines through.
-            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME && m_ticker) {
-                m_ticker->setVisible(false);
-                m_ticker->stopActionByTag(kLineTag);
-                m_ticker->clearAll();
-            } else if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) {
-                refresh();
-            }
-        });
+    std::vector<eng::Node*> movers;
+    if (eng::Node* chat = find("Panel_chat")) movers.push_back(chat);
+    NodeHelper::BindingChatWidgets(
+        movers, dynamic_cast<eng::ui::ScrollView*>(find("ScrollView_input")),
+        dynamic_cast<eng::ui::Widget*>(find("Panel_detach")), field,
+        dynamic_cast<eng::ui::Button*>(find("Button_send")),
+        dynamic_cast<eng::ui::Button*>(find("Button_biaoqing")),
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emoji")), m_emoji,
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask1")),
+        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask2")), [this] { send(); }, m_chatAcceptedHook,
+        m_chatSendingHook, [] {}, [](bool) {}, eng::Color3B::WHITE);
     if (eng::Node* sending = find("Panel_sending")) sending->setVisible(false);
+    // Typing pauses the ticker; once the cursor hides, the waiting lines come through.
+    if (eng::Node* cursor = find("Layout_cursor"))
+        cursor->setOnVisibilityChangedCallback([this](bool shown) {
+            if (!shown) {
+                refresh();
+                return;
+            }
+            if (!m_ticker) return;
+            m_ticker->setVisible(false);
+            m_ticker->stopActionByTag(kLineTag);
+            m_ticker->clearAll();
+        });
 }
 
 void HallChatBar::onFunctionSwitches() {
@@ -75,10 +92,13 @@ void HallChatBar::onFunctionSwitches() {
 void HallChatBar::send() {
     auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
     if (!field) return;
-    const std::string text = field->getString();
+    if (m_chatSendingHook) m_chatSendingHook(false);
     field->detachWithIME();
-    MsgHelper::SendRoomChatMsg(text);
-    field->setString("");
+    // A moderator command gets no echo: the line is taken at once.
+    if (MsgHelper::SendRoomChatMsg(field->getString())) {
+        if (m_chatAcceptedHook) m_chatAcceptedHook();
+        return;
+    }
     eng::Node* sending = find("Panel_sending");
     if (!sending || !m_hall) return;
     sending->setVisible(true);
@@ -115,6 +135,7 @@ void HallChatBar::onChat(const CSProto::CMD_CHATSC& line) {
     }
     m_lines.push_back(std::move(info));
     if (ownCheck && line.ownLine) {
+        if (m_chatAcceptedHook) m_chatAcceptedHook();
         if (eng::Node* sending = find("Panel_sending")) sending->setVisible(false);
         if (m_hall) m_hall->stopActionByTag(kSendingTag);
     }
@@ -131,8 +152,9 @@ void HallChatBar::dealDelayMsg() {
 
 void HallChatBar::refresh() {
     if (!m_ticker || m_lines.empty() || m_ticker->getActionByTag(kLineTag)) return;
+    if (eng::Node* cursor = find("Layout_cursor"); cursor && cursor->isVisible()) return;
     auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
-    if (field && (field->getAttachWithIME() || !field->getString().empty())) return;
+    if (field && !field->getString().empty()) return;
     ChatHelper::getInstance()->dealChatMsg(m_ticker, m_lines.front(), 0.6f);
     m_lines.pop_front();
     m_ticker->formatText();

@@ -1,7 +1,8 @@
 // The hall's chat bar: a line typed in "TextField" goes to the room chat, and the lines the
 // server broadcasts show one at a time in a ticker over "Panel_record", 3 s per laid-out row.
-// Lucky-draw lines (kind 5) are held back while a lucky-draw coin effect runs; typing pauses the
-// ticker and lines wait for it.
+// Lucky-draw lines (kind 5) are held back while a lucky-draw coin effect runs. The bar itself (its
+// rich-text display, cursor "Layout_cursor", keyboard lift and emoji picker) is the shared chat-bar
+// binding's; while its cursor shows (the player types) the ticker is paused and lines wait.
 #pragma once
 
 #include <deque>
@@ -21,6 +22,7 @@ class Widget;
 }
 }  // namespace eng
 class RichTextUI;
+class EmojiUI;
 
 class HallChatBar {
 public:
@@ -42,6 +44,7 @@ public:
     void send();
 
     const std::deque<ChatHelper::sChatInfo>& getWaitingLines() const { return m_lines; }
+    EmojiUI* getEmojiPicker() const { return m_emoji; }
     const std::deque<ChatHelper::sChatInfo>& getDelayedLines() const { return m_delayed; }
     RichTextUI* getTicker() const { return m_ticker; }
 
@@ -51,6 +54,11 @@ private:
     eng::Scene* m_hall = nullptr;
     eng::ui::Widget* m_root = nullptr;
     RichTextUI* m_ticker = nullptr;
+    EmojiUI* m_emoji = nullptr;
+    // Filled by the chat-bar binding: the line was taken (clears the input), and the emoji
+    // picker's close (false: the bar stays where it is).
+    std::function<void()> m_chatAcceptedHook;
+    std::function<void(bool)> m_chatSendingHook;
     std::function<bool()> m_held;
     std::deque<ChatHelper::sChatInfo> m_lines;
     std::deque<ChatHelper::sChatInfo> m_delayed;

@@ -29,9 +29,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "lobby/AccountSystemUi.h"
 #include "lobby/LobbyUi.h"
-#include "net/AssetsDownloader.h"
 #include "lobby/VerifyCodeUI.h"
+#include "net/AssetsDownloader.h"
 #include "net/LinkUi.h"
 #include "net/MsgHelper.h"
 #include "proto/CSProto.h"
@@ -40,8 +41,8 @@
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
-#include "ui/UpdateResUI.h"
 #include "ui/UIBase.h"
+#include "ui/UpdateResUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -165,6 +166,7 @@ bool HallScene::init() {
             }
         }
     }
+    initBtns();
     if (eng::Node* portrait = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_portaitdef"))
         portrait->setLocalZOrder(-2);
     initGameEntries();
@@ -175,6 +177,7 @@ bool HallScene::init() {
         if (rotate) runAction(rotate);
     }
     initMsg();
+    commentUiOperation(0);
     initData();
     std::weak_ptr<bool> alive = m_alive;
     eng::Director::getInstance()->getEventDispatcher()->addKeyListener(
@@ -190,9 +193,9 @@ bool HallScene::init() {
         },
         this);
     addChild(m_rootWidget);
-    m_subUi.init(m_rootWidget);
-    m_onlineGift.init(this, m_rootWidget);
-    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
+    initSubUI();
+    initOnlineGift();
+    initEditView();
     return true;
 }
 
@@ -361,6 +364,128 @@ void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
     runAction(finish);
 }
 
+GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
+    static const std::map<std::string, int> holds{{"Panel_reward", kRewardHold},
+                                                  {"Panel_comment", kCommentHold},
+                                                  {"Panel_cashcow", kCashCowHold},
+                                                  {"Panel_newcashcow", kCashCowHold},
+                                                  {"Panel_rank", kRankHold},
+                                                  {"Panel_recommend", kRecommendHold},
+                                                  {"Panel_online_gift", kOnlineGiftHold},
+                                                  {"Panel_conloginRoot", kConLoginHold}};
+    GainCoinCallbacks callbacks;
+    std::weak_ptr<bool> alive = m_alive;
+    if (panelName == "Panel_lottery") {
+        callbacks.start = [this, alive] {
+            if (!alive.expired()) onGainCoinStart(kLotteryHold);
+        };
+        callbacks.lotteryResult = [this, alive](bool won) {
+            if (!alive.expired()) onLotteryResult(won);
+        };
+        callbacks.lotteryEnd = [this, alive](eng::Node* from, bool) {
+            if (!alive.expired()) onLotteryEnd(from);
+        };
+        return callbacks;
+    }
+    auto it = holds.find(panelName);
+    if (it == holds.end()) return callbacks;
+    const int tag = it->second;
+    callbacks.start = [this, alive, tag] {
+        if (!alive.expired()) onGainCoinStart(tag);
+    };
+    callbacks.end = [this, alive, tag](eng::Node* from, long long amount) {
+        if (!alive.expired()) onGainCoinEnd(tag, from, amount);
+    };
+    return callbacks;
+}
+
+// ---- feature bar, online gift, chat bar ----
+
+void HallScene::initSubUI() {
+    m_subUi.init(m_rootWidget, [this](const std::string& panel) { return coinCallbacksFor(panel); });
+}
+
+void HallScene::initOnlineGift() {
+    m_onlineGift.init(this, m_rootWidget, [this](eng::Node* dialog) {
+        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog,
+                    coinCallbacksFor("Panel_online_gift"));
+    });
+}
+
+void HallScene::initEditView() {
+    m_chatBar.init(this, m_rootWidget, [this] { return isCoinHeld(kLotteryHold); });
+}
+
+// ---- account, quick-start and rating buttons ----
+
+void HallScene::initBtns() {
+    DataManager* player = DataManager::getInstance();
+    if (eng::Node* panel = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_accountbtn")) {
+        // The game's own accounts only: no login plug-in and no authentication channel.
+        panel->setVisible(PluginLoader::getInstance()->getLoginPluginName().empty() &&
+                          player->getAuthChannel() == 0);
+        if (eng::Node* effect = NodeHelper::GetChildByNameRecursion(panel, "Panel_effect")) {
+            eng::Sprite* anim = NodeHelper::CreateFrameAnim("publish/accountSystem/to_login_000", 7, 0.1f,
+                                                            nullptr, 1000000000u, ".png", false);
+            if (anim) {
+                anim->setScale(1.f);
+                anim->setAnchorPoint(eng::Vec2(0, 0));
+                anim->setPosition(eng::Vec2(0, 0));
+                effect->addChild(anim, 1000);
+            }
+        }
+        if (auto* bind = NodeHelper::find<eng::ui::Widget>(panel, "Button_bindaccount")) {
+            bind->setVisible(player->getPhoneNumber() == 0);
+            bind->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+                if (type == eng::ui::Widget::TouchEventType::ENDED)
+                    AccountSystemUi::ShowAccountUi(AccountSystemUi::kBinding, "");
+            });
+        }
+        if (auto* password = NodeHelper::find<eng::ui::Widget>(panel, "Button_setpassword")) {
+            password->setVisible(player->getPhoneNumber() > 0);
+            password->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+                if (type == eng::ui::Widget::TouchEventType::ENDED)
+                    AccountSystemUi::ShowAccountUi(
+                        AccountSystemUi::kSetPwd,
+                        std::to_string(DataManager::getInstance()->getPhoneNumber()));
+            });
+        }
+    }
+    if (auto* quick = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Button_quickstart")) {
+        quick->setVisible(false);
+        std::weak_ptr<bool> alive = m_alive;
+        quick->addTouchEventListener([alive](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::ENDED || alive.expired()) return;
+            eng::Audio::getInstance().playEffect("music/com_enter.ogg");
+            auto* timelines = eng::TimelineManager::getInstance();
+            if (!timelines->getTimeline(kLayoutName, "quickstart")) return;
+            timelines->playTimeline(kLayoutName, "quickstart", [alive] {
+                if (!alive.expired()) MsgHelper::SendQuickStartMsg();
+            });
+        });
+    }
+}
+
+void HallScene::commentUiOperation(int press) {
+    if (!m_rootWidget) return;
+    eng::Node* buttons = m_rootWidget->getChildByName("Panel_buttons");
+    if (!buttons) buttons = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_buttons");
+    if (!buttons) return;
+    eng::Node* found = buttons->getChildByName("Button_comment");
+    if (!found) found = NodeHelper::GetChildByNameRecursion(buttons, "Button_comment");
+    auto* comment = dynamic_cast<eng::ui::Widget*>(found);
+    if (!comment) return;
+    DataManager* player = DataManager::getInstance();
+    if (press == 0) {
+        // The state read unsigned: a negative one counts as rated too.
+        if (comment->isVisible() && static_cast<unsigned>(player->getRatingState()) > 1)
+            comment->setVisible(false);
+    } else if (press == 1) {
+        if (player->getRatingPromptHandled() && comment->isVisible())
+            comment->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    }
+}
+
 // ---- enter and exit ----
 
 void HallScene::onEnter() {
@@ -453,7 +578,10 @@ void HallScene::initMsg() {
         DataManager::getInstance()->setLimitedSaleGoodsId(goods);
         HallEventTriggerManager::getInstance()->PushHallEvent("openLimitedSaleUI");
     });
-    observe(931, [](const CSProto::packs&) { DataManager::getInstance()->setRatingPromptHandled(true); });
+    observe(931, [this](const CSProto::packs&) {
+        DataManager::getInstance()->setRatingPromptHandled(true);
+        commentUiOperation(1);
+    });
     observe(204, [this](const CSProto::packs& p) {
         if (p.Body<CSProto::CMD_WARPSC>().mapId == kFishingMap) hideEnterSceneAlert();
     });
@@ -476,8 +604,10 @@ void HallScene::onAttributes(const CSProto::packs& packet) {
         const CSProto::PROPERTY& property = change.attributes.items[i];
         if (property.type == kVipType) setVip(static_cast<int>(property.value));
         if (property.type == kCoinType && needAutoUpdateCoin()) setCoin(property.value);
-        if (property.type == kRatingType)
+        if (property.type == kRatingType) {
             DataManager::getInstance()->setRatingState(static_cast<int>(property.value));
+            commentUiOperation(0);
+        }
     }
 }
 

@@ -73,6 +73,10 @@ public:
     // Coins fly from the dialog to the hall's coin icon.
     void flyCoins(int holdTag, eng::Node* from);
     bool isCoinHeld(int holdTag) const;
+    // The coin callbacks a hall dialog is given, by its panel name ("Panel_reward", "Panel_comment",
+    // "Panel_lottery", "Panel_cashcow", "Panel_newcashcow", "Panel_rank", "Panel_recommend",
+    // "Panel_online_gift", "Panel_conloginRoot"); empty for any other.
+    GainCoinCallbacks coinCallbacksFor(const std::string& panelName);
 
     // ---- cards and games ----
     void initCards();
@@ -98,8 +102,20 @@ public:
     // The captcha pop-up: made when the captcha state is 0 and none is open, finished at its close;
     // any other state finishes the event at once.
     void openVerifyCodeUI(HallEventTriggerManager::CloseCallback done);
-    // The feature bar: "Button_mall" opens the shop as a tap does.
+    // The account buttons (own accounts only) and the quick-start button.
+    void initBtns();
+    // The rating button: press 0 hides it once the player has rated (state above 1); press 1 opens
+    // the rating dialog as a tap does while the invitation flag is set.
+    void commentUiOperation(int press);
+    // The feature bar (built by init): "Button_mall" opens the shop as a tap does; every bar
+    // dialog but the named one is hidden.
+    void initSubUI();
     void openMall() { m_subUi.openMall(); }
+    void closeSubUIBut(const std::string& name) { m_subUi.closeSubUIBut(name); }
+    // The online gift and the chat bar (built by init); held-back chat lines join the waiting ones.
+    void initOnlineGift();
+    void initEditView();
+    void dealDelayMsg() { m_chatBar.dealDelayMsg(); }
     HallSubUI& getSubUi() { return m_subUi; }
     HallOnlineGift& getOnlineGift() { return m_onlineGift; }
     HallChatBar& getChatBar() { return m_chatBar; }

@@ -1,5 +1,7 @@
 #include "lobby/HallSubUI.h"
 
+#include <algorithm>
+
 #include "core/CFunctionCfgManager.h"
 #include "core/DataManager.h"
 #include "core/ProcessSettings.h"
@@ -85,8 +87,9 @@ void HallSubUI::createMoreMenu() {
     m_subPanel->addChild(more, kDialogZOrder);
 }
 
-void HallSubUI::init(eng::ui::Widget* root) {
+void HallSubUI::init(eng::ui::Widget* root, CoinCallbacks coinCallbacks) {
     m_root = root;
+    m_coinCallbacks = std::move(coinCallbacks);
     m_subPanel = root ? NodeHelper::GetChildByNameRecursion(root, "Panel_subui") : nullptr;
     if (!root) return;
     createMoreMenu();
@@ -131,7 +134,11 @@ void HallSubUI::refreshBadges() {
 
 eng::Node* HallSubUI::findDialog(const std::string& name) const {
     if (!m_subPanel || name.empty()) return nullptr;
-    return NodeHelper::GetChildByNameRecursion(m_subPanel, name);
+    // A dialog, never a bar button of the same name ("Button_exit" of the more menu).
+    return NodeHelper::GetChildByConditionRecursion(m_subPanel, [this, &name](eng::Node* node) {
+        return node->getName() == name &&
+               std::find(m_buttons.begin(), m_buttons.end(), node) == m_buttons.end();
+    });
 }
 
 void HallSubUI::closeSubUIBut(const std::string& name) {
@@ -152,7 +159,8 @@ eng::Node* HallSubUI::createDialog(const std::string& name) {
     eng::Node* dialog = nullptr;
     eng::Vec2 at = centreOf(m_subPanel);
     if (name == "Panel_mall") {
-        dialog = callService(hall.createMallUI);
+        // The hall services' shop, embedded in the bar without its backdrop.
+        dialog = callService(hall.createHallDialog, name);
         at += eng::Vec2(0, 8);
     } else if (name == "Panel_rank") {
         dialog = callService(hall.createRankUI);
@@ -179,6 +187,11 @@ eng::Node* HallSubUI::createDialog(const std::string& name) {
         dialog = callService(hall.createHallDialog, name);
     }
     if (!dialog) return nullptr;
+    if (m_coinCallbacks) {
+        const GainCoinCallbacks callbacks = m_coinCallbacks(name);
+        if (callbacks.start || callbacks.end || callbacks.lotteryResult || callbacks.lotteryEnd)
+            callService(hall.setGainCoinCallbacks, dialog, callbacks);
+    }
     if (auto* ui = dynamic_cast<UIBase*>(dialog)) {
         ui->setDestPos(at);
         ui->setSwitchAnimType(UIBase::kNone);
@@ -253,9 +266,8 @@ void HallSubUI::onRelease(size_t index) {
 }
 
 void HallSubUI::openMall() {
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i]->getName() == "Button_mall") {
-            onRelease(i);
-            return;
-        }
+    auto* mall =
+        m_root ? dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(m_root, "Button_mall"))
+               : nullptr;
+    if (mall) mall->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
 }

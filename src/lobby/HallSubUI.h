@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceRegistry.h"
+
 namespace eng {
 class Node;
 namespace ui {
@@ -29,14 +31,18 @@ public:
     // The badge and function bit of a bar tag: bit t for 0 <= t < 64, else none (0).
     static long long bitOfTag(int tag);
 
+    // The coin effect callbacks the hall gives a bar dialog, by its panel name (empty: none).
+    using CoinCallbacks = std::function<GainCoinCallbacks(const std::string& panelName)>;
+
     // Builds the bar over the hall's root widget.
-    void init(eng::ui::Widget* root);
+    void init(eng::ui::Widget* root, CoinCallbacks coinCallbacks = nullptr);
     // Message 2200: hides the buttons whose function was switched off (never shows one again).
     void onFunctionSwitches();
     // Message 912 and every tap: each button's badge from the player state.
     void refreshBadges();
     void closeSubUIBut(const std::string& name);
-    // Opens the shop as a tap on "Button_mall" does.
+    // Sends a release to "Button_mall" (anywhere under the hall's root): the shop opens as a tap
+    // opens it.
     void openMall();
 
     eng::Node* getSubPanel() const { return m_subPanel; }
@@ -52,6 +58,7 @@ private:
     eng::ui::Widget* hallButton() const;
 
     eng::ui::Widget* m_root = nullptr;
+    CoinCallbacks m_coinCallbacks;
     eng::Node* m_subPanel = nullptr;
     std::vector<eng::ui::Widget*> m_buttons;
     std::vector<std::string> m_panelNames;

@@ -23,6 +23,11 @@ void registerLobbyStandIns() {
         hall.createHallDialog = [](const std::string& name) -> eng::Node* {
             return HallDialogStandIn::create(name);
         };
+    if (!hall.setGainCoinCallbacks)
+        hall.setGainCoinCallbacks = [](eng::Node* dialog, const GainCoinCallbacks& callbacks) {
+            if (auto* standIn = dynamic_cast<HallDialogStandIn*>(dialog))
+                standIn->setCoinCallbacks(callbacks);
+        };
 }
 
 HallDialogStandIn* HallDialogStandIn::create(const std::string& panelName) {

@@ -294,12 +294,12 @@ void MsgHelper::SendQuickStartMsg() {
 
 // ---- player, chat, profile ------------------------------------------------------------------------
 
-void MsgHelper::SendChatMsg(uint8_t kind, uint8_t channel, const std::string& text) {
+bool MsgHelper::SendChatMsg(uint8_t kind, uint8_t channel, const std::string& text) {
     std::string command;
     // Moderator commands only while moderator mode is on; otherwise the line is plain chat.
     if (DebugHelper::getInstance()->isGM() && moderatorCommand(text, command)) {
         SendGmMsg(command, getGmAccessCode());
-        return;
+        return true;
     }
     Request r(904);
     auto& body = r.body<CSProto::CMD_CHATCS>();
@@ -307,14 +307,15 @@ void MsgHelper::SendChatMsg(uint8_t kind, uint8_t channel, const std::string& te
     copyText(body.text, text);
     body.tableLine = kind;
     r.send();
+    return false;
 }
 
 void MsgHelper::SendChatMsg(uint8_t channel, const std::string& text) {
     SendChatMsg(0, channel, text);
 }
 
-void MsgHelper::SendRoomChatMsg(const std::string& text) {
-    SendChatMsg(2, text);
+bool MsgHelper::SendRoomChatMsg(const std::string& text) {
+    return SendChatMsg(0, 2, text);
 }
 
 void MsgHelper::SendWorldChatMsg(const std::string& text) {

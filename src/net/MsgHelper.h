@@ -5,8 +5,8 @@
 // packet of its own.
 #pragma once
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +77,10 @@ public:
     // ---- player, chat, profile ----------------------------------------------------------------
     // Chat (904); a line matching "/gm (.+)" goes out as a moderator command while moderator mode
     // is on.
-    static void SendChatMsg(uint8_t kind, uint8_t channel, const std::string& text);
+    // True when the line went out as a moderator command (no chat echo follows).
+    static bool SendChatMsg(uint8_t kind, uint8_t channel, const std::string& text);
     static void SendChatMsg(uint8_t channel, const std::string& text);
-    static void SendRoomChatMsg(const std::string& text);
+    static bool SendRoomChatMsg(const std::string& text);
     static void SendWorldChatMsg(const std::string& text);
     static void SendModifyGenderMsg(int gender);
     static void SendUploadPortaitMsg(const std::string& path);

@@ -171,7 +171,7 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--buy 101"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"road: shop opened\n",
+    const char* const steps[] = {"road: shop button tapped\n",
                                  "lock pay on\n",
                                  "send 1601 CMD_PAYCENTER_GEN_ORDERCS\n",
                                  "recv 1601 CMD_PAYCENTER_GEN_ORDERSC\n",

@@ -6,13 +6,16 @@
 #include <sstream>
 
 #include "core/DataManager.h"
+#include "core/DeviceManager.h"
 #include "engine/Clock.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "lobby/BindPhoneUI.h"
+#include "lobby/FieldMirror.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -282,6 +285,98 @@ TEST_F(BindPhoneTest, ABoundNumberIsShownAndUnbound) {
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(ui, "Panel_send_verify")
                   ->getActionByTag(BindPhoneUI::kCountdownTag),
               nullptr);
+}
+
+TEST_F(BindPhoneTest, TheTypedDigitsAreMeasuredAndTheCursorsFollowThem) {
+    BindPhoneUI* ui = openDialog();
+    auto* phone = field(ui, "Panel_inputphone");
+    auto* code = field(ui, "Panel_inputpverify");
+    FieldMirror* number = ui->getPhoneMirror();
+    FieldMirror* digits = ui->getCodeMirror();
+    ASSERT_TRUE(number && digits);
+    EXPECT_EQ(number->getMirror()->getParent(), NodeHelper::GetChildByNameRecursion(ui, "Panel_inputphone"));
+    EXPECT_EQ(number->getMirror()->getTag(), BindPhoneUI::kPhoneMirrorTag);
+    EXPECT_FALSE(number->getMirror()->isVisible());
+    EXPECT_EQ(number->getCursor()->getParent(), phone);
+    EXPECT_EQ(digits->getCursor()->getParent(), code);
+    EXPECT_EQ(number->getCursor()->getPosition(), eng::Vec2(2, 9));
+    EXPECT_EQ(digits->getCursor()->getPosition(), eng::Vec2(4, 8));
+    EXPECT_EQ(code->getTag(), BindPhoneUI::kCodeFieldTag);
+
+    phone->attachWithIME();
+    EXPECT_TRUE(number->getCursor()->isVisible());
+    phone->insertText("138");
+    const float width = number->getMirror()->getRealitySize().width;
+    EXPECT_GT(width, 0.f);
+    EXPECT_FLOAT_EQ(number->getCursor()->getPositionX(), 2 + width + BindPhoneUI::kCursorGap);
+    code->attachWithIME();  // the number's keyboard closes
+    EXPECT_FALSE(number->getCursor()->isVisible());
+    code->insertText("12");
+    EXPECT_GT(digits->getCursor()->getPositionX(), 4 + BindPhoneUI::kCursorGap);
+
+    // A deleted digit of the number also resets the code, its mirror and its cursor.
+    phone->attachWithIME();
+    phone->deleteBackward();
+    EXPECT_EQ(phone->getString(), "13");
+    EXPECT_LT(number->getMirror()->getRealitySize().width, width);
+    EXPECT_EQ(code->getString(), "");
+    EXPECT_TRUE(digits->getMirror()->getElements().empty());
+    EXPECT_EQ(digits->getCursor()->getPosition(), eng::Vec2(4, 8));
+
+    // An insertion past the field's own limit is not mirrored.
+    const size_t elements = number->getMirror()->getElements().size();
+    phone->setMaxLengthEnabled(false);
+    phone->setString("123456789012345678901");
+    phone->insertText("9");
+    EXPECT_EQ(number->getMirror()->getElements().size(), elements);
+}
+
+TEST_F(BindPhoneTest, TheDialogLiftsAboveTheKeyboardForTheCodeAndNeverSinksBelowItsRest) {
+    // Opened as the hall opens it: in place, without a transition.
+    BindPhoneUI* ui = BindPhoneUI::create();
+    ASSERT_NE(ui, nullptr);
+    ui->setSwitchAnimType(UIBase::kNone);
+    ui->setDestPos(eng::Vec2(320, 500));
+    scene_->addChild(ui);
+    ui->open();
+    runFrames(2);
+    const eng::Vec2 rest = ui->getRestPosition();
+    EXPECT_EQ(rest, ui->getPosition());
+    auto* code = field(ui, "Panel_inputpverify");
+    const float fieldY = code->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    DM::DeviceManager::getInstance()->setIMEHeight(static_cast<int>(fieldY) + 92);  // 100 above the field
+    code->attachWithIME();
+    EXPECT_NE(ui->getActionByTag(BindPhoneUI::kLiftTag), nullptr);
+    runSeconds(0.1);
+    EXPECT_FLOAT_EQ(ui->getPositionY(), rest.y + 100);
+    // The keyboard grows while the code is typed.
+    DM::DeviceManager::getInstance()->setIMEHeight(static_cast<int>(fieldY) + 142);
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("set_ime_height");
+    runSeconds(0.1);
+    EXPECT_FLOAT_EQ(ui->getPositionY(), rest.y + 150);
+    // A keyboard lower than the field at rest would take the dialog below its rest: it stays.
+    DM::DeviceManager::getInstance()->setIMEHeight(10);
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("set_ime_height");
+    runSeconds(0.1);
+    EXPECT_FLOAT_EQ(ui->getPositionY(), rest.y + 150);
+    code->detachWithIME();
+    runSeconds(0.1);
+    EXPECT_EQ(ui->getPosition(), rest);
+    DM::DeviceManager::getInstance()->setIMEHeight(0);
+}
+
+TEST_F(BindPhoneTest, RebuildingTheFirstViewKeepsOneMeasuringTextAndCursorPerField) {
+    DataManager::getInstance()->setPhoneNumber("13900000000");
+    BindPhoneUI* ui = openDialog();
+    answer(1203);  // unbound: view 0 rebuilt
+    ui->swichLayout(BindPhoneUI::kSendVerify, true);
+    int mirrors = 0, cursors = 0;
+    for (eng::Node* child : NodeHelper::GetChildByNameRecursion(ui, "Panel_inputphone")->getChildren())
+        mirrors += child->getTag() == BindPhoneUI::kPhoneMirrorTag;
+    for (eng::Node* child : field(ui, "Panel_inputphone")->getChildren())
+        cursors += child->getTag() == BindPhoneUI::kPhoneCursorTag;
+    EXPECT_EQ(mirrors, 1);
+    EXPECT_EQ(cursors, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The hall's feature bar over a small widget tree: tabs and the home button, function switches,
-// badge bits, pay-channel codes and the dialogs made once and kept.
+// The hall's feature bar over the hall's own layout: tabs and the home button, function switches,
+// badge bits, pay-channel codes (the profile's shop link included) and the dialogs made once and
+// kept. Where a case needs a particular bit, the test gives the button that tag (the layout's tags
+// are layout data).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "core/ServiceRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "lobby/AccountUI.h"
 #include "lobby/HallSubUI.h"
 #include "lobby/LobbyStandIns.h"
 #include "lobby/MoreUI.h"
@@ -28,7 +31,9 @@ class HallBarTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        writeFile("res/publish/MoreUi_1_new.csb", bundled("publish/MoreUi_1_new.csb"));
+        for (const char* file : {"publish/HallUi_1_new.csb", "publish/MoreUi_1_new.csb",
+                                 "publish/AccountUi_1_new.csb", "publish/UI_new/404.png"})
+            writeFile(std::string("res/") + file, bundled(file));
         DataManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
         registerLobbyStandIns();
@@ -37,32 +42,14 @@ protected:
         hall.getNeedPayChannel = [this] { return need_ ? 1 : 0; };
         hall.setChannelCode = [this](const char* code) { codes_.push_back(code); };
         hall.setNeedPayChannel = [this](bool need) { need_ = need; };
-        hall.createMallUI = []() -> eng::Node* { return HallDialogStandIn::create("shop"); };
         scene_ = runScene();
-        root_ = eng::ui::Layout::create();
-        root_->setContentSize(eng::Size(640, 1136));
+        root_ = NodeHelper::CreateWidgetFromFile("publish/HallUi_1_new.csb");
+        ASSERT_NE(root_, nullptr);
         scene_->addChild(root_);
-        auto* sub = eng::ui::Layout::create();
-        sub->setName("Panel_subui");
-        sub->setContentSize(eng::Size(600, 800));
-        root_->addChild(sub);
-        for (auto [name, tag] : std::initializer_list<std::pair<const char*, int>>{{"Button_hall", -1},
-                                                                                   {"Button_mall", 2},
-                                                                                   {"Button_activity", 3},
-                                                                                   {"Button_mail", 9},
-                                                                                   {"Button_purchase", 16},
-                                                                                   {"Button_reward", 0},
-                                                                                   {"Button_vip", 40},
-                                                                                   {"Button_download", 13},
-                                                                                   {"Button_more", 5}}) {
-            auto* button = eng::ui::Button::create();
-            button->setName(name);
-            button->setTag(tag);
-            auto* hl = eng::ui::Widget::create();
-            hl->setName("Image_hl");
-            hl->setVisible(false);
-            button->addChild(hl);
-            root_->addChild(button);
+        for (auto [name, tag] : std::initializer_list<std::pair<const char*, int>>{
+                 {"Button_mail", 9}, {"Button_reward", 0}, {"Button_vip", 40}, {"Button_activity", 3}}) {
+            ASSERT_NE(button(name), nullptr) << name;
+            button(name)->setTag(tag);
         }
     }
     void TearDown() override {
@@ -90,7 +77,7 @@ protected:
     }
 
     eng::Scene* scene_ = nullptr;
-    eng::ui::Layout* root_ = nullptr;
+    eng::ui::Widget* root_ = nullptr;
     HallSubUI bar_;
     bool need_ = true;
     std::vector<std::string> codes_;
@@ -188,6 +175,60 @@ TEST_F(HallBarTest, ATapClearsItsBadgeBitAndTheLocalCountExceptForTheServerKeptF
     EXPECT_EQ(dm->getNewMsgTag(1LL << 9), 4);
     EXPECT_EQ(dm->getNewMsgTag(1LL << 3), 0);
     EXPECT_EQ(dm->getNewMsgTag(1LL), 0);
+}
+
+TEST_F(HallBarTest, TheProfilesShopLinkStampsItsCodeAndTheShopKeepsIt) {
+    bar_.init(root_);
+    tap("Panel_portait");
+    auto* profile = dynamic_cast<AccountUI*>(bar_.findDialog("Panel_account"));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->isVisible());
+    codes_.clear();
+    auto* more = NodeHelper::find<eng::ui::Widget>(profile, "Button_getmore");
+    ASSERT_NE(more, nullptr);
+    more->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    more->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2);
+    // "010" only: the need flag is off when the shop button handles the release.
+    EXPECT_EQ(codes_, (std::vector<std::string>{"010"}));
+    ASSERT_NE(bar_.findDialog("Panel_mall"), nullptr);
+    EXPECT_TRUE(bar_.findDialog("Panel_mall")->isVisible());
+    EXPECT_FALSE(profile->isVisible());
+    EXPECT_TRUE(need_);  // asked again for the next tap
+}
+
+TEST_F(HallBarTest, OpenMallReleasesTheShopButtonEvenWhenItIsSwitchedOff) {
+    button("Button_mall")->setTag(2);
+    DataManager::getInstance()->setFuncMask(1LL << 2);
+    bar_.init(root_);
+    EXPECT_FALSE(button("Button_mall")->isVisible());
+    bar_.openMall();
+    ASSERT_NE(bar_.findDialog("Panel_mall"), nullptr);
+    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"Panel_mall"}));
+    EXPECT_EQ(codes_, (std::vector<std::string>{"001"}));
+}
+
+TEST_F(HallBarTest, TheMoreMenusProfileEntryOpensTheProfileAndItsExitEntryLogsOut) {
+    bar_.init(root_);
+    tap("Button_more");
+    auto* more = dynamic_cast<MoreUI*>(bar_.findDialog("Panel_more"));
+    ASSERT_NE(more, nullptr);
+    eng::ui::Widget* info = NodeHelper::find<eng::ui::Widget>(more, "Button_personalinfo");
+    ASSERT_NE(info, nullptr);
+    info->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    info->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2);
+    ASSERT_NE(bar_.findDialog("Panel_account"), nullptr);
+    EXPECT_TRUE(bar_.findDialog("Panel_account")->isVisible());
+    EXPECT_FALSE(selected(info));  // not a tab
+
+    eng::ui::Widget* exit = NodeHelper::find<eng::ui::Widget>(more, "Button_exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(MsgDispatcher::getInstance()->getConnector().isAuthenticated());
+    exit->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    exit->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(bar_.findDialog("Panel_account")->isVisible());                   // every bar dialog hidden
+    EXPECT_FALSE(MsgDispatcher::getInstance()->getConnector().isAuthenticated());  // logged out
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "LobbyFixture.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
+#include "lobby/LobbyStandIns.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -25,6 +26,15 @@ protected:
                 child->getNumberOfRunningActions() > 0)
                 ++n;
         return n;
+    }
+    // A bar button's dialog, opened by a tap (a stand-in keeping the callbacks the hall gave it).
+    HallDialogStandIn* openFromBar(const char* button, const char* panel) {
+        auto* widget = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), button);
+        if (!widget) return nullptr;
+        widget->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+        widget->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+        runFrames(1);
+        return dynamic_cast<HallDialogStandIn*>(hall_->getSubUi().findDialog(panel));
     }
     std::string coinText() { return static_cast<eng::ui::Text*>(hall_->getNode(2))->getString(); }
     HallScene* hall_ = nullptr;
@@ -82,6 +92,79 @@ TEST_F(HallCoinTest, ALostDrawFreesTheLabelAndAWonOneCountsUpAtOnce) {
     runSeconds(1.1);
     EXPECT_FALSE(hall_->isCoinHeld(HallScene::kLotteryHold));
     EXPECT_EQ(coinText(), "1500");
+}
+
+TEST_F(HallCoinTest, TheDialogsCallbacksHoldTheLabelUntilTheirEffectEndsOrTenSecondsPass) {
+    DataManager::getInstance()->setCoin(500);
+    HallDialogStandIn* tree = openFromBar("Button_moneymaker", "Panel_cashcow");
+    HallDialogStandIn* tasks = openFromBar("Button_reward", "Panel_reward");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tasks, nullptr);
+    const GainCoinCallbacks treeCalls = tree->getCoinCallbacks();
+    const GainCoinCallbacks taskCalls = tasks->getCoinCallbacks();
+    ASSERT_TRUE(treeCalls.start && treeCalls.end && taskCalls.start && taskCalls.end);
+
+    taskCalls.start();  // a request that never ends
+    runSeconds(5.0);
+    treeCalls.start();
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kRewardHold));
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kCashCowHold));
+    DataManager::getInstance()->setCoin(900);
+    treeCalls.end(tree, 400);
+    runSeconds(1.1);
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kCashCowHold));
+    EXPECT_EQ(coinText(), "900");
+    EXPECT_FALSE(hall_->needAutoUpdateCoin());  // the tasks' hold runs on
+    runSeconds(3.7);
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kRewardHold));
+    runSeconds(0.3);  // ten seconds after its start
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kRewardHold));
+    EXPECT_TRUE(hall_->needAutoUpdateCoin());
+}
+
+TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
+    struct Case {
+        const char* button;
+        const char* panel;
+        int hold;  // -1: no coin callbacks
+    } cases[] = {{"Button_rank", "Panel_rank", HallScene::kRankHold},
+                 {"Button_recommend", "Panel_recommend", HallScene::kRecommendHold},
+                 {"Button_comment", "Panel_comment", HallScene::kCommentHold},
+                 {"Button_mail", "Panel_mail", -1},
+                 {"Button_activity", "Panel_activity", -1}};
+    ServiceRegistry::get().hall.createRankUI = []() -> eng::Node* {
+        return HallDialogStandIn::create("rank");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        HallDialogStandIn* dialog = openFromBar(c.button, c.panel);
+        ASSERT_NE(dialog, nullptr);
+        const GainCoinCallbacks calls = dialog->getCoinCallbacks();
+        EXPECT_EQ(static_cast<bool>(calls.start), c.hold >= 0);
+        if (!calls.start) continue;
+        calls.start();
+        EXPECT_TRUE(hall_->isCoinHeld(c.hold));
+        calls.end(dialog, 1);
+        runSeconds(1.1);
+        EXPECT_FALSE(hall_->isCoinHeld(c.hold));
+    }
+    // The lucky draw: its start, a lost draw frees the label.
+    HallDialogStandIn* draw = openFromBar("Button_sweepstakes", "Panel_lottery");
+    ASSERT_NE(draw, nullptr);
+    const GainCoinCallbacks calls = draw->getCoinCallbacks();
+    ASSERT_TRUE(calls.start && calls.lotteryResult && calls.lotteryEnd);
+    calls.start();
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kLotteryHold));
+    calls.lotteryResult(false);
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kLotteryHold));
+    // The online gift: its dialog made on the first opening, with the gift's hold.
+    hall_->getOnlineGift().openDialog();
+    auto* gift =
+        dynamic_cast<HallDialogStandIn*>(NodeHelper::GetChildByNameRecursion(hall_, "Panel_online_gift"));
+    ASSERT_NE(gift, nullptr);
+    ASSERT_TRUE(gift->getCoinCallbacks().start);
+    gift->getCoinCallbacks().start();
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kOnlineGiftHold));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include "LobbyFixture.h"
 #include "engine/KeyCodes.h"
+#include "engine/Timeline.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
+#include "lobby/LobbyStandIns.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 
@@ -113,6 +115,49 @@ TEST_F(HallMessagesTest, BackWithTheRoomListOpenClosesItInsteadOfOfferingTheExit
     director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
     runFrames(1, 0.f);
     EXPECT_NE(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag), nullptr);
+}
+
+TEST_F(HallMessagesTest, TheRatingButtonFollowsTheRatingStateAndTheInvitationOpensIt) {
+    auto* comment = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), "Button_comment");
+    ASSERT_NE(comment, nullptr);
+    ASSERT_EQ(comment->getParent()->getName(), "Panel_buttons");
+    struct Case {
+        int64_t state;
+        bool kept;
+    } cases[] = {{1, true}, {0, true}, {2, false}, {-1, false}};  // read unsigned: -1 counts as rated
+    for (const Case& c : cases) {
+        comment->setVisible(true);
+        inject(attributes(7001, 25, c.state));
+        EXPECT_EQ(DataManager::getInstance()->getRatingState(), c.state);
+        EXPECT_EQ(comment->isVisible(), c.kept) << c.state;
+    }
+    HallDialogStandIn::openings().clear();
+    CSProto::packs invite{};
+    invite.cmd = 931;
+    inject(invite);  // the button is hidden: nothing opens
+    EXPECT_TRUE(DataManager::getInstance()->getRatingPromptHandled());
+    EXPECT_TRUE(HallDialogStandIn::openings().empty());
+    comment->setVisible(true);
+    inject(invite);
+    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"Panel_comment"}));
+}
+
+TEST_F(HallMessagesTest, QuickStartIsHiddenAndSendsOnlyAtTheEndOfItsTimeline) {
+    auto* quick = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), "Button_quickstart");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_FALSE(quick->isVisible());
+    runFrames(2, 0.f);
+    const size_t before = pipe_->sent.size();
+    quick->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2, 0.f);
+    EXPECT_EQ(pipe_->sent.size(), before);  // the layout has no "quickstart" timeline
+    ASSERT_TRUE(eng::TimelineManager::getInstance()->loadFromJson(
+        HallScene::kLayoutName, R"({"animations":[{"name":"quickstart","startFrame":0,"endFrame":30}]})"));
+    quick->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2, 0.1f);
+    EXPECT_EQ(pipe_->sent.size(), before);
+    runFrames(10, 0.1f);
+    EXPECT_GT(pipe_->sent.size(), before);  // 208 once the half second has played
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/StringHelper.h"
 #include "engine/Touch.h"
 #include "engine/ui/Text.h"
+#include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "ui/NodeHelper.h"
 
@@ -57,6 +58,42 @@ TEST_F(HallTest, ThePlayerPanelCutsTheNameAndFormatsTheCoins) {
     hall->setCoin(-5);
     EXPECT_EQ(coinText(hall), "0");
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(hall, "Image_coinfg"), nullptr);
+}
+
+TEST_F(HallTest, TheAccountButtonsShowForOwnAccountsByThePhoneAndOpenTheAccountDialog) {
+    struct Case {
+        int authChannel;
+        const char* phone;
+        bool panel, bind, password;
+    } cases[] = {
+        {0, "0", true, true, false}, {0, "13800000000", true, false, true}, {3, "0", false, true, false}};
+    for (int i = 0; i < 7; ++i) {
+        const std::string frame = "publish/accountSystem/to_login_000" + std::to_string(i) + ".png";
+        roots_.write("res/" + frame, bundled(frame));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phone);
+        DataManager::getInstance()->setAuthChannel(c.authChannel);
+        DataManager::getInstance()->setPhoneNumber(c.phone);
+        HallScene* hall = runHall();
+        ASSERT_NE(hall, nullptr);
+        auto* panel = NodeHelper::find<eng::ui::Widget>(hall->getRootWidget(), "Panel_accountbtn");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->isVisible(), c.panel);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(panel, "Button_bindaccount")->isVisible(), c.bind);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(panel, "Button_setpassword")->isVisible(), c.password);
+        eng::Node* effect = NodeHelper::GetChildByNameRecursion(panel, "Panel_effect");
+        ASSERT_EQ(effect->getChildrenCount(), 1u);
+        EXPECT_GT(effect->getChildren().front()->getNumberOfRunningActions(), 0u);  // the frame animation
+    }
+    auto* password =
+        NodeHelper::find<eng::ui::Widget>(HallScene::GetCurInstance()->getRootWidget(), "Button_setpassword");
+    password->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(1, 0.f);
+    auto* dialog =
+        dynamic_cast<AccountSystemUi*>(HallScene::GetCurInstance()->getChildByTag(AccountSystemUi::kTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getUiType(), AccountSystemUi::kSetPwd);
 }
 
 TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsPass) {

@@ -54,16 +54,15 @@ TEST_F(InfoDialogsTest, WithoutAnimationTheVisibleEntriesAreStackedFromTheBottom
     setLoginPlugin("");
     MoreUI* menu = add(MoreUI::create(false));
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 6u);
     EXPECT_FALSE(list[0]->isVisible());
-    EXPECT_EQ(menu->getLastVisibleTag(), 21);
+    EXPECT_EQ(menu->getLastVisibleTag(), 22);
     menu->open();
     runSeconds(0.5);
     EXPECT_TRUE(menu->isVisible());
     // Opening lays the menu out again: the hidden bind-phone entry is skipped, the others stacked.
-    EXPECT_FLOAT_EQ(list[1]->getPositionY(), 0.f);
-    EXPECT_FLOAT_EQ(list[2]->getPositionY(), 80.f);
-    EXPECT_FLOAT_EQ(list[3]->getPositionY(), 160.f);
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_FLOAT_EQ(list[i]->getPositionY(), 80.f * static_cast<float>(i - 1)) << list[i]->getName();
     menu->close();
     runSeconds(0.5);
     EXPECT_FALSE(menu->isVisible());
@@ -74,7 +73,7 @@ TEST_F(InfoDialogsTest, TheAnimatedMenuSlidesInToItsStackAndClosesWhenTheLastEnt
     MoreUI* menu = add(MoreUI::create(true));
     std::vector<UIBase::Event> events;
     menu->addEventCallback([&](UIBase::Event e) { events.push_back(e); });
-    EXPECT_EQ(menu->getEntryCount(), 4);
+    EXPECT_EQ(menu->getEntryCount(), 6);
     for (eng::Node* entry : entries(menu)) EXPECT_FLOAT_EQ(entry->getPositionY(), -80.f);
 
     menu->open();

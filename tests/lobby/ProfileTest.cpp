@@ -13,9 +13,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "lobby/AccountUI.h"
+#include "lobby/FieldMirror.h"
 #include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -210,6 +212,38 @@ TEST_F(ProfileTest, TheShopShortcutUsesTheHallsCallbackAndModeratorPagesNeedMode
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 204);
 #endif
+}
+
+TEST_F(ProfileTest, TheNewNameIsMeasuredUpToSixCharactersAndTheCursorFollowsIt) {
+    AccountUI* ui = openDialog();
+    press(ui, "Button_rename");
+    auto* field = NodeHelper::find<eng::ui::TextField>(ui, "TextField_name");
+    FieldMirror* mirror = ui->getNameMirror();
+    ASSERT_TRUE(field && mirror);
+    EXPECT_EQ(mirror->getMirror()->getParent(), NodeHelper::GetChildByNameRecursion(ui, "Panel_inputrename"));
+    EXPECT_EQ(mirror->getCursor()->getParent(), field);
+    EXPECT_EQ(mirror->getCursor()->getPosition(), eng::Vec2(0, 6));
+    field->attachWithIME();
+    EXPECT_TRUE(mirror->getCursor()->isVisible());
+    field->insertText("abc");
+    const float three = mirror->getMirror()->getRealitySize().width;
+    EXPECT_GT(three, 0.f);
+    EXPECT_FLOAT_EQ(mirror->getCursor()->getPositionX(), three);
+    field->insertText("def");
+    const float six = mirror->getMirror()->getRealitySize().width;
+    EXPECT_GT(six, three);
+    field->insertText("g");  // seven characters: the field takes it, the mirror does not
+    EXPECT_EQ(field->getString(), "abcdefg");
+    EXPECT_FLOAT_EQ(mirror->getMirror()->getRealitySize().width, six);
+    field->deleteBackward();
+    field->deleteBackward();
+    EXPECT_LT(mirror->getMirror()->getRealitySize().width, six);
+    field->detachWithIME();
+    EXPECT_FALSE(mirror->getCursor()->isVisible());
+    press(ui, "Button_cancel");
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_TRUE(mirror->getMirror()->getElements().empty());
+    EXPECT_EQ(mirror->getCursor()->getPosition(), eng::Vec2(0, 6));
 }
 
 }  // namespace
