@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "AppFixture.h"
+#include "RoadFixture.h"
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
@@ -28,85 +28,15 @@
 
 namespace {
 
-class LoginRoadTest : public AppFixture {
+class LoginRoadTest : public RoadFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        // The shipped error table, texts and message box.
-        std::filesystem::create_directories(dir_ + "res/config");
-        std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/Errorcode.csv",
-                                   dir_ + "res/config/Errorcode.csv");
-        std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/String_new.csv",
-                                   dir_ + "res/config/String_new.csv");
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
-                              std::filesystem::copy_options::recursive);
-        write("res/config/Config.csv", "max_toast_num,5\n");
-        GameConfig::getInstance()->reloadCfg();
-        MsgHelper::resetForTest();
-        MsgDispatcher::getInstance()->resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-    }
-    void TearDown() override {
-        MsgDispatcher::getInstance()->resetForTest();
-        gateway_.stop();
-        DataManager::getInstance()->resetForTest();
-        MsgHelper::resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-        BuildGameUiType = CurrentGameUiType = 5;
-        AppFixture::TearDown();
-        GameConfig::getInstance()->reloadCfg();
-    }
-
     // Starts the app, the gateway with a script, and logs in as the start screen would.
     void startAndLogin(const char* scriptName) {
-        AppDelegate* app = AppDelegate::onLibraryLoaded();
-        AppDelegate::registerServices();
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        runFrames(1);
-        CommonMsgHelper::getInstance()->resetForTest();  // the table of this test's resources
-        peers::GatewayScript script;
-        std::string error;
-        ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + scriptName, error))
-            << error;
-        script.install(gateway_);
-        ASSERT_TRUE(gateway_.start());
-        MsgDispatcher::getInstance()->setUrl(gateway_.url());
-        DataManager* player = DataManager::getInstance();
-        player->resetForTest();
-        player->setAuthChannel(0);
-        player->setAuthAccount("guest-1");
-        player->setAuthToken("T");
-        player->setAccUniqKey("U");
-        MsgHelper::SendLoginMsg();
-        ASSERT_TRUE(waitFor([] { return runningTag() == SceneTag::kHall; })) << "never reached the hall";
+        startApp();
+        loginWith(scriptFile(scriptName));
         ASSERT_TRUE(waitFor([this] { return countOf(111) == 1; }));
     }
 
-    static int runningTag() {
-        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
-        return s ? s->getTag() : 0;
-    }
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            eng::Director::getInstance()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    int countOf(int gameCmd) const {
-        int n = 0;
-        for (const auto& r : gateway_.received()) n += r.gameCmd == gameCmd;
-        return n;
-    }
-    std::vector<peers::TestGateway::Received> requestsOf(int gameCmd) const {
-        std::vector<peers::TestGateway::Received> out;
-        for (const auto& r : gateway_.received())
-            if (r.gameCmd == gameCmd) out.push_back(r);
-        return out;
-    }
     static MsgBoxUI* box() {
         eng::Scene* s = eng::Director::getInstance()->getRunningScene();
         return s ? dynamic_cast<MsgBoxUI*>(s->getChildByTag(CommonMsgHelper::kBoxTag)) : nullptr;
@@ -115,8 +45,6 @@ protected:
         auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
         return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
     }
-
-    peers::TestGateway gateway_;
 };
 
 TEST_F(LoginRoadTest, LoginReachesTheHallWithThePlayersCoinsAndVipLevel) {

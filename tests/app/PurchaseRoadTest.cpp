@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "AppFixture.h"
+#include "RoadFixture.h"
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
@@ -31,77 +31,14 @@
 
 namespace {
 
-class PurchaseRoadTest : public AppFixture {
+class PurchaseRoadTest : public RoadFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        std::filesystem::create_directories(dir_ + "res");
-        std::filesystem::copy(
-            std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy(
-            std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        write("res/config/Config.csv", "max_toast_num,5\n");
-        GameConfig::getInstance()->reloadCfg();
-        MsgHelper::resetForTest();
-        MsgDispatcher::getInstance()->resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-        platform::AnalyticsSink::getInstance().clearRecords();
-    }
-    void TearDown() override {
-        MsgDispatcher::getInstance()->resetForTest();
-        gateway_.stop();
-        PayManager::getInstance()->resetForTest();
-        DataManager::getInstance()->resetForTest();
-        MsgHelper::resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-        BuildGameUiType = CurrentGameUiType = 5;
-        AppFixture::TearDown();
-        GameConfig::getInstance()->reloadCfg();
-    }
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            eng::Director::getInstance()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    int countOf(int gameCmd) const {
-        int n = 0;
-        for (const auto& r : gateway_.received()) n += r.gameCmd == gameCmd;
-        return n;
-    }
     static eng::Scene* running() { return eng::Director::getInstance()->getRunningScene(); }
-    peers::TestGateway gateway_;
 };
 
 TEST_F(PurchaseRoadTest, APrepaidCardOrderIsPaidReportedCreditedAndShown) {
-    AppDelegate* app = AppDelegate::onLibraryLoaded();
-    AppDelegate::registerServices();
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
-    runFrames(1);
-    CommonMsgHelper::getInstance()->resetForTest();
-    PayManager::getInstance()->resetForTest();
-    peers::GatewayScript script;
-    std::string error;
-    ASSERT_TRUE(
-        script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/purchase_prepaid.txt", error))
-        << error;
-    script.install(gateway_);
-    ASSERT_TRUE(gateway_.start());
-    MsgDispatcher::getInstance()->setUrl(gateway_.url());
-    DataManager* player = DataManager::getInstance();
-    player->resetForTest();
-    player->setAuthChannel(0);
-    player->setAuthAccount("guest-1");
-    player->setAuthToken("T");
-    player->setAccUniqKey("U");
-    MsgHelper::SendLoginMsg();
-    ASSERT_TRUE(waitFor([] { return running() && running()->getTag() == SceneTag::kHall; }));
+    startApp();
+    loginWith(scriptFile("purchase_prepaid.txt"));
     ASSERT_TRUE(waitFor([] { return DataManager::getInstance()->getCoin() == 12345678; }));
 
     PayManager::getInstance()->pay(101, "alipay");

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "AppFixture.h"
+#include "RoadFixture.h"
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
@@ -29,34 +29,8 @@
 
 namespace {
 
-class TableRoadTest : public AppFixture {
+class TableRoadTest : public RoadFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        std::filesystem::copy(
-            std::string(HC_RES_DIR) + "/config", dir_ + "res/config",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
-                              std::filesystem::copy_options::recursive);
-        write("res/config/Config.csv", "max_toast_num,5\n");
-        GameConfig::getInstance()->reloadCfg();
-        MsgHelper::resetForTest();
-        MsgDispatcher::getInstance()->resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-    }
-    void TearDown() override {
-        MsgDispatcher::getInstance()->resetForTest();
-        gateway_.stop();
-        DataManager::getInstance()->resetForTest();
-        MsgHelper::resetForTest();
-        ToastUI::resetForTest();
-        LoadingUI::resetForTest();
-        BuildGameUiType = CurrentGameUiType = 5;
-        AppFixture::TearDown();
-        GameConfig::getInstance()->reloadCfg();
-    }
-
     // A login, the room's warp answered with the table, later warps with the hall, and the hand.
     void startAndLogin() {
         const std::string scripts = std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/";
@@ -73,44 +47,13 @@ protected:
         text.erase(text.find(more), more.size());
         std::ofstream(folder + "road.txt") << text;
 
-        AppDelegate* app = AppDelegate::onLibraryLoaded();
-        AppDelegate::registerServices();
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        runFrames(1);
-        CommonMsgHelper::getInstance()->resetForTest();
-        peers::GatewayScript script;
-        std::string error;
-        ASSERT_TRUE(script.loadFile(folder + "road.txt", error)) << error;
-        script.install(gateway_);
-        ASSERT_TRUE(gateway_.start());
-        MsgDispatcher::getInstance()->setUrl(gateway_.url());
-        DataManager* player = DataManager::getInstance();
-        player->resetForTest();
-        player->setAuthChannel(0);
-        player->setAuthAccount("guest-1");
-        player->setAuthToken("T");
-        player->setAccUniqKey("U");
-        MsgHelper::SendLoginMsg();
-        ASSERT_TRUE(waitFor([] { return runningTag() == SceneTag::kHall; })) << "never reached the hall";
+        startApp();
+        loginWith(folder + "road.txt");
     }
 
-    static int runningTag() {
-        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
-        return s ? s->getTag() : 0;
-    }
-    // Frames of 1/60 s until pred holds (the gateway answers on its own thread).
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 200000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            eng::Director::getInstance()->step(1.f / 60.f);
-            if (i % 16 == 15) std::this_thread::yield();
-        }
-        return pred();
-    }
-    int countOf(int gameCmd) const {
-        int n = 0;
-        for (const auto& r : gateway_.received()) n += r.gameCmd == gameCmd;
-        return n;
+    // Frames of 1/60 s until pred holds.
+    static bool waitFor(const std::function<bool()>& pred) {
+        return RoadFixture::waitFor(pred, 200000, 1.f / 60.f);
     }
     static ThreeCardsScene* table() {
         return dynamic_cast<ThreeCardsScene*>(eng::Director::getInstance()->getRunningScene());
@@ -141,8 +84,6 @@ protected:
         EXPECT_TRUE(t->isOwnTimerShown());
         EXPECT_EQ(t->getPotTotal(), 300);
     }
-
-    peers::TestGateway gateway_;
 };
 
 TEST_F(TableRoadTest, AHandWithALookAndACallEndsInTheResultAndTheNextHandsReadyState) {
