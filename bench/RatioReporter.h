@@ -62,7 +62,12 @@ inline void runRepeated(int argc, char** argv, Reporter& reporter, int repetitio
                                    "--benchmark_enable_random_interleaving=true",
                                    "--benchmark_report_aggregates_only=true"};
     std::vector<char*> args(argv, argv + argc);
-    for (auto& e : extra) args.push_back(e.data());
+    for (auto& e : extra) {
+        const std::string flag = e.substr(0, e.find('=') + 1);
+        bool given = false;
+        for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind(flag, 0) == 0;
+        if (!given) args.push_back(e.data());
+    }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

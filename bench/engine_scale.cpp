@@ -25,6 +25,20 @@ eng::Scene* freshScene() {
     return scene;
 }
 
+// Every touch and every frame starts with the screen's nodes out of the core's own caches, as in a
+// running game, where drawing, sound and the rest of the frame pass over memory in between. Without
+// this the small screen would live in the core's cache while the large one cannot, and the ratio
+// would measure the cache's size rather than how the work grows. The pass is a few times the core's
+// cache, not more: a larger one also pushes part of the large screen out of the shared cache, and
+// then its frames swing with where its pages happen to lie.
+void leaveCoreCaches() {
+    static std::vector<unsigned char> other(4u << 20);
+    static unsigned char round = 0;
+    ++round;
+    for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<unsigned char>(other[i] + round);
+    benchmark::DoNotOptimize(other.data());
+}
+
 // Widgets in rows of panels of 10, each 10 x 10 points; the touch lands beside all of them, so every
 // listener is asked and none takes it (the most a touch costs).
 void touchOver(benchmark::State& state, int widgets) {
@@ -45,22 +59,13 @@ void touchOver(benchmark::State& state, int widgets) {
     eng::Director::getInstance()->step(kDt);
     const eng::Vec2 beside(900, 900);
     for (auto _ : state) {
+        state.PauseTiming();
+        leaveCoreCaches();
+        state.ResumeTiming();
         eng::TouchInjector::began(0, beside);
         eng::TouchInjector::ended(0, beside);
     }
     eng::resetEngineForTests();
-}
-
-// Every frame starts with the screen's nodes out of the core's own caches, as it does in a running
-// game, where drawing, sound and the rest of the frame pass over memory between two frames. Without
-// this the small screen would live in the core's cache while the large one cannot, and the ratio
-// would measure the cache's size rather than how the frame's work grows.
-void leaveCoreCaches() {
-    static std::vector<unsigned char> other(8u << 20);
-    static unsigned char round = 0;
-    ++round;
-    for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<unsigned char>(other[i] + round);
-    benchmark::DoNotOptimize(other.data());
 }
 
 // Nodes in groups of 10 under the scene; one node in five runs an endless turn.
@@ -89,11 +94,20 @@ void frameOf(benchmark::State& state, int nodes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("BM_TouchOver1000", [](benchmark::State& s) { touchOver(s, 1000); });
-    benchmark::RegisterBenchmark("BM_TouchOver2000", [](benchmark::State& s) { touchOver(s, 2000); });
-    // A fixed count of frames each: every one is preceded by the untimed pass over other memory.
-    benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) { frameOf(s, 1000); })->Iterations(300);
-    benchmark::RegisterBenchmark("BM_Frame10000", [](benchmark::State& s) { frameOf(s, 10000); })->Iterations(300);
+    // A fixed count of touches and frames each: every one is preceded by the untimed pass over other
+    // memory.
+    benchmark::RegisterBenchmark("BM_TouchOver1000", [](benchmark::State& s) {
+        touchOver(s, 1000);
+    })->Iterations(300);
+    benchmark::RegisterBenchmark("BM_TouchOver2000", [](benchmark::State& s) {
+        touchOver(s, 2000);
+    })->Iterations(300);
+    benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) {
+        frameOf(s, 1000);
+    })->Iterations(300);
+    benchmark::RegisterBenchmark("BM_Frame10000", [](benchmark::State& s) {
+        frameOf(s, 10000);
+    })->Iterations(300);
     benchratio::Reporter reporter;
     benchratio::runRepeated(argc, argv, reporter, 15);
     bool ok = reporter.check("BM_TouchOver2000", "BM_TouchOver1000", 2.5);
