@@ -55,19 +55,27 @@ inline void run(int argc, char** argv, Reporter& reporter) {
     benchmark::Shutdown();
 }
 
-// As run, with `repetitions` repetitions of every benchmark in random interleaved order (unless the
-// command line sets its own), each judged by its median.
-inline void runRepeated(int argc, char** argv, Reporter& reporter, int repetitions) {
+// As run, with `repetitions` repetitions of every benchmark in random interleaved order, each judged
+// by its median. The command line's own repetition flags win; a benchmark that sets `minTime` (many
+// short repetitions spread over the run, for cases whose ratio is close to its bound) sets the time
+// of each repetition whatever the command line says.
+inline void runRepeated(int argc, char** argv, Reporter& reporter, int repetitions,
+                        const char* minTime = nullptr) {
     std::vector<std::string> extra{"--benchmark_repetitions=" + std::to_string(repetitions),
                                    "--benchmark_enable_random_interleaving=true",
                                    "--benchmark_report_aggregates_only=true"};
-    std::vector<char*> args(argv, argv + argc);
+    const std::string minTimeFlag = "--benchmark_min_time=";
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        if (!minTime || std::string(argv[i]).rfind(minTimeFlag, 0) != 0) args.push_back(argv[i]);
     for (auto& e : extra) {
         const std::string flag = e.substr(0, e.find('=') + 1);
         bool given = false;
         for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind(flag, 0) == 0;
         if (!given) args.push_back(e.data());
     }
+    std::string minTimeArg = minTime ? minTimeFlag + minTime : std::string();
+    if (minTime) args.push_back(minTimeArg.data());
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

@@ -1,6 +1,7 @@
 // The cipher's throughput beside a plain loop of the same round over the same blocks, chained the
 // same way: enciphering and deciphering must stay within 1.2 times the plain loop, for messages of
-// 64 B and 256 B (the size of link packets) as for 4 KiB. Medians of interleaved repetitions.
+// 64 B and 256 B (the size of link packets) as for 4 KiB. Medians of many short interleaved
+// repetitions, so that the machine's slower and faster moments fall on both sides alike.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_PlainRoundDecipher_" + n).c_str(), BM_PlainRoundDecipher, size);
     }
     benchratio::Reporter reporter;
-    benchratio::runRepeated(argc, argv, reporter, 5);
+    benchratio::runRepeated(argc, argv, reporter, 41, "0.05");
     bool ok = true;
     for (size_t size : sizes) {
         const std::string n = std::to_string(size);
