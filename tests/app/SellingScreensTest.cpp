@@ -134,7 +134,7 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         const char* name;
         std::function<eng::Node*()> open;  // makes the screen running; returns the node to tap in
         const char* button;                // null: opening the screen opens the shop
-        const char* code;                  // null: the room lists stamp none of their own
+        const char* code;                  // null: the room lists stamp none of their own (the earlier stays)
     };
     auto threeCards = [&]() -> eng::Node* {
         eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 701);
@@ -175,6 +175,7 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
         PayManager::getInstance()->resetForTest();
+        PayManager::getInstance()->setChannelCode("011");  // what an earlier screen stamped
         LoadingUI::resetForTest();
         eng::Node* screen = s.open();
         ASSERT_NE(screen, nullptr);
@@ -186,7 +187,14 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         const eng::Vec2 at = mall->getParent()->convertToWorldSpace(mall->getPosition());
         const eng::Size& win = director()->getWinSize();
         EXPECT_TRUE(at.x > 0 && at.x < win.width && at.y > 0 && at.y < win.height) << at.x << "," << at.y;
-        const std::string code = s.code ? s.code : PayManager::getInstance()->getChannelCode();
+        if (std::string(s.name).rfind("three-card table", 0) == 0) {  // centred in its host, and rests there
+            const eng::Size& room = mall->getParent()->getContentSize();
+            EXPECT_EQ(mall->getParent()->getName(), "Panel_sub");
+            EXPECT_FLOAT_EQ(mall->getPosition().x, room.width / 2);
+            EXPECT_FLOAT_EQ(mall->getPosition().y, room.height / 2);
+            EXPECT_FLOAT_EQ(mall->getDestPos().x, room.width / 2);
+        }
+        const std::string code = s.code ? s.code : "011";
         EXPECT_EQ(PayManager::getInstance()->getChannelCode(), code);
         EXPECT_FALSE(PayManager::getInstance()->getNeedPayChannel());  // the open shop holds the flag off
 

@@ -287,6 +287,7 @@ void ThreeCardsSessionUI::initBtns() {
         }
     }
     onRelease(findNode("Button_addcoin"), [this] { initSubUI("Panel_mall", kMall); });
+    onRelease(findNode("Button_recharge"), [this] { initSubUI("Panel_mall", kMall); });
     onRelease(findNode("Button_help"), [this] { initSubUI("Panel_helper", kHelper); });
     onRelease(findNode("Button_addmasonry"), [] {
         if (ToastUI* toast = ToastUI::getInstance())
@@ -422,8 +423,6 @@ void ThreeCardsSessionUI::submitJoin() {
 void ThreeCardsSessionUI::initSubUI(const std::string& name, UI_TYPE kind) {
     eng::Node* host = findNode("Panel_jhsubui");
     if (kind == kMall) {
-        if (callService(ServiceRegistry::get().hall.getNeedPayChannel))
-            callService(ServiceRegistry::get().hall.setChannelCode, "009");
         openInHost(host, name, makeMall);
     } else {
         openInHost(host, name, [] { return ZJHelperUI::create(1, false, false); });

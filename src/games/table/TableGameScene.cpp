@@ -73,6 +73,13 @@ void TableGameScene::openMall(eng::Node* parent) {
     if (!mall) {
         mall = callService(hall.createMallUI);
         if (!mall) return;
+        // Centred in its host, where it also comes to rest, without a switch animation (type 2).
+        const eng::Vec2 centre(parent->getContentSize().width / 2, parent->getContentSize().height / 2);
+        mall->setPosition(centre);
+        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
+            dialog->setSwitchAnimType(UIBase::kNone);
+            dialog->setDestPos(centre);
+        }
         mall->setName("Panel_mall");
         parent->addChild(mall);
     }
