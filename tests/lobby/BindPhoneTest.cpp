@@ -20,28 +20,19 @@
 
 namespace {
 
-std::string bundled(const std::string& file) {
-    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class BindPhoneTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        writeFile("res/publish/BindMobileUi_1_new.csb", bundled("publish/BindMobileUi_1_new.csb"));
-        writeFile("res/config/String_new.csv",
-                  "bindphoneui_send_verify_regular,\"^[0-9]{3,}$\"\nbindphoneui_send_verify_regular1,\"^[0-9]"
-                  "{4}$\"\n"
-                  "bindphoneui_send_verify_erorhint,\"bad number\"\nbindphoneui_send_verify_erorhint1,\"bad "
-                  "code\"\n"
-                  "bindphoneui_send_verify_cutdownspace,\"60\"\nbindphoneui_send_verify_cutdown,\"%d s\"\n"
-                  "bindphoneui_normal_bind_declar,\"bind %lld?\"\nbindphoneui_succ_hint,\"bound\"\n"
-                  "bindphoneui_unbindsucc_hint,\"unbound\"\n");
-        GameText::getInstance()->resetForTest();
-        GameText::getInstance()->loadCfg();
+        copyBundled("publish/BindMobileUi_1_new.csb");
+        writeTexts(
+            "bindphoneui_send_verify_regular,\"^[0-9]{3,}$\"\nbindphoneui_send_verify_regular1,\"^[0-9]"
+            "{4}$\"\n"
+            "bindphoneui_send_verify_erorhint,\"bad number\"\nbindphoneui_send_verify_erorhint1,\"bad "
+            "code\"\n"
+            "bindphoneui_send_verify_cutdownspace,\"60\"\nbindphoneui_send_verify_cutdown,\"%d s\"\n"
+            "bindphoneui_normal_bind_declar,\"bind %lld?\"\nbindphoneui_succ_hint,\"bound\"\n"
+            "bindphoneui_unbindsucc_hint,\"unbound\"\n");
         DataManager::getInstance()->resetForTest();
         scene_ = runScene();
     }

@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string bundled(const std::string& file) {
-    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class CaptchaTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
@@ -36,7 +29,7 @@ protected:
              {"publish/VerifyCodeUi.csb", "publish/MsgBoxUi_1_new.csb", "publish/LoadingUi.csb",
               "publish/UI_new/loading.png", "publish/verifyCode/ver_code_box0.png",
               "publish/verifyCode/ver_code_box1.png", "publish/verifyCode/ver_code_box2.png"})
-            writeFile(std::string("res/") + file, bundled(file));
+            copyBundled(file);
         std::string texts =
             "verifycode_load_tip,\"loading the captcha\"\nverifycode_commit_tip,\"checking\"\n"
             "alert_title,\"Note\"\nverifycode_award,\"win %d coins\"\n"
@@ -45,9 +38,7 @@ protected:
         for (int code = 0; code <= 6; ++code)
             texts += "verifycode_result_tip" + std::to_string(code) + ",\"verdict " + std::to_string(code) +
                      "\"\n";
-        writeFile("res/config/String_new.csv", texts);
-        GameText::getInstance()->resetForTest();
-        GameText::getInstance()->loadCfg();
+        writeTexts(texts);
         DataManager::getInstance()->resetForTest();
         DataManager::getInstance()->setVerifyCodeGameData(puzzle(http_.url("/pic/")));
         scene_ = runScene();

@@ -20,20 +20,13 @@
 
 namespace {
 
-std::string bundled(const std::string& file) {
-    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class HallBarTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         for (const char* file : {"publish/HallUi_1_new.csb", "publish/MoreUi_1_new.csb",
                                  "publish/AccountUi_1_new.csb", "publish/UI_new/404.png"})
-            writeFile(std::string("res/") + file, bundled(file));
+            copyBundled(file);
         DataManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
         registerLobbyStandIns();

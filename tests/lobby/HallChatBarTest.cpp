@@ -20,21 +20,13 @@
 
 namespace {
 
-std::string bundled(const std::string& file) {
-    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class HallChatBarTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         DataManager::getInstance()->resetForTest();
         DebugHelper::getInstance()->disabelGM();
-        for (const char* file : {"publish/HallUi_1_new.csb", "publish/UI_new/404.png"})
-            writeFile(std::string("res/") + file, bundled(file));
+        for (const char* file : {"publish/HallUi_1_new.csb", "publish/UI_new/404.png"}) copyBundled(file);
         scene_ = runScene();
         root_ = NodeHelper::CreateWidgetFromFile("publish/HallUi_1_new.csb");
         ASSERT_NE(root_, nullptr);

@@ -22,24 +22,15 @@
 
 namespace {
 
-std::string bundled(const std::string& file) {
-    std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ProfileTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        writeFile("res/publish/AccountUi_1_new.csb", bundled("publish/AccountUi_1_new.csb"));
-        writeFile("res/config/String_new.csv",
-                  "accountui_bar_format,\"bar %d\"\naccountui_777_format,\"777 "
-                  "%d\"\naccountui_banker_format,\"banker %d\"\n"
-                  "accountui_account_hint,\"no phone\"\naccountui_newname_null,\"name needed\"\n");
-        GameText::getInstance()->resetForTest();
-        GameText::getInstance()->loadCfg();
+        copyBundled("publish/AccountUi_1_new.csb");
+        writeTexts(
+            "accountui_bar_format,\"bar %d\"\naccountui_777_format,\"777 "
+            "%d\"\naccountui_banker_format,\"banker %d\"\n"
+            "accountui_account_hint,\"no phone\"\naccountui_newname_null,\"name needed\"\n");
         DataManager::getInstance()->resetForTest();
         DebugHelper::getInstance()->reloadForTest();
         scene_ = runScene();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
 #include "support/EngineFixture.h"
+#include "support/TempRoots.h"
 #include "ui/LoadingUI.h"
 #include "ui/ToastUI.h"
 
@@ -68,15 +70,8 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        char tmpl[] = "/tmp/hc_capture_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
-        std::filesystem::create_directories(dir_ + "res/config");
-        std::filesystem::create_directories(dir_ + "w");
-        auto& files = eng::FileUtils::getInstance();
-        files.resetForTest();
-        files.setResourceRoot(dir_ + "res/");
-        files.setWritableRoot(dir_ + "w/");
+        ASSERT_TRUE(roots_.open("hc_capture_"));
+        dir_ = roots_.dir();
         eng::UserDefault::getInstance().reset();
         TalkingDataHelper::getInstance()->resetForTest();
         writeFile("res/config/Config.csv", "max_toast_num,5\n");
@@ -114,9 +109,7 @@ protected:
         SM::LinkUi::get() = SM::LinkUi{};
         MsgHelper::resetForTest();
         eng::UserDefault::getInstance().reset();
-        eng::FileUtils::getInstance().resetForTest();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        roots_.close();
         GameConfig::getInstance()->reloadCfg();
         GameText::getInstance()->resetForTest();
         EngineFixture::TearDown();
@@ -125,11 +118,19 @@ protected:
     static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
     std::string key() const { return peers::TestGateway::deriveKey(kSession); }
 
-    void writeFile(const std::string& relative, const std::string& bytes) {
-        std::string path = dir_ + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        eng::FileUtils::getInstance().purgeCachedEntries();
+    void writeFile(const std::string& relative, const std::string& bytes) { roots_.write(relative, bytes); }
+    // A file of the project's own resources, as its bytes.
+    static std::string bundled(const std::string& file) {
+        std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // One of the project's own resources copied into this test's resource root.
+    void copyBundled(const std::string& file) { writeFile("res/" + file, bundled(file)); }
+    // The texts table replaced and read again.
+    void writeTexts(const std::string& csv) {
+        writeFile("res/config/String_new.csv", csv);
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
     }
 
     // Every game request sent since the last call (one frame is stepped first so the queue drains).
@@ -155,7 +156,8 @@ protected:
             game->Decode(plain.data(), n);
             // The head's own length is kept as it came (not replaced by what was deciphered), and
             // every request's length on the wire is kept beside it, so both can be checked.
-            EXPECT_EQ(game->length, plain.size()) << "request " << game->cmd << ": head length and wire length differ";
+            EXPECT_EQ(game->length, plain.size())
+                << "request " << game->cmd << ": head length and wire length differ";
             lastWireLengths_.push_back(plain.size());
             out.push_back(std::move(game));
         }
@@ -180,6 +182,7 @@ protected:
         runFrames(1, 0.f);
     }
 
+    eng::test::TempRoots roots_;
     std::string dir_;
     std::shared_ptr<Pipe> pipe_;
     MsgDispatcher::Callback keyFromAuth_;
