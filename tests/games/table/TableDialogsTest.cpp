@@ -22,10 +22,7 @@ protected:
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
         for (const char* file : {"String_new.csv", "zjhelper.xml", "HBHelper.xml"})
-            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file,
-                                       dir_ + "res/config/" + file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        eng::FileUtils::getInstance().purgeCachedEntries();
+            copyBundled(std::string("config/") + file);
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
         DataManager::getInstance()->setVipLv(0);

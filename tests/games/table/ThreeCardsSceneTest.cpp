@@ -48,10 +48,7 @@ protected:
         std::filesystem::copy(std::string(HC_RES_DIR) + "/publish", dir_ + "res/publish",
                               std::filesystem::copy_options::recursive);
         for (const char* file : {"ZjhCounter.csv", "ZJHprewords.csv", "String_new.csv"})
-            std::filesystem::copy_file(std::string(HC_RES_DIR) + "/config/" + file,
-                                       dir_ + "res/config/" + file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        eng::FileUtils::getInstance().purgeCachedEntries();
+            copyBundled(std::string("config/") + file);
         GameText::getInstance()->resetForTest();
         GameText::getInstance()->loadCfg();
         DataManager* me = DataManager::getInstance();
