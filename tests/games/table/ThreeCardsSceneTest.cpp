@@ -105,9 +105,11 @@ protected:
         uint32_t flags;
         int16_t left, total;
     };
-    void allData(std::initializer_list<Rec> recs, int32_t table = kTable) {
-        auto p = packet(1506);
-        auto& body = p.Body<CSProto::CMD_ZJH_PLAYER_ALLDATASC>();
+    // The full player data (1506) or a player update (1503): the same records in two bodies.
+    template <class Body>
+    void playerRecords(uint16_t cmd, std::initializer_list<Rec> recs, int32_t table) {
+        auto p = packet(cmd);
+        auto& body = p.Body<Body>();
         body.tableId = table;
         for (const Rec& r : recs) {
             auto& x = body.players[body.players.count++];
@@ -119,19 +121,11 @@ protected:
         }
         inject(p);
     }
+    void allData(std::initializer_list<Rec> recs, int32_t table = kTable) {
+        playerRecords<CSProto::CMD_ZJH_PLAYER_ALLDATASC>(1506, recs, table);
+    }
     void update(std::initializer_list<Rec> recs) {
-        auto p = packet(1503);
-        auto& body = p.Body<CSProto::CMD_ZJH_UPT_PLAYER_DATASC>();
-        body.tableId = kTable;
-        for (const Rec& r : recs) {
-            auto& x = body.players[body.players.count++];
-            x.objId = r.id;
-            x.status = r.state;
-            x.flags = r.flags;
-            x.turnTime = r.left;
-            x.secondTurnTime = r.total;
-        }
-        inject(p);
+        playerRecords<CSProto::CMD_ZJH_UPT_PLAYER_DATASC>(1503, recs, kTable);
     }
     void tableUpdate(uint8_t status, int16_t round, int16_t active, int32_t table = kTable, int64_t pot = 0) {
         auto p = packet(1504);
