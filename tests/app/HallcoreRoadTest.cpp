@@ -35,6 +35,22 @@ std::string script(const char* name) {
     return s.str();
 }
 
+// Finds the lines in the trace in this order; returns where the last one starts, or npos (with a
+// failure naming the missing line) when one is not there.
+template <size_t N>
+size_t findInOrder(const std::string& out, const char* const (&lines)[N]) {
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = out.find(line, at);
+        if (found == std::string::npos) {
+            ADD_FAILURE() << line << "\n" << out;
+            return found;
+        }
+        at = found;
+    }
+    return at;
+}
+
 struct ProcessRun {
     int status = -1;
     std::string out;
@@ -117,12 +133,8 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
                                   "update: dialog 正在更新游戏资源…… 1/1\n",
                                   "update: resources up to date, logging in\n",
                                   "send 200 CMD_ALOGINCS\n"};
-    size_t at = 0;
-    for (const char* line : update) {
-        const size_t found = run.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
-        at = found;
-    }
+    const size_t at = findInOrder(run.out, update);
+    ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(run.out.find("update: file", at), std::string::npos);  // nothing more fetched
     std::ifstream fetched(writable_ + "/10000_1/config/service.xml");
     std::ostringstream xml;
@@ -186,12 +198,7 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
                                  "paysucc total: 70000\n",
                                  "road: hall shows 12415678 coins after the purchase\n",
                                  "road: played to the end\n"};
-    size_t at = 0;
-    for (const char* line : steps) {
-        const size_t found = run.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
-        at = found;
-    }
+    ASSERT_NE(findInOrder(run.out, steps), std::string::npos);
     EXPECT_EQ(run.out.find("ord-0001"), std::string::npos);  // no order data in the trace
 }
 
