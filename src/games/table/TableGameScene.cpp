@@ -1,6 +1,7 @@
 #include "games/table/TableGameScene.h"
 
 #include "core/AudioManager.h"
+#include "core/DataManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Audio.h"
@@ -9,11 +10,21 @@
 #include "engine/KeyCodes.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/CheckBox.h"
+#include "hall/MallUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
 TableGameScene::~TableGameScene() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+}
+
+std::function<void(const std::string&)>& TableGameScene::traceSink() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void TableGameScene::trace(const std::string& line) {
+    if (traceSink()) traceSink()(line);
 }
 
 eng::Node* TableGameScene::findNode(const std::string& name) const {
@@ -66,7 +77,7 @@ void TableGameScene::bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox
     bind(effectBox, "bEffectMusic");
 }
 
-void TableGameScene::openMall(eng::Node* parent) {
+void TableGameScene::openMall(eng::Node* parent, int tab, int zOrder) {
     if (!parent) parent = this;
     HallServices& hall = ServiceRegistry::get().hall;
     eng::Node* mall = parent->getChildByName("Panel_mall");
@@ -81,7 +92,8 @@ void TableGameScene::openMall(eng::Node* parent) {
             dialog->setDestPos(centre);
         }
         mall->setName("Panel_mall");
-        parent->addChild(mall);
+        if (auto* shop = dynamic_cast<MallUI*>(mall); shop && tab >= 0) shop->switchSubPanel(tab);
+        parent->addChild(mall, zOrder);
     }
     if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
     if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
@@ -99,10 +111,12 @@ void TableGameScene::onEnter() {
     eng::Scene::onEnter();
     updateDesignResolutionSize(false);
     if (!m_music.empty()) eng::Audio::getInstance().playBackgroundMusic(m_music, true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
 }
 
 void TableGameScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     eng::Scene::onExit();
 }
