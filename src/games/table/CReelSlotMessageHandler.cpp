@@ -25,8 +25,8 @@ std::string textOf(std::string_view view) {
 
 CReelSlotMessageHandler::CReelSlotMessageHandler() {
     // After a purchase the balance labels show what DataManager holds.
-    m_buyListener = eng::EventDispatcher::getInstance().addCustomEventListener(
-        "buy_money_succ", [](eng::EventCustom&) {
+    m_buyListener =
+        eng::EventDispatcher::getInstance().addCustomEventListener("buy_money_succ", [](eng::EventCustom&) {
             store()->CallDataHandler(Data::Coin);
             store()->CallDataHandler(Data::Diamond);
         });
@@ -34,7 +34,8 @@ CReelSlotMessageHandler::CReelSlotMessageHandler() {
 
 CReelSlotMessageHandler::~CReelSlotMessageHandler() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    if (m_buyListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_buyListener);
+    if (m_buyListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_buyListener);
 }
 
 void CReelSlotMessageHandler::observe(int cmd, MsgDispatcher::Callback callback) {
@@ -130,7 +131,8 @@ void CReelSlotMessageHandler::OnUpdatePlayerState(const CSProto::CMD_LABA_PLAYER
 void CReelSlotMessageHandler::OnPlayerEnter(const CSProto::CMD_NTF_ENTERVIEWSC& msg) {
     for (const CSProto::OBJ_ENTERVIEW& o : msg.objects) {
         const bool own = o.kind == 2 && o.player.hasPortrait != 0;
-        store()->AddPlayerInfo(static_cast<int>(o.objId), own ? textOf(o.player.portraitUrl.View()) : std::string());
+        store()->AddPlayerInfo(static_cast<int>(o.objId),
+                               own ? textOf(o.player.portraitUrl.View()) : std::string());
     }
     store()->SetData(Data::PlayersChanged, 1);
 }

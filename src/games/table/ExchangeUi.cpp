@@ -50,7 +50,8 @@ std::string textOf(std::string_view view) {
 }
 
 void loadImage(eng::Node* node, const std::string& path) {
-    if (auto* image = dynamic_cast<eng::ui::ImageView*>(node); image && !path.empty()) image->loadTexture(path);
+    if (auto* image = dynamic_cast<eng::ui::ImageView*>(node); image && !path.empty())
+        image->loadTexture(path);
 }
 
 }  // namespace
@@ -92,8 +93,8 @@ void ExchangeUi::initUI() {
         onTouch(sub("Button_add"), TouchType::BEGAN, [details, number] {
             auto* label = dynamic_cast<eng::ui::Text*>(number);
             if (!label) return;
-            const unsigned stock =
-                static_cast<unsigned>(CReelSlotConfig::GetInstance()->GetExchangeGoods(details->getTag()).stock);
+            const unsigned stock = static_cast<unsigned>(
+                CReelSlotConfig::GetInstance()->GetExchangeGoods(details->getTag()).stock);
             const unsigned next = static_cast<unsigned>(std::atoi(label->getString().c_str())) + 1u;
             label->setString(std::to_string(std::min(stock, next)));
         });
@@ -103,9 +104,9 @@ void ExchangeUi::initUI() {
             label->setString(std::to_string(std::max(std::atoi(label->getString().c_str()) - 1, 1)));
         });
         if (auto* box = dynamic_cast<eng::ui::Layout*>(sub("Panel_infos")))
-            NodeHelper::createInputEdit(box, dynamic_cast<eng::ui::Layout*>(NodeHelper::GetChildByNameRecursion(box, "container")),
-                                        eng::Color3B::BLACK, eng::Color3B::BLUE, eng::Color3B::GRAY,
-                                        eng::InputMode::NUMERIC);
+            NodeHelper::createInputEdit(
+                box, dynamic_cast<eng::ui::Layout*>(NodeHelper::GetChildByNameRecursion(box, "container")),
+                eng::Color3B::BLACK, eng::Color3B::BLUE, eng::Color3B::GRAY, eng::InputMode::NUMERIC);
     }
     if (eng::Node* records = findNode("Panel_records"))
         if (eng::Node* close = NodeHelper::GetChildByNameRecursion(records, "Button_close"))
@@ -126,10 +127,13 @@ void ExchangeUi::initUI() {
 void ExchangeUi::initData() {
     eng::Node* money = findNode("Label_moneynumber");
     eng::Node* remaining = findNode("Label_remaining");
-    Data::GetInstance()->RegisterDataHandler(Data::GoldLeaf, [money, remaining](int64_t v) {
-        setText(money, StringHelper::Lltoa(v));
-        setText(remaining, StringHelper::Lltoa(v));
-    }, true);
+    Data::GetInstance()->RegisterDataHandler(
+        Data::GoldLeaf,
+        [money, remaining](int64_t v) {
+            setText(money, StringHelper::Lltoa(v));
+            setText(remaining, StringHelper::Lltoa(v));
+        },
+        true);
     createGoodsCells();
 }
 
@@ -170,11 +174,14 @@ void ExchangeUi::sendDoBuyMessage(int goodsId, int count, const std::string& con
 void ExchangeUi::createGoodsCells() {
     eng::Node* goodsList = findNode("Panel_goodslist");
     if (!goodsList) return;
-    auto* row = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(goodsList, "Panel_celldef"));
-    auto* list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(goodsList, "ListView_rank"));
+    auto* row =
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(goodsList, "Panel_celldef"));
+    auto* list =
+        dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(goodsList, "ListView_rank"));
     if (!row || !list) return;
     list->removeAllItems();
-    const std::vector<CReelSlotConfig::ExchangeGoodsInfo> goods = CReelSlotConfig::GetInstance()->GetExchangeGoods();
+    const std::vector<CReelSlotConfig::ExchangeGoodsInfo> goods =
+        CReelSlotConfig::GetInstance()->GetExchangeGoods();
     std::vector<eng::Node*> cells;
     for (size_t k = 0; k < (goods.size() + 1) / 2; ++k) {
         eng::ui::Widget* clone = row->clone();
@@ -218,15 +225,17 @@ void ExchangeUi::updateGoodsInfo() {
     eng::Node* goodsList = findNode("Panel_goodslist");
     if (!goodsList) return;
     for (const CReelSlotConfig::ExchangeGoodsInfo& goods : CReelSlotConfig::GetInstance()->GetExchangeGoods())
-        updateGoodsCell(NodeHelper::GetChildByNameRecursion(goodsList, StringHelper::format("goodsid_%d", goods.id)),
-                        goods);
+        updateGoodsCell(
+            NodeHelper::GetChildByNameRecursion(goodsList, StringHelper::format("goodsid_%d", goods.id)),
+            goods);
 }
 
 void ExchangeUi::openGoodsInfoPanel(int goodsId) {
     if (goodsId == 0) return;
     eng::Node* details = findNode("Panel_details");
     if (!details) return;
-    const CReelSlotConfig::ExchangeGoodsInfo goods = CReelSlotConfig::GetInstance()->GetExchangeGoods(goodsId);
+    const CReelSlotConfig::ExchangeGoodsInfo goods =
+        CReelSlotConfig::GetInstance()->GetExchangeGoods(goodsId);
     auto sub = [details](const char* name) { return NodeHelper::GetChildByNameRecursion(details, name); };
     details->setVisible(true);
     details->setTag(goodsId);
@@ -236,7 +245,8 @@ void ExchangeUi::openGoodsInfoPanel(int goodsId) {
     setText(sub("Label_cost"), std::to_string(goods.price));
     setText(sub("input_title"), goods.inputTitle);
     loadImage(sub("Image_icon"), goods.icon);
-    if (auto* field = dynamic_cast<eng::ui::TextField*>(sub("editor"))) field->setPlaceHolder(goods.inputPlaceholder);
+    if (auto* field = dynamic_cast<eng::ui::TextField*>(sub("editor")))
+        field->setPlaceHolder(goods.inputPlaceholder);
 }
 
 void ExchangeUi::buy() {
@@ -250,7 +260,8 @@ void ExchangeUi::buy() {
             toast->addMsg(field->getPlaceHolder().c_str(), eng::Vec2::ZERO, 42, eng::Color3B::WHITE);
         return;
     }
-    sendDoBuyMessage(details->getTag(), number ? std::atoi(number->getString().c_str()) : 1, field->getString());
+    sendDoBuyMessage(details->getTag(), number ? std::atoi(number->getString().c_str()) : 1,
+                     field->getString());
 }
 
 void ExchangeUi::onSaleList(const CSProto::CMD_ITEMSTORE_GETSALEHISSC& msg) {
@@ -294,7 +305,8 @@ void ExchangeUi::openExchangeRecordPanel(const std::vector<SaleLogInfo>& records
     eng::Node* panel = findNode("Panel_records");
     if (!panel) return;
     auto* item = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(panel, "defaultitem"));
-    auto* list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(panel, "ListView_rank"));
+    auto* list =
+        dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByNameRecursion(panel, "ListView_rank"));
     panel->setVisible(true);
     if (list) list->removeAllItems();
     if (eng::Node* tip = NodeHelper::GetChildByNameRecursion(panel, "Label_norecord_tip"))
@@ -306,11 +318,12 @@ void ExchangeUi::openExchangeRecordPanel(const std::vector<SaleLogInfo>& records
         eng::ui::Widget* row = item->clone();
         if (!row) continue;
         row->setName(StringHelper::format("exchangeRecord_%zu", k));
-        const CReelSlotConfig::ExchangeGoodsInfo goods = CReelSlotConfig::GetInstance()->GetExchangeGoods(r.goodsId);
+        const CReelSlotConfig::ExchangeGoodsInfo goods =
+            CReelSlotConfig::GetInstance()->GetExchangeGoods(r.goodsId);
         auto sub = [row](const char* name) { return NodeHelper::GetChildByNameRecursion(row, name); };
         setText(sub("Label_title"), goods.name + "x" + std::to_string(r.count));
-        setText(sub("Label_state"),
-                gameText(r.state == 1 ? "accountsystem_exchange_stat_send" : "accountsystem_exchange_stat_wait"));
+        setText(sub("Label_state"), gameText(r.state == 1 ? "accountsystem_exchange_stat_send"
+                                                          : "accountsystem_exchange_stat_wait"));
         setText(sub("Label_phone"), r.contact);
         const std::time_t when = static_cast<std::time_t>(r.time);
         std::tm utc{};

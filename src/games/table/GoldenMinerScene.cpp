@@ -65,7 +65,8 @@ GoldenMinerScene::~GoldenMinerScene() {
 }
 
 bool GoldenMinerScene::init() {
-    if (!initShape("publish/GoldenMinerUi_1.csb", SceneTag::kGoldenMiner, "music/GoldenMiner/bg.mp3")) return false;
+    if (!initShape("publish/GoldenMinerUi_1.csb", SceneTag::kGoldenMiner, "music/GoldenMiner/bg.mp3"))
+        return false;
     setName("GoldenMinerScene");
     initPortait();
     initButtons();
@@ -102,7 +103,9 @@ void GoldenMinerScene::initPortait() {
 
 void GoldenMinerScene::initButtons() {
     eng::Node* top = findNode("Panel_top");
-    auto sub = [top](const char* name) { return top ? NodeHelper::GetChildByNameRecursion(top, name) : nullptr; };
+    auto sub = [top](const char* name) {
+        return top ? NodeHelper::GetChildByNameRecursion(top, name) : nullptr;
+    };
     onRelease(sub("Button_back"), [this] { openExitUi(); });
     onRelease(sub("Button_recharge"), [this] { openMall(this, -1, 100); });
 }
@@ -127,7 +130,8 @@ void GoldenMinerScene::initSubUis() {
     });
     for (const char* name : {"Button_backtohall", "Button_confirm"})
         onRelease(findNode(name), [] { MsgHelper::SendWarpMsg(1, 0, ""); });
-    for (const char* name : {"Button_close", "Button_cancel"}) onRelease(findNode(name), [this] { m_hidePanel(); });
+    for (const char* name : {"Button_close", "Button_cancel"})
+        onRelease(findNode(name), [this] { m_hidePanel(); });
     bindSoundSwitches(findNode("CheckBox_bg"), findNode("CheckBox_effect"));
 }
 
@@ -138,9 +142,10 @@ void GoldenMinerScene::initGameUi() {
     m_clip = findNode("Image_clip");
     m_fullClip = findNode("Image_clipok");
     eng::Node* hud = findNode("Panel_hud");
-    m_pointsLabel = dynamic_cast<eng::ui::Text*>(hud ? NodeHelper::GetChildByNameRecursion(hud, "Label_integral") : nullptr);
-    m_gainLabel =
-        dynamic_cast<eng::ui::Text*>(hud ? NodeHelper::GetChildByNameRecursion(hud, "Label_gainintegral") : nullptr);
+    m_pointsLabel = dynamic_cast<eng::ui::Text*>(
+        hud ? NodeHelper::GetChildByNameRecursion(hud, "Label_integral") : nullptr);
+    m_gainLabel = dynamic_cast<eng::ui::Text*>(
+        hud ? NodeHelper::GetChildByNameRecursion(hud, "Label_gainintegral") : nullptr);
     if (m_gainLabel) m_gainLabel->setVisible(false);
     if (m_fullClip) {
         m_fullClip->setVisible(false);
@@ -203,7 +208,8 @@ void GoldenMinerScene::initCoin() {
     eng::ui::Widget* copy = icon->clone();
     if (!copy) return;
     const eng::Size size = icon->getContentSize();
-    copy->setPosition(icon->convertToWorldSpace(eng::Vec2::ZERO) + eng::Vec2(size.width / 2, size.height / 2));
+    copy->setPosition(icon->convertToWorldSpace(eng::Vec2::ZERO) +
+                      eng::Vec2(size.width / 2, size.height / 2));
     copy->setName("Image_coinfg");
     copy->setVisible(false);
     addChild(copy, 110);
@@ -275,7 +281,8 @@ void GoldenMinerScene::openBalanceUi(int coinsWon, int points) {
     TableGameScene::trace(StringHelper::format("miner: balance coins %d points %d", coinsWon, points));
     if (points > 0)
         if (eng::Node* shower = findNode("Panel_wincoin"))
-            if (eng::Action* drop = NodeHelper::CreateDropCoinAnim(findNode("Panel_balance"), 0.025f, nullptr))
+            if (eng::Action* drop =
+                    NodeHelper::CreateDropCoinAnim(findNode("Panel_balance"), 0.025f, nullptr))
                 shower->runAction(drop);
 }
 
@@ -369,7 +376,8 @@ void GoldenMinerScene::update(float) {
         const double d = std::sqrt(dx * dx + dy * dy);
         auto radius = m_radiusByKind.find(item->getTag());
         const double reach =
-            m_clipRadius + (radius == m_radiusByKind.end() ? 0.0 : radius->second * static_cast<double>(item->getScale()));
+            m_clipRadius +
+            (radius == m_radiusByKind.end() ? 0.0 : radius->second * static_cast<double>(item->getScale()));
         if (d < reach) {
             best = d;
             chosen = item;
@@ -400,8 +408,9 @@ void GoldenMinerScene::catchItem(eng::Node* item) {
             turned->setRotation(item->getRotation());
             if (eng::Node* splash = turned->getChildByName("Image_splash")) {
                 auto flash = [] {
-                    return eng::Sequence::create(eng::Show::create(), eng::FadeOut::create(0.f), eng::FadeIn::create(0.15f),
-                                                 eng::FadeOut::create(0.15f), eng::Hide::create());
+                    return eng::Sequence::create(eng::Show::create(), eng::FadeOut::create(0.f),
+                                                 eng::FadeIn::create(0.15f), eng::FadeOut::create(0.15f),
+                                                 eng::Hide::create());
                 };
                 splash->runAction(eng::Sequence::create(flash(), flash()));
             }
@@ -417,8 +426,9 @@ void GoldenMinerScene::catchItem(eng::Node* item) {
     m_rope->stopActionByTag(kPullTag);
     eng::Action* pull = m_rope->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { playCrank(); }),
-        eng::ScaleTo::create(back, m_ropeScaleX, m_ropeScaleY), eng::CallFunc::create([this, id, value] { arrive(id, value); }),
-        eng::DelayTime::create(1.f), eng::CallFunc::create([this] { resetAfterCatch(); })));
+        eng::ScaleTo::create(back, m_ropeScaleX, m_ropeScaleY),
+        eng::CallFunc::create([this, id, value] { arrive(id, value); }), eng::DelayTime::create(1.f),
+        eng::CallFunc::create([this] { resetAfterCatch(); })));
     if (pull) pull->setTag(kPullTag);
     for (eng::Node* clip : {m_clip, m_fullClip}) {
         if (!clip) continue;
@@ -446,10 +456,11 @@ void GoldenMinerScene::arrive(int64_t id, int value) {
             label->setVisible(true);
             eng::Node* parent = m_gainLabel->getParent();
             parent->addChild(label);
-            eng::Vec2 target = m_pointsLabel && m_pointsLabel->getParent()
-                                   ? parent->convertToNodeSpace(
-                                         m_pointsLabel->getParent()->convertToWorldSpace(m_pointsLabel->getPosition()))
-                                   : label->getPosition();
+            eng::Vec2 target =
+                m_pointsLabel && m_pointsLabel->getParent()
+                    ? parent->convertToNodeSpace(
+                          m_pointsLabel->getParent()->convertToWorldSpace(m_pointsLabel->getPosition()))
+                    : label->getPosition();
             label->runAction(eng::Sequence::create(
                 eng::DelayTime::create(0.5f),
                 eng::CallFunc::create([label] { label->runAction(eng::ScaleTo::create(0.5f, 0.5f)); }),
@@ -477,7 +488,8 @@ void GoldenMinerScene::resetAfterCatch() {
 
 // ---- round data ----
 
-void GoldenMinerScene::setGoldMinerGameData(const CSProto::GoldMinerGameData& data, bool layOut, bool showStartPanel) {
+void GoldenMinerScene::setGoldMinerGameData(const CSProto::GoldMinerGameData& data, bool layOut,
+                                            bool showStartPanel) {
     setIntegral(data.points);
     setSurplusTimes(data.grabsLeft);
     if (!layOut) return;
@@ -496,7 +508,8 @@ void GoldenMinerScene::setGoldMinerGameData(const CSProto::GoldMinerGameData& da
         for (int i = 0; i < draws; ++i) {
             const double rx = random01();
             const double ry = random01();
-            candidates.emplace_back(static_cast<float>(rx * area.width), static_cast<float>(ry * area.height));
+            candidates.emplace_back(static_cast<float>(rx * area.width),
+                                    static_cast<float>(ry * area.height));
         }
         for (int i = 0; i < draws; ++i) {
             int j = static_cast<int>(random01() * draws);

@@ -80,7 +80,10 @@ void CReelSlotChatProcessor::initEmoji() {
     auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
     eng::Node* panel = find("Panel_emoji");
     if (!field || !panel) return;
-    if (EmojiUI* emoji = EmojiUI::createNormal(field)) panel->addChild(emoji);
+    if (EmojiUI* emoji = EmojiUI::createNormal(field)) {
+        emoji->setName("UI_emoji");
+        panel->addChild(emoji);
+    }
 }
 
 void CReelSlotChatProcessor::initEditView() {
@@ -94,10 +97,12 @@ void CReelSlotChatProcessor::initEditView() {
     auto* field = dynamic_cast<eng::ui::TextField*>(below("TextField"));
     NodeHelper::BindingChatWidgets(
         movers, dynamic_cast<eng::ui::ScrollView*>(below("ScrollView_input")),
-        dynamic_cast<eng::ui::Widget*>(touch ? NodeHelper::GetChildByNameRecursion(touch, "Panel_detach") : nullptr),
+        dynamic_cast<eng::ui::Widget*>(touch ? NodeHelper::GetChildByNameRecursion(touch, "Panel_detach")
+                                             : nullptr),
         field, dynamic_cast<eng::ui::Button*>(below("Button_send")),
-        dynamic_cast<eng::ui::Button*>(below("Button_biaoqing")), dynamic_cast<eng::ui::Layout*>(below("Panel_emoji")),
-        dynamic_cast<EmojiUI*>(below("UI_emoji")), dynamic_cast<eng::ui::Layout*>(below("Panel_emojimask1")),
+        dynamic_cast<eng::ui::Button*>(below("Button_biaoqing")),
+        dynamic_cast<eng::ui::Layout*>(below("Panel_emoji")), dynamic_cast<EmojiUI*>(below("UI_emoji")),
+        dynamic_cast<eng::ui::Layout*>(below("Panel_emojimask1")),
         dynamic_cast<eng::ui::Layout*>(below("Panel_emojimask2")),
         [this, field] { send(field ? field->getString() : std::string()); }, m_reset, m_showHide, nullptr,
         [this](bool shown) {
@@ -135,7 +140,9 @@ void CReelSlotChatProcessor::initChatMsg() {
         record.callback = *source;
         MsgDispatcher::getInstance()->addObserver(record);
     };
-    observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) { onChat(p.Body<CSProto::CMD_CHATSC>()); });
+    observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onChat(p.Body<CSProto::CMD_CHATSC>());
+    });
     observe(101, [this](const KConnectProto::packs&, const CSProto::packs&) { setSending(false); });
     observe(207, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onHistory(p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>());
@@ -159,9 +166,11 @@ void CReelSlotChatProcessor::send(const std::string& text) {
     if (!centre) return;
     const int tag = CReelSlotController::GetStringHashId("sendChatMsgTimer");
     centre->stopActionByTag(tag);
-    eng::Action* timer = centre->runAction(eng::Sequence::create(eng::DelayTime::create(5.f), eng::CallFunc::create([this] {
-        if (eng::Node* sending = find("Panel_sending")) sending->setVisible(false);
-    })));
+    eng::Action* timer =
+        centre->runAction(eng::Sequence::create(eng::DelayTime::create(5.f), eng::CallFunc::create([this] {
+                                                    if (eng::Node* sending = find("Panel_sending"))
+                                                        sending->setVisible(false);
+                                                })));
     if (timer) timer->setTag(tag);
 }
 
@@ -204,8 +213,9 @@ void CReelSlotChatProcessor::onHistory(const CSProto::CMD_SCENE_HISTORY_CHATMSGS
         const int type = typeOf(line.channel);
         if (type < 0) continue;
         take(line.channel,
-             ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(type), static_cast<long long>(line.senderId),
-                                   textOf(line.name.View()), textOf(line.text.View()), line.vipLevel, line.attribute),
+             ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(type),
+                                   static_cast<long long>(line.senderId), textOf(line.name.View()),
+                                   textOf(line.text.View()), line.vipLevel, line.attribute),
              false);
     }
 }
@@ -226,8 +236,9 @@ void CReelSlotChatProcessor::dealChatMsg() {
     if (before >= -1) {
         eng::Node* inner = list->getInnerContainer();
         const float seconds = std::max(std::fabs(static_cast<float>(before)) * 0.0001f, 0.02f);
-        inner->runAction(eng::Sequence::create(eng::MoveTo::create(seconds, eng::Vec2::ZERO),
-                                               eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2::ZERO); })));
+        inner->runAction(
+            eng::Sequence::create(eng::MoveTo::create(seconds, eng::Vec2::ZERO),
+                                  eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2::ZERO); })));
     }
 }
 

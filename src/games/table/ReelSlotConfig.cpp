@@ -90,11 +90,13 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
         m_betNumbers.clear();
         m_betRanges.clear();
         for (const auto& row : bets->value.GetArray()) {
-            if (!row.IsArray() || row.Size() < 3 || !row[0].IsInt() || !row[1].IsNumber() || !row[2].IsNumber())
+            if (!row.IsArray() || row.Size() < 3 || !row[0].IsInt() || !row[1].IsNumber() ||
+                !row[2].IsNumber())
                 continue;
             const int bet = row[0].GetInt();
             m_betNumbers.push_back(bet);
-            m_betRanges[bet] = {static_cast<float>(row[1].GetDouble()), static_cast<float>(row[2].GetDouble())};
+            m_betRanges[bet] = {static_cast<float>(row[1].GetDouble()),
+                                static_cast<float>(row[2].GetDouble())};
         }
     }
     auto free = doc.FindMember("freeplay_info");
@@ -124,7 +126,8 @@ void CReelSlotConfig::loadStrips(const std::string& text) {
         if (fields.size() < 4) continue;
         const int reel = std::atoi(fields[0].c_str());
         RollerLineInfo normal;
-        for (const std::string& id : StringHelper::Split(fields[1], ":")) normal.items.push_back(std::atoi(id.c_str()));
+        for (const std::string& id : StringHelper::Split(fields[1], ":"))
+            normal.items.push_back(std::atoi(id.c_str()));
         readDurations(fields[2], normal.durations);
         RollerLineInfo autoPlay = normal;
         readDurations(fields[3], autoPlay.durations);
@@ -233,8 +236,9 @@ std::vector<CReelSlotConfig::ExchangeGoodsInfo> CReelSlotConfig::GetExchangeGood
     for (const auto& [id, goods] : m_goods)
         if (id != 0 && goods.shown) shown.push_back(goods);
     auto key = [](const ExchangeGoodsInfo& g) { return g.stock > 0 ? g.order : 0; };
-    std::stable_sort(shown.begin(), shown.end(),
-                     [&key](const ExchangeGoodsInfo& a, const ExchangeGoodsInfo& b) { return key(a) > key(b); });
+    std::stable_sort(
+        shown.begin(), shown.end(),
+        [&key](const ExchangeGoodsInfo& a, const ExchangeGoodsInfo& b) { return key(a) > key(b); });
     return shown;
 }
 

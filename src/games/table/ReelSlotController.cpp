@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/GameText.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -16,7 +17,6 @@
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
 #include "games/table/TableGameScene.h"
-#include "core/GameText.h"
 #include "ui/ActionHelper.h"
 #include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
@@ -84,7 +84,8 @@ int CReelSlotController::GetStringHashId(const std::string& text) {
     auto it = cache.find(text);
     if (it != cache.end()) return it->second;
     uint32_t h = 0;
-    for (char c : text) h = h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    for (char c : text)
+        h = h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
     const int id = static_cast<int>(h & 0x7FFFFFFFu);
     cache[text] = id;
     return id;
@@ -178,7 +179,8 @@ void CReelSlotController::UpdateCurrentStartButtonState(int state, bool enabled)
     }
 }
 
-void CReelSlotController::PlayActionByName(const std::string& name, bool loop, std::function<void()> endCall) {
+void CReelSlotController::PlayActionByName(const std::string& name, bool loop,
+                                           std::function<void()> endCall) {
     eng::TimelineAction* action = ActionHelper::GetActionByName(kLayout, name.c_str());
     if (!action) return;
     action->setLoop(loop);
@@ -202,9 +204,9 @@ void CReelSlotController::StopSound(const std::string& id) {
 }
 
 void CReelSlotController::PreloadSounds() {
-    for (const char* id : {"soundid_bigwinner", "soundid_supperwinner", "soundid_gamestart", "soundid_runbegin",
-                           "soundid_runending", "soundid_runstart", "soundid_running", "soundid_runstop",
-                           "soundid_addcoin", "soundid_buttonclick"})
+    for (const char* id : {"soundid_bigwinner", "soundid_supperwinner", "soundid_gamestart",
+                           "soundid_runbegin", "soundid_runending", "soundid_runstart", "soundid_running",
+                           "soundid_runstop", "soundid_addcoin", "soundid_buttonclick"})
         PlaySound(id, false, true);
 }
 
@@ -226,8 +228,8 @@ void CReelSlotController::OnGameStateRunning(void* arg) {
     store()->SetData(Data::RoundWinShown, 0, false, true);
     // A free play costs nothing.
     if (!freePlay)
-        store()->SetData(store()->IsNormalMap() ? Data::Coin : Data::Diamond, -store()->GetCurrentBetMoney(), true,
-                         true);
+        store()->SetData(store()->IsNormalMap() ? Data::Coin : Data::Diamond, -store()->GetCurrentBetMoney(),
+                         true, true);
     m_idleTime = 0.f;
 }
 
@@ -280,7 +282,8 @@ void CReelSlotController::OnGameStateShowResult(void*) {
     for (const char* name : {"Panel_normal", "Panel_big_winner", "Panel_supper_winner"})
         if (eng::Node* n = NodeHelper::GetChildByNameRecursion(result, name)) n->setVisible(false);
     auto bonusShow = [this, level] {
-        ShowAwardPanel("Panel_supper_winner", store()->GetCurrentRoundSupperWinNum(), store()->GetSupperMoneyFlag());
+        ShowAwardPanel("Panel_supper_winner", store()->GetCurrentRoundSupperWinNum(),
+                       store()->GetSupperMoneyFlag());
         PlayActionByName("awardfx_superwinner", false, nullptr);
         DropCoins("..Panel_supper_winner/..Panel_dropcoinanim", 120);
         PlaySound("soundid_supperwinner", false, false);
@@ -290,7 +293,8 @@ void CReelSlotController::OnGameStateShowResult(void*) {
     };
     auto bigShow = [this] {
         if (eng::Node* n = Find("Panel_supper_winner")) n->setVisible(false);
-        ShowAwardPanel("Panel_big_winner", store()->GetCurrentRoundNormalWinNum(), store()->GetNormalMoneyFlag());
+        ShowAwardPanel("Panel_big_winner", store()->GetCurrentRoundNormalWinNum(),
+                       store()->GetNormalMoneyFlag());
         PlayActionByName("awardfx_bigwinner", false, nullptr);
         DropCoins("..Panel_big_winner/..Panel_dropcoinanim", 60);
         PlaySound("soundid_bigwinner", false, false);
@@ -302,12 +306,14 @@ void CReelSlotController::OnGameStateShowResult(void*) {
     };
     const float bonusTime = config()->GetAwardAnimTime(true, autoPlay);
     if (big) {
-        std::function<void()> then = winner ? std::function<void()>(bigShow) : std::function<void()>(normalShow);
-        result->runAction(eng::Sequence::create(eng::CallFunc::create(bonusShow), eng::DelayTime::create(bonusTime),
+        std::function<void()> then =
+            winner ? std::function<void()>(bigShow) : std::function<void()>(normalShow);
+        result->runAction(eng::Sequence::create(eng::CallFunc::create(bonusShow),
+                                                eng::DelayTime::create(bonusTime),
                                                 eng::CallFunc::create(then)));
     } else {
-        result->runAction(eng::Sequence::create(
-            eng::CallFunc::create(winner ? std::function<void()>(bigShow) : std::function<void()>(normalShow))));
+        result->runAction(eng::Sequence::create(eng::CallFunc::create(
+            winner ? std::function<void()>(bigShow) : std::function<void()>(normalShow))));
     }
 }
 
@@ -353,7 +359,8 @@ void CReelSlotController::StopShowResultState() {
         const int tag = GetStringHashId("NumberChangeAction");
         std::function<void(eng::Node*)> finish = [&finish, tag](eng::Node* node) {
             for (eng::Node* child : node->getChildren()) {
-                if (auto* rolling = dynamic_cast<NumberChangeAction*>(child->getActionByTag(tag))) rolling->endAction();
+                if (auto* rolling = dynamic_cast<NumberChangeAction*>(child->getActionByTag(tag)))
+                    rolling->endAction();
                 finish(child);
             }
         };
@@ -361,7 +368,8 @@ void CReelSlotController::StopShowResultState() {
     }
 }
 
-void CReelSlotController::ShowAwardPanel(const std::string& panelName, int64_t amount, const std::string& glyph) {
+void CReelSlotController::ShowAwardPanel(const std::string& panelName, int64_t amount,
+                                         const std::string& glyph) {
     eng::Node* panel = Find(panelName);
     if (!panel) return;
     panel->setVisible(true);
@@ -373,13 +381,13 @@ void CReelSlotController::ShowAwardPanel(const std::string& panelName, int64_t a
     if (glyph == "g") currency = Data::Coin;
     if (glyph == "z") currency = Data::Diamond;
     if (glyph == "j") currency = Data::GoldLeaf;
-    label->runAction(eng::Sequence::create(
-        eng::DelayTime::create(1.f), eng::CallFunc::create([this, currency] {
-            store()->CallDataHandler(currency);
-            PlaySound("soundid_addcoin", false, false);
-        }),
-        NumberChangeAction::create(2, 0, glyph, 7, true, amount),
-        eng::CallFunc::create([panel] { panel->setVisible(false); })));
+    label->runAction(eng::Sequence::create(eng::DelayTime::create(1.f),
+                                           eng::CallFunc::create([this, currency] {
+                                               store()->CallDataHandler(currency);
+                                               PlaySound("soundid_addcoin", false, false);
+                                           }),
+                                           NumberChangeAction::create(2, 0, glyph, 7, true, amount),
+                                           eng::CallFunc::create([panel] { panel->setVisible(false); })));
 }
 
 void CReelSlotController::DropCoins(const std::string& path, int count) {
@@ -389,9 +397,9 @@ void CReelSlotController::DropCoins(const std::string& path, int count) {
     std::vector<eng::FiniteTimeAction*> steps;
     for (int i = 0; i < count; ++i) {
         steps.push_back(eng::CallFunc::create([node] {
-            eng::Sprite* coin = NodeHelper::CreateFrameAnim("publish/reelslot/ui/coins/coin_", 4,
-                                                            0.08f + random01() * 0.04f, nullptr, 1000000000,
-                                                            ".png", false);
+            eng::Sprite* coin =
+                NodeHelper::CreateFrameAnim("publish/reelslot/ui/coins/coin_", 4, 0.08f + random01() * 0.04f,
+                                            nullptr, 1000000000, ".png", false);
             if (!coin) return;
             const eng::Size size = node->getContentSize();
             coin->setAnchorPoint(eng::Vec2(0.5f, 1.f));

@@ -89,7 +89,9 @@ public:
     void PlayBigWinAnimation(int objectId);
     CReelSlotLineLayer* GetLineLayer() const { return m_lineLayer; }
     // The shop opener of the hosting scene (tab: 0 coins, 1 diamonds); empty: the controller's own.
-    void SetMallOpener(std::function<void(eng::Node* host, int tab)> opener) { m_mallOpener = std::move(opener); }
+    void SetMallOpener(std::function<void(eng::Node* host, int tab)> opener) {
+        m_mallOpener = std::move(opener);
+    }
     eng::ui::Widget* GetRoot() const { return m_root; }
     eng::Node* Find(const std::string& name) const;
 

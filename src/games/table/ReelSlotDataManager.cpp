@@ -99,7 +99,8 @@ bool CReelSlotDataManager::CheckEnableRoundPlay() {
     const int64_t balance = GetCurrentNormalMoneyNum();
     const int64_t stake = GetCurrentBetMoney();
     if (balance >= stake) return true;
-    MsgBoxUI::showQuickRechargeMsgBox(stake - balance, IsNormalMap() ? GoodsManager::kMoney : GoodsManager::kDiamond);
+    MsgBoxUI::showQuickRechargeMsgBox(stake - balance,
+                                      IsNormalMap() ? GoodsManager::kMoney : GoodsManager::kDiamond);
     return false;
 }
 

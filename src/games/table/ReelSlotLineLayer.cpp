@@ -78,7 +78,8 @@ void CReelSlotLineLayer::SetLinesInfo(const std::vector<CReelSlotDataManager::Aw
             if (i == 0 || std::abs(pay.cells[i].second - pay.cells[i - 1].second) < 2.f) continue;
             eng::Vec2 from, to;
             // A side without a crossing drops its connector.
-            if (BorderPoint(origin(i - 1), w, h, centre(i), from) && BorderPoint(origin(i), w, h, centre(i - 1), to))
+            if (BorderPoint(origin(i - 1), w, h, centre(i), from) &&
+                BorderPoint(origin(i), w, h, centre(i - 1), to))
                 segment(from, to);
         }
         for (int i = count; i < 5; ++i) {
@@ -125,9 +126,11 @@ void CReelSlotLineLayer::draw() {
         for (const eng::Vec2& box : line.boxes) {
             const float x = static_cast<float>(static_cast<int>(box.x));
             const float y = static_cast<float>(static_cast<int>(box.y));
-            drawRect(eng::Vec2(x, y), eng::Vec2(x + static_cast<float>(w), y + static_cast<float>(h)), line.color);
+            drawRect(eng::Vec2(x, y), eng::Vec2(x + static_cast<float>(w), y + static_cast<float>(h)),
+                     line.color);
         }
-        for (const Segment& s : line.segments) drawLine(eng::Vec2(s.x1, s.y1), eng::Vec2(s.x2, s.y2), line.color);
+        for (const Segment& s : line.segments)
+            drawLine(eng::Vec2(s.x1, s.y1), eng::Vec2(s.x2, s.y2), line.color);
     }
     eng::DrawNode::draw();
 }

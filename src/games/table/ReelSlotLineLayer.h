@@ -38,8 +38,8 @@ public:
     int getCurrentLine() const { return m_current; }
 
     // The crossing of segments ab and cd; false when they do not cross.
-    static bool SegmentCrossing(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& c, const eng::Vec2& d,
-                                eng::Vec2& out);
+    static bool SegmentCrossing(const eng::Vec2& a, const eng::Vec2& b, const eng::Vec2& c,
+                                const eng::Vec2& d, eng::Vec2& out);
     // Where the segment from the cell's centre to p leaves the cell (origin, width w, height h).
     static bool BorderPoint(const eng::Vec2& origin, float w, float h, const eng::Vec2& p, eng::Vec2& out);
 

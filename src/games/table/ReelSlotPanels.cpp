@@ -53,7 +53,8 @@ std::string text(const char* key) {
 }
 
 void toast(const std::string& message) {
-    if (ToastUI* t = ToastUI::getInstance()) t->addMsg(message.c_str(), eng::Vec2::ZERO, 30, eng::Color3B::WHITE);
+    if (ToastUI* t = ToastUI::getInstance())
+        t->addMsg(message.c_str(), eng::Vec2::ZERO, 30, eng::Color3B::WHITE);
 }
 
 void buttonClick() {
@@ -130,8 +131,8 @@ struct CReelSlotController::Picker {
         }
         if (y == inner->getPositionY()) return;
         inner->stopActionByTag(kPickerMoveTag);
-        eng::Action* move = inner->runAction(eng::Sequence::create(eng::MoveTo::create(0.2f, eng::Vec2(0, y)),
-                                                                   eng::CallFunc::create([this] { highlight(); })));
+        eng::Action* move = inner->runAction(eng::Sequence::create(
+            eng::MoveTo::create(0.2f, eng::Vec2(0, y)), eng::CallFunc::create([this] { highlight(); })));
         if (move) move->setTag(kPickerMoveTag);
     }
 };
@@ -146,8 +147,10 @@ void CReelSlotController::UpdateCommonUiView() {
     }
     if (eng::Node* infos = Find("Panel_playerinfos"))
         for (eng::Node* cell : infos->getChildren())
-            if (auto* mask = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(cell, "Panel_portaitmask")))
-                if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask)) sprite->setName("WebSpritePortait");
+            if (auto* mask = dynamic_cast<eng::ui::Widget*>(
+                    NodeHelper::GetChildByNameRecursion(cell, "Panel_portaitmask")))
+                if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask))
+                    sprite->setName("WebSpritePortait");
 }
 
 void CReelSlotController::bindStartButtons() {
@@ -198,7 +201,8 @@ void CReelSlotController::bindBetOption() {
         inner->removeAllChildren();
         const int n = static_cast<int>(values.size());
         std::vector<int> padded;
-        for (int i = n - 3; i < n + 3 + n; ++i) padded.push_back(values[static_cast<size_t>(((i % n) + n) % n)]);
+        for (int i = n - 3; i < n + 3 + n; ++i)
+            padded.push_back(values[static_cast<size_t>(((i % n) + n) % n)]);
         padded.resize(static_cast<size_t>(n + 6));
         for (size_t i = 0; i < padded.size(); ++i) {
             eng::ui::Text* t = eng::ui::Text::create();
@@ -207,7 +211,8 @@ void CReelSlotController::bindBetOption() {
             t->setFontSize(25);
             t->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
             t->setTouchEnabled(false);
-            t->setPosition(eng::Vec2(inner->getContentSize().width / 2, kPickerSpacing * static_cast<float>(i)));
+            t->setPosition(
+                eng::Vec2(inner->getContentSize().width / 2, kPickerSpacing * static_cast<float>(i)));
             t->setTag(i >= 3 && static_cast<int>(i) <= n + 3 ? 1 : 0);
             inner->addChild(t);
             picker->texts.push_back(t);
@@ -261,7 +266,10 @@ void CReelSlotController::bindBetOption() {
                 default: {
                     const int r = static_cast<int>(p->inner->getPositionY());
                     const int d = r % 50;
-                    if (d != 0) p->scrollBy(p->lastStep < 1 ? static_cast<float>(std::abs(d) - 50) : static_cast<float>(-d), true);
+                    if (d != 0)
+                        p->scrollBy(
+                            p->lastStep < 1 ? static_cast<float>(std::abs(d) - 50) : static_cast<float>(-d),
+                            true);
                     break;
                 }
             }
@@ -287,7 +295,8 @@ void CReelSlotController::bindBetOption() {
         const std::vector<int> betList = CReelSlotConfig::GetInstance()->GetBetNumList();
         const long long lastLine = lineList.empty() ? 0 : lineList.back();
         const long long lastBet = betList.empty() ? 0 : betList.back();
-        setLabel(NodeHelper::GetChildByNameRecursion(maxBet, "Label_betdata"), std::to_string(lastLine * lastBet));
+        setLabel(NodeHelper::GetChildByNameRecursion(maxBet, "Label_betdata"),
+                 std::to_string(lastLine * lastBet));
         onTouch(maxBet, TouchType::ENDED, [option, lastLine, lastBet] {
             buttonClick();
             option->setVisible(false);
@@ -312,7 +321,9 @@ void CReelSlotController::bindMenus() {
         OpenMall();
     });
     eng::Node* menu = Find("Panel_top_menu");
-    auto sub = [menu](const char* name) { return menu ? NodeHelper::GetChildByNameRecursion(menu, name) : nullptr; };
+    auto sub = [menu](const char* name) {
+        return menu ? NodeHelper::GetChildByNameRecursion(menu, name) : nullptr;
+    };
     auto showMenu = [menu, sub](bool shown) {
         for (const char* name : {"Button_back", "Button_help"})
             if (eng::Node* n = sub(name)) n->setVisible(shown);
@@ -351,7 +362,8 @@ void CReelSlotController::bindMenus() {
         auto brighten = [parent](ssize_t current) {
             for (int i = 0; i < 3; ++i)
                 if (auto* b = dynamic_cast<eng::ui::Widget*>(
-                        parent ? NodeHelper::GetChildByNameRecursion(parent, StringHelper::format("Button_page_%d", i))
+                        parent ? NodeHelper::GetChildByNameRecursion(
+                                     parent, StringHelper::format("Button_page_%d", i))
                                : nullptr))
                     b->setBright(i == current);
         };
@@ -379,46 +391,53 @@ void CReelSlotController::SetupUiEventHandler() {
 }
 
 void CReelSlotController::bindCoinPanel(const char* panelName, int id, const std::string& glyph) {
-    for (const char* name : {panelName, id == Data::Coin || (!store()->IsNormalMap() && id == Data::Diamond)
-                                            ? "Panel_chatcoininfo"
-                                            : ""}) {
+    for (const char* name :
+         {panelName,
+          id == Data::Coin || (!store()->IsNormalMap() && id == Data::Diamond) ? "Panel_chatcoininfo" : ""}) {
         eng::Node* panel = *name ? Find(name) : nullptr;
         if (!panel) continue;
         setLabel(NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_cointype"), glyph);
         eng::Node* value = NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_value");
         if (!value) continue;
-        store()->RegisterDataHandler(static_cast<Data::ReelSlotDataId>(id), [this, value](int64_t v) {
-            if (auto* bm = dynamic_cast<eng::ui::TextBMFont*>(value)) {
-                bm->stopAllActions();
-                if (m_playMode == kAuto) {
-                    bm->setString(FormatShortNumber(v, 9));
-                } else if (NumberChangeAction* roll = NumberChangeAction::create(2, v, "", 9, false, 0)) {
-                    roll->setTag(GetStringHashId("NumberChangeAction"));
-                    bm->runAction(roll);
+        store()->RegisterDataHandler(
+            static_cast<Data::ReelSlotDataId>(id),
+            [this, value](int64_t v) {
+                if (auto* bm = dynamic_cast<eng::ui::TextBMFont*>(value)) {
+                    bm->stopAllActions();
+                    if (m_playMode == kAuto) {
+                        bm->setString(FormatShortNumber(v, 9));
+                    } else if (NumberChangeAction* roll = NumberChangeAction::create(2, v, "", 9, false, 0)) {
+                        roll->setTag(GetStringHashId("NumberChangeAction"));
+                        bm->runAction(roll);
+                    }
+                } else {
+                    setLabel(value, FormatShortNumber(v, 9));
                 }
-            } else {
-                setLabel(value, FormatShortNumber(v, 9));
-            }
-        }, true);
+            },
+            true);
     }
 }
 
 void CReelSlotController::SetupUiDataHandler() {
-    store()->RegisterDataHandler(Data::PlayersChanged, [this](int64_t) { refreshPortraits(); }, true);
+    store()->RegisterDataHandler(
+        Data::PlayersChanged, [this](int64_t) { refreshPortraits(); }, true);
     for (int i = 0; i < 4; ++i) {
         eng::Node* label = Find(StringHelper::format("BitmapLabel_award_%d", i));
         if (!label) continue;
-        store()->RegisterDataHandler(static_cast<Data::ReelSlotDataId>(Data::PoolValue0 + i), [label](int64_t v) {
-            label->stopAllActions();
-            const int seconds = static_cast<int>(store()->GetData(Data::PoolRollTime));
-            if (NumberChangeAction* roll = NumberChangeAction::create(
-                    seconds, v, std::string("  ") + store()->GetSupperMoneyFlag(), 0, false, 0))
-                label->runAction(roll);
-        }, true);
+        store()->RegisterDataHandler(
+            static_cast<Data::ReelSlotDataId>(Data::PoolValue0 + i),
+            [label](int64_t v) {
+                label->stopAllActions();
+                const int seconds = static_cast<int>(store()->GetData(Data::PoolRollTime));
+                if (NumberChangeAction* roll = NumberChangeAction::create(
+                        seconds, v, std::string("  ") + store()->GetSupperMoneyFlag(), 0, false, 0))
+                    label->runAction(roll);
+            },
+            true);
     }
     if (eng::Node* win = Find("BitmapLabel_winnum"))
-        store()->RegisterDataHandler(Data::RoundWinShown, [win](int64_t v) { setLabel(win, FormatShortNumber(v, 0)); },
-                                     true);
+        store()->RegisterDataHandler(
+            Data::RoundWinShown, [win](int64_t v) { setLabel(win, FormatShortNumber(v, 0)); }, true);
     const std::string stakeGlyph = store()->GetNormalMoneyFlag();
     const std::string bonusGlyph = store()->GetSupperMoneyFlag();
     if (store()->IsNormalMap()) {
@@ -431,23 +450,25 @@ void CReelSlotController::SetupUiDataHandler() {
     }
     for (const char* name : {"Label_betcount", "Label_chatbetcount"})
         if (eng::Node* label = Find(name))
-            store()->RegisterDataHandler(Data::LineCount, [label](int64_t v) {
-                setLabel(label, FormatShortNumber(v, 0) + text("reelslot_line_name"));
-            }, true);
+            store()->RegisterDataHandler(
+                Data::LineCount,
+                [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0) + text("reelslot_line_name")); },
+                true);
     for (const char* name : {"Label_betline", "Label_chatbetline"})
         if (eng::Node* label = Find(name))
-            store()->RegisterDataHandler(Data::LineBet, [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); },
-                                         true);
+            store()->RegisterDataHandler(
+                Data::LineBet, [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); }, true);
     for (const char* panelName : {"Panel_startbutton", "Panel_chatstartbutton"}) {
         eng::Node* panel = Find(panelName);
-        eng::Node* label = panel ? NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_freenum") : nullptr;
+        eng::Node* label =
+            panel ? NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_freenum") : nullptr;
         if (label)
-            store()->RegisterDataHandler(Data::FreePlayCount,
-                                         [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); }, true);
+            store()->RegisterDataHandler(
+                Data::FreePlayCount, [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); }, true);
     }
     if (eng::Node* vip = Find("AtlasLabel_vip"))
-        store()->RegisterDataHandler(Data::VipLevel, [vip](int64_t v) { setLabel(vip, FormatShortNumber(v, 0)); },
-                                     true);
+        store()->RegisterDataHandler(
+            Data::VipLevel, [vip](int64_t v) { setLabel(vip, FormatShortNumber(v, 0)); }, true);
 }
 
 void CReelSlotController::refreshPortraits() {
@@ -457,9 +478,11 @@ void CReelSlotController::refreshPortraits() {
     auto it = players.begin();
     const size_t cells = infos->getChildrenCount();
     for (size_t k = 0; k < cells; ++k) {
-        eng::Node* cell = NodeHelper::GetChildByNameRecursion(infos, StringHelper::format("Panel_portaitinfo_%zu", k));
+        eng::Node* cell =
+            NodeHelper::GetChildByNameRecursion(infos, StringHelper::format("Panel_portaitinfo_%zu", k));
         if (!cell) continue;
-        auto* sprite = dynamic_cast<WebImageSprite*>(NodeHelper::GetChildByNameRecursion(cell, "WebSpritePortait"));
+        auto* sprite =
+            dynamic_cast<WebImageSprite*>(NodeHelper::GetChildByNameRecursion(cell, "WebSpritePortait"));
         eng::Node* def = NodeHelper::GetChildByNameRecursion(cell, "Panel_portaitdef");
         if (it != players.end()) {
             if (sprite) sprite->setVisible(!it->second.empty());
@@ -533,8 +556,8 @@ void CReelSlotController::PlayBigWinAnimation(int objectId) {
     for (eng::Node* child : infos->getChildren())
         if (child->getTag() == objectId) cell = child;
     if (!cell || cell->getChildByName("big_win_animation")) return;
-    eng::Sprite* anim =
-        NodeHelper::CreateFrameAnim("publish/reelslot/ui/slot_main_peo_mov0", 5, 0.2f, nullptr, 2, ".png", true);
+    eng::Sprite* anim = NodeHelper::CreateFrameAnim("publish/reelslot/ui/slot_main_peo_mov0", 5, 0.2f,
+                                                    nullptr, 2, ".png", true);
     if (!anim) return;
     anim->setScale(1.f);
     anim->setAnchorPoint(eng::Vec2::ZERO);

@@ -25,7 +25,8 @@ int stripIndex(int stop, int count) {
 
 eng::Node* CReelSlotController::GetReelWidget(int reel) const {
     eng::Node* reels = Find("Panel_reelitems");
-    return reels ? NodeHelper::GetChildByNameRecursion(reels, StringHelper::format("roller_%d", reel)) : nullptr;
+    return reels ? NodeHelper::GetChildByNameRecursion(reels, StringHelper::format("roller_%d", reel))
+                 : nullptr;
 }
 
 void CReelSlotController::SetupReelItemsByConfig() {
@@ -190,15 +191,17 @@ void CReelSlotController::PlayRollerItemAnimation(int payLine, int count) {
     for (int j = 0; j < count; ++j) {
         const int row = static_cast<int>(cells.cells[j].second);
         const int n = CReelSlotConfig::GetInstance()->GetRollerLineItemsCount(j);
-        const int entry = stripIndex(CReelSlotDataManager::GetInstance()->GetRollerLineStopItemIndex(j), n) + row;
+        const int entry =
+            stripIndex(CReelSlotDataManager::GetInstance()->GetRollerLineStopItemIndex(j), n) + row;
         if (entry < 0 || entry >= static_cast<int>(m_items[j].size())) continue;
         eng::Node* item = m_items[j][static_cast<size_t>(entry)];
-        auto* wobble = eng::Sequence::create(
-            eng::RotateTo::create(0.1f, 20.f), eng::RotateTo::create(0.2f, -20.f), eng::RotateTo::create(0.2f, 20.f),
-            eng::RotateTo::create(0.1f, 0.f), eng::CallFunc::create([item] {
-                item->stopAllActions();
-                item->setRotation(0.f);
-            }));
+        auto* wobble =
+            eng::Sequence::create(eng::RotateTo::create(0.1f, 20.f), eng::RotateTo::create(0.2f, -20.f),
+                                  eng::RotateTo::create(0.2f, 20.f), eng::RotateTo::create(0.1f, 0.f),
+                                  eng::CallFunc::create([item] {
+                                      item->stopAllActions();
+                                      item->setRotation(0.f);
+                                  }));
         item->runAction(eng::Repeat::create(wobble, 2));
     }
 }

@@ -107,9 +107,9 @@ void ReelSlotScene::ProcessAnimationNode(eng::Node* node) {
                 }
                 if (name.size() > 1 && count > 0) {
                     child->removeAllChildren();
-                    eng::Sprite* anim = NodeHelper::CreateFrameAnim(name, count, delay, nullptr,
-                                                                    static_cast<unsigned>(loop < 0 ? 0 : loop),
-                                                                    type.c_str(), false);
+                    eng::Sprite* anim = NodeHelper::CreateFrameAnim(
+                        name, count, delay, nullptr, static_cast<unsigned>(loop < 0 ? 0 : loop), type.c_str(),
+                        false);
                     if (anim) {
                         anim->setScale(scale);
                         anim->setAnchorPoint(child->getAnchorPoint());
@@ -128,8 +128,10 @@ void ReelSlotScene::ProcessAnimationNode(eng::Node* node) {
 void ReelSlotScene::InitPortait(eng::Node* root) {
     eng::Node* info = root ? NodeHelper::GetChildByNameRecursion(root, "Panel_portaitinfo") : nullptr;
     if (!info) return;
-    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(info, "Panel_portaitdef")) def->setLocalZOrder(-2);
-    if (auto* mask = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(info, "Panel_portaitmask")))
+    if (eng::Node* def = NodeHelper::GetChildByNameRecursion(info, "Panel_portaitdef"))
+        def->setLocalZOrder(-2);
+    if (auto* mask =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(info, "Panel_portaitmask")))
         NodeHelper::InitMinePortaitNode(mask);
     if (auto* name = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(root, "Label_name")))
         name->setString(StringHelper::DealUTF8StringWithMaxLen(DataManager::getInstance()->getName(), 12));

@@ -1,7 +1,7 @@
 // The shape the table and arcade games share: the layout loaded and centred vertically, the scene's
 // tag, its observers on the server link (removed when the scene goes), the Back key, the room's
-// background music, the device's back-key flag while the scene runs, the two sound switches stored under "bBgMusic" and "bEffectMusic", and the
-// recharge button that opens the shop through the hall's services.
+// background music, the device's back-key flag while the scene runs, the two sound switches stored under
+// "bBgMusic" and "bEffectMusic", and the recharge button that opens the shop through the hall's services.
 #pragma once
 
 #include <functional>
