@@ -21,6 +21,7 @@
 #include "engine/IMEDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
@@ -159,6 +160,62 @@ TEST_F(SlotSceneTest, AResultDuringBettingIsKeptAndTheRoundRunsToTheNextBetting)
     EXPECT_EQ(room->runSteps(), 2 * room->ring().size() + 1);
     // A loser goes from settlement straight to betting.
     EXPECT_EQ(statuses(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
+
+// A finger down on the first area, lifted after 1.2 s (a hold) or 0.3 s (a tap), while the round's
+// end arrives before the first repeat, before the release or after it: nothing is placed after the
+// close, and no send carries more than was placed before it.
+TEST_F(SlotSceneTest, AHoldOrATouchThatCrossesTheCloseBetsNothingAfterIt) {
+    struct Case {
+        const char* what;
+        double release, close;
+        bool placedBeforeClose;
+    } cases[] = {
+        {"hold, close before the first repeat", 1.2, 0.2, false},
+        {"hold, close before the release", 1.2, 0.8, true},
+        {"hold, close after the release", 1.2, 1.5, true},
+        {"tap, close before the first repeat", 0.3, 0.1, false},
+        {"tap, close before the release", 0.3, 0.25, false},
+        {"tap, close after the release", 0.3, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        bets.clear();
+        SlotScene* room = enter(enterMsg(800, 1, 40));
+        ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+        eng::ui::Button* button = room->betButton(0);
+        ASSERT_NE(button, nullptr);
+        eng::Touch touch(-1, button->convertToWorldSpace(eng::Vec2(button->getContentSize().width / 2,
+                                                                   button->getContentSize().height / 2)));
+        eng::EventTouch began(eng::EventTouch::EventCode::BEGAN), ended(eng::EventTouch::EventCode::ENDED);
+        ASSERT_TRUE(button->onTouchBegan(&touch, &began));
+        long long atClose = -1;
+        auto closeNow = [&] {
+            atClose = room->book().bet(0);
+            room->onRoundEnd(roundEnd(800, 24));
+            ASSERT_NE(room->getStatus(), SlotScene::kBetting);
+        };
+        if (c.close < c.release) {
+            runSeconds(c.close);
+            closeNow();
+            runSeconds(c.release - c.close);
+            button->onTouchEnded(&touch, &ended);
+        } else {
+            runSeconds(c.release);
+            button->onTouchEnded(&touch, &ended);
+            runSeconds(c.close - c.release);
+            closeNow();
+        }
+        runSeconds(3);
+        EXPECT_EQ(room->book().bet(0), atClose);
+        EXPECT_EQ(atClose > 0, c.placedBeforeClose);
+        for (const auto& sent : bets)
+            for (long long amount : sent.amounts) EXPECT_LE(amount, atClose);
+        if (atClose == 0) {
+            EXPECT_TRUE(bets.empty());
+        }
+    }
 }
 
 TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
