@@ -218,6 +218,8 @@ eng::Node* SlotScene::getNode(int id) {
     return node;
 }
 
+eng::ui::Widget* SlotScene::firstAreaButton() const { return betButton(0); }
+
 eng::ui::Button* SlotScene::betButton(int area) const {
     for (auto* b : m_betButtons)
         if (b->getTag() == area) return b;
@@ -447,7 +449,8 @@ void SlotScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
     for (int id : {49, 50, 51})
         if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
-    onRelease(find<eng::Node>(m_root, "Button_back"), [this] { popExitMsgBox(); });
+    m_backButton = find<eng::ui::Widget>(m_root, "Button_back");
+    onRelease(m_backButton, [this] { popExitMsgBox(); });
     onRelease(find<eng::Node>(m_root, "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(49), [this] { setBetCoinByLastData(); });
     onRelease(getNode(52), [] {
@@ -1644,10 +1647,7 @@ void registerSlotScene() {
         req.warp = [](uint16_t map, uint16_t value, const char* t) {
             MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
         };
-        req.chat = [](const std::string& line) {
-            MsgHelper::SendRoomChatMsg(line);
-            return false;
-        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
         req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
                               uint32_t lastRound) {
             MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,

@@ -16,6 +16,7 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/RoomChat.h"
@@ -32,7 +33,7 @@ class ListView;
 }  // namespace eng::ui
 class EmojiUI;
 
-class SlotScene : public eng::Scene {
+class SlotScene : public eng::Scene, public banker::BettingRoom {
 public:
     enum Status {
         kWaiting = 0,
@@ -64,9 +65,10 @@ public:
     static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
     static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
-                         kTagOpen = 23, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
-                         kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
+    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
+                         kTagChatScroll = 20, kTagOpen = 23, kTagSending = 24, kTagBlink = 25,
+                         kTagTimeout = 26, kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagLight = 9,
+                         kTagEnd = 31;
     static constexpr int kChatCap = 50;
     static constexpr int kGuideBit = 3;
 
@@ -143,6 +145,14 @@ public:
     size_t chatQueued() const { return m_chat.chatQueued(); }
     size_t bannersQueued() const { return m_chat.bannersQueued(); }
     const banker::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    // The view the road runner drives.
+    std::string roomName() const override { return "SlotScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override { return m_backButton; }
 
     eng::Node* getNode(int id);
     eng::ui::Widget* getLayoutRoot() const { return m_root; }
@@ -251,6 +261,7 @@ private:
     std::vector<int> m_history;
 
     eng::ui::Widget* m_root = nullptr;
+    eng::ui::Widget* m_backButton = nullptr;
     std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;

@@ -23,6 +23,7 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/RoomChat.h"
+#include "games/banker/RoomPorts.h"
 #include "games/banker/RoundClock.h"
 #include "support/EngineFixture.h"
 #include "support/TempRoots.h"
@@ -688,3 +689,20 @@ TEST(LightRingTest, TrailsAndResultBytes) {
 }
 
 }  // namespace
+
+// --- room requests -------------------------------------------------------------------------------
+
+TEST(RoomRequestsTest, EachRoomHasItsOwnSetAndTheFruitMachinesIsNamedFruit) {
+    int fruit = 0, shark = 0;
+    roomRequests("fruit").keepAlive = [&] { ++fruit; };
+    roomRequests("shark").keepAlive = [&] { ++shark; };
+    fruitRequests().keepAlive();
+    roomRequests("shark").keepAlive();
+    roomRequests("shark").keepAlive();
+    EXPECT_EQ(fruit, 1);
+    EXPECT_EQ(shark, 2);
+    EXPECT_FALSE(roomRequests("car").keepAlive);
+    clearRoomRequests();
+    EXPECT_FALSE(fruitRequests().keepAlive);
+    EXPECT_FALSE(roomRequests("shark").keepAlive);
+}

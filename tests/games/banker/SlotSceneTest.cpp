@@ -28,10 +28,14 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "core/DebugHelper.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "RoomFixture.h"
+#include "platform/JavaHost.h"
 #include "support/EngineFixture.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/EmojiUI.h"
 #include "ui/NewGuide.h"
 #include "ui/RichText.h"
@@ -523,3 +527,52 @@ TEST_F(SlotSceneTest, TheChatBarTypesEmojiAsOneUnitFollowsTheKeyboardAndSendsNot
 }
 
 }  // namespace
+
+// The room as the road runner sees it: a tap on the first area places one unit while betting, and
+// the way out opens the exit box.
+TEST_F(SlotSceneTest, TheRoomViewTapsTheFirstAreaAndLeavesThroughTheExitBox) {
+    SlotScene* room = enter(enterMsg(2100, 1, 30));
+    banker::BettingRoom* view = room;
+    EXPECT_EQ(view->roomName(), "SlotScene");
+    EXPECT_TRUE(view->takesBets());
+    EXPECT_EQ(view->roomRound(), 2100u);
+    ASSERT_TRUE(eng::ui::simulateClick(view->firstAreaButton()));
+    EXPECT_EQ(room->book().bet(0), room->getBetCoinNum());
+    ASSERT_TRUE(eng::ui::simulateClick(view->wayOut()));
+    EXPECT_NE(dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag)), nullptr);
+}
+
+// The room's chat port is the room chat sender: a moderator command it takes clears the bar at once
+// and shows no sending indicator; a plain line goes out as chat and waits for its echo.
+TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
+    banker::fruitRequests() = {};
+    registerSlotScene();
+    ServiceRegistry::get().games.enterSlot = nullptr;
+#if defined(HC_DEV_SWITCHES)
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", roots.dir() + "/sd");
+    roots.write("sd/game_debug.ini", "[switch]\nisGM=true\n");
+    DebugHelper::getInstance()->reloadForTest();
+    const std::initializer_list<bool> cases{true, false};
+#else
+    const std::initializer_list<bool> cases{false};  // moderator mode needs the developer switches
+#endif
+    SlotScene* room = enter(enterMsg(2200, 1, 30));
+    auto* input = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(send, nullptr);
+    for (bool moderator : cases) {
+        SCOPED_TRACE(moderator);
+        if (moderator)
+            DebugHelper::getInstance()->enableGM();
+        else
+            DebugHelper::getInstance()->disabelGM();
+        room->getNode(57)->setVisible(false);
+        input->setString("/gm addcoin 5");
+        ASSERT_TRUE(eng::ui::simulateClick(send));
+        EXPECT_EQ(room->getNode(57)->isVisible(), !moderator);
+        EXPECT_EQ(input->getString().empty(), moderator);
+    }
+    DebugHelper::getInstance()->disabelGM();
+}
