@@ -31,6 +31,7 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomParticleWidget.h"
@@ -491,29 +492,7 @@ void SlotScene::popExitMsgBox() {
     box->open();
 }
 
-void SlotScene::openMall() {
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        const eng::Size& win = eng::Director::getInstance()->getWinSize();
-        const eng::Vec2 centre(win.width / 2, win.height / 2);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setPosition(centre);
-        mall->setName("Panel_mall");
-        addChild(mall, 100);
-    }
-    // The rooms' recharge buttons sell under code "009".
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall))
-        dialog->open();
-    else
-        mall->setVisible(true);
-}
+void SlotScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
 
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");

@@ -9,6 +9,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/CheckBox.h"
+#include "games/room/ShopOpener.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -67,28 +68,8 @@ void TableGameScene::bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox
 }
 
 void TableGameScene::openMall(eng::Node* parent) {
-    if (!parent) parent = this;
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = parent->getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        // Centred in its host, where it also comes to rest, without a switch animation (type 2).
-        const eng::Vec2 centre(parent->getContentSize().width / 2, parent->getContentSize().height / 2);
-        mall->setPosition(centre);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setName("Panel_mall");
-        parent->addChild(mall);
-    }
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-        dialog->open();
-    } else {
-        mall->setVisible(true);
-    }
+    // Centred in its host, where it also comes to rest, without a switch animation.
+    room::openShop({parent ? parent : this, UIBase::kNone, 0, -1, false});
 }
 
 void TableGameScene::playEffect(const std::string& file) {
