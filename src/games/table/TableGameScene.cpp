@@ -13,8 +13,28 @@
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
+namespace {
+std::function<void(const std::string&)>& traceSinkSlot() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+}  // namespace
+
 TableGameScene::~TableGameScene() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    for (const auto& record : m_foreign) MsgDispatcher::getInstance()->deleteObserver(record);
+}
+
+void TableGameScene::setTraceSink(std::function<void(const std::string&)> sink) {
+    traceSinkSlot() = std::move(sink);
+}
+
+bool TableGameScene::hasTraceSink() {
+    return static_cast<bool>(traceSinkSlot());
+}
+
+void TableGameScene::trace(const std::string& line) {
+    if (traceSinkSlot()) traceSinkSlot()(line);
 }
 
 eng::Node* TableGameScene::findNode(const std::string& name) const {
@@ -34,12 +54,13 @@ bool TableGameScene::initShape(const char* layoutFile, int tag, std::string musi
     return true;
 }
 
-void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback) {
+void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback, void* target) {
     m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
     const MsgDispatcher::Callback* source = m_callbacks.back().get();
-    MsgDispatcher::sObserver record(this, source, 96, gameCmd);
+    MsgDispatcher::sObserver record(target ? target : this, source, 96, gameCmd);
     record.callback = *source;
     MsgDispatcher::getInstance()->addObserver(record);
+    if (record.target != this) m_foreign.emplace_back(record.target, source, 96, gameCmd);
 }
 
 void TableGameScene::onBackKey(std::function<void()> fn) {
