@@ -1073,7 +1073,7 @@ void ThreeCardsScene::onBet(const CSProto::CMD_ZJH_DO_BETSC& msg) {
     runLater(0.5f, [this] { updateActivePlayer(); });
     setActivePlayer(-1, 0, 0, true);
     m_pendingRaise = 0;
-    if (m_isPrivate) setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(0, ",", 3));
+    if (m_isPrivate) updatePrivateBetCoin();
 }
 
 // ---- turn timers ----
@@ -1302,8 +1302,7 @@ void ThreeCardsScene::initRaiseUI() {
                     return;
                 }
                 m_pendingRaise += amount;
-                setText(findNode("Label_coin_private"),
-                        StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+                updatePrivateBetCoin();
             });
         }
     }
@@ -1315,13 +1314,18 @@ void ThreeCardsScene::initRaiseUI() {
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_cancel"), [this] { hideRaiseUI(); });
 }
 
+void ThreeCardsScene::updatePrivateBetCoin() {
+    setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+    setCoin(m_selfCoins - m_pendingRaise);
+}
+
 void ThreeCardsScene::showRaiseUI() {
     eng::Node* panel = findNode(m_isPrivate ? "Panel_raisebg_private" : "Panel_raisebg");
     if (!panel) return;
     panel->setVisible(true);
     if (m_isPrivate) {
         m_pendingRaise = m_betUnit * ((m_selfFlags & zjh::kLooked) ? 2 : 1);
-        setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+        updatePrivateBetCoin();
         return;
     }
     for (const auto& [value, row] : m_counterConfig) {

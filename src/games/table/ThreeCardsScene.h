@@ -236,6 +236,8 @@ private:
     void onChatHistory(const CSProto::CMD_SCENE_HISTORY_CHATMSGSC& msg);
     void setMedium();
     void showOwnInfo();
+    // The raise being composed at a private table: its amount, and the own coins less it.
+    void updatePrivateBetCoin();
     void onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg);
     void onPlayerUpdate(const CSProto::CMD_ZJH_UPT_PLAYER_DATASC& msg);
     void onTableUpdate(const CSProto::CMD_ZJH_UPT_TABLE_DATASC& msg);
