@@ -71,10 +71,6 @@ CReelSlotController* CReelSlotController::GetInstance() {
     return &instance;
 }
 
-std::function<void(const std::string&)>& CReelSlotController::Trace() {
-    return TableGameScene::traceSink();
-}
-
 eng::Node* CReelSlotController::Find(const std::string& name) const {
     return m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
 }
@@ -148,9 +144,9 @@ void CReelSlotController::ChangeGameState(GameState state, void* arg) {
     auto it = m_handlers.find(state);
     if (it == m_handlers.end()) return;
     m_state = state;
-    if (Trace()) {
+    if (TableGameScene::hasTraceSink()) {
         const int mode = state == Running && arg ? *static_cast<int*>(arg) : m_playMode;
-        Trace()(StringHelper::format("reelslot: state %s mode %d", stateName(state), mode));
+        TableGameScene::trace(StringHelper::format("reelslot: state %s mode %d", stateName(state), mode));
     }
     auto handler = it->second;
     handler(arg);
@@ -244,11 +240,12 @@ void CReelSlotController::OnGameStateStop(void*) {
 
 void CReelSlotController::OnGameStateShowResult(void*) {
     const int level = static_cast<int>(store()->GetData(Data::AwardLevel));
-    if (Trace()) {
+    if (TableGameScene::hasTraceSink()) {
         std::string stops;
         for (int i = 0; i < 5; ++i) stops += " " + std::to_string(store()->GetRollerLineStopItemIndex(i));
-        Trace()(StringHelper::format("reelslot: stops%s level %d win %lld", stops.c_str(), level,
-                                     static_cast<long long>(store()->GetData(Data::RoundWinShown))));
+        TableGameScene::trace(
+            StringHelper::format("reelslot: stops%s level %d win %lld", stops.c_str(), level,
+                                 static_cast<long long>(store()->GetData(Data::RoundWinShown))));
     }
     const bool autoPlay = m_playMode == kAuto;
     const bool big = level >= 2 && level <= 6;

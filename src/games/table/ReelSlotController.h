@@ -95,9 +95,6 @@ public:
     eng::ui::Widget* GetRoot() const { return m_root; }
     eng::Node* Find(const std::string& name) const;
 
-    // Trace of the flow, one line per state change and per shown result (empty: none).
-    static std::function<void(const std::string&)>& Trace();
-
 private:
     CReelSlotController() = default;
     void OnGameStateRunning(void* arg);

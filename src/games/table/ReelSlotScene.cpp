@@ -45,7 +45,7 @@ bool ReelSlotScene::InitEnterMsg(const CSProto::CMD_LABA_ENTERDATASC& msg) {
     CReelSlotConfig::GetInstance()->LoadConfig();
     CReelSlotController* controller = CReelSlotController::GetInstance();
     controller->OnScentInit(m_rootWidget);
-    controller->SetMallOpener([this](eng::Node* host, int tab) { openMall(host, tab); });
+    controller->SetMallOpener([this](eng::Node* host, int tab) { openMall(host, tab, 100); });
     m_chat.OnScentInit(m_rootWidget);
     m_music = CReelSlotConfig::GetInstance()->GetSoundName("soundid_bg");
     return true;

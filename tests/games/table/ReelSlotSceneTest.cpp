@@ -53,10 +53,10 @@ protected:
         me->setDiamond(3000);
         me->setVipLv(3);
         eng::Audio::getInstance().resetForTest();
-        Ctl::Trace() = [this](const std::string& line) { trace_.push_back(line); };
+        TableGameScene::setTraceSink([this](const std::string& line) { trace_.push_back(line); });
     }
     void TearDown() override {
-        Ctl::Trace() = nullptr;
+        TableGameScene::setTraceSink(nullptr);
         director()->runWithScene(eng::Scene::create());
         runFrames(2, 0.f);
         DataManager::getInstance()->setObjId(0);
@@ -167,7 +167,9 @@ TEST_F(ReelSlotSceneTest, ARefusedSpinOrAShortResultEndsInTheTimeOutWithTheError
         ASSERT_NE(enter(), nullptr);
         tapStart();
         result(c.stops, 0, 0, {}, 0, c.refused ? 0 : 1);
-        if (c.refused) EXPECT_EQ(state(), Ctl::NextRound);
+        if (c.refused) {
+            EXPECT_EQ(state(), Ctl::NextRound);
+        }
         // Reel 4 runs 0.4 + 0.3 + 1.8 s, then waits ten more seconds for stops that never come.
         runSeconds(12.0, 0.1f);
         EXPECT_NE(Ctl::GetInstance()->GetRoller(4).state, Ctl::Stopped);
