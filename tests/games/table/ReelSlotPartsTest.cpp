@@ -30,8 +30,8 @@ protected:
         LinkCaptureFixture::TearDown();
     }
     // The four files written, the map id stored, the configuration read.
-    void load(const std::string& json, int map = 1201, const std::string& strips = "", const std::string& lines = "",
-              const std::string& goods = "") {
+    void load(const std::string& json, int map = 1201, const std::string& strips = "",
+              const std::string& lines = "", const std::string& goods = "") {
         writeFile("res/config/ReelSlot/ReelSlotCommonCfg.json", json);
         writeFile("res/config/ReelSlot/LaBaFullLineSeq.csv", "h\nh\nh\n" + strips);
         writeFile("res/config/ReelSlot/LaBaAwardLinePos.csv", "h\nh\nh\n" + lines);
@@ -45,9 +45,10 @@ protected:
 
 TEST_F(ReelSlotPartsTest, FloatingPointMembersTakeOnlyNumbersWrittenWithAFraction) {
     load(R"({"autostart_holdtime": 1.5, "kickout_time": 9.5})");
-    load(R"({"autostart_holdtime": 1, "kickout_time": "30", "rolleritem_width": 1.0, "rolleritem_height": 120})");
+    load(
+        R"({"autostart_holdtime": 1, "kickout_time": "30", "rolleritem_width": 1.0, "rolleritem_height": 120})");
     EXPECT_FLOAT_EQ(config()->GetAutoStartHoldTime(), 1.5f);  // the integer 1 is not taken
-    EXPECT_FLOAT_EQ(config()->GetKickoutTime(), 9.5f);         // nor a text
+    EXPECT_FLOAT_EQ(config()->GetKickoutTime(), 9.5f);        // nor a text
     EXPECT_EQ(config()->GetRollerItemHeight(), 120);
     EXPECT_EQ(config()->GetSoundName("kickout_time"), "30");
     load(R"({"autostart_holdtime": 1.0})");
@@ -82,10 +83,12 @@ TEST_F(ReelSlotPartsTest, TheBetListFollowsTheRoomKindAndTheDefaultBetTheBalance
 }
 
 TEST_F(ReelSlotPartsTest, StripsPayLinesAndGoodsAreReadFromTheirTables) {
-    load("{}", 1201,
-         "# comment\n0,1:2:3,0:2;1:0.5;2:0.3;3:1;4:0.6,3:2.5\n1,4:5\n\n2,7:8,1:0.25,\n0,9:8:7:6,0:3;3:1,3:4\n",
-         "1,0:1;1:1;2:1;3:1;4:1;5:2,ff0000\n2,0:0;1:2,7fff0000\n3,0:0\n4,0:0,fffffffff\n",
-         "1,A,10,i.png,t,p,5,3,0\n2,B,20,j.png,t,p,9,0,0\n3,C,30,k.png,t,p,1,4,1\n4,D,40\n5,E,50,l.png,t,p,2,8,0\n");
+    load(
+        "{}", 1201,
+        "# comment\n0,1:2:3,0:2;1:0.5;2:0.3;3:1;4:0.6,3:2.5\n1,4:5\n\n2,7:8,1:0.25,\n0,9:8:7:6,0:3;3:1,3:4\n",
+        "1,0:1;1:1;2:1;3:1;4:1;5:2,ff0000\n2,0:0;1:2,7fff0000\n3,0:0\n4,0:0,fffffffff\n",
+        "1,A,10,i.png,t,p,5,3,0\n2,B,20,j.png,t,p,9,0,0\n3,C,30,k.png,t,p,1,4,1\n4,D,40\n5,E,50,l.png,t,p,2,"
+        "8,0\n");
     // The later line of reel 0 replaced the first; its auto column names only state 3.
     EXPECT_EQ(config()->GetRollerLineItems(0), (std::vector<int>{9, 8, 7, 6}));
     EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 0, false), 3.f);
@@ -120,7 +123,8 @@ TEST_F(ReelSlotPartsTest, BalancesLiveInDataManagerAndTheLineLockIsComputed) {
     Data* store = Data::GetInstance();
     DataManager::getInstance()->setCoin(1000);
     std::vector<int64_t> seen;
-    store->RegisterDataHandler(Data::Coin, [&seen](int64_t v) { seen.push_back(v); }, false);
+    store->RegisterDataHandler(
+        Data::Coin, [&seen](int64_t v) { seen.push_back(v); }, false);
     store->SetData(Data::Coin, -250, true, true);
     EXPECT_EQ(DataManager::getInstance()->getCoin(), 750);
     EXPECT_EQ(seen, (std::vector<int64_t>{750}));
@@ -134,7 +138,8 @@ TEST_F(ReelSlotPartsTest, BalancesLiveInDataManagerAndTheLineLockIsComputed) {
     EXPECT_EQ(store->GetData(Data::LinesLocked), 0);
     store->SetData(Data::PoolValue0, 77);
     int64_t now = -1;
-    store->RegisterDataHandler(Data::PoolValue0, [&now](int64_t v) { now = v; }, true);
+    store->RegisterDataHandler(
+        Data::PoolValue0, [&now](int64_t v) { now = v; }, true);
     EXPECT_EQ(now, 77);
     // Four stops are not a result; the fifth is; a reset keeps them.
     for (int i = 0; i < 4; ++i) store->SetRollerLineStopItemIndex(i, i + 1);
@@ -157,9 +162,9 @@ TEST_F(ReelSlotPartsTest, TheStakeIsLinesTimesBetInTheRoomsCurrency) {
         long long coins, diamonds;
         bool free, playable;
     };
-    for (const Row& r : {Row{1201, 1000, 0, false, true}, Row{1201, 999, 5000, false, false},
-                         Row{1202, 5000, 999, false, false}, Row{1202, 0, 1000, false, true},
-                         Row{1201, 0, 0, true, true}}) {
+    for (const Row& r :
+         {Row{1201, 1000, 0, false, true}, Row{1201, 999, 5000, false, false},
+          Row{1202, 5000, 999, false, false}, Row{1202, 0, 1000, false, true}, Row{1201, 0, 0, true, true}}) {
         store->SetData(Data::MapId, r.map);
         store->SetData(Data::FreePlayCount, r.free ? 1 : 0);
         DataManager::getInstance()->setCoin(r.coins);

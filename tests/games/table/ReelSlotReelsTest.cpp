@@ -43,12 +43,13 @@ protected:
             std::string items;
             for (int k = 0; k < count; ++k) items += (k ? ":" : "") + std::to_string(k % 3 + 1);
             if (count == 0) items = "";
-            strips += std::to_string(reel) + "," + items + ",0:" + std::to_string(m) + ";1:" +
-                      std::to_string(0.1 * reel) + ";2:0.5;3:" + std::to_string(1.0 + 0.2 * reel) + ";4:0.6,3:0.5\n";
+            strips += std::to_string(reel) + "," + items + ",0:" + std::to_string(m) +
+                      ";1:" + std::to_string(0.1 * reel) + ";2:0.5;3:" + std::to_string(1.0 + 0.2 * reel) +
+                      ";4:0.6,3:0.5\n";
         }
         writeFile("res/config/ReelSlot/ReelSlotCommonCfg.json",
-                  R"({"rolleritem_width": 100, "rolleritem_height": 100, "rollaction_acceleration": 3000.0)" + extra +
-                      "}");
+                  R"({"rolleritem_width": 100, "rolleritem_height": 100, "rollaction_acceleration": 3000.0)" +
+                      extra + "}");
         writeFile("res/config/ReelSlot/LaBaFullLineSeq.csv", "h\nh\nh\n" + strips);
         writeFile("res/config/ReelSlot/LaBaAwardLinePos.csv", "h\nh\nh\n1,0:0;1:1;2:2;3:1;4:0,ff0000\n");
         writeFile("res/config/ReelSlot/ExchangeGoodsCfg.csv", "h\n");
@@ -123,7 +124,8 @@ TEST_F(ReelSlotReelsTest, AStoppedReelRestsAtMinusItsStopTimesTheItemHeightWhate
         std::initializer_list<int> s;
     };
     // Stops of 20 or more are taken within the strip (20 items): 23 rests at 3, 40 at 0.
-    for (const Row& r : {Row{1.f / 60, {0, 1, 5, 19, 23}}, Row{0.1f, {7, 12, 2, 40, 18}}, Row{0.033f, {3, 3, 3, 3, 3}}}) {
+    for (const Row& r :
+         {Row{1.f / 60, {0, 1, 5, 19, 23}}, Row{0.1f, {7, 12, 2, 40, 18}}, Row{0.033f, {3, 3, 3, 3, 3}}}) {
         build(20, 0.f);
         Ctl::GetInstance()->ChangeGameState(Ctl::Running, Ctl::kSingle);
         stops(r.s);
@@ -209,7 +211,8 @@ TEST_F(ReelSlotReelsTest, TheWinningItemsOfAPayLineWobbleOnceInTheirRows) {
     root_->onEnter();
     Ctl::GetInstance()->PlayRollerItemAnimation(1, 3);
     // Pay line 1 runs through rows 0, 1, 2: entries 2, 3 + 1 and 4 + 2.
-    const eng::Node* wobbling[] = {Ctl::GetInstance()->GetReelItems(0)[2], Ctl::GetInstance()->GetReelItems(1)[4],
+    const eng::Node* wobbling[] = {Ctl::GetInstance()->GetReelItems(0)[2],
+                                   Ctl::GetInstance()->GetReelItems(1)[4],
                                    Ctl::GetInstance()->GetReelItems(2)[6]};
     for (const eng::Node* item : wobbling) EXPECT_EQ(item->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(Ctl::GetInstance()->GetReelItems(3)[6]->getNumberOfRunningActions(), 0u);
