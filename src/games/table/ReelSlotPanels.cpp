@@ -244,9 +244,11 @@ void CReelSlotController::bindBetOption() {
         p->panel->setTouchEnabled(true);
         p->panel->addTouchEventListener([p, isLines](eng::Ref*, TouchType type) {
             if (isLines && store()->GetData(Data::LinesLocked) == 1) {
-                const long long level = CReelSlotConfig::GetInstance()->GetLineUnlockVipLevel();
-                std::string tip = StringHelper::FormatOne(text("reelslot_linelock_tip").c_str(), level);
-                toast(tip.empty() ? std::to_string(level) : tip);
+                const int level = CReelSlotConfig::GetInstance()->GetLineUnlockVipLevel();
+                const std::string format = text("reelslot_linelock_tip");
+                toast(StringHelper::FormatTakes(format.c_str(), {FormatArg::Int})
+                          ? StringHelper::format(format.c_str(), level)
+                          : std::to_string(level));
                 return;
             }
             const float ratio = CReelSlotConfig::GetInstance()->GetNumberPickerTouchSpeedRatio();

@@ -12,13 +12,17 @@
 #include "engine/Audio.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "games/table/ExchangeUi.h"
 #include "games/table/ReelSlotConfig.h"
 #include "games/table/ReelSlotController.h"
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
 #include "games/table/TableScenes.h"
 #include "support/LinkCapture.h"
+#include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
@@ -315,6 +319,291 @@ TEST_F(ReelSlotSceneTest, PlayersInViewFillThePortraitRowAndBigWinsAnimateTheirC
     inject(leave);
     EXPECT_EQ(row->getChildByName("Panel_portaitinfo_0")->getTag(), 30);
     EXPECT_EQ(row->getChildByName("Panel_portaitinfo_1")->getTag(), 0);
+}
+
+// ---- exchange shop ----
+
+class ReelSlotShopTest : public ReelSlotSceneTest {
+protected:
+    ExchangeUi* openShop() {
+        EXPECT_NE(enter(1202), nullptr);
+        Ctl::GetInstance()->OpenExchangeUi();
+        auto* shop =
+            dynamic_cast<ExchangeUi*>(NodeHelper::GetChildByNameRecursion(scene_, "Panel_exchangeui"));
+        EXPECT_NE(shop, nullptr);
+        return shop;
+    }
+    void saleList(std::initializer_list<CSProto::ItemStoreOneItem> items) {
+        auto p = packet(2100);
+        auto& body = p.Body<CSProto::CMD_ITEMSTORE_GETSALEHISSC>();
+        for (const auto& item : items) body.items[body.items.count++] = item;
+        inject(p);
+    }
+    eng::Node* in(ExchangeUi* shop, const char* panel, const char* name) {
+        return NodeHelper::GetChildByNameRecursion(shop->findNode(panel), name);
+    }
+    static std::string textOf(eng::Node* node) {
+        auto* label = dynamic_cast<eng::ui::Text*>(node);
+        return label ? label->getString() : "<none>";
+    }
+};
+
+TEST_F(ReelSlotShopTest, TheShopOpensOnlyWithAnUnemptySaleListAndShowsSoldOutGoodsDisabled) {
+    ExchangeUi* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    auto sent = sentPackets();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()->cmd, 2100);
+    EXPECT_FALSE(shop->isVisible());
+    saleList({});
+    EXPECT_FALSE(shop->isVisible());
+    EXPECT_EQ(LoadingUI::GetInstance()->getLocks().count("sendGetSaleHisMessage"), 0u);
+    Ctl::GetInstance()->OpenExchangeUi();
+    saleList({{151, 5, 1}, {152, 0, 0}, {999, 3, 0}});
+    EXPECT_TRUE(shop->isVisible());
+    eng::Node* list = shop->findNode("Panel_goodslist");
+    eng::Node* hot = NodeHelper::GetChildByNameRecursion(list, "goodsid_151");
+    eng::Node* soldOut = NodeHelper::GetChildByNameRecursion(list, "goodsid_152");
+    ASSERT_NE(hot, nullptr);
+    ASSERT_NE(soldOut, nullptr);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(hot, "Image_hot")->isVisible());
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(hot, "Label_content")),
+              std::string(GameText::getInstance()->getText("exchange_stock_name")) + "5");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(soldOut, "Image_over")->isVisible());
+    EXPECT_FALSE(dynamic_cast<eng::ui::Widget*>(soldOut)->isEnabled());
+    EXPECT_FALSE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(soldOut)));
+    EXPECT_FALSE(shop->findNode("Panel_details")->isVisible());
+    // The hidden row of the table is never shown.
+    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(list, "goodsid_154"), nullptr);
+}
+
+TEST_F(ReelSlotShopTest, TheCountStaysWithinOneAndTheStockAndABuyNeedsAContact) {
+    ExchangeUi* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    saleList({{151, 2, 0}, {152, 9, 0}, {153, 9, 0}});
+    DataManager::getInstance()->setGoldLeaf(8000);
+    shop->openGoodsInfoPanel(151);
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    EXPECT_EQ(textOf(in(shop, "Panel_details", "Label_remaining")), "8000");
+    auto tap = [&](const char* name) {
+        eng::Node* button = in(shop, "Panel_details", name);
+        ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(button))) << name;
+    };
+    for (int i = 0; i < 4; ++i) tap("Button_add");
+    EXPECT_EQ(textOf(in(shop, "Panel_details", "Label_number")), "2");
+    for (int i = 0; i < 4; ++i) tap("Button_sub");
+    EXPECT_EQ(textOf(in(shop, "Panel_details", "Label_number")), "1");
+    sentPackets();
+    tap("Button_exchange");  // no contact: the placeholder is toasted, nothing goes out
+    EXPECT_TRUE(sentPackets().empty());
+    auto* editor = dynamic_cast<eng::ui::TextField*>(in(shop, "Panel_details", "editor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), editor->getPlaceHolder());
+    editor->setString("13800000000");
+    tap("Button_exchange");
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 2101);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_ITEMSTORE_DOBUYCS>().goodsId, 151);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_ITEMSTORE_DOBUYCS>().count, 1);
+    // A refusal of 151 refreshes the stock and leaves the details open; 0 is the purchase.
+    auto answer = [&](int32_t result, int32_t stock) {
+        auto p = packet(2101);
+        auto& body = p.Body<CSProto::CMD_ITEMSTORE_DOBUYSC>();
+        body.result = result;
+        body.item = {151, stock, 0};
+        inject(p);
+    };
+    answer(151, 1);
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    EXPECT_EQ(CReelSlotConfig::GetInstance()->GetExchangeGoods(151).stock, 1);
+    DataManager::getInstance()->setGoldLeaf(7000);
+    answer(0, 0);
+    EXPECT_FALSE(shop->findNode("Panel_details")->isVisible());
+    EXPECT_TRUE(shop->findNode("Panel_exchange_success")->isVisible());
+    EXPECT_EQ(textOf(shop->findNode("Label_moneynumber")), "7000");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(shop->findNode("Panel_goodslist"), "goodsid_151")
+                    ->getChildByName("Image_over")
+                    ->isVisible());
+    EXPECT_EQ(LoadingUI::GetInstance()->getLocks().count("sendDoBuyMessage"), 0u);
+}
+
+TEST_F(ReelSlotShopTest, TheRecordsShowTheirDatesInUtcOrTheNoRecordTip) {
+    ExchangeUi* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    auto log = [&](std::initializer_list<std::tuple<int32_t, int32_t, int32_t, int32_t, const char*>> rows) {
+        auto p = packet(2102);
+        auto& body = p.Body<CSProto::CMD_ITEMSTORE_QUERY_BUYLOGSC>();
+        for (const auto& [goods, count, time, state, contact] : rows) {
+            auto& r = body.logs[body.logs.count++];
+            r.goodsId = goods;
+            r.count = count;
+            r.time = time;
+            r.state = state;
+            r.contact.Assign(contact);
+        }
+        inject(p);
+    };
+    log({});
+    EXPECT_TRUE(shop->findNode("Panel_records")->isVisible());
+    EXPECT_TRUE(in(shop, "Panel_records", "Label_norecord_tip")->isVisible());
+    log({{151, 2, 0, 1, "13800000000"}, {152, 1, 1700000000, 0, "139"}});
+    EXPECT_FALSE(in(shop, "Panel_records", "Label_norecord_tip")->isVisible());
+    eng::Node* first = in(shop, "Panel_records", "exchangeRecord_0");
+    eng::Node* second = in(shop, "Panel_records", "exchangeRecord_1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_date")), "1970/01/01");
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(second, "Label_date")), "2023/11/14");
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_title")),
+              CReelSlotConfig::GetInstance()->GetExchangeGoods(151).name + "x2");
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_state")),
+              GameText::getInstance()->getText("accountsystem_exchange_stat_send"));
+    EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(second, "Label_state")),
+              GameText::getInstance()->getText("accountsystem_exchange_stat_wait"));
+    EXPECT_FALSE(in(shop, "Panel_records", "defaultitem")->isVisible());
+}
+
+// ---- chat ----
+
+class ReelSlotChatTest : public ReelSlotSceneTest {
+protected:
+    void chat(uint8_t channel, const std::string& text, uint8_t scope = 0, uint8_t own = 0) {
+        auto p = packet(904);
+        auto& body = p.Body<CSProto::CMD_CHATSC>();
+        body.channel = channel;
+        body.name.Assign("p");
+        body.text.Assign(text);
+        body.tableLine = scope;
+        body.ownLine = own;
+        inject(p);
+    }
+    eng::ui::ListView* records() {
+        return dynamic_cast<eng::ui::ListView*>(
+            NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "ListView_chatrecord"));
+    }
+    eng::Node* sending() {
+        return NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "Panel_sending");
+    }
+};
+
+TEST_F(ReelSlotChatTest, RecordLinesComeFiveInEverySixFramesAndTheListKeepsFifty) {
+    ASSERT_NE(enter(), nullptr);
+    const size_t before = records()->getItems().size();
+    chat(2, "scoped", 1);  // a table or room line changes nothing
+    chat(7, "other channel");
+    EXPECT_EQ(scene_->chatProcessor().recordQueueSize(), 0u);
+    // Twelve lines in one frame, then six frames: five of them take one line each.
+    for (int i = 0; i < 12; ++i) {
+        CSProto::CMD_CHATSC line{};
+        line.channel = 2;
+        line.text.Assign("line " + std::to_string(i));
+        scene_->chatProcessor().onChat(line);
+    }
+    EXPECT_EQ(scene_->chatProcessor().recordQueueSize(), 12u);
+    EXPECT_EQ(records()->getItems().size(), before);
+    CReelSlotChatProcessor::frameCounter() = 0;
+    const size_t start = records()->getItems().size();
+    runFrames(6, 0.f);
+    EXPECT_EQ(records()->getItems().size() - start, 5u);
+    for (int i = 0; i < 60; ++i) chat(6, "more " + std::to_string(i));
+    runFrames(120, 0.f);
+    EXPECT_EQ(scene_->chatProcessor().recordQueueSize(), 0u);
+    EXPECT_EQ(records()->getItems().size(), 50u);
+}
+
+TEST_F(ReelSlotChatTest, BannerLinesWaitForTheRunningOneAndThePanelHidesAfterTheLast) {
+    ASSERT_NE(enter(), nullptr);
+    eng::Node* banner = NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "Panel_msgbanner");
+    chat(1, "first");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(scene_->chatProcessor().bannerBusy());
+    chat(3, "second");
+    chat(5, "third");
+    EXPECT_EQ(scene_->chatProcessor().bannerQueueSize(), 2u);
+    ASSERT_TRUE(stepUntil([&] { return scene_->chatProcessor().bannerQueueSize() == 1; }, 2000, 0.1f));
+    EXPECT_TRUE(banner->isVisible());
+    ASSERT_TRUE(stepUntil([&] { return !scene_->chatProcessor().bannerBusy(); }, 2000, 0.1f));
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(ReelSlotChatTest, ASentLineShowsSendingUntilItsEchoASystemMessageOrFiveSeconds) {
+    ASSERT_NE(enter(), nullptr);
+    auto* field = dynamic_cast<eng::ui::TextField*>(
+        NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "Button_send"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(send, nullptr);
+    auto say = [&](const char* text) {
+        field->setString(text);
+        eng::ui::simulateClick(send);
+    };
+    say("hello");
+    ASSERT_TRUE(sending()->isVisible());
+    chat(2, "hello", 0, 1);
+    EXPECT_FALSE(sending()->isVisible());
+    say("again");
+    ASSERT_TRUE(sending()->isVisible());
+    inject(packet(101));
+    EXPECT_FALSE(sending()->isVisible());
+    say("third");
+    ASSERT_TRUE(sending()->isVisible());
+    runSeconds(4.9, 0.1f);
+    EXPECT_TRUE(sending()->isVisible());
+    runSeconds(0.2, 0.1f);
+    EXPECT_FALSE(sending()->isVisible());
+}
+
+// ---- panels ----
+
+TEST_F(ReelSlotSceneTest, TheBetChooserWrapsItsWheelsLocksTheLinesBelowTheVipLevelAndSetsTheMaximum) {
+    DataManager::getInstance()->setVipLv(0);
+    ASSERT_NE(enter(), nullptr);
+    Data* store = Data::GetInstance();
+    EXPECT_EQ(store->GetData(Data::LinesLocked), 1);
+    eng::Node* root = scene_->getRootWidget();
+    ASSERT_TRUE(eng::ui::simulateClick(
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, "Button_betinfo"))));
+    eng::Node* option = NodeHelper::GetChildByNameRecursion(root, "Panel_betoption");
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(option, "Image_lockflag")->isVisible());
+    auto* lines = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(option, "Panel_listview_lineselect"));
+    auto* bets = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(option, "Panel_listview_betselect"));
+    eng::Node* lineInner = lines->getChildByName("Panel_inner");
+    eng::Node* betInner = bets->getChildByName("Panel_inner");
+    const float lineY = lineInner->getPositionY();
+    const float betY = betInner->getPositionY();
+    auto drag = [](eng::ui::Widget* picker, float dy) {
+        const eng::Vec2 at = picker->convertToWorldSpace(
+            eng::Vec2(picker->getContentSize().width / 2, picker->getContentSize().height / 2));
+        eng::TouchInjector::drag(at, at + eng::Vec2(0, dy), 10);
+    };
+    drag(lines, 120);
+    EXPECT_FLOAT_EQ(lineInner->getPositionY(), lineY);  // locked: only the toast
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "VIP1开放选线");
+    // The bet wheel: dragged down past its first value it continues with its last.
+    const std::vector<int> list = CReelSlotConfig::GetInstance()->GetBetNumList();
+    const float turn = 50.f * static_cast<float>(list.size());
+    for (int i = 0; i < 6; ++i) drag(bets, -100);
+    runSeconds(0.5, 0.1f);
+    const float y = betInner->getPositionY();
+    EXPECT_NE(y, betY);
+    EXPECT_EQ(static_cast<int>(y) % 50, 0);
+    const float centre = static_cast<float>(static_cast<int>(bets->getContentSize().height / 2));
+    EXPECT_GE(y, centre - 50.f * (list.size() + 5) + 150.f - 50.f);
+    EXPECT_LE(y, centre - 150.f + 50.f);
+    (void)turn;
+    // The maximum: the last entries of both lists.
+    ASSERT_TRUE(eng::ui::simulateClick(
+        dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(option, "Button_maxbet"))));
+    EXPECT_FALSE(option->isVisible());
+    EXPECT_EQ(store->GetData(Data::LineCount), CReelSlotConfig::GetInstance()->GetLineNumList().back());
+    EXPECT_EQ(store->GetData(Data::LineBet), list.back());
+    auto* label = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(root, "Label_betline"));
+    EXPECT_EQ(label->getString(), std::to_string(list.back()));
 }
 
 }  // namespace
