@@ -95,7 +95,6 @@ void CReelSlotController::OnScentInit(eng::ui::Widget* root) {
     m_root = root;
     m_lineLayer = nullptr;
     m_idleTime = 0.f;
-    m_pickers.clear();
     RegisterStateHandler();
     SetupReelItemsByConfig();
     UpdateCommonUiView();
@@ -115,7 +114,6 @@ void CReelSlotController::OnSceneDestroyed(eng::Node* root) {
     m_root = nullptr;
     m_lineLayer = nullptr;
     for (auto& items : m_items) items.clear();
-    m_pickers.clear();
     m_mallOpener = nullptr;
     m_state = 0;
 }

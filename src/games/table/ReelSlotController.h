@@ -125,7 +125,6 @@ private:
     std::map<std::string, unsigned> m_sounds;
     std::function<void(eng::Node*, int)> m_mallOpener;
     struct Picker;
-    std::vector<std::shared_ptr<Picker>> m_pickers;
 };
 
 // The short form of an amount: with maxLength above 0 and more digits than that, the leading digits

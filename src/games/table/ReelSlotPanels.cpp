@@ -9,6 +9,7 @@
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
@@ -138,6 +139,19 @@ struct CReelSlotController::Picker {
 };
 
 void CReelSlotController::UpdateCommonUiView() {
+    auto additive = [](eng::Node* node) {
+        if (auto* image = dynamic_cast<eng::ui::ImageView*>(node))
+            if (eng::Sprite* sprite = image->getImageRenderer())
+                sprite->setBlendFunc(eng::BlendFunc::ADDITIVE);
+    };
+    if (eng::Node* stars = Find("Panel_star_light"))
+        for (eng::Node* child : stars->getChildren()) additive(child);
+    if (eng::Node* result = Find("Panel_result"))
+        for (eng::Node* panel : result->getChildren())
+            for (eng::Node* child : panel->getChildren()) {
+                const std::string& name = child->getName();
+                if (name.size() >= 4 && name.compare(name.size() - 4, 4, "_add") == 0) additive(child);
+            }
     if (eng::Node* panel = Find("Panel_itemline")) {
         if (CReelSlotLineLayer* layer = CReelSlotLineLayer::create()) {
             layer->setPosition(eng::Vec2(3, 0));
@@ -191,7 +205,7 @@ void CReelSlotController::bindBetOption() {
     auto sub = [option](const char* name) { return NodeHelper::GetChildByNameRecursion(option, name); };
     eng::Node* confirm = sub("Button_betconfirm");
     eng::Node* total = confirm ? NodeHelper::GetChildByNameRecursion(confirm, "Label_betdata") : nullptr;
-    auto makePicker = [this](eng::Node* node, const std::vector<int>& values) -> std::shared_ptr<Picker> {
+    auto makePicker = [](eng::Node* node, const std::vector<int>& values) -> std::shared_ptr<Picker> {
         auto* panel = dynamic_cast<eng::ui::Widget*>(node);
         eng::Node* inner = panel ? panel->getChildByName("Panel_inner") : nullptr;
         if (!inner || values.empty()) return nullptr;
@@ -223,26 +237,28 @@ void CReelSlotController::bindBetOption() {
         picker->centre = static_cast<int>(panel->getContentSize().height / 2);
         picker->lower = static_cast<float>(picker->centre) - height + 150.f;
         picker->upper = static_cast<float>(picker->centre) - 150.f;
-        m_pickers.push_back(picker);
         return picker;
     };
     std::shared_ptr<Picker> lines =
         makePicker(sub("Panel_listview_lineselect"), CReelSlotConfig::GetInstance()->GetLineNumList());
     std::shared_ptr<Picker> bets =
         makePicker(sub("Panel_listview_betselect"), CReelSlotConfig::GetInstance()->GetBetNumList());
-    auto refreshTotal = [lines, bets, total](int) {
+    // Weak: each picker keeps this call, which must not keep the pickers.
+    std::weak_ptr<Picker> weakLines = lines, weakBets = bets;
+    auto refreshTotal = [weakLines, weakBets, total](int) {
         if (!total) return;
-        const long long l = lines ? lines->selection() : 0;
-        const long long b = bets ? bets->selection() : 0;
-        setLabel(total, std::to_string(l * b));
+        const auto l = weakLines.lock();
+        const auto b = weakBets.lock();
+        setLabel(total,
+                 std::to_string(static_cast<long long>(l ? l->selection() : 0) * (b ? b->selection() : 0)));
     };
     for (const auto& picker : {lines, bets}) {
         if (!picker) continue;
         picker->onSelect = refreshTotal;
-        Picker* p = picker.get();
         const bool isLines = picker == lines;
-        p->panel->setTouchEnabled(true);
-        p->panel->addTouchEventListener([p, isLines](eng::Ref*, TouchType type) {
+        picker->panel->setTouchEnabled(true);
+        // The panel's listener owns its picker.
+        picker->panel->addTouchEventListener([p = picker, isLines](eng::Ref*, TouchType type) {
             if (isLines && store()->GetData(Data::LinesLocked) == 1) {
                 const int level = CReelSlotConfig::GetInstance()->GetLineUnlockVipLevel();
                 const std::string format = text("reelslot_linelock_tip");
