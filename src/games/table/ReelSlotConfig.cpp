@@ -47,16 +47,22 @@ std::vector<std::string> CReelSlotConfig::ReadCsvLines(const std::string& text, 
 }
 
 void CReelSlotConfig::LoadConfig() {
-    const std::string common = fileText(kCommonFile);
+    LoadConfigTexts(fileText(kCommonFile), fileText(kStripFile), fileText(kPayLineFile),
+                    fileText(kGoodsFile));
+}
+
+void CReelSlotConfig::LoadConfigTexts(const std::string& common, const std::string& strips,
+                                      const std::string& payLines, const std::string& goods) {
     if (!common.empty()) loadCommon(common);
-    loadStrips(fileText(kStripFile));
-    loadPayLines(fileText(kPayLineFile));
-    loadGoods(fileText(kGoodsFile));
+    loadStrips(strips);
+    loadPayLines(payLines);
+    loadGoods(goods);
 }
 
 void CReelSlotConfig::loadCommon(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative: a deeply nested file cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto integer = [&doc](const char* name, float& out) {
         auto it = doc.FindMember(name);

@@ -46,6 +46,9 @@ public:
 
     // Reads the four files; the bet list follows the room kind of the data store's map id.
     void LoadConfig();
+    // The same from the four files' texts (an empty common text keeps the earlier values).
+    void LoadConfigTexts(const std::string& common, const std::string& strips, const std::string& payLines,
+                         const std::string& goods);
 
     int GetRollerItemWidth() const { return static_cast<int>(m_itemWidth); }
     int GetRollerItemHeight() const { return static_cast<int>(m_itemHeight); }

@@ -83,7 +83,7 @@ void ReelSlotScene::ProcessAnimationNode(eng::Node* node) {
                 float delay = 0.1f, scale = 1.f;
                 rapidjson::Document doc;
                 const std::string& text = config->getString();
-                doc.Parse(text.c_str(), text.size());
+                doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
                 if (!doc.HasParseError() && doc.IsObject()) {
                     auto str = [&doc](const char* key, std::string& out) {
                         auto it = doc.FindMember(key);

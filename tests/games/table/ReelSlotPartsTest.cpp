@@ -243,4 +243,24 @@ TEST_F(ReelSlotPartsTest, TheHashOfATextIsTheSameOnEveryCall) {
     EXPECT_EQ(CReelSlotController::GetStringHashId("ab"), 97 * 131 + 98);
 }
 
+TEST_F(ReelSlotPartsTest, DeeplyNestedOrOutsizedConfigurationIsSkippedWithoutHarm) {
+    load(R"({"autostart_holdtime": 2.0})");
+    const std::string deep(100000, '[');
+    std::string strips = "h\nh\nh\n0," + std::string(20000, '1') + ":2,0:1e400;3:-1e400,\n1,";
+    for (int i = 0; i < 5000; ++i) strips += "1:";
+    strips += ",0:1,0:1\n";
+    CReelSlotConfig::GetInstance()->LoadConfigTexts(
+        deep, strips,
+        "h\nh\nh\n1," + std::string(3000, ';') + ",ffffffffffffffffffff\n2,0:0;1:2147483648,-80000000\n",
+        "h\n1,n,99999999999,i,t,p,-5,2147483648,0\n");
+    EXPECT_FLOAT_EQ(config()->GetAutoStartHoldTime(), 2.f);  // not JSON: nothing taken
+    EXPECT_EQ(config()->GetRollerLineItemsCount(0), 2);
+    EXPECT_EQ(config()->GetRollerLineItemsCount(1), 5001);
+    EXPECT_EQ(config()->GetAwardLineInfo(1).color, 0x7fffffff);
+    EXPECT_EQ(config()->GetAwardLineInfo(2).color, INT32_MIN);
+    EXPECT_EQ(config()->GetExchangeGoods().size(), 1u);
+    DataManager::getInstance()->setCoin(1LL << 62);
+    config()->GetBetNumByCurrentMoney();
+}
+
 }  // namespace
