@@ -9,9 +9,12 @@
 #include <filesystem>
 
 #include "core/DataManager.h"
+#include "engine/Actions.h"
+#include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -604,6 +607,123 @@ TEST_F(ReelSlotSceneTest, TheBetChooserWrapsItsWheelsLocksTheLinesBelowTheVipLev
     EXPECT_EQ(store->GetData(Data::LineBet), list.back());
     auto* label = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(root, "Label_betline"));
     EXPECT_EQ(label->getString(), std::to_string(list.back()));
+}
+
+TEST_F(ReelSlotSceneTest, AnimationHoldersTakeOnlyTypedMembersAndStayAsLaidOutWithoutFrames) {
+    auto holder = [](const std::string& json) {
+        auto* root = eng::ui::Layout::create();
+        auto* h = eng::ui::Layout::create();
+        h->setName("Animation_test");
+        h->setPosition(eng::Vec2(7, 9));
+        auto* text = eng::ui::Text::create();
+        text->setName("AnimationConfig");
+        text->setString(json);
+        h->addChild(text);
+        root->addChild(h);
+        ReelSlotScene::ProcessAnimationNode(root);
+        return h;
+    };
+    eng::Node* built = holder(R"({"name": "publish/reelslot/ui/lamp_", "count": 2, "delay": 1, "loop": 1,
+                                  "type": ".png", "scale": 2.0})");
+    ASSERT_EQ(built->getChildrenCount(), 1u);
+    eng::Node* anim = built->getChildren()[0];
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(anim), nullptr);
+    EXPECT_FLOAT_EQ(anim->getScale(), 2.f);
+    EXPECT_EQ(anim->getPosition(), eng::Vec2(7, 9));
+    auto* animate = dynamic_cast<eng::Animate*>(anim->getActionByTag(121));
+    ASSERT_NE(animate, nullptr);
+    EXPECT_FLOAT_EQ(animate->getAnimation()->getDelayPerUnit(), 0.1f);  // the integer 1 is not taken
+    EXPECT_EQ(animate->getAnimation()->getFrames().size(), 2u);
+    for (const char* json :
+         {R"({"name": "publish/reelslot/ui/lamp_", "count": 0})", R"({"name": "p", "count": 3})", "not json",
+          R"({"name": "publish/reelslot/ui/lamp_", "count": "2"})"}) {
+        eng::Node* kept = holder(json);
+        ASSERT_EQ(kept->getChildrenCount(), 1u) << json;
+        EXPECT_NE(dynamic_cast<eng::ui::Text*>(kept->getChildren()[0]), nullptr) << json;
+    }
+}
+
+TEST_F(ReelSlotSceneTest, TheIdlePromptShowsAfterTheKickOutTimeAndATapHidesIt) {
+    ASSERT_NE(enter(), nullptr);
+    eng::Node* kick = NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "Panel_kickout");
+    const float limit = CReelSlotConfig::GetInstance()->GetKickoutTime();
+    ASSERT_GT(limit, 0.f);
+    runSeconds(limit - 1.0, 0.5f);
+    EXPECT_FALSE(kick->isVisible());
+    runSeconds(1.5, 0.5f);
+    EXPECT_TRUE(kick->isVisible());
+    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(kick)));
+    EXPECT_FALSE(kick->isVisible());
+    runSeconds(limit - 1.0, 0.5f);
+    EXPECT_FALSE(kick->isVisible());
+    // A spin start resets the idle time too; nothing leaves the room on the prompt's account.
+    tapStart();
+    runSeconds(1.5, 0.5f);
+    EXPECT_FALSE(kick->isVisible());
+    EXPECT_EQ(scene_, director()->getRunningScene());
+}
+
+TEST_F(ReelSlotSceneTest, ABonusLevelWithAWinShowsTheBonusPanelThenTheBigWinAndTheWinLabel) {
+    ASSERT_NE(enter(), nullptr);
+    eng::Node* root = scene_->getRootWidget();
+    tapStart();
+    auto p = packet(2001);
+    auto& body = p.Body<CSProto::CMD_LABA_PLAY_ONE_ROUNDSC>();
+    body.tableId = kTable;
+    body.accepted = 1;
+    body.stops.Assign(std::string("\x01\x02\x03\x04\x05", 5));
+    body.win1 = 123456789;
+    body.win2 = 70;
+    body.awardEffect = 3;
+    body.lines[body.lines.count++] = {2, 5};
+    inject(p);
+    auto shown = [root](const char* name) {
+        return NodeHelper::GetChildByNameRecursion(root, name)->isVisible();
+    };
+    auto label = [root](const char* panel) {
+        return dynamic_cast<eng::ui::TextBMFont*>(
+                   NodeHelper::GetChildByNameRecursion(NodeHelper::GetChildByNameRecursion(root, panel),
+                                                       "BitmapLabel_awardinfo"))
+            ->getString();
+    };
+    ASSERT_TRUE(stepUntil([&] { return state() == Ctl::ShowResult; }, 600));
+    runFrames(1, 0.f);  // the show's first step
+    EXPECT_TRUE(shown("Panel_result"));
+    EXPECT_TRUE(shown("Panel_supper_winner"));
+    EXPECT_FALSE(shown("Panel_big_winner"));
+    EXPECT_EQ(label("Panel_supper_winner"), "70z");
+    auto* win =
+        dynamic_cast<eng::ui::TextBMFont*>(NodeHelper::GetChildByNameRecursion(root, "BitmapLabel_winnum"));
+    EXPECT_EQ(win->getString(), "123456789");
+    // After the bonus show's configured time, the big win in short form with the coin glyph.
+    runSeconds(CReelSlotConfig::GetInstance()->GetAwardAnimTime(true, false) + 0.05, 0.05f);
+    EXPECT_TRUE(shown("Panel_big_winner"));
+    EXPECT_FALSE(shown("Panel_supper_winner"));
+    EXPECT_EQ(label("Panel_big_winner"),
+              std::string("1.2345") + GameText::getInstance()->getText("number_uint_y") + "g");
+    // A new spin clears the show.
+    ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 600));
+    tapStart();
+    EXPECT_FALSE(shown("Panel_result"));
+}
+
+TEST_F(ReelSlotSceneTest, APoolRefreshRollsTheLabelsOverItsRollTime) {
+    ASSERT_NE(enter(), nullptr);
+    auto p = packet(2002);
+    auto& body = p.Body<CSProto::CMD_LABA_REFRESHDATASC>();
+    body.tableId = kTable;
+    body.refresh = {600000, 200000, 100000, 50000, 3};
+    inject(p);
+    EXPECT_EQ(Data::GetInstance()->GetData(Data::PoolRollTime), 3);
+    EXPECT_EQ(Data::GetInstance()->GetData(Data::PoolValue0), 600000);
+    auto* pool = dynamic_cast<eng::ui::TextBMFont*>(
+        NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "BitmapLabel_award_0"));
+    runSeconds(1.0, 0.1f);
+    EXPECT_NE(pool->getString().find("  z"), std::string::npos);
+    EXPECT_EQ(pool->getNumberOfRunningActions(), 1u);
+    runSeconds(2.5, 0.1f);
+    EXPECT_EQ(pool->getString(), "600000  z");
+    EXPECT_EQ(pool->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace
