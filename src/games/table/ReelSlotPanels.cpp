@@ -503,7 +503,7 @@ void CReelSlotController::refreshPortraits() {
             dynamic_cast<WebImageSprite*>(NodeHelper::GetChildByNameRecursion(cell, "WebSpritePortait"));
         eng::Node* def = NodeHelper::GetChildByNameRecursion(cell, "Panel_portaitdef");
         if (it != players.end()) {
-            if (sprite) sprite->setVisible(!it->second.empty());
+            if (sprite) sprite->setVisible(true);
             if (def) def->setVisible(it->second.empty());
             if (sprite && !it->second.empty()) sprite->startDownload(it->second.c_str());
             cell->setTag(it->first);
