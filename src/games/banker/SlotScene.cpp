@@ -250,6 +250,9 @@ void SlotScene::bindWidgets() {
     m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
     m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
     m_w.chat = find<eng::Node>(m_root, "Panel_chat");
+    m_w.bonusItems = find<eng::Node>(m_w.bingo, "Panel_bonusitem");
+    m_w.bingoLogo = find<eng::Node>(m_w.bingo, "Panel_eff_bingo_logo");
+    m_w.particles = find<eng::Node>(m_w.bingo, "Panel_pes");
     m_w.recordNew = find<eng::Node>(m_root, "Image_new");
 }
 
@@ -516,7 +519,7 @@ void SlotScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
     show(chooser, false);
-    show(find<eng::Node>(m_root, "Panel_autobet"), false);
+    show(m_w.autoPanel, false);
     setAutoBetTimes(0);
     m_closeAutoChooser = [this, chooser] {
         if (!chooser || !chooser->isVisible()) return;
@@ -535,22 +538,25 @@ void SlotScene::initSelAutoBetTimebutton() {
     onRelease(getNode(50), open);
     onRelease(getNode(51), open);
     eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
+    // The options' highlights, found once (null where missing).
+    auto highlights = std::make_shared<std::vector<eng::Node*>>();
+    for (int k = 1; k <= 3; ++k) highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
     for (int t = 1; t <= 3; ++t) {
         eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, bg, t] {
-            for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), k == t);
+        onRelease(option, [this, highlights, t] {
+            for (int k = 1; k <= 3; ++k) show((*highlights)[k - 1], k == t);
             chooseAutoBet(static_cast<AutoBetTimes>(t));
             closeAutoBetChooser();
             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
         });
     }
-    onRelease(bg, [this, bg] {
-        for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), false);
+    onRelease(bg, [this, highlights] {
+        for (eng::Node* h : *highlights) show(h, false);
         setAutoBetTimes(0);
         closeAutoBetChooser();
     });
     onRelease(find<eng::Node>(m_root, "Button_autobetcancel"), [this] {
-        show(find<eng::Node>(m_root, "Panel_autobet"), false);
+        show(m_w.autoPanel, false);
         setAutoBetTimes(0);
     });
 }
@@ -1020,7 +1026,10 @@ void SlotScene::initBanker() {
         playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
     });
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
+            sprite->setName("ImageSprite_portait");
+            m_w.bankerPortrait = sprite;
+        }
     long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
     setText(find<eng::Node>(m_root, "Label_nobankeralert"),
             v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v)) : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
@@ -1063,8 +1072,7 @@ void SlotScene::updateCurBankerInfo() {
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
     eng::Node* slot = m_w.portraitSlot;
     if (!cur.portraitUrl.empty())
-        if (auto* sprite = dynamic_cast<WebImageSprite*>(find<eng::Node>(slot, "ImageSprite_portait")))
-            sprite->startDownload(cur.portraitUrl.c_str());
+        if (WebImageSprite* sprite = m_w.bankerPortrait) sprite->startDownload(cur.portraitUrl.c_str());
     show(slot, !cur.portraitUrl.empty());
 }
 
@@ -1374,9 +1382,9 @@ void SlotScene::showResultEffect() {
     }
     eng::Node* bingo = m_w.bingo;
     eng::Node* chat = m_w.chat;
-    if (eng::Node* items = find<eng::Node>(bingo, "Panel_bonusitem"))
+    if (eng::Node* items = m_w.bonusItems)
         for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == r.effectKind);
-    if (eng::Node* logo = find<eng::Node>(bingo, "Panel_eff_bingo_logo"))
+    if (eng::Node* logo = m_w.bingoLogo)
         for (eng::Node* c : logo->getChildren())
             if (c->getTag() == 100 || c->getTag() == 101) c->setVisible(c->getTag() == r.effectKind);
     show(bingo, true);
@@ -1387,8 +1395,7 @@ void SlotScene::showResultEffect() {
     else
         playLightGroups({{2}, {6}, {10}, {14}, {16}});
     if (r.bonus) eng::Audio::getInstance().playEffect(std::string("music/") + r.sound + ".ogg");
-    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([bingo] {
-                                         eng::Node* pes = find<eng::Node>(bingo, "Panel_pes");
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pes = m_w.particles] {
                                          if (!pes) return;
                                          for (eng::Node* c : pes->getChildren())
                                              if (auto* p = dynamic_cast<CustomParticleWidget*>(c)) p->playParticle();
