@@ -34,16 +34,16 @@
 #include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/EmojiUI.h"
-#include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
+#include "ui/ToastUI.h"
 #include "ui/UIBase.h"
 #include "ui/WebImage.h"
-#include "ui/NewGuide.h"
-#include "ui/ToastUI.h"
 
 using banker::BetBook;
 using banker::RoundCheck;
@@ -242,9 +242,11 @@ void SlotScene::bindWidgets() {
     m_w.bankerPanel = find<eng::Node>(m_w.bankerList, "Panel_banker");
     m_w.noBanker = find<eng::Node>(m_w.bankerList, "Panel_nobanker");
     for (int i = 1;; ++i) {
-        eng::Node* cell = find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
+        eng::Node* cell =
+            find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
         if (!cell) break;
-        m_w.rankCells.push_back({cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
+        m_w.rankCells.push_back(
+            {cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
     }
     m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
     m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
@@ -265,7 +267,9 @@ eng::Node* SlotScene::getNode(int id) {
     return node;
 }
 
-eng::ui::Widget* SlotScene::firstAreaButton() const { return betButton(0); }
+eng::ui::Widget* SlotScene::firstAreaButton() const {
+    return betButton(0);
+}
 
 eng::ui::Button* SlotScene::betButton(int area) const {
     for (auto* b : m_betButtons)
@@ -514,7 +518,9 @@ void SlotScene::popExitMsgBox() {
     box->open();
 }
 
-void SlotScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
+void SlotScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
 
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
@@ -540,7 +546,8 @@ void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
     // The options' highlights, found once (null where missing).
     auto highlights = std::make_shared<std::vector<eng::Node*>>();
-    for (int k = 1; k <= 3; ++k) highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
+    for (int k = 1; k <= 3; ++k)
+        highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
     for (int t = 1; t <= 3; ++t) {
         eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
         onRelease(option, [this, highlights, t] {
@@ -881,7 +888,8 @@ void SlotScene::settle() {
         banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
     }
     if (m_roundResult != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                      nullptr);
         setWinCoin(0, true, [this] {
             m_settleDeadline = now() + 3;
             setCoin(banker::playerFacts().getCoin());
@@ -1154,8 +1162,11 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case room::ChatDest::Ignore: return;
-        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
@@ -1174,12 +1185,17 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
 void SlotScene::dealChatMsg() {
     auto line = m_chat.frame();
     if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
 }
 
-int SlotScene::chatListSize() const { return m_chatList.size(); }
+int SlotScene::chatListSize() const {
+    return m_chatList.size();
+}
 
-void SlotScene::showMsgBanner(const ChatLine& line) { m_banner.show(line); }
+void SlotScene::showMsgBanner(const ChatLine& line) {
+    m_banner.show(line);
+}
 
 void SlotScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
@@ -1266,7 +1282,8 @@ void SlotScene::hightItem(int position, bool trailForward, int length) {
 
 void SlotScene::startRooling() {
     m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); }, [this] { toStopRooling(); });
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
     auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
                                             m_loopSound = static_cast<int>(
@@ -1340,7 +1357,8 @@ void SlotScene::stopRoutine() {
             stopLoopSound();
             if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
             if (k > 0 && k < static_cast<int>(size) - 1)
-                m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+                m_loopSound =
+                    static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
         }
     };
     m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
@@ -1395,11 +1413,13 @@ void SlotScene::showResultEffect() {
     else
         playLightGroups({{2}, {6}, {10}, {14}, {16}});
     if (r.bonus) eng::Audio::getInstance().playEffect(std::string("music/") + r.sound + ".ogg");
-    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pes = m_w.particles] {
-                                         if (!pes) return;
-                                         for (eng::Node* c : pes->getChildren())
-                                             if (auto* p = dynamic_cast<CustomParticleWidget*>(c)) p->playParticle();
-                                     })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pes = m_w.particles] {
+                                   if (!pes) return;
+                                   for (eng::Node* c : pes->getChildren())
+                                       if (auto* p = dynamic_cast<CustomParticleWidget*>(c))
+                                           p->playParticle();
+                               })}));
     banker::roomTrace("room SlotScene effect " + std::to_string(r.effectKind));
     bool bonus = r.bonus;
     playTimeline("eff_bingo_logo", [this, bonus, bingo, chat] {
