@@ -12,6 +12,9 @@
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/KeyCodes.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -724,6 +727,30 @@ TEST_F(ReelSlotSceneTest, APoolRefreshRollsTheLabelsOverItsRollTime) {
     runSeconds(2.5, 0.1f);
     EXPECT_EQ(pool->getString(), "600000  z");
     EXPECT_EQ(pool->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ReelSlotSceneTest, TheBackKeyOpensTheQuitBoxWhoseOkWarpsToTheHallAndTheBackFlagFollowsTheScene) {
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(DataManager::getInstance()->isNeedDealBackDown());
+    eng::Director::getInstance()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, true);
+    eng::Director::getInstance()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+    MsgBoxUI* box = nullptr;
+    for (eng::Node* child : scene_->getChildren())
+        if (auto* b = dynamic_cast<MsgBoxUI*>(child); b && b->getTag() == MsgBoxUI::kExitTag) box = b;
+    ASSERT_NE(box, nullptr);
+    sentPackets();
+    box->pressButton(MsgBoxUI::kOk);
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 204);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_WARPCS>().mapId, 1);
+    director()->runWithScene(eng::Scene::create());
+    runFrames(2, 0.f);
+    EXPECT_FALSE(DataManager::getInstance()->isNeedDealBackDown());
+    // The exit dropped the store's handlers and the handler's observers: a late spin answer is inert.
+    Data::GetInstance()->ClearRollerLineStopItem();
+    result({1, 2, 3, 4, 5}, 1, 10);
+    EXPECT_FALSE(Data::GetInstance()->IsPlayRequestRespose());
 }
 
 }  // namespace
