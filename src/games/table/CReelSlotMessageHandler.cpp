@@ -39,11 +39,7 @@ CReelSlotMessageHandler::~CReelSlotMessageHandler() {
 }
 
 void CReelSlotMessageHandler::observe(int cmd, MsgDispatcher::Callback callback) {
-    m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
-    const MsgDispatcher::Callback* source = m_callbacks.back().get();
-    MsgDispatcher::sObserver record(this, source, 96, cmd);
-    record.callback = *source;
-    MsgDispatcher::getInstance()->addObserver(record);
+    if (m_observe) m_observe(cmd, std::move(callback), this);
 }
 
 void CReelSlotMessageHandler::OnInitMessageHander(const CSProto::CMD_LABA_ENTERDATASC& msg) {
@@ -67,7 +63,6 @@ void CReelSlotMessageHandler::OnInitMessageHander(const CSProto::CMD_LABA_ENTERD
 
 void CReelSlotMessageHandler::OnResetMessageHander() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    m_callbacks.clear();
 }
 
 void CReelSlotMessageHandler::SendPlayOneRoundMessage() {

@@ -4,8 +4,7 @@
 // own observers, which live from the enter answer to the scene's exit.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <functional>
 
 #include "engine/EventDispatcher.h"
 #include "net/MsgDispatcher.h"
@@ -13,12 +12,16 @@
 
 class CReelSlotMessageHandler {
 public:
+    // Registers one observer of a game command for a target (the hosting scene's shape does it).
+    using Observe = std::function<void(int gameCmd, MsgDispatcher::Callback callback, void* target)>;
+
     CReelSlotMessageHandler();
     ~CReelSlotMessageHandler();
     CReelSlotMessageHandler(const CReelSlotMessageHandler&) = delete;
     CReelSlotMessageHandler& operator=(const CReelSlotMessageHandler&) = delete;
 
-    // Stores the enter answer, then observes 2001, 2002, 205, 206 and 2003.
+    void SetObserve(Observe observe) { m_observe = std::move(observe); }
+    // Stores the enter answer, then observes 2001, 2002, 205, 206 and 2003 with this handler as target.
     void OnInitMessageHander(const CSProto::CMD_LABA_ENTERDATASC& msg);
     void OnResetMessageHander();
     // One spin (2001): free while free plays are left, the lines and the bet per line of the store.
@@ -36,5 +39,5 @@ private:
     bool otherTable(int32_t tableId) const;
 
     eng::ListenerId m_buyListener = eng::kNoListener;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    Observe m_observe;
 };

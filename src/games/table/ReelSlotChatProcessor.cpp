@@ -66,7 +66,6 @@ void CReelSlotChatProcessor::OnScentInit(eng::ui::Widget* root) {
 
 void CReelSlotChatProcessor::OnSceneExit() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    m_callbacks.clear();
     m_root = nullptr;
 }
 
@@ -134,11 +133,7 @@ void CReelSlotChatProcessor::initEditView() {
 
 void CReelSlotChatProcessor::initChatMsg() {
     auto observe = [this](int cmd, MsgDispatcher::Callback callback) {
-        m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
-        const MsgDispatcher::Callback* source = m_callbacks.back().get();
-        MsgDispatcher::sObserver record(this, source, 96, cmd);
-        record.callback = *source;
-        MsgDispatcher::getInstance()->addObserver(record);
+        if (m_observe) m_observe(cmd, std::move(callback), this);
     };
     observe(904, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onChat(p.Body<CSProto::CMD_CHATSC>());

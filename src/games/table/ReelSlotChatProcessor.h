@@ -19,6 +19,9 @@ class Widget;
 
 class CReelSlotChatProcessor {
 public:
+    // Registers one observer of a game command for a target (the hosting scene's shape does it).
+    using Observe = std::function<void(int gameCmd, MsgDispatcher::Callback callback, void* target)>;
+
     static constexpr int kMaxRecords = 50;
 
     CReelSlotChatProcessor() = default;
@@ -26,6 +29,7 @@ public:
     CReelSlotChatProcessor(const CReelSlotChatProcessor&) = delete;
     CReelSlotChatProcessor& operator=(const CReelSlotChatProcessor&) = delete;
 
+    void SetObserve(Observe observe) { m_observe = std::move(observe); }
     void OnScentInit(eng::ui::Widget* root);
     void OnSceneEnter() {}
     void OnSceneExit();
@@ -58,5 +62,5 @@ private:
     std::deque<ChatHelper::sChatInfo> m_records;
     std::deque<ChatHelper::sChatInfo> m_delayed;
     std::deque<ChatHelper::sChatInfo> m_banners;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    Observe m_observe;
 };

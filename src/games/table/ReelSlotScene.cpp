@@ -20,6 +20,13 @@ ReelSlotScene* ReelSlotScene::create() {
 
 ReelSlotScene::ReelSlotScene() {
     updateDesignResolutionSize(false);
+    // The handler and the chat own their observers (they drop them at the exit); the scene's shape
+    // keeps the callbacks and drops whatever is left when it goes.
+    auto observeFor = [this](int cmd, MsgDispatcher::Callback callback, void* target) {
+        observe(cmd, std::move(callback), target);
+    };
+    m_handler.SetObserve(observeFor);
+    m_chat.SetObserve(observeFor);
 }
 
 ReelSlotScene::~ReelSlotScene() {
