@@ -304,7 +304,7 @@ void GoldenMinerScene::startRotateRope() {
 }
 
 int GoldenMinerScene::reachAt(float rotation) {
-    int a = static_cast<int>(rotation);
+    int a = static_cast<int>(std::fmod(rotation, 360.f));
     a = ((a % 360) + 360) % 360;
     if (a > 180) a = 360 - a;
     int reach = 700 + a * 80 / 20;

@@ -3,14 +3,21 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 
 #include "core/StringHelper.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "games/table/ReelSlotDataManager.h"
 
 namespace {
+
+// Numbers of the files as floats, held within the float range.
+float toFloat(double v) {
+    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
 
 std::string fileText(const char* name) {
     return eng::FileUtils::getInstance().getStringFromFile(name);
@@ -21,7 +28,7 @@ void readDurations(const std::string& text, std::map<int, float>& out) {
     for (const std::string& entry : StringHelper::Split(text, ";")) {
         std::vector<std::string> parts = StringHelper::Split(entry, ":");
         if (parts.size() < 2) continue;
-        out[std::atoi(parts[0].c_str())] = static_cast<float>(std::strtod(parts[1].c_str(), nullptr));
+        out[std::atoi(parts[0].c_str())] = toFloat(std::strtod(parts[1].c_str(), nullptr));
     }
 }
 
@@ -65,13 +72,13 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto integer = [&doc](const char* name, float& out) {
-        auto it = doc.FindMember(name);
-        if (it != doc.MemberEnd() && it->value.IsInt()) out = static_cast<float>(it->value.GetInt());
+        const rapidjson::Value* it = eng::json::member(doc, name);
+        if (it && it->IsInt()) out = static_cast<float>(it->GetInt());
     };
     // A fraction or an exponent makes a floating-point member; an integer literal is not taken.
     auto floating = [&doc](const char* name, float& out) {
-        auto it = doc.FindMember(name);
-        if (it != doc.MemberEnd() && it->value.IsDouble()) out = static_cast<float>(it->value.GetDouble());
+        const rapidjson::Value* it = eng::json::member(doc, name);
+        if (it && it->IsDouble()) out = toFloat(it->GetDouble());
     };
     integer("rolleritem_width", m_itemWidth);
     integer("rolleritem_height", m_itemHeight);
@@ -83,31 +90,30 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
     floating("numberpicker_touchspeedratio", m_pickerRatio);
     floating("kickout_time", m_kickoutTime);
 
-    auto lines = doc.FindMember("linenum_list");
-    if (lines != doc.MemberEnd() && lines->value.IsArray()) {
+    const rapidjson::Value* lines = eng::json::member(doc, "linenum_list");
+    if (lines && lines->IsArray()) {
         m_lineNumbers.clear();
-        for (const auto& v : lines->value.GetArray())
+        for (const auto& v : lines->GetArray())
             if (v.IsInt()) m_lineNumbers.push_back(v.GetInt());
     }
     const char* betList =
         CReelSlotDataManager::GetInstance()->IsNormalMap() ? "betnum_list_coin" : "betnum_list_diamond";
-    auto bets = doc.FindMember(betList);
-    if (bets != doc.MemberEnd() && bets->value.IsArray()) {
+    const rapidjson::Value* bets = eng::json::member(doc, betList);
+    if (bets && bets->IsArray()) {
         m_betNumbers.clear();
         m_betRanges.clear();
-        for (const auto& row : bets->value.GetArray()) {
+        for (const auto& row : bets->GetArray()) {
             if (!row.IsArray() || row.Size() < 3 || !row[0].IsInt() || !row[1].IsNumber() ||
                 !row[2].IsNumber())
                 continue;
             const int bet = row[0].GetInt();
             m_betNumbers.push_back(bet);
-            m_betRanges[bet] = {static_cast<float>(row[1].GetDouble()),
-                                static_cast<float>(row[2].GetDouble())};
+            m_betRanges[bet] = {toFloat(row[1].GetDouble()), toFloat(row[2].GetDouble())};
         }
     }
-    auto free = doc.FindMember("freeplay_info");
-    if (free != doc.MemberEnd() && free->value.IsArray() && free->value.Size() >= 4) {
-        const auto& a = free->value;
+    const rapidjson::Value* freePlay = eng::json::member(doc, "freeplay_info");
+    if (freePlay && freePlay->IsArray() && freePlay->Size() >= 4) {
+        const rapidjson::Value& a = *freePlay;
         if (a[0].IsInt() && a[1].IsInt() && a[2].IsInt() && a[3].IsInt()) {
             m_freeCoinLines = a[0].GetInt();
             m_freeCoinBet = a[1].GetInt();
@@ -115,12 +121,15 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
             m_freeDiamondBet = a[3].GetInt();
         }
     }
-    for (const auto& member : doc.GetObject()) {
+    // By index: the member iterators' comparison is ambiguous in C++20.
+    const auto first = doc.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+        const auto& member = first[i];
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         if (member.value.IsString())
             m_texts[name] = std::string(member.value.GetString(), member.value.GetStringLength());
         else if (member.value.IsDouble())
-            m_numbers[name] = static_cast<float>(member.value.GetDouble());
+            m_numbers[name] = toFloat(member.value.GetDouble());
     }
 }
 

@@ -50,8 +50,9 @@ public:
     void LoadConfigTexts(const std::string& common, const std::string& strips, const std::string& payLines,
                          const std::string& goods);
 
-    int GetRollerItemWidth() const { return static_cast<int>(m_itemWidth); }
-    int GetRollerItemHeight() const { return static_cast<int>(m_itemHeight); }
+    // Truncated to whole numbers (held within a million, so the strips' geometry stays in range).
+    int GetRollerItemWidth() const { return wholeSize(m_itemWidth); }
+    int GetRollerItemHeight() const { return wholeSize(m_itemHeight); }
     float GetRollAcceleration() const { return m_acceleration; }
     float GetAutoStartHoldTime() const { return m_holdTime; }
     float GetAwardLineAnimFrameTime() const { return m_lineFrameTime; }
@@ -84,6 +85,7 @@ public:
 
 private:
     CReelSlotConfig() = default;
+    static int wholeSize(float v) { return v > 1e6f ? 1000000 : v < -1e6f ? -1000000 : static_cast<int>(v); }
     void loadCommon(const std::string& text);
     void loadStrips(const std::string& text);
     void loadPayLines(const std::string& text);

@@ -2,6 +2,7 @@
 // follow stored values, the bet chooser with its two endless wheel pickers, the top menu, help
 // pages, shop and exchange-shop openers, the quit box and the portrait row with its big-win
 // animation.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/GameText.h"
@@ -275,7 +276,8 @@ void CReelSlotController::bindBetOption() {
                     break;
                 case TouchType::MOVED: {
                     const float y = p->panel->getTouchMovePosition().y;
-                    const int step = ratio != 0.f ? static_cast<int>((y - p->touchY) / ratio) : 0;
+                    const double travel = ratio != 0.f ? (y - p->touchY) / static_cast<double>(ratio) : 0.0;
+                    const int step = static_cast<int>(std::clamp(travel, -1e6, 1e6));
                     p->scrollBy(static_cast<float>(step), false);
                     p->lastStep = step;
                     p->touchY = y;

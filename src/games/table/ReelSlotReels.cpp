@@ -56,7 +56,8 @@ void CReelSlotController::SetupReelItemsByConfig() {
             eng::ui::Widget* item = it->second->clone();
             if (!item) continue;
             item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-            item->setPosition(eng::Vec2(static_cast<float>(w / 2), static_cast<float>(h / 2 + k * h)));
+            item->setPosition(eng::Vec2(static_cast<float>(w / 2),
+                                        static_cast<float>(h / 2 + static_cast<int64_t>(k) * h)));
             item->setName(StringHelper::format("roller_item_%d", k));
             item->setVisible(true);
             m_items[i].push_back(item);
@@ -83,8 +84,8 @@ void CReelSlotController::OnSpinStart() {
 void CReelSlotController::wrapReelOffset(int reel, float y) {
     eng::Node* widget = GetReelWidget(reel);
     if (!widget) return;
-    const float length = static_cast<float>(CReelSlotConfig::GetInstance()->GetRollerItemHeight() *
-                                            CReelSlotConfig::GetInstance()->GetRollerLineItemsCount(reel));
+    const float length = static_cast<float>(CReelSlotConfig::GetInstance()->GetRollerItemHeight()) *
+                         static_cast<float>(CReelSlotConfig::GetInstance()->GetRollerLineItemsCount(reel));
     if (length > 0.f) {
         y = std::fmod(y, length);
         if (y > 0.f) y -= length;

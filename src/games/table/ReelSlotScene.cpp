@@ -2,10 +2,13 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+
 #include "core/DataManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
+#include "engine/JsonRead.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -93,17 +96,17 @@ void ReelSlotScene::ProcessAnimationNode(eng::Node* node) {
                 doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
                 if (!doc.HasParseError() && doc.IsObject()) {
                     auto str = [&doc](const char* key, std::string& out) {
-                        auto it = doc.FindMember(key);
-                        if (it != doc.MemberEnd() && it->value.IsString()) out = it->value.GetString();
+                        const rapidjson::Value* it = eng::json::member(doc, key);
+                        if (it && it->IsString()) out = it->GetString();
                     };
                     auto integer = [&doc](const char* key, int& out) {
-                        auto it = doc.FindMember(key);
-                        if (it != doc.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
+                        const rapidjson::Value* it = eng::json::member(doc, key);
+                        if (it && it->IsInt()) out = it->GetInt();
                     };
                     auto floating = [&doc](const char* key, float& out) {
-                        auto it = doc.FindMember(key);
-                        if (it != doc.MemberEnd() && it->value.IsDouble())
-                            out = static_cast<float>(it->value.GetDouble());
+                        const rapidjson::Value* it = eng::json::member(doc, key);
+                        if (it && it->IsDouble())
+                            out = static_cast<float>(std::clamp(it->GetDouble(), -1e6, 1e6));
                     };
                     str("name", name);
                     integer("count", count);

@@ -2,6 +2,8 @@
 // over DataManager's balances, the award-line geometry, colours and cycling, and the short number.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "engine/FileUtils.h"
@@ -261,6 +263,16 @@ TEST_F(ReelSlotPartsTest, DeeplyNestedOrOutsizedConfigurationIsSkippedWithoutHar
     EXPECT_EQ(config()->GetExchangeGoods().size(), 1u);
     DataManager::getInstance()->setCoin(1LL << 62);
     config()->GetBetNumByCurrentMoney();
+    // Numbers beyond the float and size ranges are held at their ends.
+    load(R"({"kickout_time": 1e308, "rolleritem_height": 2147483647, "rolleritem_width": -2147483648,
+             "betnum_list_coin": [[1, -1e308, 1e308]], "normal_awradanim_time": -1e300})",
+         1201, "0,1:2,0:1e300;1:-1e300,3:1e40\n");
+    EXPECT_FLOAT_EQ(config()->GetKickoutTime(), FLT_MAX);
+    EXPECT_EQ(config()->GetRollerItemHeight(), 1000000);
+    EXPECT_EQ(config()->GetRollerItemWidth(), -1000000);
+    EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 0, false), FLT_MAX);
+    EXPECT_FLOAT_EQ(config()->GetAwardAnimTime(false, false), -FLT_MAX);
+    EXPECT_EQ(config()->GetBetNumByCurrentMoney(), 1);
 }
 
 }  // namespace
