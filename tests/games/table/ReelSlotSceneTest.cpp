@@ -753,4 +753,21 @@ TEST_F(ReelSlotSceneTest, TheBackKeyOpensTheQuitBoxWhoseOkWarpsToTheHallAndTheBa
     EXPECT_FALSE(Data::GetInstance()->IsPlayRequestRespose());
 }
 
+TEST_F(ReelSlotSceneTest, APurchaseNoticeRollsTheBalanceLabelsToWhatDataManagerHolds) {
+    ASSERT_NE(enter(), nullptr);
+    eng::Node* panel = NodeHelper::GetChildByNameRecursion(scene_->getRootWidget(), "Panel_coininfo_0");
+    auto* value =
+        dynamic_cast<eng::ui::TextBMFont*>(NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_value"));
+    auto* glyph = dynamic_cast<eng::ui::TextBMFont*>(
+        NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_cointype"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(glyph->getString(), "g");
+    runSeconds(2.5, 0.1f);
+    EXPECT_EQ(value->getString(), "500000");
+    DataManager::getInstance()->setCoin(1234567890);
+    eng::EventDispatcher::getInstance().dispatchCustomEvent("buy_money_succ");
+    runSeconds(2.5, 0.1f);
+    EXPECT_EQ(value->getString(), FormatShortNumber(1234567890, 9));
+}
+
 }  // namespace
