@@ -321,7 +321,8 @@ void ExchangeUi::openExchangeRecordPanel(const std::vector<SaleLogInfo>& records
         const CReelSlotConfig::ExchangeGoodsInfo goods =
             CReelSlotConfig::GetInstance()->GetExchangeGoods(r.goodsId);
         auto sub = [row](const char* name) { return NodeHelper::GetChildByNameRecursion(row, name); };
-        setText(sub("Label_title"), goods.name + "x" + std::to_string(r.count));
+        setText(sub("Label_title"),
+                goods.name + gameText("exchange_record_count_sign") + std::to_string(r.count));
         setText(sub("Label_state"), gameText(r.state == 1 ? "accountsystem_exchange_stat_send"
                                                           : "accountsystem_exchange_stat_wait"));
         setText(sub("Label_phone"), r.contact);

@@ -462,7 +462,8 @@ TEST_F(ReelSlotShopTest, TheRecordsShowTheirDatesInUtcOrTheNoRecordTip) {
     EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_date")), "1970/01/01");
     EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(second, "Label_date")), "2023/11/14");
     EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_title")),
-              CReelSlotConfig::GetInstance()->GetExchangeGoods(151).name + "x2");
+              CReelSlotConfig::GetInstance()->GetExchangeGoods(151).name +
+                  GameText::getInstance()->getText("exchange_record_count_sign") + "2");
     EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(first, "Label_state")),
               GameText::getInstance()->getText("accountsystem_exchange_stat_send"));
     EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(second, "Label_state")),
