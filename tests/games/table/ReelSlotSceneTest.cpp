@@ -771,4 +771,26 @@ TEST_F(ReelSlotSceneTest, APurchaseNoticeRollsTheBalanceLabelsToWhatDataManagerH
     EXPECT_EQ(value->getString(), FormatShortNumber(1234567890, 9));
 }
 
+TEST_F(ReelSlotSceneTest, TheStartAndStopButtonsFollowTheSpinInSinglePlay) {
+    ASSERT_NE(enter(), nullptr);
+    auto state_of = [this](const char* name) {
+        eng::ui::Widget* b = button(name);
+        return std::string(b->isVisible() ? "shown" : "hidden") + (b->isEnabled() ? " enabled" : " disabled");
+    };
+    EXPECT_EQ(state_of("Button_start"), "shown enabled");
+    tapStart();
+    EXPECT_EQ(state_of("Button_start"), "shown disabled");
+    EXPECT_EQ(state_of("Button_stop"), "hidden enabled");
+    result({4, 4, 4, 4, 4}, 0, 0);
+    ASSERT_TRUE(stepUntil([&] { return state() == Ctl::EnableStop; }, 600, 0.05f));
+    EXPECT_EQ(state_of("Button_stop"), "shown enabled");
+    EXPECT_FALSE(button("Button_start")->isVisible());
+    // The stop cuts the run: every reel stops as soon as its acceleration is over.
+    ASSERT_TRUE(eng::ui::simulateClick(button("Button_stop")));
+    EXPECT_EQ(state_of("Button_start"), "shown disabled");
+    ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 40, 0.05f));
+    EXPECT_EQ(state_of("Button_start"), "shown enabled");
+    EXPECT_FLOAT_EQ(reelY(4), -4.f * CReelSlotConfig::GetInstance()->GetRollerItemHeight());
+}
+
 }  // namespace
