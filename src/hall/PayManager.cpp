@@ -24,6 +24,7 @@
 #include "hall/WebUi.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
+#include "net/PackageInstall.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
@@ -205,15 +206,21 @@ void PayManager::payApkUpdate(std::string url) {
                                            eng::Color3B(255, 255, 255));
             return;
         }
+        // The digest the package must match is the one the platform side announced (DataManager);
+        // without one the address goes to the browser and nothing is fetched.
+        const std::string digest = DataManager::getInstance()->getInstallApkMd5();
+        if (!PackageInstall::isDigest(digest)) {
+            PackageInstall::start(url, "", digest, nullptr);
+            return;
+        }
         if (updater->isRunning()) {
             // One download at a time: the running one keeps its owner and its dialog.
             Log::log(Log::kWarn, "[PayManager] a package download is already running");
             return;
         }
-        const std::string path = DM::DeviceManager::getInstance()->getUpdateApkPath();
         showDownloadProgress();
-        updater->setEndCallback(&PayManager::onPackageDownloaded);
-        updater->downloadAndUpdateGame(url, path);
+        PackageInstall::start(url, DM::DeviceManager::getInstance()->getUpdateApkPath(), digest,
+                              [](bool) { closeDownloadProgress(); });
     });
     box->open();
 }
@@ -235,23 +242,7 @@ void PayManager::showDownloadProgress() {
     scene->addChild(progress, kDownloadZOrder);
 }
 
-void PayManager::onPackageDownloaded(bool ok, const std::string& file, const std::string& address) {
-    // The package is installed only when it is the one the server announced.
-    bool verified = false;
-    const std::string expected = DataManager::getInstance()->getInstallApkMd5();
-    if (ok && !expected.empty()) {
-        const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(file);
-        unsigned char digest[16];
-        char hex[33] = {};
-        FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
-        verified = !bytes.empty() && strcasecmp(hex, expected.c_str()) == 0;
-    }
-    if (verified) {
-        installApkJNI(file);
-    } else {
-        if (ok) Log::log(Log::kWarn, "[PayManager] the downloaded package does not match its digest");
-        DM::DeviceManager::getInstance()->openUrl(address);
-    }
+void PayManager::closeDownloadProgress() {
     if (eng::Scene* scene = runningScene())
         while (eng::Node* progress = scene->getChildByTag(kDownloadTag)) scene->removeChild(progress);
 }

@@ -44,10 +44,11 @@ public:
     void pay(const GoodsManager::GoodsInfo& goods);
     void pay(int goodsId, const char* pluginName);
     void paySure(int goodsId, const char* pluginName) { pay(goodsId, pluginName); }
+    // The full package through the one package-install path: installed when its digest is the
+    // announced one, else its address opens in the browser.
     void payApkUpdate(std::string url);
-    // The end of the full package's download: installed when its digest is the announced one,
-    // else its address opens in the browser.
-    static void onPackageDownloaded(bool ok, const std::string& path, const std::string& url);
+    // Removes the package download's progress dialog from the running scene.
+    static void closeDownloadProgress();
 
     void onGetPayOrder(const KConnectProto::packs& gateway, const CSProto::packs& game);
     void channelPay(OrderRecord& order);

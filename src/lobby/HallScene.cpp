@@ -957,16 +957,14 @@ void HallScene::updateSceneRes(int id) {
         closeUpdateDialog();
     };
     downloader->m_errorCallback = [this, alive, id](AssetsDownloader* self, const std::string& what) {
-        Log::log(3, "HallScene: resource update of scene %d failed at %s", id, what.c_str());
+        Log::log(3, "HallScene: resource update of scene %d failed at %s: %s", id, what.c_str(),
+                 self->lastErrorCause().c_str());
         if (alive.expired()) {
             self->release();
             return;
         }
-        m_updatingScenes.erase(id);
-        ToastUI::getInstance()->addMsgByGameText("game_update_fail");
-        hideCheckResAlert();
+        onSceneUpdateFailed(id);
         self->release();
-        closeUpdateDialog();
     };
     downloader->m_fileProgressCallback = [alive](AssetsDownloader*, int done, int total) {
         if (alive.expired()) return;
@@ -992,12 +990,19 @@ void HallScene::updateSceneRes(int id) {
 
     downloader->retain();  // released by the success or the failure callback
     if (!downloader->startDownload()) {
+        Log::log(3, "HallScene: resource update of scene %d could not start", id);
         downloader->release();
-        m_updatingScenes.erase(id);
-        closeUpdateDialog();
+        onSceneUpdateFailed(id);
         return;
     }
     showCheckResAlert();
+}
+
+void HallScene::onSceneUpdateFailed(int id) {
+    m_updatingScenes.erase(id);
+    ToastUI::getInstance()->addMsgByGameText("game_update_fail");
+    hideCheckResAlert();
+    closeUpdateDialog();
 }
 
 UpdateResUI* HallScene::runningUpdateDialog() {

@@ -34,6 +34,7 @@
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
+#include "net/PackageInstall.h"
 #include "proto/KConnectProto.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
@@ -737,6 +738,13 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         setStatus(kIdle);
         return;
     }
+    // The directory's digest of the new package: without it the package goes to the browser.
+    const std::string digest = m_pkgUpdateType != 0 ? m_incNewPkgMd5 : std::string();
+    if (!PackageInstall::isDigest(digest)) {
+        PackageInstall::start(m_updateUrl, "", digest, nullptr);
+        setStatus(kIdle);
+        return;
+    }
     if (updater->isRunning()) {
         // One download at a time: the running one keeps its owner and its dialog; the player is
         // back at the start button.
@@ -744,7 +752,6 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         setStatus(kIdle);
         return;
     }
-    const std::string savePath = DM::DeviceManager::getInstance()->getUpdateApkPath();
     removeChildByTag(kPackageDialogTag);
     if (UpdateResUI* dialog = UpdateResUI::create(UpdateResUI::UP_APK)) {
         dialog->setSwitchAnimType(UIBase::kNone);
@@ -754,21 +761,10 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         dialog->open();
     }
     std::weak_ptr<bool> alive = m_alive;
-    // Each caller sets its own end step before its download. When the directory announced the new package's digest, only that package is installed.
-    const std::string digest =
-        m_pkgUpdateType != 0 && StartUpdates::isDigest(m_incNewPkgMd5) ? m_incNewPkgMd5 : std::string();
-    updater->setEndCallback([this, alive, digest](bool ok, const std::string& path, const std::string& url) {
-        if (ok && !digest.empty() && !StartUpdates::fileMatchesDigest(path, digest)) {
-            Log::log(Log::kWarn, "MainMenuScene: the downloaded package does not match its digest");
-            ok = false;
-        }
-        if (ok)
-            installApkJNI(path);
-        else
-            DM::DeviceManager::getInstance()->openUrl(url);
-        if (alive.expired()) return;
-        removeChildByTag(kPackageDialogTag);
-        setStatus(kIdle);
-    });
-    updater->downloadAndUpdateGame(m_updateUrl, savePath);
+    PackageInstall::start(m_updateUrl, DM::DeviceManager::getInstance()->getUpdateApkPath(), digest,
+                          [this, alive](bool) {
+                              if (alive.expired()) return;
+                              removeChildByTag(kPackageDialogTag);
+                              setStatus(kIdle);
+                          });
 }

@@ -136,6 +136,9 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
     const size_t at = findInOrder(run.out, update);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(run.out.find("update: file", at), std::string::npos);  // nothing more fetched
+    // One login, one line: the login held until the link is authenticated is not traced twice.
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n"), at) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n", at + 1), std::string::npos) << run.out;
     std::ifstream fetched(writable_ + "/10000_1/config/service.xml");
     std::ostringstream xml;
     xml << fetched.rdbuf();
@@ -161,12 +164,32 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+// An update that fails says which file and why, and the road stops at once (no login follows).
+TEST_F(HallcoreRoadTest, AFailedUpdateNamesTheFileAndItsCause) {
+    startPeers("lobby_http.txt");
+    http_.setFileAnswers("/res/cfg_v1/config/service.xml", {peers::HttpFileAnswer::status404()});
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    const std::string failed = "update: the resource update failed at " +
+                               http_.url("/res/cfg_v1/config/service.xml") + ": HTTP status 404\n";
+    EXPECT_NE(run.out.find(failed), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\": the resource update failed at"),
+              std::string::npos)
+        << run.out;
+}
+
+// A box the road did not open ends its step at once, quoting the box (the step's limit is far off).
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
-    ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_NE(run.out.find("box 服务器维护中，请稍后再试"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\""), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("road: failed at step \"guest login to the hall\": box \"服务器维护中，请稍后再试\""),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
 }
 
 TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {

@@ -450,11 +450,25 @@ TEST_F(PurchaseFlowTest, ThePackageDownloadShowsItsProgressAndInstallsOnlyTheAnn
         platform::JavaHost::getInstance().clearCalls();
         DataManager::getInstance()->setInstallApkMd5(c.digest);
         const std::string url = server.url(c.file);
+        const int hitsBefore = server.hits(c.file);
         PayManager::getInstance()->payApkUpdate(url);
         MsgBoxUI* box = topDialog<MsgBoxUI>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getRichContent(), "get the full package");
         box->pressButton(MsgBoxUI::kUpdate);
+        if (c.digest.empty()) {
+            // Nothing is fetched without a digest: the address goes to the browser at once.
+            EXPECT_FALSE(GameUpdater::getInstance()->isRunning());
+            EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+            EXPECT_EQ(javaCalls("installApk"), 0u);
+            EXPECT_EQ(javaCalls("openUrl"), 1u);
+            EXPECT_EQ(server.hits(c.file), hitsBefore);
+            // The box has gone before the next case opens its own.
+            eng::RefPtr<MsgBoxUI> closing(box);
+            for (int i = 0; i < 600 && closing->getParent(); ++i) director()->step(kFrameDt);
+            EXPECT_EQ(closing->getParent(), nullptr);
+            continue;
+        }
 
         // The progress dialog of the package kind, in place at the window centre.
         eng::RefPtr<UpdateResUI> progress =
