@@ -101,6 +101,11 @@ std::string layoutForBuild() {
 }
 }  // namespace
 
+std::vector<std::string> MainMenuScene::startLayouts() {
+    return {"publish/MainMenuUi05.csb", "publish/MainMenuUi01.csb", "publish/MainMenuUi02.csb",
+            "publish/MainMenuUi03.csb", "publish/MainMenuUi_1_new.csb"};
+}
+
 void MainMenuScene::setDirectoryOverride(const std::string& url) {
     s_directoryOverride = url;
 }

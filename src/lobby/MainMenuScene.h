@@ -39,6 +39,8 @@ public:
     static constexpr const char* kReleaseDirectory = "http://svraddr.hallcore.example/svraddr?ver=2[BUYU]";
 
     static MainMenuScene* create();
+    // The start screen's layouts of every build type, below the resource root.
+    static std::vector<std::string> startLayouts();
     MainMenuScene();
     ~MainMenuScene() override;
     bool init() override;
