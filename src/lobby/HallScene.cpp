@@ -237,10 +237,12 @@ void HallScene::setCoin(long long coins) {
     if (!label) return;
     if (coins < 0) coins = 0;
     if (coins > 100000) {
+        // The text table's format takes the amount only when it holds exactly one floating
+        // conversion; otherwise the plain number is shown.
         const std::string format = lobby::gameText("fruit_coin_format");
-        std::string shown = StringHelper::format(format.c_str(), coins / 10000.0);
-        if (shown.size() > 31) shown.resize(31);
-        label->setString(shown);
+        const std::string shown =
+            StringHelper::FormatOne(format.c_str(), static_cast<double>(coins) / 10000.0);
+        label->setString(shown.empty() ? StringHelper::Lltoa(coins) : StringHelper::CutUTF8(shown, 31));
     } else {
         label->setString(StringHelper::Lltoa(coins));
     }

@@ -274,6 +274,10 @@ void MainMenuScene::chooseBuiltinAddress(size_t index) {
     if (m_debugChooser) m_debugChooser->setString(m_builtinAddresses[index]);
     m_addressList.clear();
     m_addressList.push_back({cutLabel(m_builtinAddresses[index]), kDefaultRetries});
+    // A query running over the old list is over: its answers are dropped.
+    ++m_queryId;
+    m_addressIndex = 0;
+    m_addressTries = 0;
 }
 
 void MainMenuScene::initShine() {
@@ -443,6 +447,8 @@ void MainMenuScene::loadAddressInfo() {
 
 void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset) {
     if (reset) {
+        // A new query supersedes one still waiting for its answer.
+        ++m_queryId;
         m_addressIndex = 0;
         m_addressTries = 0;
     }
@@ -468,10 +474,15 @@ void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset)
         {"orgin_pkg_md5", DataManager::getInstance()->getInstallApkMd5()},
     };
     std::weak_ptr<bool> alive = m_alive;
+    const uint64_t query = m_queryId;
     CHttpHelper::GetInstance()->Post(
         m_addressList[m_addressIndex].url, form,
-        [this, alive, continuation](bool ok, CHttpHelper::Form answer) {
+        [this, alive, continuation, query](bool ok, CHttpHelper::Form answer) {
             if (alive.expired()) return;
+            if (query != m_queryId) {
+                Log::log(Log::kInfo, "MainMenuScene: the answer of a superseded directory query is dropped");
+                return;
+            }
             onAddressAnswer(continuation, ok, answer["json"], answer["error"]);
         },
         false);
@@ -508,7 +519,7 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     Log::log(3, "MainMenuScene: directory %u attempt failed", m_addressIndex);
     const std::string failure = error.empty() ? text("query_add_fail_alert") : error;
     m_addressTries += 1;
-    if (m_addressTries >= m_addressList[m_addressIndex].retries) {
+    if (m_addressIndex >= m_addressList.size() || m_addressTries >= m_addressList[m_addressIndex].retries) {
         m_addressIndex += 1;
         m_addressTries = 0;
         if (m_addressIndex >= m_addressList.size()) {

@@ -6,6 +6,7 @@
 // update. Every failure ends in state 0 with the loading lock "user_account_login" released.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,6 +117,7 @@ private:
     std::vector<AddressInfo> m_addressList;
     unsigned m_addressIndex = 0;
     int m_addressTries = 0;
+    uint64_t m_queryId = 0;  // the running query; an answer of an earlier one is dropped
     bool m_firstResPass = false;
     std::string m_incNewPkgMd5;
     std::string m_incOrginPkgMd5;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "net/CHttpHelper.h"
 
 namespace {
 
@@ -123,6 +124,33 @@ TEST_F(DirectoryTest, TwoEntriesOfThreeAttemptsGiveSixPostsInOrderThenOneBox) {
     // The box's button returns the screen to its first state.
     commonBox()->pressButton(0);
     EXPECT_EQ(menu->getStatus(), 0);
+}
+
+// A query started while another waits for its answer supersedes it: the earlier one's answers are
+// dropped, so only the later one walks the list (and never past its end).
+TEST_F(DirectoryTest, AnOverlappingQueryDropsTheAnswersOfTheOneItSupersedes) {
+    http_.setFormAnswers("/one", {peers::FormAnswer::raw("", 500)});
+    MainMenuScene* menu = runStartScreen(http_.url("/one") + ",1\n");
+    ASSERT_NE(menu, nullptr);
+    int connectFails = 0;
+    const eng::ListenerId listener = director()->getEventDispatcher()->addCustomEventListener(
+        "connect_fail", [&](eng::EventCustom&) { ++connectFails; });
+    int answers = 0;
+    CHttpHelper::setTrace(
+        [&](const std::string&, const CHttpHelper::Form&, bool, const CHttpHelper::Form&) { ++answers; });
+    int continued = 0;
+    menu->queryAddress([&] { ++continued; }, true);
+    menu->queryAddress(nullptr, true);
+    menu->queryAddress(nullptr, true);
+    // Every answer has come back: the two superseded ones changed nothing.
+    const bool answered = pump([&] { return answers == 3; });
+    CHttpHelper::setTrace(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(http_.hits("/one"), 3);
+    EXPECT_NE(commonBox(), nullptr);
+    EXPECT_EQ(connectFails, 1);
+    EXPECT_EQ(continued, 0);
+    director()->getEventDispatcher()->removeEventListener(listener);
 }
 
 TEST_F(DirectoryTest, AnEntryOfZeroAttemptsIsTriedOnceAndAnEmptyListFailsAtOnce) {
