@@ -315,7 +315,7 @@ void PayManager::channelPay(OrderRecord& order) {
     Log::log(Log::kInfo, "[PayManager] channelPay : order %s", innerOrderId.c_str());
     m_lastOrder = order;
     if (plugin == kPrepaidPlugin) {
-        m_pendingPrepaidOrder = innerOrderId;
+        // The card's order waits for its answer once the card is sent (prepaidCardSent).
         if (Iap19PayUI* form = Iap19PayUI::create()) {
             if (eng::Scene* scene = runningScene()) scene->addChild(form, kChooserZOrder);
             form->setSwitchAnimType(UIBase::kScale);
@@ -391,17 +391,22 @@ void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
     }
 }
 
+void PayManager::prepaidCardSent(const OrderRecord& order) {
+    m_pendingPrepaidOrder = order;
+}
+
 void PayManager::onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAYSC& answer) {
-    // Only the prepaid order in flight is ended, once.
-    const std::string orderId = valueOf(m_lastOrder, "pay_innerorderid");
-    if (m_pendingPrepaidOrder.empty() || m_pendingPrepaidOrder != orderId) {
+    // Only the order whose card was sent is ended, once, whatever was ordered since.
+    if (m_pendingPrepaidOrder.empty()) {
         Log::log(Log::kWarn, "[PayManager] prepaid answer without a pending prepaid order ignored");
         return;
     }
+    const OrderRecord order = std::move(m_pendingPrepaidOrder);
     m_pendingPrepaidOrder.clear();
+    const std::string orderId = valueOf(order, "pay_innerorderid");
     onPayEnd(answer.result, GoodsManager::getInstance()->getChargePlatformByPluginName(kPrepaidPlugin),
-             valueOf(m_lastOrder, "pay_paycode").c_str(),
-             std::atoi(valueOf(m_lastOrder, "pay_goodsid").c_str()), orderId.c_str(), orderId.c_str());
+             valueOf(order, "pay_paycode").c_str(), std::atoi(valueOf(order, "pay_goodsid").c_str()),
+             orderId.c_str(), orderId.c_str());
     if (answer.result != 0) return;
     if (MsgBoxUI* box = MsgBoxUI::create()) {
         box->setTitle(text("alert_title"));

@@ -69,6 +69,10 @@ public:
     const std::vector<std::string>& getSuccOrderIds() const { return m_succOrderIds; }
     const std::vector<std::string>& getRequestOrderIds() const { return m_requestOrderIds; }
 
+    // The prepaid-card form sent its card for this order: the next 1604 answer ends it. A form
+    // closed unsent leaves nothing waiting.
+    void prepaidCardSent(const OrderRecord& order);
+
     // Tests: forgets the orders and the codes, and registers the observers again.
     void resetForTest();
 
@@ -88,8 +92,8 @@ private:
     std::vector<std::string> m_succOrderIds;
     std::vector<std::string> m_requestOrderIds;
     OrderRecord m_lastOrder;
-    // The prepaid order waiting for its 1604 answer ("" when none).
-    std::string m_pendingPrepaidOrder;
+    // The prepaid order whose card was sent, waiting for its 1604 answer (empty when none).
+    OrderRecord m_pendingPrepaidOrder;
     eng::ListenerId m_authListener = eng::kNoListener;
     MsgDispatcher::Callback m_onOrder;
     MsgDispatcher::Callback m_onCharged;

@@ -294,6 +294,39 @@ TEST_F(PurchaseFlowTest, APrepaidCardIsSentMaskedAndOnlyItsPendingAnswerEndsTheP
     EXPECT_TRUE(locksReleased());
 }
 
+// The 1604 ends the order whose card was sent, not the last order made: a form closed unsent leaves
+// nothing waiting, and an order made on another channel while the form is open does not take the
+// card's answer.
+TEST_F(PurchaseFlowTest, APrepaidAnswerEndsTheOrderWhoseCardWasSent) {
+    order();
+    inject(orderAnswer(19, "card-unsent"));
+    Iap19PayUI* unsent = topDialog<Iap19PayUI>();
+    ASSERT_NE(unsent, nullptr);
+    unsent->close();
+    inject(prepaidAnswer(0));
+    EXPECT_TRUE(sentPackets().empty());
+
+    order();
+    inject(orderAnswer(19, "card-order"));
+    Iap19PayUI* form = topDialog<Iap19PayUI>();
+    ASSERT_NE(form, nullptr);
+    order();
+    inject(orderAnswer(1, "other-order"));  // paid through its plug-in meanwhile
+    sentPackets();
+    ASSERT_EQ(PayManager::getInstance()->getLastOrder().at("pay_innerorderid"), "other-order");
+    form->getCardNumberField()->setString("12345678901234567");
+    form->getCardPasswordField()->setString("123456789012345678");
+    ASSERT_TRUE(form->confirm());
+    ASSERT_EQ(sentPackets().size(), 1u);  // the card
+    inject(prepaidAnswer(0));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1602);
+    const auto& end = sent[0]->Body<CSProto::CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS>();
+    EXPECT_EQ(end.chargePlatform, 19);
+    EXPECT_EQ(std::string(end.innerOrderId.View()), z("card-order"));
+}
+
 TEST_F(PurchaseFlowTest, AFailedPrepaidCardReportsNothingAndShowsNoBox) {
     order();
     inject(orderAnswer(19, "card-bad"));
