@@ -179,8 +179,9 @@ void PluginLoader::onActionResult(platform::Plugin*, int code, const std::string
     callback(code, message);
 }
 
-void PluginLoader::pluginLogout(platform::Plugin* plugin) {
-    if (plugin && plugin->canLogin()) plugin->logout();
+bool PluginLoader::pluginLogout(platform::Plugin* plugin) {
+    // Only a login plug-in that takes the logout over leads the exit.
+    return plugin && plugin->canLogin() && plugin->logout();
 }
 
 std::string PluginLoader::getLoginPluginName() {

@@ -34,7 +34,9 @@ public:
     void pluginPay(platform::Plugin* plugin, const platform::PluginInfo& productInfo,
                    ResultCallback callback);
     void pluginLogin(platform::Plugin* plugin, ResultCallback callback);
-    void pluginLogout(platform::Plugin* plugin);
+    // Logs out through a login plug-in; true only when the plug-in takes the logout and the exit
+    // over (false without a login plug-in, or when it reports nothing).
+    bool pluginLogout(platform::Plugin* plugin);
     std::string getLoginPluginName();
     int getExternalAccoutLoginAuthChannel();
     std::string getPluginAppId(const std::string& name);

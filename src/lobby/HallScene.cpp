@@ -186,7 +186,11 @@ bool HallScene::init() {
             if (code != eng::KeyCode::KEY_BACK && static_cast<int>(code) != 21) return;
             eng::Node* list = getChildByName("CardSessionUi");
             if (list && list->isVisible()) {
-                list->setVisible(false);
+                // Closed as its own close button would (its closing restores the hall's music).
+                if (auto* dialog = dynamic_cast<UIBase*>(list))
+                    dialog->close();
+                else
+                    list->setVisible(false);
                 return;
             }
             existGame();
@@ -495,6 +499,7 @@ void HallScene::onEnter() {
     Scene::onEnter();
     initCoin();
     eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
     registerPopupTriggers();
     HallEventTriggerManager::getInstance()->OnHallEnter();
 }
@@ -503,6 +508,7 @@ void HallScene::onExit() {
     HallEventTriggerManager::getInstance()->OnHallExit();
     Scene::onExit();
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     for (auto& [tag, held] : m_coinHolds) held = false;
 }
 
@@ -630,11 +636,8 @@ void HallScene::existGame() {
     if (!plugin.empty()) {
         auto* loader = PluginLoader::getInstance();
         platform::Plugin* handle = loader->loadPlugin(plugin, false, "");
-        // The plug-in leads the exit when it takes over the logout.
-        if (handle) {
-            loader->pluginLogout(handle);
-            return;
-        }
+        // The plug-in leads the exit when it takes over the logout; otherwise the exit box.
+        if (handle && loader->pluginLogout(handle)) return;
     }
     MsgBoxUI* box = MsgBoxUI::createExitConfirmBox();
     if (!box) return;
@@ -1053,7 +1056,21 @@ void HallScene::openSessionList(const char* name, const std::function<eng::Node*
         list->setName(name);
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         list->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-        if (auto* dialog = dynamic_cast<UIBase*>(list)) dialog->setDestPos(list->getPosition());
+        if (auto* dialog = dynamic_cast<UIBase*>(list)) {
+            dialog->setDestPos(list->getPosition());
+            // While a room list is open its game's music plays and toasts take the games' look.
+            const std::string music =
+                std::string(name) == "GoldenMinerSessionUi" ? "music/GoldenMiner/bg.mp3" : "music/back1.mp3";
+            dialog->addEventCallback([music](UIBase::Event event) {
+                if (event == UIBase::kOpened) {
+                    ToastUI::getInstance()->setImgType(1);
+                    eng::Audio::getInstance().playBackgroundMusic(music, true);
+                } else if (event == UIBase::kClosed) {
+                    eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+                    ToastUI::getInstance()->setImgType(0);
+                }
+            });
+        }
         addChild(list, 100);
     }
     if (auto* dialog = dynamic_cast<UIBase*>(list))
