@@ -1,5 +1,9 @@
 #include "lobby/MainMenuScene.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
 #include <rapidjson/document.h>
 
 #include "core/DataManager.h"
@@ -494,16 +498,14 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     report("QueryAddressReponse", {{"result", ok ? "true" : "false"}});
     m_directoryJson = answerText;
     if (ok) {
-        rapidjson::Document doc;
-        doc.Parse(m_directoryJson.c_str(), m_directoryJson.size());
-        if (!doc.HasParseError() && doc.IsObject()) {
-            DataManager::getInstance()->setLoginAddr(member(doc, "login_addr"));
-            if (continuation && member(doc, "login_addr").empty()) {
+        DirectoryAnswer answer;
+        if (readDirectoryAnswer(m_directoryJson, answer)) {
+            DataManager::getInstance()->setLoginAddr(answer.loginAddr);
+            if (continuation && answer.loginAddr.empty()) {
                 // An answer without the account address (a refusal) cannot serve the request: it is
                 // dropped and the directory's text shown.
-                const std::string code = member(doc, "ret_code");
-                popMsg(code != "0" && !member(doc, "ret_desc").empty() ? member(doc, "ret_desc")
-                                                                       : text("query_add_fail_alert"));
+                popMsg(answer.code != "0" && !answer.desc.empty() ? answer.desc
+                                                                  : text("query_add_fail_alert"));
                 return;
             }
             if (continuation) {
@@ -531,72 +533,99 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     queryAddress(continuation, false);
 }
 
-void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
+bool MainMenuScene::readDirectoryAnswer(const std::string& json, DirectoryAnswer& out) {
+    out = DirectoryAnswer();
+    if (json.size() > kMaxDirectoryAnswer) return false;
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    if (doc.HasParseError() || !doc.IsObject()) return false;
+    out.code = member(doc, "ret_code");
+    out.desc = member(doc, "ret_desc");
+    out.host = member(doc, "svr_addr");
+    out.port = member(doc, "svr_port");
+    out.gatewayUsable = !out.host.empty() && validPort(out.port);
+    out.resRoot = member(doc, "client_res_root");
+    StringHelper::Trim(out.resRoot);
+    out.loginAddr = member(doc, "login_addr");
+    out.buyuAddr = member(doc, "buyu_addr");
+    out.directIp = member(doc, "direct_query_http_ip");
+    out.directPort = member(doc, "direct_query_http_port");
+    if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
+        const rapidjson::Value& controls = doc["func_ctl"];
+        for (auto entry = controls.MemberBegin(); entry != controls.MemberEnd(); ++entry) {
+            if (!entry->value.IsString()) continue;
+            out.functionControls.emplace_back(
+                std::string(entry->name.GetString(), entry->name.GetStringLength()),
+                std::string(entry->value.GetString(), entry->value.GetStringLength()));
+        }
+    }
+    const std::string pkgType = member(doc, "pkg_update_type");
+    out.packageOffered = hasMember(doc, "pkg_update_type") && pkgType != "0";
+    if (out.packageOffered) {
+        // A number out of range reads as none.
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(pkgType.c_str(), &end, 10);
+        out.pkgUpdateType = errno == 0 && value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
+        out.incOriginMd5 = member(doc, "inc_orgin_pkg_md5");
+        out.incNewMd5 = member(doc, "inc_new_pkg_md5");
+        out.incPatchMd5 = member(doc, "inc_patch_pkg_md5");
+        out.incUpdateAddr = member(doc, "pkg_incupdate_addr");
+    }
+    out.pkgUpdateAddr = member(doc, "ret_pkg_updateaddr");
+    out.hasPkgAddrType = hasMember(doc, "ret_pkg_addr_type") && doc["ret_pkg_addr_type"].IsString();
+    if (out.hasPkgAddrType) out.pkgAddrType = member(doc, "ret_pkg_addr_type");
+    return true;
+}
+
+void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
+    DirectoryAnswer answer;
+    if (!readDirectoryAnswer(json, answer)) {
         popMsg(text("query_add_fail_alert"));
         return;
     }
-    const std::string host = member(doc, "svr_addr");
-    const std::string port = member(doc, "svr_port");
-    const std::string code = member(doc, "ret_code");
-    std::string resRoot = member(doc, "client_res_root");
-    StringHelper::Trim(resRoot);
-    ResManager::getInstance()->setResRootUrl(resRoot);
-    if (resRoot.empty())
+    ResManager::getInstance()->setResRootUrl(answer.resRoot);
+    if (answer.resRoot.empty())
         DebugHelper::getInstance()->disableUpdateRes();
     else
         DebugHelper::getInstance()->enableUpdateRes();
-    if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        const rapidjson::Value& controls = doc["func_ctl"];
-        const auto first = controls.MemberBegin();
-        for (rapidjson::SizeType i = 0; i < controls.MemberCount(); ++i) {
-            const auto& entry = *(first + i);
-            if (!entry.value.IsString()) continue;
-            DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                std::string(entry.value.GetString(), entry.value.GetStringLength()));
-        }
-    }
+    for (const auto& [name, value] : answer.functionControls)
+        DataManager::getInstance()->updateGameFunctionCtrlConfig(name, value);
     m_pkgAddrType.clear();
     m_pkgUpdateType = 0;
-    const std::string pkgType = member(doc, "pkg_update_type");
-    if (hasMember(doc, "pkg_update_type") && pkgType != "0") {
-        m_pkgUpdateType = std::atoi(pkgType.c_str());
-        m_incOrginPkgMd5 = member(doc, "inc_orgin_pkg_md5");
-        m_incNewPkgMd5 = member(doc, "inc_new_pkg_md5");
-        m_incPatchPkgMd5 = member(doc, "inc_patch_pkg_md5");
+    if (answer.packageOffered) {
+        m_pkgUpdateType = answer.pkgUpdateType;
+        m_incOrginPkgMd5 = answer.incOriginMd5;
+        m_incNewPkgMd5 = answer.incNewMd5;
+        m_incPatchPkgMd5 = answer.incPatchMd5;
         Log::log(2, "MainMenuScene: package update kind %d offered", m_pkgUpdateType);
-        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, member(doc, "pkg_incupdate_addr"),
-                                           member(doc, "ret_pkg_updateaddr"), m_incNewPkgMd5,
-                                           m_incPatchPkgMd5);
+        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, answer.incUpdateAddr, answer.pkgUpdateAddr,
+                                           m_incNewPkgMd5, m_incPatchPkgMd5);
     }
+    const std::string& code = answer.code;
     const bool needsGateway = code == "0" || code == "1002" || code == "1003";
-    if (needsGateway && (host.empty() || !validPort(port))) {
+    if (needsGateway && !answer.gatewayUsable) {
         Log::log(3, "MainMenuScene: directory answer without a usable gateway address");
         popMsg(text("query_add_fail_alert"));
         return;
     }
-    const std::string gateway = host + ":" + port;
+    const std::string gateway = answer.host + ":" + answer.port;
     if (code == "0") {
-        DataManager::getInstance()->setBuyuAddr(member(doc, "buyu_addr"));
-        const std::string ip = member(doc, "direct_query_http_ip");
-        const std::string directPort = member(doc, "direct_query_http_port");
-        if (!ip.empty() && !directPort.empty())
-            eng::UserDefault::getInstance().setStringForKey(kDirectQueryKey, ip + ":" + directPort);
+        DataManager::getInstance()->setBuyuAddr(answer.buyuAddr);
+        if (!answer.directIp.empty() && !answer.directPort.empty())
+            eng::UserDefault::getInstance().setStringForKey(kDirectQueryKey,
+                                                            answer.directIp + ":" + answer.directPort);
         MsgDispatcher::getInstance()->setUrl(gateway);
         login();
     } else if (code == "1002" || code == "1003") {
         MsgDispatcher::getInstance()->setUrl(gateway);
-        m_updateDesc = member(doc, "ret_desc");
-        m_updateUrl = member(doc, "ret_pkg_updateaddr");
+        m_updateDesc = answer.desc;
+        m_updateUrl = answer.pkgUpdateAddr;
         m_updateMode = code == "1002" ? 1 : 2;
-        if (hasMember(doc, "ret_pkg_addr_type") && doc["ret_pkg_addr_type"].IsString())
-            m_pkgAddrType = member(doc, "ret_pkg_addr_type");
+        if (answer.hasPkgAddrType) m_pkgAddrType = answer.pkgAddrType;
         setStatus(kUpdateGame);
     } else {
-        popMsg(member(doc, "ret_desc"));
+        popMsg(answer.desc);
     }
 }
 

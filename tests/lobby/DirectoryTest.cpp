@@ -153,6 +153,33 @@ TEST_F(DirectoryTest, AnOverlappingQueryDropsTheAnswersOfTheOneItSupersedes) {
     director()->getEventDispatcher()->removeEventListener(listener);
 }
 
+// The directory's answer is read without recursion and within a size: a member nested 100,000
+// levels deep is read (or refused) without exhausting the stack, and a text above the cap is refused.
+TEST(DirectoryAnswerRead, DeepNestingAndSizeAreBounded) {
+    const std::string tail = ",\"ret_code\":\"0\",\"svr_addr\":\"h\",\"svr_port\":\"4321\"}";
+    const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + tail;
+    ASSERT_LE(deep.size(), MainMenuScene::kMaxDirectoryAnswer);
+    MainMenuScene::DirectoryAnswer answer;
+    EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(deep, answer));
+    EXPECT_EQ(answer.code, "0");
+    EXPECT_TRUE(answer.gatewayUsable);
+    EXPECT_FALSE(MainMenuScene::readDirectoryAnswer("{\"x\":" + std::string(100000, '[') + tail, answer));
+    std::string big = "{\"pad\":\"" + std::string(MainMenuScene::kMaxDirectoryAnswer, 'p') + "\"" + tail;
+    EXPECT_FALSE(MainMenuScene::readDirectoryAnswer(big, answer));
+    EXPECT_EQ(answer.code, "");
+    // The members as strings only; the package kind is a checked number.
+    EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(
+        "{\"ret_code\":7,\"svr_addr\":\"h\",\"svr_port\":\"0\",\"pkg_update_type\":\"99999999999\","
+        "\"func_ctl\":{\"a\":\"1\",\"b\":2},\"client_res_root\":\"  http://r/  \"}",
+        answer));
+    EXPECT_EQ(answer.code, "");
+    EXPECT_FALSE(answer.gatewayUsable);
+    EXPECT_TRUE(answer.packageOffered);
+    EXPECT_EQ(answer.pkgUpdateType, 0);
+    EXPECT_EQ(answer.functionControls, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}}));
+    EXPECT_EQ(answer.resRoot, "http://r/");
+}
+
 TEST_F(DirectoryTest, AnEntryOfZeroAttemptsIsTriedOnceAndAnEmptyListFailsAtOnce) {
     http_.setFormAnswers("/zero", {peers::FormAnswer::raw("", 500)});
     MainMenuScene* menu = runStartScreen(http_.url("/zero") + ",0\n");
