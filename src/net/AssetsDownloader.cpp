@@ -6,6 +6,8 @@
 #include <minizip/unzip.h>
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -41,11 +43,13 @@ std::string pathOfLine(const std::string& line) {
 
 namespace {
 std::atomic<int> g_liveDownloaders{0};
-std::function<void()> g_workerTail;
+std::mutex g_workerTailMutex;
+std::shared_ptr<const std::function<void()>> g_workerTail;
 }  // namespace
 
 void AssetsDownloader::setWorkerTailForTest(std::function<void()> tail) {
-    g_workerTail = std::move(tail);
+    std::lock_guard<std::mutex> lock(g_workerTailMutex);
+    g_workerTail = tail ? std::make_shared<const std::function<void()>>(std::move(tail)) : nullptr;
 }
 
 bool AssetsDownloader::readZipEntry(const std::string& archive, const std::string& entry, std::string& out,
@@ -159,7 +163,12 @@ void AssetsDownloader::downloadTheard() {
     // Finishing step.
     if (m_curl) curl_easy_cleanup(m_curl);
     m_curl = nullptr;
-    if (g_workerTail) g_workerTail();
+    std::shared_ptr<const std::function<void()>> tail;
+    {
+        std::lock_guard<std::mutex> lock(g_workerTailMutex);
+        tail = g_workerTail;
+    }
+    if (tail) (*tail)();
     m_running = false;
     // Posted after the worker is done with this object: a next run may start from the callback.
     eng::RenderQueue::getInstance().post([this] {

@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
+        AssetsDownloader::setWorkerTailForTest(nullptr);
         if (dialog_) dialog_->release();
         dialog_ = nullptr;
         LobbyFixture::TearDown();
@@ -313,11 +314,20 @@ TEST_F(ResUpdateTest, ASlowWorkerDelaysTheSecondPassWithoutFailingIt) {
     serveList("cfg", {{"config/a.txt", "new a"}});
     serveList("com", {});
     http_.setFileAnswers("/res/cfg/config/a.txt", {HttpFileAnswer::slow("new a", 2, 20)});
-    std::promise<void> letGo;
-    std::shared_future<void> released = letGo.get_future().share();
-    std::atomic<int> tails{0};
-    AssetsDownloader::setWorkerTailForTest([released, &tails] {
-        if (tails++ == 0) released.wait();  // only the first pass's worker is held
+    // Lets the held worker go however the test ends.
+    struct Hold {
+        std::promise<void> promise;
+        bool released = false;
+        void release() {
+            if (!released) promise.set_value();
+            released = true;
+        }
+        ~Hold() { release(); }
+    } hold;
+    std::shared_future<void> released = hold.promise.get_future().share();
+    auto tails = std::make_shared<std::atomic<int>>(0);
+    AssetsDownloader::setWorkerTailForTest([released, tails] {
+        if ((*tails)++ == 0) released.wait();  // only the first pass's worker is held
     });
 
     menu_ = runStartScreen("");
@@ -335,8 +345,9 @@ TEST_F(ResUpdateTest, ASlowWorkerDelaysTheSecondPassWithoutFailingIt) {
     EXPECT_EQ(menu_->getStatus(), MainMenuScene::kUpdateRes);
     EXPECT_EQ(analytics("UpdateResFail"), "<none>");
     EXPECT_EQ(http_.hits("/res/cfg/MD5Code.txt.zip"), 0);
-    letGo.set_value();
+    hold.release();
     EXPECT_TRUE(pump([this] { return menu_->getStatus() != MainMenuScene::kUpdateRes; }, 10000));
+    EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
     AssetsDownloader::setWorkerTailForTest(nullptr);
     EXPECT_EQ(menu_->getStatus(), MainMenuScene::kLogin);
     EXPECT_EQ(http_.hits("/res/cfg/config/a.txt"), 1);
