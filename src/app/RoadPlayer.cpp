@@ -264,7 +264,10 @@ void RoadPlayer::watchBoxes() {
         m_sink("box " + box->getRichContent());
         // The road opens no box but the room's exit box it answers at once: any other box stops
         // the step it came up in, with its text.
-        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
+        // The reel slot's room chooser is a box too, the one its card opens.
+        const bool chooser = m_step == Step::RoomChooser && box->getTag() == MsgBoxUI::kSceneSelectTag;
+        if (!m_done && m_options.loginGuest && box != m_ownBox && !chooser)
+            fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }
@@ -747,6 +750,7 @@ bool RoadPlayer::playReelSpin() {
                 fail("the quit box did not open");
                 return false;
             }
+            m_ownBox = box;
             box->pressButton(MsgBoxUI::kOk);
             return true;
         }
