@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "app/FishingVisit.h"
 #include "core/DataManager.h"
@@ -781,6 +782,11 @@ bool RoadPlayer::playMinerRound() {
             eng::Node* rope = miner->getRope();
             if (!miner->isGrabbing() && rope && rope->getActionByTag(GoldenMinerScene::kSwingTag) &&
                 miner->getGrabsLeft() > 0) {
+                // Aimed as a player aims: the tap waits for the rope to point at an item within its
+                // reach (within 4 s, one full swing); without one, at once.
+                const float aim = minerAim(miner);
+                if (!std::isnan(aim) && std::fabs(rope->getRotation() - aim) > 1.5f && m_framesInStep < 240)
+                    return false;
                 auto* area = dynamic_cast<eng::ui::Widget*>(miner->findNode("Panel_toucharea"));
                 if (area) eng::ui::simulateClick(area);
                 if (miner->isGrabbing())
@@ -792,4 +798,24 @@ bool RoadPlayer::playMinerRound() {
         default:
             return false;
     }
+}
+
+float RoadPlayer::minerAim(GoldenMinerScene* miner) {
+    eng::Node* rope = miner->getRope();
+    eng::Node* clip = miner->findNode("Image_clip");
+    eng::Node* field = miner->getItemField();
+    if (!rope || !clip || !field || !rope->getParent()) return NAN;
+    const eng::Vec2 pivot = rope->getParent()->convertToWorldSpace(rope->getPosition());
+    const float restDepth = std::fabs(clip->getPositionY());
+    for (eng::Node* item : field->getChildren()) {
+        const eng::Size size = item->getContentSize();
+        const eng::Vec2 centre = item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        const eng::Vec2 d = centre - pivot;
+        // Rotation turns clockwise from straight down.
+        const float angle = std::atan2(-d.x, -d.y) * 180.f / static_cast<float>(M_PI);
+        if (std::fabs(angle) >= 57.f) continue;
+        const float reach = static_cast<float>(GoldenMinerScene::reachAt(angle)) + restDepth;
+        if (reach >= std::sqrt(d.x * d.x + d.y * d.y)) return angle;
+    }
+    return NAN;
 }

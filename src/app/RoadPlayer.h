@@ -32,6 +32,7 @@
 #include "net/MsgDispatcher.h"
 
 class FishingVisit;
+class GoldenMinerScene;
 
 namespace eng {
 class Node;
@@ -113,6 +114,8 @@ private:
     // One round of the golden miner: the start panel, grabs until the round ends, the balance
     // panel's way back; true once the player has left.
     bool playMinerRound();
+    // The rope's rotation that points at an item within its reach (NaN: none).
+    static float minerAim(GoldenMinerScene* miner);
     static const char* stepName(Step step);
 
     RoadOptions m_options;
