@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "engine/Audio.h"
 #include "engine/Random.h"
+#include "engine/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "games/table/TableScenes.h"
 #include "support/LinkCapture.h"
@@ -257,6 +258,45 @@ TEST_F(GoldenMinerSceneTest, AGrabAnswerMovesNothingAndTheRoundsEndOpensTheBalan
     EXPECT_EQ(scene_->getGrabsLeft(), 4);
     EXPECT_NE(scene_->getRope()->getActionByTag(GoldenMinerScene::kSwingTag), nullptr);
     EXPECT_FALSE(scene_->findNode("Panel_subui")->isVisible());
+}
+
+TEST_F(GoldenMinerSceneTest, TheExitPanelKeepsTheRopeSwingingItsSwitchesAreStoredAndItsConfirmLeaves) {
+    ASSERT_NE(enter(round({})), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene_, "Image_coinfg"), nullptr);
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(scene_, "Image_coinfg")->isVisible());
+    ASSERT_TRUE(press("Button_back"));
+    EXPECT_TRUE(scene_->findNode("Panel_exit")->isVisible());
+    EXPECT_NE(scene_->getRope()->getActionByTag(GoldenMinerScene::kSwingTag), nullptr);
+    ASSERT_TRUE(press("CheckBox_effect"));
+    EXPECT_FALSE(eng::UserDefault::getInstance().getBoolForKey("bEffectMusic", true));
+    ASSERT_TRUE(press("Button_cancel"));
+    EXPECT_FALSE(scene_->findNode("Panel_subui")->isVisible());
+    scene_->openExitUi();
+    sentPackets();
+    ASSERT_TRUE(press("Button_confirm"));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 204);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_WARPCS>().mapId, 1);
+}
+
+TEST_F(GoldenMinerSceneTest, ACoinChangeOfThePlayerReachesTheLabelsAndOthersDoNot) {
+    ASSERT_NE(enter(round({})), nullptr);
+    auto change = [this](uint32_t who, long long coins, long long vip) {
+        CSProto::packs p{};
+        p.cmd = 302;
+        auto& body = p.Body<CSProto::CMD_ATT_CHANGESC>();
+        body.objId = who;
+        body.attributes.items[body.attributes.count++] = {2, coins};
+        body.attributes.items[body.attributes.count++] = {7, vip};
+        inject(p);
+    };
+    change(7002, 999, 9);
+    EXPECT_NE(dynamic_cast<eng::ui::Text*>(scene_->findNode("Label_minecoin"))->getString(), "999");
+    change(7001, 999, 4);
+    EXPECT_EQ(dynamic_cast<eng::ui::Text*>(scene_->findNode("Label_minecoin"))->getString(), "999");
+    EXPECT_EQ(dynamic_cast<eng::ui::TextAtlas*>(scene_->findNode("AtlasLabel_minevip"))->getString(), "4");
 }
 
 }  // namespace

@@ -562,6 +562,28 @@ TEST_F(ReelSlotChatTest, ASentLineShowsSendingUntilItsEchoASystemMessageOrFiveSe
     EXPECT_FALSE(sending()->isVisible());
 }
 
+TEST_F(ReelSlotChatTest, HistoryLinesAreSortedByChannelWithoutTheOwnLineStep) {
+    ASSERT_NE(enter(), nullptr);
+    auto p = packet(207);
+    auto& body = p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>();
+    struct Row {
+        uint8_t channel, scope;
+    };
+    for (const Row& r : {Row{2, 0}, Row{6, 0}, Row{2, 1}, Row{4, 0}, Row{1, 0}}) {
+        auto& line = body.lines[body.lines.count++];
+        line.channel = r.channel;
+        line.tableLine = r.scope;
+        line.text.Assign("old");
+    }
+    const size_t before = records()->getItems().size();
+    inject(p);
+    // Channels 2 and 6 of the hall go to the records (queued or already shown), channel 1 to the
+    // banner; the scoped line and channel 4 are dropped.
+    EXPECT_EQ(scene_->chatProcessor().recordQueueSize() + (records()->getItems().size() - before), 2u);
+    EXPECT_TRUE(scene_->chatProcessor().bannerBusy());
+    EXPECT_EQ(scene_->chatProcessor().bannerQueueSize(), 0u);
+}
+
 // ---- panels ----
 
 TEST_F(ReelSlotSceneTest, TheBetChooserWrapsItsWheelsLocksTheLinesBelowTheVipLevelAndSetsTheMaximum) {
