@@ -144,6 +144,8 @@ struct HallServices {
     std::function<eng::Node*(const std::string& panelName)> createHallDialog;
     // Gives a hall dialog the coin effect callbacks (nothing for a dialog that pays none).
     std::function<void(eng::Node* dialog, const GainCoinCallbacks& callbacks)> setGainCoinCallbacks;
+    // Gives a hall dialog the function it runs when it closes (the announcement; nothing for others).
+    std::function<void(eng::Node* dialog, std::function<void()> onClose)> setCloseCallback;
     std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
     std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
     // The payment-success dialog.
