@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ServiceRegistry.h"
@@ -54,6 +55,9 @@ public:
         if (capacity > 0 && out.size() > capacity - 1) out.resize(capacity - 1);
         return out;
     }
+
+    // A wire text up to its first NUL.
+    static std::string wireText(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
     // The node of that name below the layout root (null when missing).
     eng::Node* node(const std::string& name) const;

@@ -135,7 +135,7 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
     show(childOf(thumb, "Image_bgread"), read);
     show(childOf(thumb, "Image_noread"), !read);
     show(childOf(thumb, "Image_bg"), !read);
-    setText(childOf(thumb, "Label_title"), std::string(mail.title.View()));
+    setText(childOf(thumb, "Label_title"), wireText(mail.title.View()));
     show(childOf(row, "Panel_bg"), false);
 
     // The text, grown downwards when it is taller than its panel.
@@ -145,7 +145,7 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
         int tag = 1;
         const eng::Color3B white(255, 255, 255);
         RichTextUI* body = NodeHelper::getInstance()->quickCreateText(content, eng::Vec2(0, 1),
-                                                                     std::string(mail.text.View()), white, 24, tag, width);
+                                                                     wireText(mail.text.View()), white, 24, tag, width);
         if (body) {
             body->setTag(1);
             body->setTouchEnabled(false);
@@ -200,7 +200,7 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
 
     // The sender and the time.
     if (eng::Node* hint = childOf(row, "Panel_hint")) {
-        setText(childOf(hint, "Label_source"), std::string(mail.sender.View()));
+        setText(childOf(hint, "Label_source"), wireText(mail.sender.View()));
         setText(childOf(hint, "Label_date"), localTime(mail.sentAt, "%Y-%m-%d"));
         setText(childOf(hint, "Label_time"), localTime(mail.sentAt, "%H:%M"));
         hint->setVisible(false);

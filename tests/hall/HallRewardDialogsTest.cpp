@@ -1,0 +1,536 @@
+// The hall's reward and information dialogs on their bundled layouts and tables: the lucky draw's
+// run, history and used-up box, the mail's pages, attachments and read marks, the login-streak
+// gift's cards and claim, the prize panel, the limited sale and the XML text lists, and the shapes
+// they share (paging, claim callbacks, visible-only answers).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include "core/DataManager.h"
+#include "core/GoodsManager.h"
+#include "core/ServiceRegistry.h"
+#include "core/VipPrivilegeManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "hall/ActivityUI.h"
+#include "hall/ConLoginGiftUI.h"
+#include "hall/HallPrizePanel.h"
+#include "hall/HallStandIns.h"
+#include "hall/LimitedSaleUI.h"
+#include "hall/LotteryUI.h"
+#include "hall/MailUI.h"
+#include "hall/PagedList.h"
+#include "hall/PayManager.h"
+#include "hall/XmlTextList.h"
+#include "support/LinkCapture.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+constexpr const char* kTexts =
+    "wait_server_response_msg,\"waiting\"\n"
+    "mailui_attach_coininfo,\"%g0k coins\"\nmailui_attach_int,\"%lld0k coins\"\n"
+    "conlogingiftui_vip_reward,\"%lld (+%d%%)\"\nconlogingiftui_vip_hint,\"VIP%d needs %d\"\n"
+    "conlogingiftui_vip0_hint,\"be a VIP\"\n"
+    "lotteryui_useup_hint,\"%d draws today.\"\nlotteryui_useupc_novip_comhint,\"no VIP\"\n"
+    "lotteryui_comvipup_hint,\"pay to be a VIP\"\nlotteryui_useupc_viphint,\" more with VIP.\"\n"
+    "lotteryui_ownvipup_hint,\"VIP%d for %d\"\n";
+
+class HallRewardDialogsTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
+        writeTexts(kTexts);
+        DataManager::getInstance()->resetForTest();
+        DataManager::getInstance()->setObjId(7001);
+        DataManager::getInstance()->setMaxVipLv();
+        PayManager::getInstance()->resetForTest();
+        ServiceRegistry::get().clear();
+        registerHallStandIns();
+        scene_ = runScene();
+        ::srand48(7);
+    }
+    void TearDown() override {
+        ServiceRegistry::get().clear();
+        PayManager::getInstance()->resetForTest();
+        DataManager::getInstance()->resetForTest();
+        LinkCaptureFixture::TearDown();
+    }
+    template <class T>
+    T* opened(T* dialog) {
+        EXPECT_NE(dialog, nullptr);
+        scene_->addChild(dialog, 100);
+        dialog->setSwitchAnimType(UIBase::kNone);
+        dialog->open();
+        runFrames(2);
+        return dialog;
+    }
+    static std::string textOf(eng::Node* root, const char* name) {
+        eng::Node* node = NodeHelper::GetChildByNameRecursion(root, name);
+        if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node)) return atlas->getString();
+        auto* label = dynamic_cast<eng::ui::Text*>(node);
+        return label ? label->getString() : "<none>";
+    }
+    static bool click(eng::Node* root, const char* name) {
+        return eng::ui::simulateClick(NodeHelper::find<eng::ui::Widget>(root, name));
+    }
+    std::vector<int> sentCommands() {
+        std::vector<int> out;
+        for (auto& p : sentPackets()) out.push_back(p->cmd);
+        return out;
+    }
+    eng::Scene* scene_ = nullptr;
+};
+
+// ---- paging ------------------------------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, PagingAsksForPage1ThenEachNextPageOnceAndNonePastTheLast) {
+    PagedList paging;
+    std::vector<int> asked;
+    paging.attach(nullptr, [&](int page) { asked.push_back(page); });
+    paging.restart();
+    EXPECT_FALSE(paging.next());  // page 1 is still out
+    paging.answered(1, 3);
+    struct Step {
+        bool answerFirst;
+        bool sent;
+    };
+    for (const Step& s : {Step{false, true}, Step{false, false}, Step{true, true}, Step{true, false}}) {
+        if (s.answerFirst) paging.answered(paging.page(), 3);
+        EXPECT_EQ(paging.next(), s.sent);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(paging.expects(3));
+    EXPECT_FALSE(paging.expects(2));
+}
+
+// ---- lucky draw --------------------------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, TheHighlightRunLightsTheStepsPlusOneAndItsGapsShrinkThenGrow) {
+    struct Case {
+        int current, target, cells, rounds, lit;
+    };
+    for (const Case& c : {Case{3, 3, 12, 1, 25}, Case{5, 3, 8, 1, 11}, Case{2, 5, 8, 2, 22}})
+        EXPECT_EQ(LotteryUI::litCells(c.current, c.target, c.cells, c.rounds), c.lit)
+            << c.current << " to " << c.target;
+    // Short run of 11 (half 5): shrinking after steps 0 to 5, growing after 6 to 10.
+    const std::vector<float> shortRun = LotteryUI::gaps(11);
+    ASSERT_EQ(shortRun.size(), 11u);
+    EXPECT_FLOAT_EQ(shortRun[0], 0.28f);
+    EXPECT_FLOAT_EQ(shortRun[5], 0.08f);
+    EXPECT_FLOAT_EQ(shortRun[6], 0.12f);
+    EXPECT_FLOAT_EQ(shortRun[10], 0.28f);
+    // Long run of 25: down to 0.08, held, then up again over the last six steps.
+    const std::vector<float> longRun = LotteryUI::gaps(25);
+    EXPECT_FLOAT_EQ(longRun[5], 0.08f);
+    EXPECT_FLOAT_EQ(longRun[18], 0.08f);
+    EXPECT_FLOAT_EQ(longRun[19], 0.12f);
+    EXPECT_FLOAT_EQ(longRun[24], 0.32f);
+}
+
+TEST_F(HallRewardDialogsTest, TheVipTableOfTheHighestLevelNotAboveThePlayersApplies) {
+    struct Case {
+        int vip;
+        const char* file;
+        long long cell3;
+    };
+    for (const Case& c : {Case{0, "config/lottery/LotteryAward_0.csv", 5000}, Case{2, "config/lottery/LotteryAward_0.csv", 5000},
+                          Case{3, "config/lottery/LotteryAward_3.csv", 10000}, Case{9, "config/lottery/LotteryAward_3.csv", 10000}}) {
+        DataManager::getInstance()->setVipLv(c.vip);
+        EXPECT_EQ(LotteryUI::getConfig(), c.file);
+        LotteryUI* lottery = LotteryUI::create();
+        ASSERT_NE(lottery, nullptr);
+        EXPECT_EQ(lottery->getAwardMap().at(2).at(3), c.cell3);
+        // A prize the table does not show lands on cell 6.
+        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{2, 12345}), LotteryUI::kFallbackCell);
+        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{9, c.cell3}), LotteryUI::kFallbackCell);
+        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{2, c.cell3}), 3);
+    }
+}
+
+TEST_F(HallRewardDialogsTest, ADrawRunsTheCallbacksLandsOnThePrizeAndKeepsTwentyHistoryCells) {
+    DataManager* player = DataManager::getInstance();
+    std::vector<CSProto::PROPERTY> history(20, CSProto::PROPERTY{2, 1000});
+    player->setAstDrawHis_arraylen(20);
+    player->setAstDrawHis(history.data(), 20);
+    player->setLeftLotteryTimes(1);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    auto* strip = NodeHelper::find<eng::ui::ScrollView>(lottery->getRootWidget(), "ScrollView_hisLottery");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getChildren().size(), 20u);
+    int starts = 0;
+    std::vector<bool> results;
+    eng::Node* landedOn = nullptr;
+    GainCoinCallbacks callbacks;
+    callbacks.start = [&] { ++starts; };
+    callbacks.lotteryResult = [&](bool won) { results.push_back(won); };
+    callbacks.lotteryEnd = [&](eng::Node* from, bool coins) {
+        landedOn = from;
+        EXPECT_FALSE(coins);  // type 2, not 1
+    };
+    callService(ServiceRegistry::get().hall.setGainCoinCallbacks, lottery, callbacks);
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_FALSE(click(lottery->getRootWidget(), "Button_start"));  // untouchable while busy
+    EXPECT_EQ(sentCommands(), (std::vector<int>{916}));
+    EXPECT_EQ(starts, 1);
+    CSProto::packs answer{};
+    answer.cmd = 916;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+    inject(answer);
+    EXPECT_EQ(results, (std::vector<bool>{true}));
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "0");
+    EXPECT_EQ(player->getLeftLotteryTimes(), 0);
+    ASSERT_TRUE(stepUntil([&] { return landedOn != nullptr; }, 60 * 14));
+    EXPECT_EQ(landedOn->getTag(), 3);
+    EXPECT_EQ(lottery->getCurrentCell(), 3);
+    EXPECT_FALSE(lottery->isBusy());
+    runSeconds(1);
+    EXPECT_EQ(strip->getChildren().size(), 20u);
+    EXPECT_EQ(player->getAstDrawHis_arraylen(), 20);
+    EXPECT_EQ(player->getAstDrawHis().front().value, 5000);
+    // No draws left: the highlight stops and the next tap opens the used-up box.
+    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "Image_hightlight")->getOpacity(), 0);
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "TimesUseUpBox"), nullptr);
+    EXPECT_TRUE(sentPackets().empty());
+}
+
+TEST_F(HallRewardDialogsTest, AnUnansweredDrawFreesTheButtonAfterFifteenSecondsAndARefusalAtOnce) {
+    DataManager::getInstance()->setLeftLotteryTimes(3);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_TRUE(lottery->isBusy());
+    runSeconds(14.5);
+    EXPECT_TRUE(lottery->isBusy());
+    runSeconds(0.6);
+    EXPECT_FALSE(lottery->isBusy());
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    CSProto::packs refused{};
+    refused.cmd = 916;
+    refused.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 0;
+    inject(refused);
+    EXPECT_FALSE(lottery->isBusy());
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 3);
+}
+
+TEST_F(HallRewardDialogsTest, TheUsedUpBoxFollowsTheVipLevel) {
+    struct Case {
+        int vip;
+        bool ownVip, comHint, upButton;
+        const char* hint;
+    };
+    DataManager::getInstance()->setTotalDrawTimes(4);
+    for (const Case& c : {Case{0, false, true, true, "no VIP"}, Case{3, true, false, true, "4 draws today. more with VIP."},
+                          Case{15, false, false, false, "4 draws today."}}) {
+        SCOPED_TRACE(c.vip);
+        DataManager::getInstance()->setVipLv(c.vip);
+        LotteryUI* lottery = opened(LotteryUI::create());
+        ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+        eng::Node* box = NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "TimesUseUpBox");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(box, "Panel_ownvip")->isVisible(), c.ownVip);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(box, "Panel_comuphint")->isVisible(), c.comHint);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(box, "Button_upvip")->isVisible(), c.upButton);
+        EXPECT_EQ(textOf(box, "Label_hint"), c.hint);
+        ASSERT_TRUE(click(box, "Button_colsebtn"));
+        runFrames(2);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "TimesUseUpBox"), nullptr);
+    }
+}
+
+TEST_F(HallRewardDialogsTest, TheLuckyDrawStampsItsChannelAndStopsTheHallsStampingWhileOpen) {
+    LotteryUI* lottery = opened(LotteryUI::create());
+    EXPECT_EQ(PayManager::getInstance()->getChannelCode(), "007");
+    EXPECT_FALSE(PayManager::getInstance()->getNeedPayChannel());
+    lottery->close();
+    EXPECT_TRUE(PayManager::getInstance()->getNeedPayChannel());
+}
+
+// ---- mail --------------------------------------------------------------------------------------
+
+CSProto::packs mailPage(int page, int pages, std::initializer_list<uint32_t> ids, uint8_t state = 0,
+                        std::initializer_list<std::pair<uint8_t, long long>> attachments = {}) {
+    CSProto::packs p{};
+    p.cmd = 1101;
+    auto& body = p.Body<CSProto::CMD_GET_MAILLISTSC>();
+    body.paging.page = static_cast<int16_t>(page);
+    body.paging.pageCount = static_cast<int16_t>(pages);
+    for (uint32_t id : ids) {
+        auto& mail = body.mails.items[body.mails.count++];
+        mail.mailId = id;
+        mail.state = state;
+        mail.title.Assign("title " + std::to_string(id));
+        mail.text.Assign("hello");
+        mail.sender.Assign("system");
+        mail.sentAt = 1700000000;
+        for (auto [type, amount] : attachments) {
+            auto& a = mail.attachments.items[mail.attachments.count++];
+            a.kind = 5;
+            a.amount = CSProto::PROPERTY{type, amount};
+        }
+    }
+    return p;
+}
+
+TEST_F(HallRewardDialogsTest, TheMailboxPagesOneToThreeThenAsksNoMore) {
+    MailUI* mail = opened(MailUI::create());
+    auto first = sentPackets();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->cmd, 1101);
+    EXPECT_EQ(first[0]->Body<CSProto::CMD_GET_MAILLISTCS>().page, 1);
+    EXPECT_EQ(first[0]->Body<CSProto::CMD_GET_MAILLISTCS>().byte1, 1);
+    inject(mailPage(1, 3, {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(mail->getList()->getItems().size(), 6u);
+    std::vector<int> pages;
+    for (int i = 0; i < 3; ++i) {
+        mail->getList()->jumpToTop();
+        mail->getList()->jumpToBottom();
+        auto sent = sentPackets();
+        if (!sent.empty()) {
+            pages.push_back(sent[0]->Body<CSProto::CMD_GET_MAILLISTCS>().page);
+            inject(mailPage(sent[0]->Body<CSProto::CMD_GET_MAILLISTCS>().page, 3, {uint32_t(10 + i)}));
+        }
+    }
+    EXPECT_EQ(pages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(mail->getList()->getItems().size(), 8u);
+    // Hidden: answers are dropped.
+    mail->UIBase::setVisible(false);
+    inject(mailPage(1, 3, {99}));
+    EXPECT_EQ(mail->getMailById(99), nullptr);
+}
+
+TEST_F(HallRewardDialogsTest, AttachmentAmountsUseTenThousandsOrTheTablesFormat) {
+    MailUI* mail = MailUI::create();
+    ASSERT_NE(mail, nullptr);
+    struct Case {
+        int type;
+        long long amount;
+        const char* shown;
+    };
+    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"}, Case{2, 9000, "9000金币"},
+                          Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
+        EXPECT_EQ(mail->attachmentText(c.type, c.amount), c.shown) << c.amount;
+}
+
+TEST_F(HallRewardDialogsTest, ExpandingAnUnreadMailMarksItReadOnceAndTakingItsAttachmentShowsTheSuccess) {
+    MailUI* mail = opened(MailUI::create());
+    sentPackets();
+    inject(mailPage(1, 1, {41, 42}, MailUI::kHasAttachment, {{2, 25000}}));
+    eng::ui::Widget* row = mail->getMailById(41);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(textOf(row, "Label_amount"), "2.50k coins");
+    ASSERT_TRUE(eng::ui::simulateClick(row));
+    EXPECT_EQ(MailUI::infoOf(row)->status, MailUI::kExpanded);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(row, "Button_getreward")->isVisible());
+    EXPECT_EQ(sentCommands(), (std::vector<int>{1103}));
+    CSProto::packs read{};
+    read.cmd = 1103;
+    read.Body<CSProto::CMD_MAILSTAT_CHANGESC>().mailId = 41;
+    read.Body<CSProto::CMD_MAILSTAT_CHANGESC>().state = MailUI::kHasAttachment | MailUI::kRead;
+    inject(read);
+    ASSERT_TRUE(eng::ui::simulateClick(row));  // collapse
+    ASSERT_TRUE(eng::ui::simulateClick(row));  // expand again: already read
+    EXPECT_TRUE(sentPackets().empty());
+    // Expanding the other collapses this one.
+    ASSERT_TRUE(eng::ui::simulateClick(mail->getMailById(42)));
+    EXPECT_EQ(MailUI::infoOf(row)->status, MailUI::kCollapsed);
+    sentPackets();
+    ASSERT_TRUE(eng::ui::simulateClick(row));
+    ASSERT_TRUE(click(row, "Button_getreward"));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1102);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_GET_MAILATTACHCS>().mailId, 41u);
+    CSProto::packs taken{};
+    taken.cmd = 1102;
+    auto& body = taken.Body<CSProto::CMD_GET_MAILATTACHSC>();
+    body.mailId = 41;
+    body.state = MailUI::kRead | MailUI::kHasAttachment | MailUI::kAttachmentTaken;
+    body.items = 0;  // nothing handed over: no animation
+    inject(taken);
+    eng::Node* success = NodeHelper::GetChildByNameRecursion(mail->getRootWidget(), "Image_success");
+    EXPECT_FALSE(success->isVisible());
+    body.items = 1;
+    inject(taken);
+    EXPECT_TRUE(success->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(row, "Button_getreward")->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(row, "Image_hasgot")->isVisible());
+    runSeconds(3.5);
+    EXPECT_FALSE(success->isVisible());
+    // An unknown id changes nothing.
+    body.mailId = 777;
+    inject(taken);
+}
+
+// ---- login streak ------------------------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, LoginDaysMarkTheCardsBeforeTodayReceived) {
+    ConLoginGiftUI* gift = ConLoginGiftUI::create();
+    ASSERT_NE(gift, nullptr);
+    struct Case {
+        int days;
+        int received;  // cards 0 .. received-1
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{9, 6}}) {
+        gift->setConLoginDays(c.days);
+        for (int t = 0; t < 7; ++t) {
+            eng::Node* card = gift->card(t);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(NodeHelper::GetChildByNameRecursion(card, "Image_received")->isVisible(), t < c.received)
+                << c.days << " days, card " << t;
+            auto* bg = NodeHelper::find<eng::ui::Widget>(card, "Button_bgcur");
+            EXPECT_EQ(bg->isBright(), t >= c.received);
+        }
+    }
+}
+
+TEST_F(HallRewardDialogsTest, TheStreakRewardShowsTheVipBonusAndTheSecondFrameBelowTheTopLevel) {
+    struct Case {
+        int vip;
+        const char* reward;
+        bool frame2;
+        float frame1Y;
+        long long amount;
+    };
+    // Day 3: 3000 coins; VIP 2 adds 10 %.
+    for (const Case& c : {Case{0, "3000", true, 194, 3000}, Case{2, "3300 (+10%)", true, 194, 3300},
+                          Case{15, "6000 (+100%)", false, 146, 6000}}) {
+        DataManager::getInstance()->setVipLv(c.vip);
+        ConLoginGiftUI* gift = ConLoginGiftUI::create();
+        gift->setConLoginDays(3);
+        eng::Node* frame1 = NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame1");
+        EXPECT_EQ(textOf(frame1, "Label_reward"), c.reward);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame2")->isVisible(), c.frame2);
+        EXPECT_FLOAT_EQ(frame1->getPositionY(), c.frame1Y);
+        EXPECT_EQ(gift->getRewardAmount(), c.amount);
+    }
+}
+
+TEST_F(HallRewardDialogsTest, TheStreakClaimWaitsForTheServerAndHandsTodaysCoinToTheHall) {
+    ConLoginGiftUI* gift = ConLoginGiftUI::create();
+    ASSERT_NE(gift, nullptr);
+    gift->setConLoginDays(2);
+    opened(gift);
+    int starts = 0;
+    eng::Node* from = nullptr;
+    long long amount = 0;
+    gift->setStartGainCoinCallback([&] { ++starts; });
+    gift->setGainCoinEndCallback([&](eng::Node* n, long long a) {
+        from = n;
+        amount = a;
+    });
+    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{1610}));
+    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "waiting");
+    EXPECT_EQ(starts, 2);
+    CSProto::packs granted{};
+    granted.cmd = 1610;
+    inject(granted);
+    EXPECT_TRUE(DataManager::getInstance()->isAwardConLoginGift());
+    EXPECT_EQ(gift->getStatus(), ConLoginGiftUI::kClaimed);
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(from, NodeHelper::GetChildByNameRecursion(gift->card(1), "Image_coin"));
+    EXPECT_EQ(amount, 2000);
+    runSeconds(2);
+    EXPECT_FALSE(gift->isVisible());
+}
+
+TEST_F(HallRewardDialogsTest, AStreakClaimWithoutAnAnswerIsFreedAfterTenSeconds) {
+    ConLoginGiftUI* gift = opened(ConLoginGiftUI::create());
+    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    runSeconds(9.9);
+    EXPECT_EQ(gift->getStatus(), ConLoginGiftUI::kWaiting);
+    runSeconds(0.2);
+    EXPECT_EQ(gift->getStatus(), ConLoginGiftUI::kIdle);
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "waiting");
+    // A refusal closes it after 1 s.
+    sentPackets();
+    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    CSProto::packs refused{};
+    refused.cmd = 1610;
+    refused.Body<CSProto::CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC>().result = 3;
+    inject(refused);
+    EXPECT_TRUE(gift->isVisible());
+    runSeconds(1.5);
+    EXPECT_FALSE(gift->isVisible());
+    EXPECT_FALSE(DataManager::getInstance()->isAwardConLoginGift());
+}
+
+// ---- prize panel, limited sale -----------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, ThePrizePanelSendsEachTapAndARefusalClosesWithoutCoins) {
+    HallPrizePanel* panel = opened(HallPrizePanel::create());
+    int ends = 0;
+    GainCoinCallbacks callbacks;
+    callbacks.end = [&](eng::Node*, long long) { ++ends; };
+    callService(ServiceRegistry::get().hall.setGainCoinCallbacks, panel, callbacks);
+    ASSERT_TRUE(click(panel->getRootWidget(), "Button_get"));
+    ASSERT_TRUE(click(panel->getRootWidget(), "Button_get"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{2300, 2300}));
+    CSProto::packs refused{};
+    refused.cmd = 2300;
+    refused.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>().result = 1;
+    inject(refused);
+    runSeconds(1.2);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(ends, 0);
+    // Hidden: a grant is dropped too.
+    refused.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>().result = 0;
+    inject(refused);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(HallRewardDialogsTest, ALimitedSaleOfAnUnknownGoodsOnlyCloses) {
+    DataManager::getInstance()->setLimitedSaleGoodsId(424242);
+    LimitedSaleUI* sale = opened(LimitedSaleUI::create());
+    EXPECT_EQ(sale->getGoods(), nullptr);
+    ASSERT_TRUE(click(sale->getRootWidget(), "Button_pay"));
+    EXPECT_EQ(sale->getParent(), nullptr);
+    EXPECT_TRUE(sentPackets().empty());
+}
+
+// ---- XML text lists ----------------------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, XmlEntriesStartAtTheFirstContentAndMissingSizesAre24) {
+    struct Case {
+        const char* xml;
+        size_t entries;
+    };
+    const char* full =
+        "<root><g><title/><content><name fontSize=\"0\" margonb=\"4\">A</name><value fontSize=\"30\">x</value>"
+        "<value fontSize=\"20\" margonb=\"6\">y</value></content><content><name>B</name></content>"
+        "<note><name>C</name></note></g><g><other/></g></root>";
+    for (const Case& c : {Case{full, 3}, Case{"", 0}, Case{"<root>", 0}, Case{"<root/>", 0}})
+        EXPECT_EQ(XmlTextList::parse(c.xml).size(), c.entries) << c.xml;
+    const auto entries = XmlTextList::parse(full);
+    EXPECT_EQ(entries[0].name.fontSize, 24);
+    EXPECT_EQ(entries[0].name.margin, 4);
+    EXPECT_EQ(entries[0].value.text, "y");
+    EXPECT_EQ(entries[0].value.fontSize, 20);
+    EXPECT_EQ(entries[0].value.margin, 6);
+    EXPECT_EQ(entries[2].name.text, "C");
+}
+
+TEST_F(HallRewardDialogsTest, TheAnnouncementListsItsFileAndReportsItsClosing) {
+    writeFile("res/config/Anouncement.xml",
+              "<root><g><content><name>N</name><value>V</value></content><content><name>M</name></content></g></root>");
+    AnouncementUI* notice = opened(AnouncementUI::create());
+    auto* list = NodeHelper::find<eng::ui::ListView>(notice->getRootWidget(), "ListView_content");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItem(1)->getTag(), 1);
+    EXPECT_NE(list->getItem(1)->getChildByTag(2), nullptr);
+    EXPECT_NE(list->getItem(1)->getChildByTag(3), nullptr);
+    int closes = 0;
+    callService(ServiceRegistry::get().hall.setCloseCallback, notice, [&] { ++closes; });
+    notice->close();
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
