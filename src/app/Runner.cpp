@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "platform/JavaHost.h"
+#include "lobby/HallSubUI.h"
 #include "platform/PluginHost.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool parseSeconds(const char* text, double& out) {
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
            "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
-           "                [--open-game ID] [--buy ID] [--step-seconds S]\n"
+           "                [--open-game ID] [--buy ID] [--hall-dialog PANEL] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -68,6 +69,10 @@ const char* Runner::usage() {
            "                through its room list and plays one hand)\n"
            "  --buy ID        once in the hall, open the shop and buy that goods item through the\n"
            "                scripted plug-in that pays; the payment-success dialog's rows are traced\n"
+           "  --hall-dialog PANEL  once in the hall (and after the purchase), tap the bar button of that\n"
+           "                dialog (e.g. Panel_lottery, Panel_mail), press its claim control, wait out the\n"
+           "                coin effect and close it; repeatable, played in turn. A login-streak gift that\n"
+           "                pops up is claimed\n"
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
            "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
            "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
@@ -143,6 +148,17 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
                 return false;
             }
             options.buyGoods = static_cast<int>(id);
+            ++i;
+        } else if (std::strcmp(arg, "--hall-dialog") == 0) {
+            bool known = false;
+            for (const HallSubUI::Entry& entry : HallSubUI::entries())
+                if (value && std::strncmp(entry.dialog, "Panel_", 6) == 0 && std::strcmp(entry.dialog, value) == 0)
+                    known = true;
+            if (!known) {
+                error = "--hall-dialog needs a dialog of the hall bar (e.g. Panel_lottery)";
+                return false;
+            }
+            options.hallDialogs.emplace_back(value);
             ++i;
         } else if (std::strcmp(arg, "--step-seconds") == 0) {
             if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {

@@ -135,19 +135,19 @@ TEST_F(HallRewardDialogsTest, TheVipTableOfTheHighestLevelNotAboveThePlayersAppl
     struct Case {
         int vip;
         const char* file;
-        long long cell3;
+        long long cell4;
     };
-    for (const Case& c : {Case{0, "config/lottery/LotteryAward_0.csv", 5000}, Case{2, "config/lottery/LotteryAward_0.csv", 5000},
+    for (const Case& c : {Case{0, "config/lottery/LotteryAward_0.csv", 8000}, Case{2, "config/lottery/LotteryAward_0.csv", 8000},
                           Case{3, "config/lottery/LotteryAward_3.csv", 10000}, Case{9, "config/lottery/LotteryAward_3.csv", 10000}}) {
         DataManager::getInstance()->setVipLv(c.vip);
         EXPECT_EQ(LotteryUI::getConfig(), c.file);
         LotteryUI* lottery = LotteryUI::create();
         ASSERT_NE(lottery, nullptr);
-        EXPECT_EQ(lottery->getAwardMap().at(2).at(3), c.cell3);
+        EXPECT_EQ(lottery->getAwardMap().at(2).at(4), c.cell4);
         // A prize the table does not show lands on cell 6.
         EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{2, 12345}), LotteryUI::kFallbackCell);
-        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{9, c.cell3}), LotteryUI::kFallbackCell);
-        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{2, c.cell3}), 3);
+        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{9, c.cell4}), LotteryUI::kFallbackCell);
+        EXPECT_EQ(lottery->convertDrawRetToCode(CSProto::PROPERTY{2, c.cell4}), 4);
     }
 }
 
