@@ -84,10 +84,10 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
-    void startPeers(const char* httpScript) {
+    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/lobby_road.txt", error))
+        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
             << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
@@ -175,7 +175,12 @@ TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     for (const char* option :
          {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("--hall-dialog PANEL"), std::string::npos);
     EXPECT_EQ(runHallcore("--login admin").status, 2);
+    // Only the hall bar's dialogs.
+    EXPECT_EQ(runHallcore("--hall-dialog NoticeUi").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog Button_exit").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
 }
 
@@ -200,6 +205,32 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
                                  "road: played to the end\n"};
     ASSERT_NE(findInOrder(run.out, steps), std::string::npos);
     EXPECT_EQ(run.out.find("ord-0001"), std::string::npos);  // no order data in the trace
+}
+
+TEST_F(HallcoreRoadTest, TheHallsDialogsClaimTheStreakGiftADrawAndAMailAttachment) {
+    startPeers("lobby_http.txt", "hall_road.txt");
+    ProcessRun run = runHallcore(roadArgs("--hall-dialog Panel_lottery --hall-dialog Panel_mail"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"recv 905 CMD_CONLOGIN_GIFTSC\n",
+                                 "road: in the hall\n",
+                                 "send 1610\n",
+                                 "recv 1610 CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC\n",
+                                 "road: pop-up Panel_conloginRoot claimed\n",
+                                 "road: hall shows \xE7\x8E\xA9\xE5\xAE\xB6\xE4\xB8\x80 with 12348678 coins\n",
+                                 "road: bar button of Panel_lottery tapped\n",
+                                 "send 916\n",
+                                 "recv 916 CMD_PLAY_PRIZEDRAWSC\n",
+                                 "road: hall shows 1235.37\xE4\xB8\x87 after Panel_lottery\n",
+                                 "send 1101 CMD_GET_MAILLISTCS\n",
+                                 "recv 1101 CMD_GET_MAILLISTSC\n",
+                                 "send 1102 CMD_GET_MAILATTACHCS\n",
+                                 "recv 1102 CMD_GET_MAILATTACHSC\n",
+                                 "road: hall shows 1237.87\xE4\xB8\x87 after Panel_mail\n",
+                                 "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // The gift is claimed once, and a mail is marked read once.
+    EXPECT_EQ(run.out.find("send 1610\n", run.out.find("send 1610\n") + 1), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 1103", run.out.find("send 1103") + 1), std::string::npos) << run.out;
 }
 
 }  // namespace
