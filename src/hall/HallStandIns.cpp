@@ -3,11 +3,15 @@
 #include "core/DataManager.h"
 #include "core/ServiceRegistry.h"
 #include "hall/ActivityUI.h"
+#include "hall/CashCowUI.h"
+#include "hall/CommentUI.h"
 #include "hall/ConLoginGiftUI.h"
 #include "hall/HallPrizePanel.h"
 #include "hall/LimitedSaleUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
+#include "hall/OnlineGiftUI.h"
+#include "hall/RewardUI.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/HallDialogs.h"
 #include "hall/MallUI.h"
@@ -26,6 +30,11 @@ eng::Node* createHallDialog(const std::string& name) {
     if (name == "NoticeUi") return AnouncementUI::create();
     if (name == "Panel_activity") return ActivityUI::create();
     if (name == "HallPrizePanel") return HallPrizePanel::create();
+    if (name == "Panel_online_gift") return OnlineGiftUI::create();
+    if (name == "Panel_cashcow") return CashCowUI::create();
+    if (name == "Panel_newcashcow") return CashCowNewUI::create();
+    if (name == "Panel_comment") return CommentUI::create();
+    if (name == "Panel_reward") return RewardUI::create();
     return nullptr;
 }
 
