@@ -12,15 +12,19 @@
 #include "core/VipPrivilegeManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "hall/ActivityUI.h"
+#include "hall/CashCowUI.h"
+#include "hall/CommentUI.h"
 #include "hall/ConLoginGiftUI.h"
 #include "hall/HallPrizePanel.h"
 #include "hall/HallStandIns.h"
 #include "hall/LimitedSaleUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
+#include "hall/OnlineGiftUI.h"
 #include "hall/PagedList.h"
 #include "hall/PayManager.h"
 #include "hall/XmlTextList.h"
@@ -531,6 +535,130 @@ TEST_F(HallRewardDialogsTest, TheAnnouncementListsItsFileAndReportsItsClosing) {
     callService(ServiceRegistry::get().hall.setCloseCallback, notice, [&] { ++closes; });
     notice->close();
     EXPECT_EQ(closes, 1);
+}
+
+// ---- money trees, online gift, rating ----------------------------------------------------------
+
+CSProto::packs treeState(uint8_t active, int coins, int capacity, int left = 0) {
+    CSProto::packs p{};
+    p.cmd = 917;
+    auto& body = p.Body<CSProto::CMD_QUERY_MONEYTREESC>();
+    body.treeActive = active;
+    body.level = 2;
+    body.coinsGrown = coins;
+    body.capacity = capacity;
+    body.coinsLeft = left;
+    return p;
+}
+
+TEST_F(HallRewardDialogsTest, TheMoneyTreeFillsToItsPercentAndAHarvestDrainsItThenPaysOut) {
+    struct Case {
+        int coins, capacity;
+        float percent;
+    };
+    for (const Case& c : {Case{50, 200, 25}, Case{50, 0, 0}, Case{300, 200, 100}}) {
+        CashCowUI* tree = opened(CashCowUI::create());
+        EXPECT_EQ(sentCommands(), (std::vector<int>{917}));
+        inject(treeState(1, c.coins, c.capacity));
+        EXPECT_FLOAT_EQ(tree->percent(), c.percent);
+        runSeconds(1.1);
+        auto* bar = NodeHelper::find<eng::ui::LoadingBar>(tree->getRootWidget(), "ProgressBar_coinnum");
+        EXPECT_FLOAT_EQ(bar->getPercent(), c.percent);
+        scene_->removeChild(tree);
+    }
+    CashCowUI* tree = opened(CashCowUI::create());
+    sentPackets();
+    inject(treeState(1, 50, 200));
+    long long paid = 0;
+    tree->setGainCoinEndCallback([&](eng::Node* from, long long coins) {
+        EXPECT_EQ(from->getName(), "Image_cashrow");
+        paid = coins;
+    });
+    ASSERT_TRUE(click(tree->getRootWidget(), "Button_gaincoin"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{918}));
+    CSProto::packs harvest{};
+    harvest.cmd = 918;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = -5;  // signed: stays negative
+    inject(harvest);
+    runSeconds(0.5);
+    EXPECT_EQ(paid, 0);
+    runSeconds(0.7);
+    EXPECT_EQ(paid, -5);
+    EXPECT_FLOAT_EQ(NodeHelper::find<eng::ui::LoadingBar>(tree->getRootWidget(), "ProgressBar_coinnum")->getPercent(), 0);
+    // An inactive tree shows the shop button and pays nothing.
+    inject(treeState(0, 50, 200));
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Button_quickpay")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Button_gaincoin")->isVisible());
+    paid = 0;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = 9;
+    inject(harvest);
+    runSeconds(1.2);
+    EXPECT_EQ(paid, 0);
+}
+
+TEST_F(HallRewardDialogsTest, TheNewMoneyTreeShowsTheCoinsLeftInGroupsOfThree) {
+    writeTexts(std::string(kTexts) + "cashcowui_alert1,\"all taken\"\ncashcowui_alert2,\"left:\"\n");
+    CashCowNewUI* tree = opened(CashCowNewUI::create());
+    inject(treeState(1, 50, 200, 1234567));
+    EXPECT_EQ(textOf(tree->getRootWidget(), "Label_gold"), "1,234,567");
+    EXPECT_EQ(textOf(tree->getRootWidget(), "Label_goldtext"), "left:");
+    inject(treeState(1, 50, 200, 0));
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Label_gold")->isVisible());
+    EXPECT_EQ(textOf(tree->getRootWidget(), "Label_goldtext"), "all taken");
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Button_gaincoin")->isVisible());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Button_quickpay")->isVisible());
+    // Hidden: the state is not taken.
+    tree->UIBase::setVisible(false);
+    inject(treeState(1, 50, 200, 77));
+    EXPECT_EQ(tree->getCoinsLeft(), 0);
+}
+
+TEST_F(HallRewardDialogsTest, AnOnlineGiftDueNowOffersItsClaimAndAVipMultipliesItsCoins) {
+    writeTexts(std::string(kTexts) + "onlinegiftui_countdown_format,\"%02d:%02d\"\n");
+    DataManager* player = DataManager::getInstance();
+    player->setOnlineGiftLeftSec(0);
+    player->setOnlineGiftCoin(1000);
+    player->setOnlineGiftRatio(150);
+    player->setVipLv(2);
+    OnlineGiftUI* gift = opened(OnlineGiftUI::create());
+    eng::Node* vip = NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_vipcoin");
+    EXPECT_EQ(textOf(vip, "AtlasLabel_coin"), "1500");
+    EXPECT_EQ(textOf(vip, "AtlasLabel_fclefttime"), "00:00");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(vip, "Button_vipget")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_freecoin")->isVisible());
+    EXPECT_EQ(PayManager::getInstance()->getChannelCode(), "005");
+    long long paid = 0;
+    gift->setGainCoinEndCallback([&](eng::Node*, long long coins) { paid = coins; });
+    ASSERT_TRUE(click(vip, "Button_vipget"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{902}));
+    CSProto::packs answer{};
+    answer.cmd = 902;
+    answer.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained = 1500;
+    inject(answer);
+    EXPECT_EQ(paid, 1500);
+    eng::RefPtr<OnlineGiftUI> keep(gift);
+    runSeconds(2.5);
+    EXPECT_EQ(gift->getParent(), nullptr);  // removed after its count
+    EXPECT_TRUE(PayManager::getInstance()->getNeedPayChannel());
+}
+
+TEST_F(HallRewardDialogsTest, TheRatingDialogFollowsTheRatingState) {
+    struct Case {
+        int state;
+        bool rate, rateEnabled, claim;
+    };
+    for (const Case& c : {Case{0, true, true, false}, Case{1, false, false, true}, Case{2, true, false, false}}) {
+        DataManager::getInstance()->setRatingState(c.state);
+        CommentUI* comment = opened(CommentUI::create());
+        auto* rate = NodeHelper::find<eng::ui::Widget>(comment->getRootWidget(), "Button_comment");
+        EXPECT_EQ(rate->isVisible(), c.rate) << c.state;
+        EXPECT_EQ(rate->isEnabled(), c.rateEnabled) << c.state;
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(comment->getRootWidget(), "Button_getreward")->isVisible(), c.claim);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(rate, "Label_title1")->isVisible(), c.state == 2);
+    }
+    EXPECT_TRUE(CommentUI::openable("https://store.example/app"));
+    EXPECT_FALSE(CommentUI::openable("javascript:alert(1)"));
+    EXPECT_FALSE(CommentUI::openable("file:///etc/passwd"));
 }
 
 }  // namespace
