@@ -12,6 +12,7 @@
 #include "hall/MailUI.h"
 #include "hall/OnlineGiftUI.h"
 #include "hall/RewardUI.h"
+#include "hall/VipUI.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/HallDialogs.h"
 #include "hall/MallUI.h"
@@ -35,6 +36,7 @@ eng::Node* createHallDialog(const std::string& name) {
     if (name == "Panel_newcashcow") return CashCowNewUI::create();
     if (name == "Panel_comment") return CommentUI::create();
     if (name == "Panel_reward") return RewardUI::create();
+    if (name == "Panel_vip") return VipUI::create();
     return nullptr;
 }
 

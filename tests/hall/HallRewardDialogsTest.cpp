@@ -27,6 +27,7 @@
 #include "hall/OnlineGiftUI.h"
 #include "hall/PagedList.h"
 #include "hall/PayManager.h"
+#include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
@@ -40,7 +41,8 @@ constexpr const char* kTexts =
     "conlogingiftui_vip0_hint,\"be a VIP\"\n"
     "lotteryui_useup_hint,\"%d draws today.\"\nlotteryui_useupc_novip_comhint,\"no VIP\"\n"
     "lotteryui_comvipup_hint,\"pay to be a VIP\"\nlotteryui_useupc_viphint,\" more with VIP.\"\n"
-    "lotteryui_ownvipup_hint,\"VIP%d for %d\"\n";
+    "lotteryui_ownvipup_hint,\"VIP%d for %d\"\n"
+    "vipui_bankcoupon,\"low %d\"\nvipui_banckcoupon100,\"high %d\"\n";
 
 class HallRewardDialogsTest : public linktest::LinkCaptureFixture {
 protected:
@@ -659,6 +661,65 @@ TEST_F(HallRewardDialogsTest, TheRatingDialogFollowsTheRatingState) {
     EXPECT_TRUE(CommentUI::openable("https://store.example/app"));
     EXPECT_FALSE(CommentUI::openable("javascript:alert(1)"));
     EXPECT_FALSE(CommentUI::openable("file:///etc/passwd"));
+}
+
+// ---- VIP ---------------------------------------------------------------------------------------
+
+CSProto::packs attributes(uint32_t obj, std::initializer_list<std::pair<uint8_t, long long>> values) {
+    CSProto::packs p{};
+    p.cmd = 302;
+    auto& body = p.Body<CSProto::CMD_ATT_CHANGESC>();
+    body.objId = obj;
+    for (auto [type, value] : values) body.attributes.items[body.attributes.count++] = CSProto::PROPERTY{type, value};
+    return p;
+}
+
+TEST_F(HallRewardDialogsTest, TheVipBarRunsToItsShareAndAFallRunsItDownThenEmpty) {
+    EXPECT_FLOAT_EQ(VipUI::barTarget(150, 100), 100);
+    EXPECT_FLOAT_EQ(VipUI::barTarget(0, 0), 0);
+    EXPECT_FLOAT_EQ(VipUI::barTarget(5, 0), 100);
+    DataManager* player = DataManager::getInstance();
+    player->setVipLv(6);
+    player->setCurVipExp(80);
+    player->setMaxVipExp(100);
+    VipUI* vip = opened(VipUI::create());
+    auto* bar = NodeHelper::find<eng::ui::LoadingBar>(vip->getRootWidget(), "ProgressBar_vip");
+    runSeconds(1.1);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 80);
+    // The next level's privileges: level 7 uses the other bank text.
+    eng::Node* next = NodeHelper::GetChildByNameRecursion(vip->getRootWidget(), "Panel_vipdesc");
+    EXPECT_EQ(textOf(next, "Label_bankcoupon"), "high 7");
+    // Another player's notice changes nothing; the own one runs the bar down to 10, then empties it.
+    player->setVipLv(7);
+    player->setCurVipExp(10);
+    inject(attributes(9, {{7, 7}}));
+    EXPECT_FLOAT_EQ(vip->getShownPercent(), 80);
+    inject(attributes(7001, {{7, 7}}));
+    EXPECT_FLOAT_EQ(vip->getShownPercent(), 10);
+    runSeconds(0.5);
+    EXPECT_GT(bar->getPercent(), 10);
+    runSeconds(0.6);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 0);
+    EXPECT_EQ(textOf(next, "Label_bankcoupon"), "high 8");
+    // At the top level the panel keeps the top level.
+    inject(attributes(7001, {{7, 15}}));
+    EXPECT_EQ(textOf(next, "AtlasLabel_viplv"), "15");
+    auto* list = NodeHelper::find<eng::ui::ListView>(vip->getRootWidget(), "ListView_viphint");
+    ASSERT_EQ(list->getItems().size(), 16u);
+    EXPECT_EQ(textOf(list->getItem(6), "Label_bankcoupon"), "low 6");
+}
+
+TEST_F(HallRewardDialogsTest, VipFramesFollowTheirButtons) {
+    VipUI* vip = opened(VipUI::create());
+    eng::Node* frames = NodeHelper::GetChildByNameRecursion(vip->getRootWidget(), "Panel_frames");
+    ASSERT_TRUE(click(vip->getRootWidget(), "Button_tab1"));
+    EXPECT_FALSE(frames->getChildByTag(0)->isVisible());
+    EXPECT_TRUE(frames->getChildByTag(1)->isVisible());
+    auto* chosen = NodeHelper::find<eng::ui::Widget>(vip->getRootWidget(), "Button_tab1");
+    EXPECT_FALSE(chosen->isEnabled());
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(chosen, "Image_title")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(chosen, "Image_title1")->isVisible());
+    EXPECT_TRUE(NodeHelper::find<eng::ui::Widget>(vip->getRootWidget(), "Button_tab0")->isEnabled());
 }
 
 }  // namespace
