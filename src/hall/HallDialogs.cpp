@@ -19,27 +19,6 @@ GMUI* GMUI::create(long long playerId, const std::string& name, int vipLevel, co
     return ui;
 }
 
-RankUI* RankUI::create() {
-    return eng::createRef<RankUI>();
-}
-
-bool RankUI::init() {
-    if (!Layer::init()) return false;
-    setName("RankUI");
-    return true;
-}
-
-void RankUI::switchSubPanel(int panel, int page, bool) {
-    m_panel = panel;
-    m_page = page;
-}
-
-void RankUI::close() {
-    auto onClose = m_onClose;
-    removeFromParent();
-    if (onClose) onClose();
-}
-
 ChatRoomScene* ChatRoomScene::getInstance() {
     static ChatRoomScene* instance = [] {
         ChatRoomScene* scene = eng::createRef<ChatRoomScene>();

@@ -1,6 +1,5 @@
-// Stand-ins for the hall services' dialogs that other parts open until the hall's own exist: the
-// moderator console and the rank dialog. Each is a named layer with the operations the other parts
-// call.
+// Stand-in for the moderator console until the hall's own exists: a named layer with the operations
+// the other parts call.
 #pragma once
 
 #include <functional>
@@ -25,21 +24,4 @@ private:
     std::string m_name;
     int m_vipLevel = 0;
     std::string m_text;
-};
-
-class RankUI : public eng::Layer {
-public:
-    static RankUI* create();
-    bool init() override;
-    std::string getDescription() const override { return "RankUI"; }
-    void switchSubPanel(int panel, int page, bool refresh);
-    int getPanel() const { return m_panel; }
-    int getPage() const { return m_page; }
-    void setCloseCallBack(std::function<void()> callback) { m_onClose = std::move(callback); }
-    void close();
-
-private:
-    int m_panel = 0;
-    int m_page = 0;
-    std::function<void()> m_onClose;
 };

@@ -11,6 +11,7 @@
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
 #include "hall/OnlineGiftUI.h"
+#include "hall/RankUI.h"
 #include "hall/RewardUI.h"
 #include "hall/VipUI.h"
 #include "hall/ChatRoomScenes.h"
@@ -37,6 +38,7 @@ eng::Node* createHallDialog(const std::string& name) {
     if (name == "Panel_comment") return CommentUI::create();
     if (name == "Panel_reward") return RewardUI::create();
     if (name == "Panel_vip") return VipUI::create();
+    if (name == "Panel_rank") return RankUI::create();
     return nullptr;
 }
 

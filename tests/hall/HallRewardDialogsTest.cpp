@@ -26,6 +26,7 @@
 #include "hall/MailUI.h"
 #include "hall/OnlineGiftUI.h"
 #include "hall/PagedList.h"
+#include "hall/RankUI.h"
 #include "hall/PayManager.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
@@ -720,6 +721,89 @@ TEST_F(HallRewardDialogsTest, VipFramesFollowTheirButtons) {
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(chosen, "Image_title")->isVisible());
     EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(chosen, "Image_title1")->isVisible());
     EXPECT_TRUE(NodeHelper::find<eng::ui::Widget>(vip->getRootWidget(), "Button_tab0")->isEnabled());
+}
+
+// ---- ranks -------------------------------------------------------------------------------------
+
+CSProto::packs rankPage(uint8_t kind, uint32_t parameter, int page, int pages, std::initializer_list<int> positions) {
+    CSProto::packs p{};
+    p.cmd = 903;
+    auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+    body.listKind = kind;
+    body.subKind = parameter;
+    body.paging.page = static_cast<int16_t>(page);
+    body.paging.pageCount = static_cast<int16_t>(pages);
+    for (int position : positions) {
+        auto& row = body.rows.items[body.rows.count++];
+        row.position = static_cast<int16_t>(position);
+        row.playerId = 100 + position;
+        row.firstValue = 100000;
+        row.secondValue = 100001;
+        row.nickname.Assign("p" + std::to_string(position));
+    }
+    return p;
+}
+
+TEST_F(HallRewardDialogsTest, RanksAskForTheListOfTheVisibleSubTabAndDropStaleAnswers) {
+    writeTexts(std::string(kTexts) + "rankui_coin_unit,\"w\"\nrankui_idformat,\"ID %lld\"\n");
+    EXPECT_EQ(RankUI::amountText(100000), "100000");
+    EXPECT_EQ(RankUI::amountText(100001), "10w");
+    RankUI* rank = opened(RankUI::create());
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_RANK_QUERYPAGECS>().listKind, 5);
+    // The second sub-tab of the first tab: rank type 2 asks (5, 1, 1).
+    ASSERT_TRUE(click(rank->getRootWidget(), "Button_sub2"));
+    runFrames(1);
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& ask = sent[0]->Body<CSProto::CMD_RANK_QUERYPAGECS>();
+    EXPECT_EQ(ask.listKind, 5);
+    EXPECT_EQ(ask.subKind, 1u);
+    EXPECT_EQ(ask.page, 1);
+    EXPECT_EQ(rank->getCurrentRankType(), 2);
+    // The first sub-tab's late answer is dropped; the own one fills the list.
+    inject(rankPage(5, 0, 1, 2, {1, 2}));
+    EXPECT_TRUE(rank->currentList()->getItems().empty());
+    inject(rankPage(5, 1, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_EQ(rank->currentList()->getItems().size(), 8u);
+    eng::Node* fourth = rank->currentList()->getItem(3);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(fourth, "Image_rank1")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(fourth, "Image_rankone")->isVisible());
+    EXPECT_EQ(textOf(fourth, "Label_rank"), "4");
+    EXPECT_EQ(textOf(fourth, "Label_id"), "ID 104");
+    EXPECT_EQ(textOf(fourth, "Label_str1"), "100000");
+    EXPECT_EQ(textOf(fourth, "Label_str2"), "10w");
+    // Page 2, then no more; an answer for a page not asked for is dropped.
+    inject(rankPage(5, 1, 2, 2, {9}));
+    EXPECT_EQ(rank->currentList()->getItems().size(), 8u);
+    rank->currentList()->jumpToTop();
+    rank->currentList()->jumpToBottom();
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_RANK_QUERYPAGECS>().page, 2);
+    inject(rankPage(5, 1, 2, 2, {9}));
+    EXPECT_EQ(rank->currentList()->getItems().size(), 9u);
+    rank->currentList()->jumpToTop();
+    rank->currentList()->jumpToBottom();
+    EXPECT_TRUE(sentPackets().empty());
+}
+
+TEST_F(HallRewardDialogsTest, TheRechargeRewardTabIsFilledOnceFromItsTable) {
+    RankUI* rank = opened(RankUI::create());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(click(rank->getRootWidget(), "Button_title3"));
+        runFrames(1);
+        ASSERT_TRUE(click(rank->getRootWidget(), "Button_title1"));
+        runFrames(1);
+    }
+    ASSERT_TRUE(click(rank->getRootWidget(), "Button_title3"));
+    runFrames(1);
+    ASSERT_NE(rank->currentList(), nullptr);
+    EXPECT_EQ(rank->currentList()->getTag(), 3);
+    EXPECT_EQ(rank->currentList()->getItems().size(), 5u);
+    EXPECT_EQ(textOf(rank->currentList()->getItem(4), "Label_rank"), "10");
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(rank->currentList()->getItem(4), "Image_rank1")->isVisible());
 }
 
 }  // namespace
