@@ -16,6 +16,7 @@
 
 namespace eng {
 class Node;
+class Ref;
 class Scene;
 }  // namespace eng
 
@@ -135,8 +136,8 @@ struct HallServices {
     std::function<bool()> isChinaTelecom;
     // Dialogs (null when they cannot be made).
     std::function<eng::Node*()> createMallUI;
-    std::function<eng::Node*(long long playerId, const std::string& name, int vipLevel,
-                             const std::string& text)>
+    // The moderator console (a menu over every scene; the object is kept by its menu).
+    std::function<eng::Ref*(long long playerId, const std::string& name, int vipLevel, const std::string& text)>
         createGMUI;
     std::function<eng::Node*()> createRankUI;
     // A dialog of the hall's feature bar by its panel name ("Panel_activity", "Panel_mail"...);

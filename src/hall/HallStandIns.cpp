@@ -15,7 +15,7 @@
 #include "hall/RewardUI.h"
 #include "hall/VipUI.h"
 #include "hall/ChatRoomScenes.h"
-#include "hall/HallDialogs.h"
+#include "hall/GMUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
 #include "hall/PaySuccUI.h"
@@ -53,8 +53,9 @@ void registerHallStandIns() {
     hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
     hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
     hall.createMallUI = []() -> eng::Node* { return MallUI::create(); };
-    hall.createGMUI = [](long long id, const std::string& name, int vip,
-                         const std::string& text) -> eng::Node* { return GMUI::create(id, name, vip, text); };
+    hall.createGMUI = [](long long id, const std::string& name, int vip, const std::string& text) -> eng::Ref* {
+        return GMUI::create(id, name, vip, text);
+    };
     hall.createRankUI = []() -> eng::Node* { return RankUI::create(); };
     hall.rankSwitchSubPanel = [](eng::Node* node, int panel, int page, bool refresh) {
         if (auto* rank = dynamic_cast<RankUI*>(node)) rank->switchSubPanel(panel, page, refresh);
