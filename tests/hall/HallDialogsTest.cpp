@@ -1,15 +1,17 @@
-// The points-exchange dialog's send button (both fields needed; the password goes as its uppercase
-// MD5) and its answer, and the task list's pages, claims (state 2 only) and paid tasks.
+// The points-exchange form (both fields needed, the password as its uppercase MD5 and shown as dots,
+// the keyboard followed) and its answer, and the task list's pages, claims (state 2 only) and paid tasks.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "hall/RewardUI.h"
 #include "hall/SXScoreUnion.h"
+#include "core/DeviceManager.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -17,20 +19,28 @@ class PointsExchangeTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
+        eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
         top_ = eng::Node::create();
         top_->onEnter();
         director()->setNotificationNode(top_);
         scene_ = runScene();
-        opener_ = eng::Layer::create();
+        opener_ = eng::createRef<UIBase>();
+        opener_->setSwitchAnimType(UIBase::kNone);
         scene_->addChild(opener_, 100);
+        opener_->open();
         dialog_ = SXScoreUnion::create("partner-7");
         ASSERT_NE(dialog_, nullptr);
-        dialog_->setOpener(opener_);
-        scene_->addChild(dialog_, 100);
+        opener_->addChild(dialog_, 100);
+        dialog_->open();
+        runFrames(2);
+    }
+    void TearDown() override {
+        director()->setNotificationNode(nullptr);
+        LinkCaptureFixture::TearDown();
     }
     eng::Node* top_ = nullptr;
     eng::Scene* scene_ = nullptr;
-    eng::Node* opener_ = nullptr;
+    UIBase* opener_ = nullptr;
     SXScoreUnion* dialog_ = nullptr;
 };
 
@@ -42,18 +52,18 @@ TEST_F(PointsExchangeTest, AnEmptyFieldShowsTheToastAndSendsNothing) {
     for (const Case& c : {Case{"", "secret"}, Case{"zhang", ""}, Case{"", ""}}) {
         ToastUI::resetForTest();
         ToastUI::getInstance();
-        dialog_->getAccountField()->setString(c.account);
+        dialog_->getNameField()->setString(c.account);
         dialog_->getPasswordField()->setString(c.password);
-        dialog_->onSend();
+        ASSERT_TRUE(eng::ui::simulateClick(NodeHelper::find<eng::ui::Widget>(dialog_->getRootWidget(), "Button_confirm")));
         EXPECT_EQ(ToastUI::getInstance()->getShownText(), "fill in both fields");
         EXPECT_TRUE(sentPackets().empty());
     }
 }
 
-TEST_F(PointsExchangeTest, TheSendButtonSendsTheTextTheAccountAndTheUppercaseDigest) {
-    dialog_->getAccountField()->setString("zhang");
+TEST_F(PointsExchangeTest, TheConfirmButtonSendsTheIdTheAccountAndTheUppercaseDigest) {
+    dialog_->getNameField()->setString("zhang");
     dialog_->getPasswordField()->setString("abc");
-    dialog_->onSend();
+    dialog_->onConfirm();
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 1611);
@@ -66,18 +76,39 @@ TEST_F(PointsExchangeTest, TheSendButtonSendsTheTextTheAccountAndTheUppercaseDig
     EXPECT_EQ(ToastUI::getInstance()->getShownText(), "");
 }
 
-TEST_F(PointsExchangeTest, OnlyASuccessfulAnswerClosesTheDialogAndItsOpener) {
+TEST_F(PointsExchangeTest, TypedPasswordsShowAsDotsAndTheFormFollowsTheKeyboard) {
+    eng::ui::TextField* password = dialog_->getPasswordField();
+    dialog_->setPosition(eng::Vec2(320, 480));
+    const float fieldY = password->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    DM::DeviceManager::getInstance()->setIMEHeight(static_cast<int>(fieldY + 100 - 8));
+    ASSERT_TRUE(password->attachWithIME());
+    password->insertText("abc");
+    runSeconds(0.2);
+    EXPECT_FLOAT_EQ(dialog_->getPositionY(), 580);
+    auto* shown = dynamic_cast<RichTextUI*>(NodeHelper::GetChildByNameRecursion(dialog_->getRootWidget(), "cellPwd"));
+    ASSERT_NE(shown, nullptr);
+    std::string visible;
+    for (RichItem* item : shown->getElements())
+        if (auto* text = dynamic_cast<RichItemText*>(item)) visible += text->getText();
+    EXPECT_EQ(visible.find("abc"), std::string::npos);
+    EXPECT_NE(visible.find("\xE2\x97\x8F"), std::string::npos);
+    password->detachWithIME();
+    runSeconds(0.2);
+    EXPECT_FLOAT_EQ(dialog_->getPositionY(), 480);
+    DM::DeviceManager::getInstance()->setIMEHeight(0);
+}
+
+TEST_F(PointsExchangeTest, OnlyASuccessfulAnswerRemovesTheFormAndClosesItsDialog) {
     CSProto::packs answer{};
     answer.cmd = 1611;
     answer.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result = 3;
     inject(answer);
-    EXPECT_EQ(dialog_->getParent(), scene_);
-    EXPECT_EQ(opener_->getParent(), scene_);
+    EXPECT_EQ(dialog_->getParent(), opener_);
     answer.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result = 0;
-    const size_t before = dispatcher()->getObserverCount();
     inject(answer);
-    EXPECT_EQ(scene_->getChildrenCount(), 0u);
-    EXPECT_EQ(dispatcher()->getObserverCount(), before - 1);
+    runFrames(2);
+    EXPECT_EQ(opener_->getChildByName("SXScoreUnion"), nullptr);
+    EXPECT_FALSE(opener_->isVisible());
 }
 
 class TaskDialogTest : public linktest::LinkCaptureFixture {
