@@ -12,6 +12,7 @@
 #include "hall/MailUI.h"
 #include "hall/OnlineGiftUI.h"
 #include "hall/RankUI.h"
+#include "hall/RecommendUI.h"
 #include "hall/RewardUI.h"
 #include "hall/VipUI.h"
 #include "hall/ChatRoomScenes.h"
@@ -39,6 +40,8 @@ eng::Node* createHallDialog(const std::string& name) {
     if (name == "Panel_reward") return RewardUI::create();
     if (name == "Panel_vip") return VipUI::create();
     if (name == "Panel_rank") return RankUI::create();
+    if (name == "Panel_recommend") return RecommendUI::create();
+    if (name == "Panel_download") return DownloadUI::create();
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "hall/ActivityUI.h"
 #include "hall/CashCowUI.h"
 #include "hall/CommentUI.h"
@@ -27,6 +28,7 @@
 #include "hall/OnlineGiftUI.h"
 #include "hall/PagedList.h"
 #include "hall/RankUI.h"
+#include "hall/RecommendUI.h"
 #include "hall/PayManager.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
@@ -804,6 +806,102 @@ TEST_F(HallRewardDialogsTest, TheRechargeRewardTabIsFilledOnceFromItsTable) {
     EXPECT_EQ(rank->currentList()->getItems().size(), 5u);
     EXPECT_EQ(textOf(rank->currentList()->getItem(4), "Label_rank"), "10");
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(rank->currentList()->getItem(4), "Image_rank1")->isVisible());
+}
+
+// ---- referral, download ------------------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, ReferralCodesAreCheckedNumbersAndANonNumberGoesAsZero) {
+    struct Case {
+        const char* typed;
+        bool sent;
+        long long code;
+    };
+    for (const Case& c : {Case{"123", true, 123}, Case{"", true, 0}, Case{"12ab", true, 0}, Case{"abc", true, 0},
+                          Case{"99999999999999999999", false, 0}}) {
+        long long code = -1;
+        EXPECT_EQ(RecommendUI::parseCode(c.typed, code), c.sent) << c.typed;
+        EXPECT_EQ(code, c.code) << c.typed;
+    }
+}
+
+TEST_F(HallRewardDialogsTest, TheReferralPageShowsTheEnteredReferrerAndEachRowsState) {
+    writeTexts(std::string(kTexts) + "recommendui_dl_hint4,\"copied\"\n");
+    RecommendUI* rec = opened(RecommendUI::create());
+    auto first = sentPackets();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->cmd, 926);
+    CSProto::packs p{};
+    p.cmd = 926;
+    auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+    body.paging.page = 1;
+    body.paging.pageCount = 1;
+    body.myReferrer = 4242;
+    body.referrerGiftTaken = 1;
+    const std::pair<int, uint8_t> rows[] = {{0, 0}, {300, 1}, {500, 2}, {700, 200}};
+    for (auto [coins, state] : rows) {
+        auto& r = body.referrals.items[body.referrals.count++];
+        r.coins = coins;
+        r.claimState = state;
+        r.playerId = 10 + coins;
+    }
+    inject(p);
+    auto* field = NodeHelper::find<eng::ui::TextField>(rec->getRootWidget(), "TextField_input");
+    EXPECT_EQ(field->getString(), "4242");
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(rec->getRootWidget(), "Button_getreward")->isVisible());
+    auto* list = NodeHelper::find<eng::ui::ListView>(rec->getRootWidget(), "ListView_item");
+    ASSERT_EQ(list->getItems().size(), 4u);
+    struct Shown {
+        bool coin, claim, finished;
+    };
+    const Shown shown[] = {{false, true, false}, {true, false, true}, {true, true, false}, {true, false, false}};
+    for (size_t i = 0; i < 4; ++i) {
+        eng::Node* row = list->getItem(static_cast<ssize_t>(i));
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Image_coin")->isVisible(), shown[i].coin) << i;
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Button_getcoin")->isVisible(), shown[i].claim) << i;
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Image_finshied")->isVisible(), shown[i].finished) << i;
+    }
+    // A row's claim: its coins fly from its coin image and the row shows taken.
+    long long paid = 0;
+    rec->setOnRewardCallback([&](eng::Node* from, long long coins) {
+        EXPECT_EQ(from->getName(), "Image_coin");
+        paid = coins;
+    });
+    eng::Node* third = list->getItem(2);
+    ASSERT_TRUE(click(third, "Button_getcoin"));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTCS>().playerId, 510);
+    CSProto::packs gift{};
+    gift.cmd = 927;
+    gift.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained = 500;
+    inject(gift);
+    EXPECT_EQ(paid, 500);
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(third, "Image_finshied")->isVisible());
+    // The download page's copy buttons show the toast.
+    ASSERT_TRUE(click(rec->getRootWidget(), "Button_tab2"));
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(rec->getRootWidget(), "Panel_subsdl")->isVisible());
+    ASSERT_TRUE(click(rec->getRootWidget(), "Button_copymsg"));
+    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "copied");
+}
+
+TEST_F(HallRewardDialogsTest, AnOwnReferrerAnswerOfZeroChangesNothing) {
+    RecommendUI* rec = opened(RecommendUI::create());
+    auto* field = NodeHelper::find<eng::ui::TextField>(rec->getRootWidget(), "TextField_input");
+    field->setString("77");
+    ASSERT_TRUE(click(rec->getRootWidget(), "Button_getreward"));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]->cmd, 928);
+    EXPECT_EQ(sent[1]->Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTCS>().referrerId, 77);
+    CSProto::packs answer{};
+    answer.cmd = 928;
+    inject(answer);
+    EXPECT_TRUE(field->isEnabled());
+    answer.Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTSC>().result = 1;
+    inject(answer);
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(rec->getRootWidget(), "Button_getreward")->isVisible());
 }
 
 }  // namespace
