@@ -30,6 +30,7 @@
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
 #include "hall/PayManager.h"
+#include "hall/TaskUI.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
 #include "support/LinkCapture.h"
@@ -902,6 +903,98 @@ TEST_F(HallRewardDialogsTest, AnOwnReferrerAnswerOfZeroChangesNothing) {
     inject(answer);
     EXPECT_FALSE(field->isEnabled());
     EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(rec->getRootWidget(), "Button_getreward")->isVisible());
+}
+
+// ---- task list and leaderboard -----------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, TheTaskListClaimsBrightTasksAndARepeatableOneStartsAgain) {
+    TaskUI* tasks = opened(TaskUI::create());
+    EXPECT_EQ(sentCommands(), (std::vector<int>{500}));
+    CSProto::packs p{};
+    p.cmd = 500;
+    auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+    body.paging.page = 1;
+    body.paging.pageCount = 1;
+    const std::pair<int16_t, uint8_t> rows[] = {{1, 2}, {2, 2}, {3, 1}};
+    for (auto [id, state] : rows) {
+        auto& t = body.tasks.items[body.tasks.count++];
+        t.taskId = id;
+        t.state = state;
+        t.progress = 3;
+        t.needed = 10;
+        t.repeats = id == 1 ? 1 : 0;
+    }
+    inject(p);
+    ASSERT_EQ(tasks->getList()->getItems().size(), 3u);
+    auto* repeatable = dynamic_cast<TaskCell*>(tasks->getList()->getItem(0));
+    auto* once = dynamic_cast<TaskCell*>(tasks->getList()->getItem(1));
+    auto* working = dynamic_cast<TaskCell*>(tasks->getList()->getItem(2));
+    ASSERT_TRUE(repeatable && once && working);
+    EXPECT_EQ(textOf(repeatable, "Label_12"), "3/10");
+    // A claim button that is not bright sends nothing.
+    ASSERT_TRUE(click(working, "Button_award"));
+    EXPECT_TRUE(sentPackets().empty());
+    ASSERT_TRUE(click(repeatable, "Button_award"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{501}));
+    CSProto::packs paid{};
+    paid.cmd = 501;
+    for (int16_t id : {1, 2}) {
+        paid.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = id;
+        inject(paid);
+    }
+    EXPECT_EQ(repeatable->getTask().state, 1);
+    EXPECT_EQ(textOf(repeatable, "Label_12"), "0/10");
+    EXPECT_EQ(once->getTask().state, 3);
+}
+
+CSProto::packs topPage(uint8_t type, int page, int pages, std::initializer_list<int> positions, uint8_t ranked = 0) {
+    CSProto::packs p{};
+    p.cmd = 903;
+    auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+    body.listKind = type;
+    body.paging.page = static_cast<int16_t>(page);
+    body.paging.pageCount = static_cast<int16_t>(pages);
+    body.ownPlace.ranked = ranked;
+    body.ownPlace.position = 42;
+    for (int position : positions) {
+        auto& row = body.rows.items[body.rows.count++];
+        row.position = static_cast<int16_t>(position);
+        row.firstValue = position;
+    }
+    return p;
+}
+
+TEST_F(HallRewardDialogsTest, TheLeaderboardPutsTheOwnPlaceFirstAndDropsOtherTabs) {
+    TopUI* top = opened(TopUI::create());
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_RANK_QUERYPAGECS>().listKind, 1);
+    inject(topPage(1, 1, 2, {1, 2, 3, 4}));
+    ASSERT_EQ(top->getList()->getItems().size(), 5u);
+    auto* own = dynamic_cast<TopCell*>(top->getList()->getItem(0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isOwnRow());
+    EXPECT_EQ(textOf(own, "Label_rank"), ">1\xE4\xB8\x87\xE5\x90\x8D");
+    EXPECT_EQ(own->getTextColor(), eng::Color4B(11, 102, 11, 255));
+    // Backgrounds 0 (own), then 1, 0, 1, 0; gold, silver, bronze, then black.
+    const eng::Color4B colours[] = {{255, 246, 0, 255}, {220, 220, 220, 255}, {220, 143, 0, 255}, {0, 0, 0, 255}};
+    for (int i = 0; i < 5; ++i) {
+        eng::Node* bg = NodeHelper::GetChildByNameRecursion(top->getList()->getItem(i), "Panel_bg");
+        EXPECT_TRUE(bg->getChildByTag(i == 0 ? 0 : i % 2)->isVisible()) << i;
+        if (i > 0) EXPECT_EQ(dynamic_cast<TopCell*>(top->getList()->getItem(i))->getTextColor(), colours[i - 1]) << i;
+    }
+    EXPECT_EQ(textOf(top->getList()->getItem(1), "Label_content"), "VIP 1");
+    // Another tab empties the list and drops the first tab's answers.
+    ASSERT_TRUE(click(top->getRootWidget(), "Button_wealth"));
+    EXPECT_TRUE(top->getList()->getItems().empty());
+    sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_RANK_QUERYPAGECS>().listKind, 3);
+    inject(topPage(1, 1, 2, {1}));
+    EXPECT_TRUE(top->getList()->getItems().empty());
+    inject(topPage(3, 1, 1, {1}, 1));
+    ASSERT_EQ(top->getList()->getItems().size(), 2u);
+    EXPECT_EQ(textOf(top->getList()->getItem(0), "Label_rank"), "42");
 }
 
 }  // namespace
