@@ -17,13 +17,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
-#include "engine/ui/ListView.h"
 #include "hall/ConLoginGiftUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
@@ -294,8 +294,9 @@ void RoadPlayer::afterHall() {
 
 bool RoadPlayer::claimStreakGift() {
     HallScene* hall = HallScene::GetCurInstance();
-    auto* gift = hall ? dynamic_cast<ConLoginGiftUI*>(NodeHelper::GetChildByNameRecursion(hall, "Panel_conloginRoot"))
-                      : nullptr;
+    auto* gift =
+        hall ? dynamic_cast<ConLoginGiftUI*>(NodeHelper::GetChildByNameRecursion(hall, "Panel_conloginRoot"))
+             : nullptr;
     if (!gift || !gift->isVisible()) {
         // Gone: its coins are counted once the hall lets its label go.
         return hall && m_streakClaimed && hall->isCoinHeld(HallScene::kConLoginHold);
@@ -334,18 +335,20 @@ bool RoadPlayer::playHallDialog() {
             return false;
         }
         case 1: {  // the claim control, once the dialog is up and has its first answers
-            if (!dialog || !dialog->isVisible() || dialog->isOpening() || m_dialogFrames < kSettleFrames) return false;
+            if (!dialog || !dialog->isVisible() || dialog->isOpening() || m_dialogFrames < kSettleFrames)
+                return false;
             eng::Node* root = dialog->getRootWidget();
             eng::ui::Widget* claim = nullptr;
             if (auto* mail = dynamic_cast<MailUI*>(dialog)) {
                 eng::ui::ListView* list = mail->getList();
                 if (!list || list->getItems().empty()) return false;
                 eng::ui::Widget* row = list->getItems().front();
-                if (MailUI::infoOf(row) && MailUI::infoOf(row)->status != MailUI::kExpanded) eng::ui::simulateClick(row);
+                if (MailUI::infoOf(row) && MailUI::infoOf(row)->status != MailUI::kExpanded)
+                    eng::ui::simulateClick(row);
                 claim = NodeHelper::find<eng::ui::Widget>(row, "Button_getreward");
             } else {
-                for (const char* name : {"Button_start", "Button_getreward", "Button_gaincoin", "Button_reward", "Button_get",
-                                         "Button_fcget", "Button_vipget"}) {
+                for (const char* name : {"Button_start", "Button_getreward", "Button_gaincoin",
+                                         "Button_reward", "Button_get", "Button_fcget", "Button_vipget"}) {
                     claim = NodeHelper::find<eng::ui::Widget>(root, name);
                     if (claim && NodeHelper::IsShow(claim)) break;
                     claim = nullptr;

@@ -15,8 +15,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
-#include "platform/JavaHost.h"
 #include "lobby/HallSubUI.h"
+#include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 
 namespace {
@@ -152,7 +152,8 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
         } else if (std::strcmp(arg, "--hall-dialog") == 0) {
             bool known = false;
             for (const HallSubUI::Entry& entry : HallSubUI::entries())
-                if (value && std::strncmp(entry.dialog, "Panel_", 6) == 0 && std::strcmp(entry.dialog, value) == 0)
+                if (value && std::strncmp(entry.dialog, "Panel_", 6) == 0 &&
+                    std::strcmp(entry.dialog, value) == 0)
                     known = true;
             if (!known) {
                 error = "--hall-dialog needs a dialog of the hall bar (e.g. Panel_lottery)";

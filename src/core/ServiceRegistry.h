@@ -137,7 +137,8 @@ struct HallServices {
     // Dialogs (null when they cannot be made).
     std::function<eng::Node*()> createMallUI;
     // The moderator console (a menu over every scene; the object is kept by its menu).
-    std::function<eng::Ref*(long long playerId, const std::string& name, int vipLevel, const std::string& text)>
+    std::function<eng::Ref*(long long playerId, const std::string& name, int vipLevel,
+                            const std::string& text)>
         createGMUI;
     std::function<eng::Node*()> createRankUI;
     // A dialog of the hall's feature bar by its panel name ("Panel_activity", "Panel_mail"...);

@@ -20,7 +20,8 @@ AnouncementUI* AnouncementUI::create() {
 }
 
 bool AnouncementUI::init() {
-    if (!initList("publish/AnnouncementUi_1_new.csb", "config/Anouncement", "config/Anouncement_buyu")) return false;
+    if (!initList("publish/AnnouncementUi_1_new.csb", "config/Anouncement", "config/Anouncement_buyu"))
+        return false;
     setSwitchAnimType(kNone);
     return true;
 }

@@ -62,7 +62,8 @@ bool MoneyTreeDialog::initTree(const char* layout, const char* hintKey) {
             }
             // Sign-extended: a negative harvest stays negative.
             const long long coins = static_cast<long long>(harvest.coinsGathered);
-            processProgressBar(calProgressBarParam(kDrain), [this, coins] { runEnd(node("Image_cashrow"), coins); });
+            processProgressBar(calProgressBarParam(kDrain),
+                               [this, coins] { runEnd(node("Image_cashrow"), coins); });
         },
         true);
     initHintInfo(hintKey);
@@ -131,7 +132,7 @@ void MoneyTreeDialog::updateCashCowUpInfo() {
             NodeHelper::getInstance()->quickCreateText(
                 hint, eng::Vec2(0, 0),
                 text(DataManager::getInstance()->getTodayExchargeNum() != 0 ? "cashcowui_charge_uphint"
-                                                                             : "cashcowui_fcharge_uphint"),
+                                                                            : "cashcowui_fcharge_uphint"),
                 eng::Color3B(255, 255, 255), 26, tag, 0);
         }
     } else {

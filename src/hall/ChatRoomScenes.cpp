@@ -83,7 +83,8 @@ bool ChatRecordScene::initScene(const char* clearKey) {
                 });
         }))
         addChild(clear, 10);
-    if (eng::Node* buttons = m_root ? NodeHelper::GetChildByNameRecursion(m_root, "Panel_buttons") : nullptr) {
+    if (eng::Node* buttons =
+            m_root ? NodeHelper::GetChildByNameRecursion(m_root, "Panel_buttons") : nullptr) {
         bool first = true;
         for (eng::Node* child : buttons->getChildren()) {
             auto* tab = dynamic_cast<eng::ui::Widget*>(child);
@@ -102,7 +103,9 @@ bool ChatRecordScene::initScene(const char* clearKey) {
 }
 
 void ChatRecordScene::observeChat() {
-    m_onChat = [this](const KConnectProto::packs&, const CSProto::packs& p) { onChat(p.Body<CSProto::CMD_CHATSC>()); };
+    m_onChat = [this](const KConnectProto::packs&, const CSProto::packs& p) {
+        onChat(p.Body<CSProto::CMD_CHATSC>());
+    };
     MsgDispatcher::getInstance()->addObserver(this, &m_onChat, kProcCommand, kChat);
 }
 
@@ -122,7 +125,8 @@ void ChatRecordScene::switchPanel(int tag) {
     if (eng::Node* buttons = NodeHelper::GetChildByNameRecursion(m_root, "Panel_buttons"))
         for (eng::Node* child : buttons->getChildren())
             if (auto* text = dynamic_cast<eng::ui::Text*>(child))
-                text->setTextColor(child->getTag() == tag ? eng::Color4B(166, 166, 166, 255) : eng::Color4B(255, 255, 255, 255));
+                text->setTextColor(child->getTag() == tag ? eng::Color4B(166, 166, 166, 255)
+                                                          : eng::Color4B(255, 255, 255, 255));
 }
 
 void ChatRecordScene::onChat(const CSProto::CMD_CHATSC& chat) {
@@ -153,7 +157,8 @@ void ChatRecordScene::onChat(const CSProto::CMD_CHATSC& chat) {
 
 std::string ChatRecordScene::watchedWordIn(const ChatHelper::sChatInfo& line) const {
     for (const std::string& word : m_words)
-        if (line.text.find(word) != std::string::npos || line.name.find(word) != std::string::npos) return word;
+        if (line.text.find(word) != std::string::npos || line.name.find(word) != std::string::npos)
+            return word;
     return "";
 }
 
@@ -207,8 +212,9 @@ void ChatRoomScene::addChatMsg(int tag, const ChatHelper::sChatInfo& line) {
     if (!follow) return;
     const float seconds = std::max(0.02f, std::fabs(inner->getPositionY()) * 0.0001f);
     inner->stopActionByTag(kFollowTag);
-    eng::Action* move = eng::Sequence::create(eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
-                                              eng::CallFuncN::create([](eng::Node* n) { n->setPosition(eng::Vec2(0, 0)); }));
+    eng::Action* move =
+        eng::Sequence::create(eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
+                              eng::CallFuncN::create([](eng::Node* n) { n->setPosition(eng::Vec2(0, 0)); }));
     move->setTag(kFollowTag);
     inner->runAction(move);
 }
@@ -237,7 +243,8 @@ namespace {
 // A page's table delegate: a pull past either end, then a return to the newest line, reloads.
 class ChatTableDelegate : public eng::ui::TableViewDelegate {
 public:
-    ChatTableDelegate(eng::ui::TableView* t, NewChatRoomScene::Datasource* s) : table(t), source(s), stamp(nowSeconds()) {}
+    ChatTableDelegate(eng::ui::TableView* t, NewChatRoomScene::Datasource* s)
+        : table(t), source(s), stamp(nowSeconds()) {}
     void scrollViewDidScroll(eng::ui::ScrollView*) override {
         if (nowSeconds() - stamp < 3) return;
         const float viewH = table->getViewSize().height;
@@ -333,10 +340,11 @@ void NewChatRoomScene::initChatMsg() {
         if (eng::ui::Text* update = caption(textOf("chatroom_update"), eng::Vec2(0, 1), eng::Vec2(0, h),
                                             [source] { source->updateChatInfo(true); }))
             holder->addChild(update, 10);
-        if (eng::ui::Text* clear = caption(textOf("chatroom_clear"), eng::Vec2(1, 1), eng::Vec2(w, h), [source] {
-                source->clearShown();
-                source->reload(true);
-            }))
+        if (eng::ui::Text* clear =
+                caption(textOf("chatroom_clear"), eng::Vec2(1, 1), eng::Vec2(w, h), [source] {
+                    source->clearShown();
+                    source->reload(true);
+                }))
             holder->addChild(clear, 10);
         addChild(owner);
     }

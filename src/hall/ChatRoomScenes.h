@@ -80,11 +80,14 @@ public:
     // newest line (or asks), each row's measured size.
     class Datasource : public eng::ui::TableViewDataSource {
     public:
-        Datasource(std::deque<ChatHelper::sChatInfo>& pending, float width) : m_pending(pending), m_width(width) {}
+        Datasource(std::deque<ChatHelper::sChatInfo>& pending, float width)
+            : m_pending(pending), m_width(width) {}
         eng::Size tableCellSizeForIndex(eng::ui::TableView* table, ssize_t idx) override;
         eng::Size cellSizeForTable(eng::ui::TableView*) override { return eng::Size(m_width, 100); }
         eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table, ssize_t idx) override;
-        ssize_t numberOfCellsInTableView(eng::ui::TableView*) override { return static_cast<ssize_t>(m_shown.size()); }
+        ssize_t numberOfCellsInTableView(eng::ui::TableView*) override {
+            return static_cast<ssize_t>(m_shown.size());
+        }
         void updateChatInfo(bool force);
         void reload(bool force);
         // Drops the oldest lines over pending and shown beyond the page limit.

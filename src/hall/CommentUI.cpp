@@ -35,12 +35,13 @@ void CommentUI::initComInfo() {
     const eng::Color3B white(255, 255, 255);
     int tag = 0;
     if (eng::Node* hint = childOf(frame, "Panel_hint")) {
-        RichTextUI* t = NodeHelper::getInstance()->quickCreateText(hint, eng::Vec2(0, 1), text("commentui_hint"), white,
-                                                                   24, tag, 0);
+        RichTextUI* t = NodeHelper::getInstance()->quickCreateText(hint, eng::Vec2(0, 1),
+                                                                   text("commentui_hint"), white, 24, tag, 0);
         if (t) t->setPositionY(hint->getContentSize().height);
     }
     if (eng::Node* hint = childOf(frame, "Panel_hint1"))
-        NodeHelper::getInstance()->quickCreateText(hint, eng::Vec2(0, 0), text("commentui_hint1"), white, 24, tag, 0);
+        NodeHelper::getInstance()->quickCreateText(hint, eng::Vec2(0, 0), text("commentui_hint1"), white, 24,
+                                                   tag, 0);
 }
 
 bool CommentUI::openable(const std::string& url) {

@@ -46,7 +46,8 @@ void ConLoginGiftUI::loadCfg() {
     if (!m_days.empty()) return;
     for (const CsvTable::Row& row : CsvTable::read("config/LoginReward.csv")) {
         // Day lines only: a number first and the coins after it.
-        if (row.size() < 2 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0]))) continue;
+        if (row.size() < 2 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0])))
+            continue;
         m_days[std::atoi(row[0].c_str())] = Cfg{row[0], row[1]};
     }
 }
@@ -66,7 +67,8 @@ void ConLoginGiftUI::initUI() {
 
 float ConLoginGiftUI::rate(int level) {
     if (level <= 0) return 0.f;
-    const VipPrivilegeManager::VipPrivilege* privilege = VipPrivilegeManager::getInstance()->getVipPrivilegeInfo(level);
+    const VipPrivilegeManager::VipPrivilege* privilege =
+        VipPrivilegeManager::getInstance()->getVipPrivilegeInfo(level);
     return privilege ? privilege->loginBonus : 0.f;
 }
 
@@ -90,7 +92,9 @@ void ConLoginGiftUI::initButton() {
     onRelease(node("Button_vipup"), [this] { offerPurchase(); });
     observe(
         kClaimAnswer,
-        [this](const CSProto::packs& p) { onAnswer(p.Body<CSProto::CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC>().result); },
+        [this](const CSProto::packs& p) {
+            onAnswer(p.Body<CSProto::CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC>().result);
+        },
         true);
     observe(
         302,
@@ -156,7 +160,8 @@ void ConLoginGiftUI::initBottom() {
         show(node("Button_vipup"), true);
         setText(childOf(frame1, "Label_reward"), rewardText(v));
         setText(node("Label_additionhint"),
-                formatText(60, "conlogingiftui_vip_hint", v + 1, std::max(player->getMaxVipExp() - player->getCurVipExp(), 0)));
+                formatText(60, "conlogingiftui_vip_hint", v + 1,
+                           std::max(player->getMaxVipExp() - player->getCurVipExp(), 0)));
     } else {
         show(node("Button_getvip"), true);
         show(node("Button_vipup"), false);

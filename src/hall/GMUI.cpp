@@ -18,7 +18,8 @@
 
 namespace {
 const int kDays[] = {1, 2, 3, 4, 5, 15, 30, 90};
-const char* const kDayKeys[] = {"gm_1day", "gm_2day", "gm_3day", "gm_4day", "gm_5day", "gm_15day", "gm_30day", "gm_90day"};
+const char* const kDayKeys[] = {"gm_1day", "gm_2day",  "gm_3day",  "gm_4day",
+                                "gm_5day", "gm_15day", "gm_30day", "gm_90day"};
 enum Background { kGray = 0, kBlack = 1 };
 
 std::string textOf(const char* key) {
@@ -27,7 +28,8 @@ std::string textOf(const char* key) {
 }
 
 // A format of the text table with the console's five arguments, when it takes exactly them.
-std::string fiveArgs(const char* key, const std::string& name, const std::string& text, long long id, int vip) {
+std::string fiveArgs(const char* key, const std::string& name, const std::string& text, long long id,
+                     int vip) {
     const std::string fmt = textOf(key);
     if (!StringHelper::FormatTakes(fmt.c_str(), {FormatArg::String, FormatArg::String, FormatArg::Int64,
                                                  FormatArg::Int, FormatArg::String}))
@@ -62,7 +64,8 @@ std::string GMUI::commandFor(int action) const {
     std::string line = m_text;
     StringHelper::Replace(line, "#", "\xEF\xBC\x83");
     const std::string id = std::to_string(m_senderId);
-    if (action >= 1 && action <= 8) return "banacc#" + id + "#" + std::to_string(kDays[action - 1]) + "#chatcontent_" + line;
+    if (action >= 1 && action <= 8)
+        return "banacc#" + id + "#" + std::to_string(kDays[action - 1]) + "#chatcontent_" + line;
     if (action == 0) return "banacc#" + id + "#-1#chatcontent_" + line;
     if (action == 9) return "unbanacc#" + id + "#chatcontent_" + line;
     if (action >= 10 && action <= 17)
@@ -83,7 +86,8 @@ void GMUI::open() {
     menu->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     menu->setLineLimit(1000);
     int tag = 0;
-    const eng::Color3B red(255, 0, 0), yellow(255, 255, 0), orange(255, 165, 0), green(0, 255, 0), white(255, 255, 255);
+    const eng::Color3B red(255, 0, 0), yellow(255, 255, 0), orange(255, 165, 0), green(0, 255, 0),
+        white(255, 255, 255);
     auto link = [&](const char* heading, const char* key, eng::Color3B color, int action) {
         const std::string label = textOf(key);
         LinkLable* button = LinkLable::create(label, "", 46, eng::Size(0, 0), eng::TextHAlignment::LEFT,
@@ -93,7 +97,8 @@ void GMUI::open() {
         button->enableLinkLine(eng::Color4B(color.r, color.g, color.b, 255), 2);
         const std::string actionName = (heading ? textOf(heading) : std::string()) + label;
         eng::RefPtr<GMUI> self(this);
-        button->setClickCallback([self, action, actionName](LinkLable*) { self->onLink(action, actionName); });
+        button->setClickCallback(
+            [self, action, actionName](LinkLable*) { self->onLink(action, actionName); });
         menu->insertElement(RichItemCustom::create(++tag, color, 255, button));
         menu->insertElement(RichItemText::create(++tag, white, 255, "  ", "", 40));
     };

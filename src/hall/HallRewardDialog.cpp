@@ -69,7 +69,8 @@ bool HallRewardDialog::ownAttribute(const CSProto::packs& packet, int type, long
     if (packet.cmd != kAttributeChange) return false;
     const auto& change = packet.Body<CSProto::CMD_ATT_CHANGESC>();
     if (change.objId != static_cast<uint32_t>(DataManager::getInstance()->getObjId())) return false;
-    const unsigned count = std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
+    const unsigned count =
+        std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
     bool found = false;
     const long long v =
         ProtoHelper::GetPropValue(change.attributes.items, static_cast<int>(count), type, found);
@@ -85,8 +86,9 @@ bool HallRewardDialog::initDialog(const char* layoutFile) {
 
 void HallRewardDialog::observe(int gameCmd, std::function<void(const CSProto::packs&)> handler,
                                bool visibleOnly) {
-    auto callback = std::make_unique<MsgDispatcher::Callback>(
-        [this, handler = std::move(handler), visibleOnly](const KConnectProto::packs&, const CSProto::packs& p) {
+    auto callback =
+        std::make_unique<MsgDispatcher::Callback>([this, handler = std::move(handler), visibleOnly](
+                                                      const KConnectProto::packs&, const CSProto::packs& p) {
             if (visibleOnly && !isVisible()) return;
             handler(p);
         });
@@ -104,7 +106,8 @@ void HallRewardDialog::runEnd(eng::Node* from, long long amount) const {
 
 void HallRewardDialog::after(float seconds, std::function<void()> fn, int tag) {
     if (tag >= 0) stopActionByTag(tag);
-    eng::Action* action = eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn)));
+    eng::Action* action =
+        eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn)));
     if (tag >= 0) action->setTag(tag);
     runAction(action);
 }

@@ -57,7 +57,9 @@ public:
     }
 
     // A wire text up to its first NUL.
-    static std::string wireText(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+    static std::string wireText(std::string_view text) {
+        return std::string(text.substr(0, text.find('\0')));
+    }
 
     // The node of that name below the layout root (null when missing).
     eng::Node* node(const std::string& name) const;

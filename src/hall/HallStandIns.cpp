@@ -4,22 +4,22 @@
 #include "core/ServiceRegistry.h"
 #include "hall/ActivityUI.h"
 #include "hall/CashCowUI.h"
+#include "hall/ChatRoomScenes.h"
 #include "hall/CommentUI.h"
 #include "hall/ConLoginGiftUI.h"
+#include "hall/GMUI.h"
 #include "hall/HallPrizePanel.h"
 #include "hall/LimitedSaleUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
+#include "hall/MallUI.h"
 #include "hall/OnlineGiftUI.h"
+#include "hall/PayManager.h"
+#include "hall/PaySuccUI.h"
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
 #include "hall/RewardUI.h"
 #include "hall/VipUI.h"
-#include "hall/ChatRoomScenes.h"
-#include "hall/GMUI.h"
-#include "hall/MallUI.h"
-#include "hall/PayManager.h"
-#include "hall/PaySuccUI.h"
 
 eng::Node* createHallDialog(const std::string& name) {
     if (name == "Panel_lottery") return LotteryUI::create();
@@ -56,9 +56,8 @@ void registerHallStandIns() {
     hall.isChinaUnicom = [] { return PayManager::getInstance()->isChinaUnicom(); };
     hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
     hall.createMallUI = []() -> eng::Node* { return MallUI::create(); };
-    hall.createGMUI = [](long long id, const std::string& name, int vip, const std::string& text) -> eng::Ref* {
-        return GMUI::create(id, name, vip, text);
-    };
+    hall.createGMUI = [](long long id, const std::string& name, int vip,
+                         const std::string& text) -> eng::Ref* { return GMUI::create(id, name, vip, text); };
     hall.createRankUI = []() -> eng::Node* { return RankUI::create(); };
     hall.rankSwitchSubPanel = [](eng::Node* node, int panel, int page, bool refresh) {
         if (auto* rank = dynamic_cast<RankUI*>(node)) rank->switchSubPanel(panel, page, refresh);

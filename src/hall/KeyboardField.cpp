@@ -11,7 +11,8 @@ KeyboardField::KeyboardField(eng::Node* form, std::function<void(eng::ui::TextFi
     : m_form(form), m_onHeightChange(std::move(onHeightChange)) {}
 
 KeyboardField::~KeyboardField() {
-    if (m_imeListener != eng::kNoListener) eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
+    if (m_imeListener != eng::kNoListener)
+        eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
 void KeyboardField::attached(eng::ui::TextField* field) {
@@ -55,7 +56,8 @@ void KeyboardField::moveBack() {
     if (!m_form) return;
     m_form->stopActionByTag(kMoveActionTag);
     const eng::Vec2 target(m_form->getPositionX(), m_restingY);
-    eng::Action* move = eng::MoveTo::create(std::fabs(m_form->getPositionY() - m_restingY) * kSecondsPerPoint, target);
+    eng::Action* move =
+        eng::MoveTo::create(std::fabs(m_form->getPositionY() - m_restingY) * kSecondsPerPoint, target);
     move->setTag(kMoveActionTag);
     m_form->runAction(move);
 }

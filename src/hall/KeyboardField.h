@@ -25,7 +25,8 @@ public:
 
     // The form moved; onHeightChange (optional) also runs on each height change while a field is
     // attached (e.g. to lay the shown text out again).
-    explicit KeyboardField(eng::Node* form, std::function<void(eng::ui::TextField*)> onHeightChange = nullptr);
+    explicit KeyboardField(eng::Node* form,
+                           std::function<void(eng::ui::TextField*)> onHeightChange = nullptr);
     ~KeyboardField();
     KeyboardField(const KeyboardField&) = delete;
     KeyboardField& operator=(const KeyboardField&) = delete;

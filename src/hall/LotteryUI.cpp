@@ -180,8 +180,8 @@ void LotteryUI::initHisLotteryInfo() {
     if (!strip || !def) return;
     strip->removeAllChildren();
     const auto& history = DataManager::getInstance()->getAstDrawHis();
-    const int count = std::min<int>(DataManager::getInstance()->getAstDrawHis_arraylen(),
-                                    static_cast<int>(history.size()));
+    const int count =
+        std::min<int>(DataManager::getInstance()->getAstDrawHis_arraylen(), static_cast<int>(history.size()));
     for (int i = 1; i <= count; ++i) {
         eng::ui::Widget* cell = def->clone();
         if (!cell) continue;
@@ -200,7 +200,8 @@ void LotteryUI::initHisLotteryInfo() {
 
 void LotteryUI::getLotteryReult() {
     observe(
-        kDraw, [this](const CSProto::packs& p) { onDrawAnswer(p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>()); }, false);
+        kDraw, [this](const CSProto::packs& p) { onDrawAnswer(p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>()); },
+        false);
     observe(
         kInfo,
         [this](const CSProto::packs& p) {
@@ -327,8 +328,8 @@ void LotteryUI::lotteryStart(const CSProto::PROPERTY& prize) {
             } else {
                 light->runAction(eng::Sequence::create(
                     eng::DelayTime::create(t), eng::Show::create(),
-                    eng::Repeat::create(eng::Sequence::create(eng::FadeOut::create(0.2f), eng::FadeIn::create(0.2f)),
-                                        4),
+                    eng::Repeat::create(
+                        eng::Sequence::create(eng::FadeOut::create(0.2f), eng::FadeIn::create(0.2f)), 4),
                     eng::CallFunc::create([this, target] { onLanded(target); })));
             }
         } else if (i == total - 1) {
@@ -358,18 +359,17 @@ void LotteryUI::lotteryHisUpdate(int code, int type) {
         cell->setVisible(true);
         cell->setPosition(eng::Vec2(-m_cellSize.width, 0));
         // Every cell moves one place right, the new one into the first place.
-        for (eng::Node* child : std::vector<eng::Node*>(strip->getChildren().begin(), strip->getChildren().end())) {
-            child->runAction(eng::Sequence::create(eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
-                                                   eng::CallFuncN::create([](eng::Node* moved) {
-                                                       moved->setTag(moved->getTag() + 1);
-                                                   })));
+        for (eng::Node* child :
+             std::vector<eng::Node*>(strip->getChildren().begin(), strip->getChildren().end())) {
+            child->runAction(eng::Sequence::create(
+                eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
+                eng::CallFuncN::create([](eng::Node* moved) { moved->setTag(moved->getTag() + 1); })));
         }
         cell->setTag(0);
         strip->addChild(cell);
-        cell->runAction(eng::Sequence::create(eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
-                                              eng::CallFuncN::create([](eng::Node* moved) {
-                                                  moved->setTag(moved->getTag() + 1);
-                                              })));
+        cell->runAction(eng::Sequence::create(
+            eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
+            eng::CallFuncN::create([](eng::Node* moved) { moved->setTag(moved->getTag() + 1); })));
         m_newHistoryCell = cell;
     }
     eng::Node* awards = node("Panel_award");
@@ -434,8 +434,8 @@ void LotteryUI::initTimesUseUpBox() {
     if (vip == 0) {
         hint = text("lotteryui_useupc_novip_comhint");
         if (eng::Node* panel = childOf(box, "Panel_comuphint"))
-            NodeHelper::getInstance()->quickCreateText(panel, eng::Vec2(0, 0), text("lotteryui_comvipup_hint"), white,
-                                                       26, tag, 0);
+            NodeHelper::getInstance()->quickCreateText(panel, eng::Vec2(0, 0),
+                                                       text("lotteryui_comvipup_hint"), white, 26, tag, 0);
     } else if (vip >= top || vip < 0) {
         show(childOf(box, "Image_line"), false);
         show(childOf(box, "Button_upvip"), false);
@@ -444,8 +444,8 @@ void LotteryUI::initTimesUseUpBox() {
         hint += text("lotteryui_useupc_viphint");
         if (eng::Node* panel = childOf(box, "Panel_ownvip"))
             NodeHelper::getInstance()->quickCreateText(
-                panel, eng::Vec2(0, 0), formatText(64, "lotteryui_ownvipup_hint", std::min(top, vip + 1), need), white,
-                26, tag, 0);
+                panel, eng::Vec2(0, 0),
+                formatText(64, "lotteryui_ownvipup_hint", std::min(top, vip + 1), need), white, 26, tag, 0);
     }
     setText(childOf(box, "Label_hint"), hint);
     onRelease(childOf(box, "Button_colsebtn"), [this] { closeTimesUseUpBox(); });

@@ -67,9 +67,11 @@ void MailUI::initUI() {
     observe(
         kList, [this](const CSProto::packs& p) { onMailList(p.Body<CSProto::CMD_GET_MAILLISTSC>()); }, true);
     observe(
-        kStateChange, [this](const CSProto::packs& p) { onState(p.Body<CSProto::CMD_MAILSTAT_CHANGESC>()); }, true);
+        kStateChange, [this](const CSProto::packs& p) { onState(p.Body<CSProto::CMD_MAILSTAT_CHANGESC>()); },
+        true);
     observe(
-        kAttach, [this](const CSProto::packs& p) { onAttachment(p.Body<CSProto::CMD_GET_MAILATTACHSC>()); }, true);
+        kAttach, [this](const CSProto::packs& p) { onAttachment(p.Body<CSProto::CMD_GET_MAILATTACHSC>()); },
+        true);
     if (eng::Node* bg = node("Image_successbg")) bg->setLocalZOrder(-1);
 }
 
@@ -141,11 +143,12 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
     // The text, grown downwards when it is taller than its panel.
     if (eng::Node* content = childOf(row, "Panel_content")) {
         const float width =
-            content->getContentSize().width - static_cast<float>(GameConfig::getInstance()->getIntValue("ritchtext_mail_space", 0));
+            content->getContentSize().width -
+            static_cast<float>(GameConfig::getInstance()->getIntValue("ritchtext_mail_space", 0));
         int tag = 1;
         const eng::Color3B white(255, 255, 255);
-        RichTextUI* body = NodeHelper::getInstance()->quickCreateText(content, eng::Vec2(0, 1),
-                                                                     wireText(mail.text.View()), white, 24, tag, width);
+        RichTextUI* body = NodeHelper::getInstance()->quickCreateText(
+            content, eng::Vec2(0, 1), wireText(mail.text.View()), white, 24, tag, width);
         if (body) {
             body->setTag(1);
             body->setTouchEnabled(false);
@@ -170,14 +173,17 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
             model->setVisible(false);
             const float h = model->getContentSize().height;
             const float grow = static_cast<float>(kept.size() - 1) * h;
-            holder->setContentSize(eng::Size(holder->getContentSize().width, holder->getContentSize().height + grow));
-            attach->setContentSize(eng::Size(attach->getContentSize().width, attach->getContentSize().height + grow));
+            holder->setContentSize(
+                eng::Size(holder->getContentSize().width, holder->getContentSize().height + grow));
+            attach->setContentSize(
+                eng::Size(attach->getContentSize().width, attach->getContentSize().height + grow));
             for (size_t i = 0; i < kept.size(); ++i) {
                 const int type = kept[i].amount.type;
                 const long long amount = kept[i].amount.value;
                 eng::ui::Widget* cell = model->clone();
                 cell->setVisible(true);
-                cell->setPosition(eng::Vec2(0, holder->getContentSize().height - static_cast<float>(i + 1) * h));
+                cell->setPosition(
+                    eng::Vec2(0, holder->getContentSize().height - static_cast<float>(i + 1) * h));
                 setText(childOf(cell, "Label_amount"), attachmentText(type, amount));
                 show(childOf(cell, "Image_coin"), type == kCoins);
                 show(childOf(cell, "Image_masonry"), type == kDiamonds);
@@ -191,7 +197,8 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
                 if (n) n->setPositionY(mid);
             }
             const uint32_t id = mail.mailId;
-            onRelease(childOf(attach, "Button_getreward"), [id] { MsgHelper::SendGetMailRewardMsg(1, id, 1); });
+            onRelease(childOf(attach, "Button_getreward"),
+                      [id] { MsgHelper::SendGetMailRewardMsg(1, id, 1); });
         }
     } else if (attach) {
         attach->setContentSize(eng::Size(attach->getContentSize().width, 0));
@@ -206,12 +213,13 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
         hint->setVisible(false);
     }
     info->collapsed = eng::Size(row->getContentSize().width, heightOf(thumb));
-    info->extra = eng::Size(0, (attach ? attach->getContentSize().height : 0.f) +
-                                   (childOf(row, "Panel_hint") ? childOf(row, "Panel_hint")->getContentSize().height : 0.f));
+    info->extra = eng::Size(
+        0, (attach ? attach->getContentSize().height : 0.f) +
+               (childOf(row, "Panel_hint") ? childOf(row, "Panel_hint")->getContentSize().height : 0.f));
     eng::Node* content = childOf(row, "Panel_content");
-    info->expanded = eng::Size(row->getContentSize().width, info->collapsed.height +
-                                                                (content ? content->getContentSize().height : 0.f) +
-                                                                info->extra.height);
+    info->expanded = eng::Size(
+        row->getContentSize().width,
+        info->collapsed.height + (content ? content->getContentSize().height : 0.f) + info->extra.height);
     onRelease(row, [this, row] {
         SizeInfo* rowInfo = infoOf(row);
         if (rowInfo) showMail(row, rowInfo->status == kExpanded ? kCollapsed : kExpanded);
@@ -230,7 +238,8 @@ void MailUI::showMail(eng::ui::Widget* row, showStatus status) {
     if (status == kExpanded) {
         if (eng::ui::ListView* list = getList())
             for (eng::ui::Widget* other : list->getItems())
-                if (other != row && infoOf(other) && infoOf(other)->status == kExpanded) showMail(other, kCollapsed);
+                if (other != row && infoOf(other) && infoOf(other)->status == kExpanded)
+                    showMail(other, kCollapsed);
         if ((info->state & kRead) == 0) MsgHelper::SendMailStateChanc(1, info->mailId, 1);
         show(childOf(row, "Panel_bg"), true);
         show(attach, hasAttach);

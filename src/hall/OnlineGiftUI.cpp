@@ -48,13 +48,16 @@ void OnlineGiftUI::updateShowStatus() {
     refresh();
     countdown();
     if (eng::Node* root = getRootWidget()) {
-        eng::Action* tick = eng::RepeatForever::create(
-            eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { countdown(); })));
+        eng::Action* tick = eng::RepeatForever::create(eng::Sequence::create(
+            eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { countdown(); })));
         tick->setTag(kCountdownTag);
         root->runAction(tick);
     }
     observe(
-        kGiftAnswer, [this](const CSProto::packs& p) { onAnswer(p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained); },
+        kGiftAnswer,
+        [this](const CSProto::packs& p) {
+            onAnswer(p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained);
+        },
         false);
     observe(
         302,
@@ -74,7 +77,8 @@ void OnlineGiftUI::refresh() {
     setText(childOf(free, "AtlasLabel_coin"), StringHelper::Itoa(player->getOnlineGiftCoin(), false, false));
     const float ratio = static_cast<float>(player->getOnlineGiftRatio()) / 100.f;
     setText(childOf(vipPanel, "AtlasLabel_coin"),
-            StringHelper::Itoa(static_cast<long>(static_cast<float>(player->getOnlineGiftCoin()) * ratio), false, false));
+            StringHelper::Itoa(static_cast<long>(static_cast<float>(player->getOnlineGiftCoin()) * ratio),
+                               false, false));
     eng::Node* vipHint = childOf(vipPanel, "Panel_vipchint");
     show(vipHint, vip == 0);
     const eng::Color3B white(255, 255, 255);
@@ -83,14 +87,15 @@ void OnlineGiftUI::refresh() {
     if (vip == 0) {
         if (vipHint) {
             vipHint->removeAllChildren();
-            NodeHelper::getInstance()->quickCreateText(vipHint, eng::Vec2(0, 0), text("conlogingiftui_vip0_hint"), white,
-                                                       24, tag, 0);
+            NodeHelper::getInstance()->quickCreateText(vipHint, eng::Vec2(0, 0),
+                                                       text("conlogingiftui_vip0_hint"), white, 24, tag, 0);
         }
     } else if (vip > 0) {
         if (vipPanel) vipPanel->setPositionY(static_cast<float>(vipPanel->getTag()));
         if (eng::Node* up = childOf(vipPanel, "Image_up")) {
             eng::Node* title = childOf(vipPanel, "Label_vipctitle");
-            up->setPosition(eng::Vec2(static_cast<float>(up->getTag()), title ? title->getPositionY() : up->getPositionY()));
+            up->setPosition(eng::Vec2(static_cast<float>(up->getTag()),
+                                      title ? title->getPositionY() : up->getPositionY()));
         }
         hintAmount = static_cast<double>(player->getNNOnlineGiftCoin()) *
                      (static_cast<double>(player->getNNOnlineGiftRatio()) / 100.0);
@@ -166,13 +171,14 @@ void OnlineGiftUI::onAnswer(int coins) {
     if (!label) return;
     setText(label, std::to_string(coins));
     label->stopActionByTag(kCountTag);
-    eng::Action* count = eng::Sequence::create(ScrollNumberTo::create(1, 0), eng::CallFunc::create([this] {
-                                                   refresh();
-                                                   countdown();
-                                                   if (eng::Node* root = getRootWidget()) root->resume();
-                                                   m_busy = false;
-                                               }),
-                                               eng::DelayTime::create(1.f), eng::CallFunc::create([this] { close(); }));
+    eng::Action* count =
+        eng::Sequence::create(ScrollNumberTo::create(1, 0), eng::CallFunc::create([this] {
+                                  refresh();
+                                  countdown();
+                                  if (eng::Node* root = getRootWidget()) root->resume();
+                                  m_busy = false;
+                              }),
+                              eng::DelayTime::create(1.f), eng::CallFunc::create([this] { close(); }));
     count->setTag(kCountTag);
     label->runAction(count);
 }

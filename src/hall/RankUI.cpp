@@ -26,7 +26,8 @@ bool RankUI::init() {
     initSubUI();
     initChargeRewardCfgs();
     observe(
-        kRankPage, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RANK_QUERYPAGESC>()); }, false);
+        kRankPage, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RANK_QUERYPAGESC>()); },
+        false);
     return true;
 }
 
@@ -71,11 +72,13 @@ void RankUI::initSubUI() {
             if (subsubs && buttons) {
                 bool first = true;
                 // A copy: selecting a sub-tab reorders the buttons.
-                const std::vector<eng::Node*> tabs(buttons->getChildren().begin(), buttons->getChildren().end());
+                const std::vector<eng::Node*> tabs(buttons->getChildren().begin(),
+                                                   buttons->getChildren().end());
                 for (eng::Node* button : tabs) {
                     if (!dynamic_cast<eng::ui::Button*>(button)) continue;
                     const int tag = button->getTag();
-                    onRelease(button, [this, buttons, subsubs, tag] { selectSubTab(buttons, subsubs, tag, true); });
+                    onRelease(button,
+                              [this, buttons, subsubs, tag] { selectSubTab(buttons, subsubs, tag, true); });
                     if (first) selectSubTab(buttons, subsubs, tag, false);
                     first = false;
                 }
@@ -156,12 +159,13 @@ void RankUI::setCloseCallBack(std::function<void()> callback) {
 eng::ui::ListView* RankUI::currentList() const {
     eng::Node* root = getRootWidget();
     if (!root) return nullptr;
-    return dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByConditionRecursion(root, [root](eng::Node* n) {
-        if (n->getName() != "ListView_rank") return false;
-        for (eng::Node* up = n; up && up != root; up = up->getParent())
-            if (!up->isVisible()) return false;
-        return true;
-    }));
+    return dynamic_cast<eng::ui::ListView*>(
+        NodeHelper::GetChildByConditionRecursion(root, [root](eng::Node* n) {
+            if (n->getName() != "ListView_rank") return false;
+            for (eng::Node* up = n; up && up != root; up = up->getParent())
+                if (!up->isVisible()) return false;
+            return true;
+        }));
 }
 
 void RankUI::update(float) {
@@ -184,11 +188,14 @@ void RankUI::switchRank(RankType type) {
     if (type == kChargeRewards) {
         updateChargeReward();
     } else if (eng::ui::ListView* list = currentList()) {
-        const auto [kind, parameter] = requestOf(type);
+        const std::pair<uint8_t, uint32_t> request = requestOf(type);
+        const uint8_t kind = request.first;
+        const uint32_t parameter = request.second;
         m_kind = kind;
         m_parameter = parameter;
         m_paging.attach(list, [kind, parameter](int page) {
-            if (kind != kNoRequestKind) MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
+            if (kind != kNoRequestKind)
+                MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
         });
         m_paging.reset(1, 0);
         m_paging.restart();
@@ -197,7 +204,8 @@ void RankUI::switchRank(RankType type) {
 }
 
 void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (page.listKind != m_kind || page.subKind != m_parameter || !isVisible() || !m_paging.expects(page.paging.page))
+    if (page.listKind != m_kind || page.subKind != m_parameter || !isVisible() ||
+        !m_paging.expects(page.paging.page))
         return;
     eng::ui::ListView* list = currentList();
     if (!list) return;
@@ -211,7 +219,8 @@ void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
         show(childOf(cell, "Image_rankthree"), p == 3);
         show(childOf(cell, "Image_rank1"), p > 3);
         setText(childOf(cell, "Label_rank"), std::to_string(p));
-        setText(childOf(cell, "Label_id"), formatText(64, "rankui_idformat", static_cast<long long>(row.playerId)));
+        setText(childOf(cell, "Label_id"),
+                formatText(64, "rankui_idformat", static_cast<long long>(row.playerId)));
         const std::string name = wireText(row.nickname.View());
         if (eng::Node* label = childOf(cell, "Label_name"))
             setText(label, StringHelper::DealUTF8StringWithMaxLen(name, label->getTag()));
@@ -221,13 +230,14 @@ void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
         setText(childOf(cell, "AtlasLabel_vip"), StringHelper::Lltoa(row.firstValue, false, false));
         auto* record = eng::createRef<RowRecord>();
         record->playerId = row.playerId;
-        record->vip = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(row.firstValue) & 0xFFFFFFFFu));
+        record->vip =
+            static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(row.firstValue) & 0xFFFFFFFFu));
         record->name = name;
         cell->setUserObject(record);
         onRelease(cell, [record] {
             if (DebugHelper::getInstance()->isGM())
-                callService(ServiceRegistry::get().hall.createGMUI, record->playerId, record->name, record->vip,
-                            std::string());
+                callService(ServiceRegistry::get().hall.createGMUI, record->playerId, record->name,
+                            record->vip, std::string());
         });
         if (eng::Node* def = childOf(cell, "Panel_portaitdef")) def->setLocalZOrder(-2);
         auto* portrait = dynamic_cast<eng::ui::Widget*>(childOf(cell, "Panel_portait"));
@@ -235,7 +245,8 @@ void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
         if (portrait) {
             portrait->setVisible(!url.empty());
             if (!url.empty())
-                if (WebImageSprite* image = NodeHelper::CreatePortait(portrait)) image->startDownload(url.c_str());
+                if (WebImageSprite* image = NodeHelper::CreatePortait(portrait))
+                    image->startDownload(url.c_str());
         }
     }
     if (page.paging.page == 1)

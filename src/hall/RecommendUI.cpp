@@ -27,8 +27,8 @@ void toast(const char* key) {
 RichTextUI* placeText(eng::Node* panel, const std::string& text, bool top, bool touchable = true) {
     if (!panel) return nullptr;
     int tag = 0;
-    RichTextUI* t = NodeHelper::getInstance()->quickCreateText(panel, top ? eng::Vec2(0, 1) : eng::Vec2(0, 0), text,
-                                                               eng::Color3B(255, 255, 255), 26, tag, 0);
+    RichTextUI* t = NodeHelper::getInstance()->quickCreateText(panel, top ? eng::Vec2(0, 1) : eng::Vec2(0, 0),
+                                                               text, eng::Color3B(255, 255, 255), 26, tag, 0);
     if (t && top) t->setPositionY(panel->getContentSize().height);
     if (t && !touchable) t->setTouchEnabled(false);
     return t;
@@ -112,7 +112,8 @@ void RecommendUI::claimReferrerGift() {
 
 void RecommendUI::updateMsg() {
     auto* list = find<eng::ui::ListView>("ListView_item");
-    auto* model = dynamic_cast<eng::ui::Widget*>(childOf(list ? list->getParent() : nullptr, "Panel_default"));
+    auto* model =
+        dynamic_cast<eng::ui::Widget*>(childOf(list ? list->getParent() : nullptr, "Panel_default"));
     if (list && model) {
         eng::RefPtr<eng::ui::Widget> keep(model);
         model->removeFromParent();
@@ -120,12 +121,14 @@ void RecommendUI::updateMsg() {
         list->setItemsMargin(0);
     }
     observe(
-        kReferrals, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>()); }, true);
+        kReferrals, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>()); },
+        true);
     observe(
         kReferralGift,
         [this](const CSProto::packs& p) {
             // The amount zero-extended from its 32 bits.
-            const long long coins = static_cast<long long>(static_cast<uint32_t>(p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained));
+            const long long coins = static_cast<long long>(
+                static_cast<uint32_t>(p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained));
             if (m_coinNode) runEnd(m_coinNode, coins);
             if (m_onReceive) m_onReceive();
         },
@@ -174,7 +177,8 @@ void RecommendUI::swithShowPage(pageType page) {
 
 void RecommendUI::onPage(const CSProto::CMD_RECOMMEND_QUERYPAGESC& page) {
     if (page.myReferrer != 0) lockInput(page.myReferrer);
-    setText(node("Label_titleinfo"), formatText(60, "recommendui_rec_total", static_cast<int>(page.paging.total)));
+    setText(node("Label_titleinfo"),
+            formatText(60, "recommendui_rec_total", static_cast<int>(page.paging.total)));
     eng::Node* rem = node("Panel_subsrem");
     const bool taken = page.referrerGiftTaken == 1;
     show(node("Button_getreward"), !taken);
@@ -235,9 +239,10 @@ void DownloadUI::copy(const std::string& value) {
 }
 
 void DownloadUI::btnFunc(int type) {
-    static const char* const buttons[] = {"Button_copyaddress1", "Button_copyaddress2", "Button_copyaddress3"};
-    static const char* const keys[] = {"downloadui_iphone_address_nocolor", "downloadui_andriod_address_nocolor",
-                                       "downloadui_hint1_nocolor"};
+    static const char* const buttons[] = {"Button_copyaddress1", "Button_copyaddress2",
+                                          "Button_copyaddress3"};
+    static const char* const keys[] = {"downloadui_iphone_address_nocolor",
+                                       "downloadui_andriod_address_nocolor", "downloadui_hint1_nocolor"};
     if (type < 0 || type > 2) return;
     const std::string key = keys[type];
     onRelease(childOf(getRootWidget(), buttons[type]), [key] { copy(text(key.c_str())); });

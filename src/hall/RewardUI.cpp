@@ -26,7 +26,8 @@ void RewardUI::initUI() {
     observe(
         kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); }, true);
     observe(
-        kTaskAward, [this](const CSProto::packs& p) { onTaskAward(p.Body<CSProto::CMD_GET_TASK_AWARDSC>()); }, true);
+        kTaskAward, [this](const CSProto::packs& p) { onTaskAward(p.Body<CSProto::CMD_GET_TASK_AWARDSC>()); },
+        true);
     auto* list = find<eng::ui::ListView>("ListView_reward");
     auto* model = find<eng::ui::Widget>("Panel_rewardcell");
     if (list && model) {
@@ -51,7 +52,8 @@ eng::ui::Widget* RewardUI::findCell(int taskId) const {
     eng::ui::ListView* list = getList();
     if (!list) return nullptr;
     for (eng::ui::Widget* cell : list->getItems())
-        if (TaskRecord* record = recordOf(cell); record && record->taskId == static_cast<uint16_t>(taskId)) return cell;
+        if (TaskRecord* record = recordOf(cell); record && record->taskId == static_cast<uint16_t>(taskId))
+            return cell;
     return nullptr;
 }
 
@@ -67,7 +69,8 @@ void RewardUI::onTaskList(const CSProto::CMD_TASK_LISTSC& page) {
             list->pushBackDefaultItem();
             eng::ui::Widget* cell = list->getItem(static_cast<ssize_t>(list->getItems().size()) - 1);
             if (!cell) continue;
-            setText(childOf(cell, "Label_title"), formatText(256, "rewardui_title", wireText(task.title.View()).c_str()));
+            setText(childOf(cell, "Label_title"),
+                    formatText(256, "rewardui_title", wireText(task.title.View()).c_str()));
             setText(childOf(cell, "Label_content"), wireText(task.description.View()));
             setText(childOf(cell, "Label_coin"), StringHelper::Itoa(task.reward, false, false));
             auto* record = eng::createRef<TaskRecord>();

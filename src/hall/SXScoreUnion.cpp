@@ -38,8 +38,9 @@ void SXScoreUnion::initUI() {
     initMsg();
 }
 
-eng::ui::TextField* SXScoreUnion::makeField(const char* panelName, const char* fieldName, const char* displayName,
-                                            const char* cellName, const char* cursorName, const char* placeholderKey,
+eng::ui::TextField* SXScoreUnion::makeField(const char* panelName, const char* fieldName,
+                                            const char* displayName, const char* cellName,
+                                            const char* cursorName, const char* placeholderKey,
                                             bool password) {
     eng::Node* panel = node(panelName);
     auto* field = dynamic_cast<eng::ui::TextField*>(childOf(panel, fieldName));
@@ -108,8 +109,8 @@ void SXScoreUnion::refreshShown(eng::ui::TextField* field) {
     if (!shown.empty()) {
         eng::Color3B white(255, 255, 255);
         int tag = 0;
-        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white, static_cast<int>(field->getFontSize()),
-                                                  tag, false, 1.0f);
+        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white,
+                                                  static_cast<int>(field->getFontSize()), tag, false, 1.0f);
     }
     label->formatText();
     if (eng::Node* cursor = field->getChildByName(password ? "cursorPwd" : "cursorName"))
@@ -123,7 +124,9 @@ void SXScoreUnion::initBtns() {
 void SXScoreUnion::initMsg() {
     observe(
         kExchangeAnswer,
-        [this](const CSProto::packs& p) { onExchangeResult(p.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result); },
+        [this](const CSProto::packs& p) {
+            onExchangeResult(p.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result);
+        },
         false);
 }
 
@@ -132,7 +135,8 @@ void SXScoreUnion::onConfirm() {
     const std::string password = m_password ? m_password->getString() : "";
     if (account.empty() || password.empty()) {
         if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(text("sxunion_ui_error1").c_str(), eng::Vec2(0, 0), 42, eng::Color3B(255, 255, 255));
+            toast->addMsg(text("sxunion_ui_error1").c_str(), eng::Vec2(0, 0), 42,
+                          eng::Color3B(255, 255, 255));
         return;
     }
     unsigned char digest[16];

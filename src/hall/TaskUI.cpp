@@ -87,8 +87,10 @@ void TaskCell::setStatus(int status) {
             button->setColor(eng::Color3B(255, 255, 255));
         } else {
             button->setBright(false);
-            button->setTitleText(HallRewardDialog::text(status == 3 ? "taskcell_status_hasgot" : "taskcell_status_working"));
-            button->loadTextureDisabled(status == 3 ? "publish/UI/but_recieved.png" : "publish/UI/but_uncomplete.png");
+            button->setTitleText(
+                HallRewardDialog::text(status == 3 ? "taskcell_status_hasgot" : "taskcell_status_working"));
+            button->loadTextureDisabled(status == 3 ? "publish/UI/but_recieved.png"
+                                                    : "publish/UI/but_uncomplete.png");
         }
     }
     m_task.state = static_cast<uint8_t>(status);
@@ -118,9 +120,10 @@ void TaskCell::setOnAwardBtnClicked(std::function<void(TaskCell*)> fn) {
     auto* button = NodeHelper::find<eng::ui::Widget>(this, "Button_award");
     if (!button) return;
     button->setTouchEnabled(true);
-    button->addTouchEventListener([this, button, fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::ENDED && button->isBright() && fn) fn(this);
-    });
+    button->addTouchEventListener(
+        [this, button, fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::ENDED && button->isBright() && fn) fn(this);
+        });
 }
 
 // ---- task list ---------------------------------------------------------------------------------
@@ -140,7 +143,8 @@ bool TaskUI::init() {
             if (!l) return;
             for (const CSProto::OneTask& task : page.tasks) {
                 l->pushBackDefaultItem();
-                auto* cell = dynamic_cast<TaskCell*>(l->getItem(static_cast<ssize_t>(l->getItems().size()) - 1));
+                auto* cell =
+                    dynamic_cast<TaskCell*>(l->getItem(static_cast<ssize_t>(l->getItems().size()) - 1));
                 if (!cell) continue;
                 const int16_t id = task.taskId;
                 cell->setOnAwardBtnClicked([id](TaskCell*) { MsgHelper::SendGetTaskAwardMsg(id); });
@@ -282,7 +286,8 @@ bool TopUI::init() {
         if (m_header) {
             m_header->setHeader(true);
             m_header->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-            m_header->setPosition(eng::Vec2(title->getContentSize().width / 2, title->getContentSize().height / 2));
+            m_header->setPosition(
+                eng::Vec2(title->getContentSize().width / 2, title->getContentSize().height / 2));
             title->addChild(m_header);
             m_header->setRank(text("topui_title_rank"));
             m_header->setNickname(text("topui_title_nickname"));
@@ -294,7 +299,8 @@ bool TopUI::init() {
         onRelease(node(tabs[t - 1]), [this, t] { selectTab(t, true); });
     }
     observe(
-        kRankPage, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RANK_QUERYPAGESC>()); }, false);
+        kRankPage, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RANK_QUERYPAGESC>()); },
+        false);
     auto* list = find<eng::ui::ListView>("ListView_top");
     if (list) list->setItemModel(TopCell::create());
     const TopType* type = &m_type;
@@ -348,7 +354,8 @@ void TopUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
     }
     for (const CSProto::OneRankData& row : page.rows) {
         list->pushBackDefaultItem();
-        if (auto* cell = dynamic_cast<TopCell*>(list->getItem(static_cast<ssize_t>(list->getItems().size()) - 1))) {
+        if (auto* cell =
+                dynamic_cast<TopCell*>(list->getItem(static_cast<ssize_t>(list->getItems().size()) - 1))) {
             cell->update(row, m_type);
             cell->showBg(index % 2);
         }

@@ -23,6 +23,7 @@ public:
     void setDiamond(int value);
     void setRate(float progress, float target);
     void setStatus(int status);
+    using eng::ui::Layout::update;
     void update(const CSProto::OneTask& task);
     void award();
     int getData() const { return m_task.taskId; }
@@ -61,6 +62,7 @@ public:
     eng::Color4B getTextColor() const;
     int getFontSize() const { return m_header ? 24 : 20; }
     void updateContent(int type, long long a, long long b);
+    using eng::ui::Layout::update;
     void update(const CSProto::OneRankData& row, int type);
     void update(const CSProto::MyRankData& own, int type);
     void showBg(int index);

@@ -42,7 +42,8 @@ void VipUI::initUI() {
             if (levelChanged) {
                 const int top = VipPrivilegeManager::getInstance()->getMaxPrivilegeVipLv();
                 const int shown = std::min(static_cast<int>(level) + 1, top);
-                updateVipHint(node("Panel_vipdesc"), shown, VipPrivilegeManager::getInstance()->getVipPrivilegeInfo(shown));
+                updateVipHint(node("Panel_vipdesc"), shown,
+                              VipPrivilegeManager::getInstance()->getVipPrivilegeInfo(shown));
             }
         },
         false);
@@ -74,7 +75,8 @@ void VipUI::initMsgData() {
         if (m_shownPercent > x)
             bar->runAction(eng::Sequence::create(LoadingTo::create(static_cast<float>(m_duration), x),
                                                  eng::CallFuncN::create([](eng::Node* n) {
-                                                     if (auto* b = dynamic_cast<eng::ui::LoadingBar*>(n)) b->setPercent(0);
+                                                     if (auto* b = dynamic_cast<eng::ui::LoadingBar*>(n))
+                                                         b->setPercent(0);
                                                  })));
         else
             bar->runAction(LoadingTo::create(static_cast<float>(m_duration), x));
@@ -93,11 +95,13 @@ void VipUI::updateVipHint(eng::Node* widget, int level, const VipPrivilegeManage
     setText(childOf(widget, "Label_rchint"), formatText(60, "vipui_rchhint", privilege->chargeHint));
     setText(childOf(widget, "Label_logincoupon"),
             formatText(60, "vipui_logincoupon", static_cast<int>(privilege->loginBonus * 100)));
-    setText(childOf(widget, "Label_lotterycoupon"), formatText(60, "vipui_lotterycoupon", privilege->lotteryBonus));
+    setText(childOf(widget, "Label_lotterycoupon"),
+            formatText(60, "vipui_lotterycoupon", privilege->lotteryBonus));
     setText(childOf(widget, "Label_rccoupon"),
             formatText(60, "vipui_rccoupon", static_cast<int>(privilege->chargeBonus * 100)));
-    setText(childOf(widget, "Label_bankcoupon"), formatText(60, level > 6 ? "vipui_banckcoupon100" : "vipui_bankcoupon",
-                                                            static_cast<int>(privilege->bankBonus * 100)));
+    setText(childOf(widget, "Label_bankcoupon"),
+            formatText(60, level > 6 ? "vipui_banckcoupon100" : "vipui_bankcoupon",
+                       static_cast<int>(privilege->bankBonus * 100)));
 }
 
 void VipUI::processHint() {

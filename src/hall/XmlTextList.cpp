@@ -18,7 +18,8 @@ XmlTextList::Item itemOf(const tinyxml2::XMLElement* element) {
     XmlTextList::Item item;
     if (!element) return item;
     int size = 0;
-    if (element->QueryIntAttribute("fontSize", &size) != tinyxml2::XML_SUCCESS || size < 1) size = kDefaultFontSize;
+    if (element->QueryIntAttribute("fontSize", &size) != tinyxml2::XML_SUCCESS || size < 1)
+        size = kDefaultFontSize;
     item.fontSize = size;
     int margin = 0;
     if (element->QueryIntAttribute("margonb", &margin) != tinyxml2::XML_SUCCESS) margin = 0;
@@ -81,8 +82,8 @@ void XmlTextList::fill(eng::Node* root, const std::vector<Entry>& entries) {
         if (!item) continue;
         item->setTag(static_cast<int>(i));
         int valueTag = static_cast<int>(2 * i);
-        RichTextUI* value = NodeHelper::getInstance()->quickCreateText(item, eng::Vec2(0, 0), entry.value.text, white,
-                                                                      entry.value.fontSize, valueTag, cell.width);
+        RichTextUI* value = NodeHelper::getInstance()->quickCreateText(
+            item, eng::Vec2(0, 0), entry.value.text, white, entry.value.fontSize, valueTag, cell.width);
         float valueHeight = 0;
         if (value) {
             value->setTag(static_cast<int>(2 * i));
@@ -92,16 +93,16 @@ void XmlTextList::fill(eng::Node* root, const std::vector<Entry>& entries) {
         const int y2 = static_cast<int>(static_cast<float>(entry.value.margin) + valueHeight +
                                         static_cast<float>(entry.name.margin));
         int nameTag = static_cast<int>(2 * i + 1);
-        RichTextUI* name = NodeHelper::getInstance()->quickCreateText(item, eng::Vec2(0, 0), entry.name.text, white,
-                                                                     entry.name.fontSize, nameTag, cell.width);
+        RichTextUI* name = NodeHelper::getInstance()->quickCreateText(
+            item, eng::Vec2(0, 0), entry.name.text, white, entry.name.fontSize, nameTag, cell.width);
         float nameHeight = 0;
         if (name) {
             name->setTag(static_cast<int>(2 * i + 1));
             name->setPosition(eng::Vec2(0, static_cast<float>(y2)));
             nameHeight = name->getContentSize().height;
         }
-        item->setContentSize(
-            eng::Size(cell.width, static_cast<float>(static_cast<int>(static_cast<float>(y2) + nameHeight + cell.height))));
+        item->setContentSize(eng::Size(cell.width, static_cast<float>(static_cast<int>(
+                                                       static_cast<float>(y2) + nameHeight + cell.height))));
     }
     list->refreshView();
 }

@@ -569,7 +569,8 @@ void HallScene::openLimitedSaleUI(HallEventTriggerManager::CloseCallback done) {
         dialog->setName("Panel_lSUI");
         dialog->setVisible(false);
         const eng::Size win = eng::Director::getInstance()->getWinSize();
-        if (auto* ui = dynamic_cast<UIBase*>(dialog)) ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
+        if (auto* ui = dynamic_cast<UIBase*>(dialog))
+            ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
         finishOnClose(dialog, done, event);
         addChild(dialog, 100);
     }

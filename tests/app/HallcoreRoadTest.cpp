@@ -87,7 +87,8 @@ protected:
     void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
+        ASSERT_TRUE(
+            road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
             << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
@@ -211,22 +212,23 @@ TEST_F(HallcoreRoadTest, TheHallsDialogsClaimTheStreakGiftADrawAndAMailAttachmen
     startPeers("lobby_http.txt", "hall_road.txt");
     ProcessRun run = runHallcore(roadArgs("--hall-dialog Panel_lottery --hall-dialog Panel_mail"));
     EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"recv 905 CMD_CONLOGIN_GIFTSC\n",
-                                 "road: in the hall\n",
-                                 "send 1610\n",
-                                 "recv 1610 CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC\n",
-                                 "road: pop-up Panel_conloginRoot claimed\n",
-                                 "road: hall shows \xE7\x8E\xA9\xE5\xAE\xB6\xE4\xB8\x80 with 12348678 coins\n",
-                                 "road: bar button of Panel_lottery tapped\n",
-                                 "send 916\n",
-                                 "recv 916 CMD_PLAY_PRIZEDRAWSC\n",
-                                 "road: hall shows 1235.37\xE4\xB8\x87 after Panel_lottery\n",
-                                 "send 1101 CMD_GET_MAILLISTCS\n",
-                                 "recv 1101 CMD_GET_MAILLISTSC\n",
-                                 "send 1102 CMD_GET_MAILATTACHCS\n",
-                                 "recv 1102 CMD_GET_MAILATTACHSC\n",
-                                 "road: hall shows 1237.87\xE4\xB8\x87 after Panel_mail\n",
-                                 "road: played to the end\n"};
+    const char* const steps[] = {
+        "recv 905 CMD_CONLOGIN_GIFTSC\n",
+        "road: in the hall\n",
+        "send 1610\n",
+        "recv 1610 CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC\n",
+        "road: pop-up Panel_conloginRoot claimed\n",
+        "road: hall shows \xE7\x8E\xA9\xE5\xAE\xB6\xE4\xB8\x80 with 12348678 coins\n",
+        "road: bar button of Panel_lottery tapped\n",
+        "send 916\n",
+        "recv 916 CMD_PLAY_PRIZEDRAWSC\n",
+        "road: hall shows 1235.37\xE4\xB8\x87 after Panel_lottery\n",
+        "send 1101 CMD_GET_MAILLISTCS\n",
+        "recv 1101 CMD_GET_MAILLISTSC\n",
+        "send 1102 CMD_GET_MAILATTACHCS\n",
+        "recv 1102 CMD_GET_MAILATTACHSC\n",
+        "road: hall shows 1237.87\xE4\xB8\x87 after Panel_mail\n",
+        "road: played to the end\n"};
     findInOrder(run.out, steps);
     // The gift is claimed once, and a mail is marked read once.
     EXPECT_EQ(run.out.find("send 1610\n", run.out.find("send 1610\n") + 1), std::string::npos) << run.out;

@@ -263,7 +263,7 @@ TEST_F(SellingScreensTest, TheHallsDialogsOrderUnderTheirOwnCodes) {
         const char* panel;
         const char* button;  // the purchase control
         const char* code;
-        bool shop;           // it opens the shop (else a goods box)
+        bool shop;  // it opens the shop (else a goods box)
     };
     const Dialog dialogs[] = {
         {"Panel_conloginRoot", "Button_getvip", "004", false},
@@ -303,7 +303,8 @@ TEST_F(SellingScreensTest, TheHallsDialogsOrderUnderTheirOwnCodes) {
                 if (sub->getTag() == 0) list = NodeHelper::find<eng::ui::ListView>(sub, "ListView_rank");
             ASSERT_NE(list, nullptr);
             ASSERT_FALSE(list->getItems().empty());
-            ASSERT_TRUE(eng::ui::simulateClick(NodeHelper::find<eng::ui::Widget>(list->getItems()[0], "Goods_button1")));
+            ASSERT_TRUE(eng::ui::simulateClick(
+                NodeHelper::find<eng::ui::Widget>(list->getItems()[0], "Goods_button1")));
         } else if (std::string(d.panel) != "Panel_lSUI") {
             MsgBoxUI* box = nullptr;
             for (eng::Node* child : director()->getRunningScene()->getChildren())
@@ -316,7 +317,8 @@ TEST_F(SellingScreensTest, TheHallsDialogsOrderUnderTheirOwnCodes) {
         EXPECT_EQ(sent[0]->cmd, 1601);
         const auto& order = sent[0]->Body<CSProto::CMD_PAYCENTER_GEN_ORDERCS>();
         EXPECT_EQ(order.goodsId, kGoods);
-        EXPECT_EQ(std::string(order.channelCode.View().substr(0, order.channelCode.View().find('\0'))), d.code);
+        EXPECT_EQ(std::string(order.channelCode.View().substr(0, order.channelCode.View().find('\0'))),
+                  d.code);
         runFrames(30);
         player->setVipLv(0);
     }

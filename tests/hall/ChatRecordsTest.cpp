@@ -51,8 +51,11 @@ TEST_F(ChatRecordsTest, LinesGoToTheirPagesAndABroadcastNeedsMoreThanItsMark) {
         std::string text;
         size_t chat, broadcast;
     };
-    const Case cases[] = {{2, 0, "hi", 1, 0},           {2, 1, "\x03won 500", 0, 1}, {1, 1, "\x03", 0, 0},
-                          {3, 0, "elsewhere", 0, 0},   {2, 1, "plain", 0, 0}};
+    const Case cases[] = {{2, 0, "hi", 1, 0},
+                          {2, 1, "\x03won 500", 0, 1},
+                          {1, 1, "\x03", 0, 0},
+                          {3, 0, "elsewhere", 0, 0},
+                          {2, 1, "plain", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         records->clearAllRecords();
@@ -122,16 +125,25 @@ TEST_F(ChatRecordsTest, TheTablePagesHoldLinesBackWhileTheReaderLooksAtOlderOnes
 TEST_F(ChatRecordsTest, ConsoleCommandsCarryTheIdDaysAndTheLineWithItsHashesReplaced) {
     GMUI* gm = GMUI::create(777, "[b]x", 3, "say #1 [c]");
     ASSERT_NE(gm, nullptr);
-    const std::string line = "say \xEF\xBC\x83" "1 [c]";
-    const std::pair<int, std::string> table[] = {
-        {0, "banacc#777#-1#chatcontent_" + line},     {1, "banacc#777#1#chatcontent_" + line},
-        {6, "banacc#777#15#chatcontent_" + line},     {8, "banacc#777#90#chatcontent_" + line},
-        {9, "unbanacc#777#chatcontent_" + line},      {10, "banspeak#777#1#chatcontent_" + line},
-        {17, "banspeak#777#90#chatcontent_" + line},  {18, "unbanspeak#777#chatcontent_" + line},
-        {19, "delhead#777#headphoto_againstrule"},   {20, ""},
-        {-1, ""}};
+    const std::string line =
+        "say \xEF\xBC\x83"
+        "1 [c]";
+    const std::pair<int, std::string> table[] = {{0, "banacc#777#-1#chatcontent_" + line},
+                                                 {1, "banacc#777#1#chatcontent_" + line},
+                                                 {6, "banacc#777#15#chatcontent_" + line},
+                                                 {8, "banacc#777#90#chatcontent_" + line},
+                                                 {9, "unbanacc#777#chatcontent_" + line},
+                                                 {10, "banspeak#777#1#chatcontent_" + line},
+                                                 {17, "banspeak#777#90#chatcontent_" + line},
+                                                 {18, "unbanspeak#777#chatcontent_" + line},
+                                                 {19, "delhead#777#headphoto_againstrule"},
+                                                 {20, ""},
+                                                 {-1, ""}};
     for (const auto& [action, command] : table) EXPECT_EQ(gm->commandFor(action), command) << action;
-    EXPECT_EQ(GMUI::plainBrackets("[b]x"), "\xEF\xBC\xBB" "b\xEF\xBC\xBD" "x");
+    EXPECT_EQ(GMUI::plainBrackets("[b]x"),
+              "\xEF\xBC\xBB"
+              "b\xEF\xBC\xBD"
+              "x");
 }
 
 TEST_F(ChatRecordsTest, OnlyTheFirstButtonOfTheConfirmationSendsTheCommand) {
@@ -169,8 +181,8 @@ TEST_F(ChatRecordsTest, TheRecordPanelIsEmptyWithoutAChatRoomFlag) {
     gm->onLink(GMUI::kRecordAction, "");
     eng::Node* panel = top_->getChildByTag(GMUI::kRecordTag);
     ASSERT_NE(panel, nullptr);
-    auto* list = dynamic_cast<eng::ui::ListView*>(
-        NodeHelper::GetChildByConditionRecursion(panel, [](eng::Node* n) { return dynamic_cast<eng::ui::ListView*>(n); }));
+    auto* list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByConditionRecursion(
+        panel, [](eng::Node* n) { return dynamic_cast<eng::ui::ListView*>(n); }));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->getItems().empty());
     // Flag 1: the list pages' lines of that sender.
@@ -178,8 +190,8 @@ TEST_F(ChatRecordsTest, TheRecordPanelIsEmptyWithoutAChatRoomFlag) {
     eng::UserDefault::getInstance().setIntegerForKey("iChatRoomFlag", 1);
     gm->onLink(GMUI::kRecordAction, "");
     panel = top_->getChildByTag(GMUI::kRecordTag);
-    list = dynamic_cast<eng::ui::ListView*>(
-        NodeHelper::GetChildByConditionRecursion(panel, [](eng::Node* n) { return dynamic_cast<eng::ui::ListView*>(n); }));
+    list = dynamic_cast<eng::ui::ListView*>(NodeHelper::GetChildByConditionRecursion(
+        panel, [](eng::Node* n) { return dynamic_cast<eng::ui::ListView*>(n); }));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->getItems().empty());
 }

@@ -2,13 +2,13 @@
 // the keyboard followed) and its answer, and the task list's pages, claims (state 2 only) and paid tasks.
 #include <gtest/gtest.h>
 
+#include "core/DeviceManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "hall/RewardUI.h"
 #include "hall/SXScoreUnion.h"
-#include "core/DeviceManager.h"
-#include "engine/ui/ListView.h"
-#include "engine/ui/Text.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
@@ -54,7 +54,8 @@ TEST_F(PointsExchangeTest, AnEmptyFieldShowsTheToastAndSendsNothing) {
         ToastUI::getInstance();
         dialog_->getNameField()->setString(c.account);
         dialog_->getPasswordField()->setString(c.password);
-        ASSERT_TRUE(eng::ui::simulateClick(NodeHelper::find<eng::ui::Widget>(dialog_->getRootWidget(), "Button_confirm")));
+        ASSERT_TRUE(eng::ui::simulateClick(
+            NodeHelper::find<eng::ui::Widget>(dialog_->getRootWidget(), "Button_confirm")));
         EXPECT_EQ(ToastUI::getInstance()->getShownText(), "fill in both fields");
         EXPECT_TRUE(sentPackets().empty());
     }
@@ -85,7 +86,8 @@ TEST_F(PointsExchangeTest, TypedPasswordsShowAsDotsAndTheFormFollowsTheKeyboard)
     password->insertText("abc");
     runSeconds(0.2);
     EXPECT_FLOAT_EQ(dialog_->getPositionY(), 580);
-    auto* shown = dynamic_cast<RichTextUI*>(NodeHelper::GetChildByNameRecursion(dialog_->getRootWidget(), "cellPwd"));
+    auto* shown =
+        dynamic_cast<RichTextUI*>(NodeHelper::GetChildByNameRecursion(dialog_->getRootWidget(), "cellPwd"));
     ASSERT_NE(shown, nullptr);
     std::string visible;
     for (RichItem* item : shown->getElements())
@@ -198,7 +200,8 @@ TEST_F(TaskDialogTest, ARewardIsAskedForOnlyWhileTheTaskWaitsWithState2) {
 
 TEST_F(TaskDialogTest, APaidTaskIsCollectedOrStartsAgainWhenItRepeatsAndItsRewardFlies) {
     std::vector<std::pair<eng::Node*, long long>> rewards;
-    dialog_->setOnRewardCallback([&](eng::Node* from, long long coins) { rewards.emplace_back(from, coins); });
+    dialog_->setOnRewardCallback(
+        [&](eng::Node* from, long long coins) { rewards.emplace_back(from, coins); });
     inject(page({{2, 2}}));
     inject(page({{5, 2}}, 1, 2, 2));
     CSProto::packs paid{};
@@ -225,7 +228,8 @@ TEST_F(TaskDialogTest, AGoalOfZeroShowsAnEmptyOrFullBar) {
         int progress, goal;
         float percent;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{3, 0, 100}, Case{-1, -5, 0}, Case{5, 10, 50}, Case{20, 10, 200}})
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{3, 0, 100}, Case{-1, -5, 0}, Case{5, 10, 50}, Case{20, 10, 200}})
         EXPECT_FLOAT_EQ(RewardUI::barPercent(c.progress, c.goal), c.percent) << c.progress << "/" << c.goal;
 }
 

@@ -27,9 +27,9 @@
 #include "hall/MailUI.h"
 #include "hall/OnlineGiftUI.h"
 #include "hall/PagedList.h"
+#include "hall/PayManager.h"
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
-#include "hall/PayManager.h"
 #include "hall/TaskUI.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
@@ -147,8 +147,10 @@ TEST_F(HallRewardDialogsTest, TheVipTableOfTheHighestLevelNotAboveThePlayersAppl
         const char* file;
         long long cell4;
     };
-    for (const Case& c : {Case{0, "config/lottery/LotteryAward_0.csv", 8000}, Case{2, "config/lottery/LotteryAward_0.csv", 8000},
-                          Case{3, "config/lottery/LotteryAward_3.csv", 10000}, Case{9, "config/lottery/LotteryAward_3.csv", 10000}}) {
+    for (const Case& c : {Case{0, "config/lottery/LotteryAward_0.csv", 8000},
+                          Case{2, "config/lottery/LotteryAward_0.csv", 8000},
+                          Case{3, "config/lottery/LotteryAward_3.csv", 10000},
+                          Case{9, "config/lottery/LotteryAward_3.csv", 10000}}) {
         DataManager::getInstance()->setVipLv(c.vip);
         EXPECT_EQ(LotteryUI::getConfig(), c.file);
         LotteryUI* lottery = LotteryUI::create();
@@ -203,7 +205,8 @@ TEST_F(HallRewardDialogsTest, ADrawRunsTheCallbacksLandsOnThePrizeAndKeepsTwenty
     EXPECT_EQ(player->getAstDrawHis_arraylen(), 20);
     EXPECT_EQ(player->getAstDrawHis().front().value, 5000);
     // No draws left: the highlight stops and the next tap opens the used-up box.
-    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "Image_hightlight")->getOpacity(), 0);
+    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "Image_hightlight")->getOpacity(),
+              0);
     ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "TimesUseUpBox"), nullptr);
     EXPECT_TRUE(sentPackets().empty());
@@ -234,8 +237,9 @@ TEST_F(HallRewardDialogsTest, TheUsedUpBoxFollowsTheVipLevel) {
         const char* hint;
     };
     DataManager::getInstance()->setTotalDrawTimes(4);
-    for (const Case& c : {Case{0, false, true, true, "no VIP"}, Case{3, true, false, true, "4 draws today. more with VIP."},
-                          Case{15, false, false, false, "4 draws today."}}) {
+    for (const Case& c :
+         {Case{0, false, true, true, "no VIP"}, Case{3, true, false, true, "4 draws today. more with VIP."},
+          Case{15, false, false, false, "4 draws today."}}) {
         SCOPED_TRACE(c.vip);
         DataManager::getInstance()->setVipLv(c.vip);
         LotteryUI* lottery = opened(LotteryUI::create());
@@ -321,8 +325,8 @@ TEST_F(HallRewardDialogsTest, AttachmentAmountsUseTenThousandsOrTheTablesFormat)
         long long amount;
         const char* shown;
     };
-    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"}, Case{2, 9000, "9000金币"},
-                          Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
+    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"},
+                          Case{2, 9000, "9000金币"}, Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
         EXPECT_EQ(mail->attachmentText(c.type, c.amount), c.shown) << c.amount;
 }
 
@@ -390,7 +394,8 @@ TEST_F(HallRewardDialogsTest, LoginDaysMarkTheCardsBeforeTodayReceived) {
         for (int t = 0; t < 7; ++t) {
             eng::Node* card = gift->card(t);
             ASSERT_NE(card, nullptr);
-            EXPECT_EQ(NodeHelper::GetChildByNameRecursion(card, "Image_received")->isVisible(), t < c.received)
+            EXPECT_EQ(NodeHelper::GetChildByNameRecursion(card, "Image_received")->isVisible(),
+                      t < c.received)
                 << c.days << " days, card " << t;
             auto* bg = NodeHelper::find<eng::ui::Widget>(card, "Button_bgcur");
             EXPECT_EQ(bg->isBright(), t >= c.received);
@@ -414,7 +419,8 @@ TEST_F(HallRewardDialogsTest, TheStreakRewardShowsTheVipBonusAndTheSecondFrameBe
         gift->setConLoginDays(3);
         eng::Node* frame1 = NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame1");
         EXPECT_EQ(textOf(frame1, "Label_reward"), c.reward);
-        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame2")->isVisible(), c.frame2);
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame2")->isVisible(),
+                  c.frame2);
         EXPECT_FLOAT_EQ(frame1->getPositionY(), c.frame1Y);
         EXPECT_EQ(gift->getRewardAmount(), c.amount);
     }
@@ -513,7 +519,8 @@ TEST_F(HallRewardDialogsTest, XmlEntriesStartAtTheFirstContentAndMissingSizesAre
         size_t entries;
     };
     const char* full =
-        "<root><g><title/><content><name fontSize=\"0\" margonb=\"4\">A</name><value fontSize=\"30\">x</value>"
+        "<root><g><title/><content><name fontSize=\"0\" margonb=\"4\">A</name><value "
+        "fontSize=\"30\">x</value>"
         "<value fontSize=\"20\" margonb=\"6\">y</value></content><content><name>B</name></content>"
         "<note><name>C</name></note></g><g><other/></g></root>";
     for (const Case& c : {Case{full, 3}, Case{"", 0}, Case{"<root>", 0}, Case{"<root/>", 0}})
@@ -529,7 +536,8 @@ TEST_F(HallRewardDialogsTest, XmlEntriesStartAtTheFirstContentAndMissingSizesAre
 
 TEST_F(HallRewardDialogsTest, TheAnnouncementListsItsFileAndReportsItsClosing) {
     writeFile("res/config/Anouncement.xml",
-              "<root><g><content><name>N</name><value>V</value></content><content><name>M</name></content></g></root>");
+              "<root><g><content><name>N</name><value>V</value></content><content><name>M</name></content></"
+              "g></root>");
     AnouncementUI* notice = opened(AnouncementUI::create());
     auto* list = NodeHelper::find<eng::ui::ListView>(notice->getRootWidget(), "ListView_content");
     ASSERT_NE(list, nullptr);
@@ -590,7 +598,8 @@ TEST_F(HallRewardDialogsTest, TheMoneyTreeFillsToItsPercentAndAHarvestDrainsItTh
     EXPECT_EQ(paid, 0);
     runSeconds(0.7);
     EXPECT_EQ(paid, -5);
-    EXPECT_FLOAT_EQ(NodeHelper::find<eng::ui::LoadingBar>(tree->getRootWidget(), "ProgressBar_coinnum")->getPercent(), 0);
+    EXPECT_FLOAT_EQ(
+        NodeHelper::find<eng::ui::LoadingBar>(tree->getRootWidget(), "ProgressBar_coinnum")->getPercent(), 0);
     // An inactive tree shows the shop button and pays nothing.
     inject(treeState(0, 50, 200));
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(tree->getRootWidget(), "Button_quickpay")->isVisible());
@@ -653,13 +662,16 @@ TEST_F(HallRewardDialogsTest, TheRatingDialogFollowsTheRatingState) {
         int state;
         bool rate, rateEnabled, claim;
     };
-    for (const Case& c : {Case{0, true, true, false}, Case{1, false, false, true}, Case{2, true, false, false}}) {
+    for (const Case& c :
+         {Case{0, true, true, false}, Case{1, false, false, true}, Case{2, true, false, false}}) {
         DataManager::getInstance()->setRatingState(c.state);
         CommentUI* comment = opened(CommentUI::create());
         auto* rate = NodeHelper::find<eng::ui::Widget>(comment->getRootWidget(), "Button_comment");
         EXPECT_EQ(rate->isVisible(), c.rate) << c.state;
         EXPECT_EQ(rate->isEnabled(), c.rateEnabled) << c.state;
-        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(comment->getRootWidget(), "Button_getreward")->isVisible(), c.claim);
+        EXPECT_EQ(
+            NodeHelper::GetChildByNameRecursion(comment->getRootWidget(), "Button_getreward")->isVisible(),
+            c.claim);
         EXPECT_EQ(NodeHelper::GetChildByNameRecursion(rate, "Label_title1")->isVisible(), c.state == 2);
     }
     EXPECT_TRUE(CommentUI::openable("https://store.example/app"));
@@ -674,7 +686,8 @@ CSProto::packs attributes(uint32_t obj, std::initializer_list<std::pair<uint8_t,
     p.cmd = 302;
     auto& body = p.Body<CSProto::CMD_ATT_CHANGESC>();
     body.objId = obj;
-    for (auto [type, value] : values) body.attributes.items[body.attributes.count++] = CSProto::PROPERTY{type, value};
+    for (auto [type, value] : values)
+        body.attributes.items[body.attributes.count++] = CSProto::PROPERTY{type, value};
     return p;
 }
 
@@ -728,7 +741,8 @@ TEST_F(HallRewardDialogsTest, VipFramesFollowTheirButtons) {
 
 // ---- ranks -------------------------------------------------------------------------------------
 
-CSProto::packs rankPage(uint8_t kind, uint32_t parameter, int page, int pages, std::initializer_list<int> positions) {
+CSProto::packs rankPage(uint8_t kind, uint32_t parameter, int page, int pages,
+                        std::initializer_list<int> positions) {
     CSProto::packs p{};
     p.cmd = 903;
     auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
@@ -806,7 +820,8 @@ TEST_F(HallRewardDialogsTest, TheRechargeRewardTabIsFilledOnceFromItsTable) {
     EXPECT_EQ(rank->currentList()->getTag(), 3);
     EXPECT_EQ(rank->currentList()->getItems().size(), 5u);
     EXPECT_EQ(textOf(rank->currentList()->getItem(4), "Label_rank"), "10");
-    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(rank->currentList()->getItem(4), "Image_rank1")->isVisible());
+    EXPECT_TRUE(
+        NodeHelper::GetChildByNameRecursion(rank->currentList()->getItem(4), "Image_rank1")->isVisible());
 }
 
 // ---- referral, download ------------------------------------------------------------------------
@@ -817,8 +832,8 @@ TEST_F(HallRewardDialogsTest, ReferralCodesAreCheckedNumbersAndANonNumberGoesAsZ
         bool sent;
         long long code;
     };
-    for (const Case& c : {Case{"123", true, 123}, Case{"", true, 0}, Case{"12ab", true, 0}, Case{"abc", true, 0},
-                          Case{"99999999999999999999", false, 0}}) {
+    for (const Case& c : {Case{"123", true, 123}, Case{"", true, 0}, Case{"12ab", true, 0},
+                          Case{"abc", true, 0}, Case{"99999999999999999999", false, 0}}) {
         long long code = -1;
         EXPECT_EQ(RecommendUI::parseCode(c.typed, code), c.sent) << c.typed;
         EXPECT_EQ(code, c.code) << c.typed;
@@ -855,12 +870,15 @@ TEST_F(HallRewardDialogsTest, TheReferralPageShowsTheEnteredReferrerAndEachRowsS
     struct Shown {
         bool coin, claim, finished;
     };
-    const Shown shown[] = {{false, true, false}, {true, false, true}, {true, true, false}, {true, false, false}};
+    const Shown shown[] = {
+        {false, true, false}, {true, false, true}, {true, true, false}, {true, false, false}};
     for (size_t i = 0; i < 4; ++i) {
         eng::Node* row = list->getItem(static_cast<ssize_t>(i));
         EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Image_coin")->isVisible(), shown[i].coin) << i;
-        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Button_getcoin")->isVisible(), shown[i].claim) << i;
-        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Image_finshied")->isVisible(), shown[i].finished) << i;
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Button_getcoin")->isVisible(), shown[i].claim)
+            << i;
+        EXPECT_EQ(NodeHelper::GetChildByNameRecursion(row, "Image_finshied")->isVisible(), shown[i].finished)
+            << i;
     }
     // A row's claim: its coins fly from its coin image and the row shows taken.
     long long paid = 0;
@@ -947,7 +965,8 @@ TEST_F(HallRewardDialogsTest, TheTaskListClaimsBrightTasksAndARepeatableOneStart
     EXPECT_EQ(once->getTask().state, 3);
 }
 
-CSProto::packs topPage(uint8_t type, int page, int pages, std::initializer_list<int> positions, uint8_t ranked = 0) {
+CSProto::packs topPage(uint8_t type, int page, int pages, std::initializer_list<int> positions,
+                       uint8_t ranked = 0) {
     CSProto::packs p{};
     p.cmd = 903;
     auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
@@ -977,11 +996,14 @@ TEST_F(HallRewardDialogsTest, TheLeaderboardPutsTheOwnPlaceFirstAndDropsOtherTab
     EXPECT_EQ(textOf(own, "Label_rank"), ">1\xE4\xB8\x87\xE5\x90\x8D");
     EXPECT_EQ(own->getTextColor(), eng::Color4B(11, 102, 11, 255));
     // Backgrounds 0 (own), then 1, 0, 1, 0; gold, silver, bronze, then black.
-    const eng::Color4B colours[] = {{255, 246, 0, 255}, {220, 220, 220, 255}, {220, 143, 0, 255}, {0, 0, 0, 255}};
+    const eng::Color4B colours[] = {
+        {255, 246, 0, 255}, {220, 220, 220, 255}, {220, 143, 0, 255}, {0, 0, 0, 255}};
     for (int i = 0; i < 5; ++i) {
         eng::Node* bg = NodeHelper::GetChildByNameRecursion(top->getList()->getItem(i), "Panel_bg");
         EXPECT_TRUE(bg->getChildByTag(i == 0 ? 0 : i % 2)->isVisible()) << i;
-        if (i > 0) EXPECT_EQ(dynamic_cast<TopCell*>(top->getList()->getItem(i))->getTextColor(), colours[i - 1]) << i;
+        if (i > 0)
+            EXPECT_EQ(dynamic_cast<TopCell*>(top->getList()->getItem(i))->getTextColor(), colours[i - 1])
+                << i;
     }
     EXPECT_EQ(textOf(top->getList()->getItem(1), "Label_content"), "VIP 1");
     // Another tab empties the list and drops the first tab's answers.
