@@ -235,4 +235,29 @@ TEST_F(HallcoreRoadTest, TheHallsDialogsClaimTheStreakGiftADrawAndAMailAttachmen
     EXPECT_EQ(run.out.find("send 1103", run.out.find("send 1103") + 1), std::string::npos) << run.out;
 }
 
+TEST_F(HallcoreRoadTest, TheBarsRewardDialogsClaimATaskAHarvestAndAReferrerGift) {
+    startPeers("lobby_http.txt", "hall_services.txt");
+    ProcessRun run = runHallcore(
+        roadArgs("--hall-dialog Panel_reward --hall-dialog Panel_cashcow --hall-dialog Panel_recommend"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"road: bar button of Panel_reward tapped\n",
+                                 "recv 500 CMD_TASK_LISTSC\n",
+                                 "send 501 CMD_GET_TASK_AWARDCS\n",
+                                 "recv 501 CMD_GET_TASK_AWARDSC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_reward\n",
+                                 "road: bar button of Panel_cashcow tapped\n",
+                                 "recv 917 CMD_QUERY_MONEYTREESC\n",
+                                 "send 918",
+                                 "recv 918 CMD_GATHER_MONEYTREESC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_cashcow\n",
+                                 "road: bar button of Panel_recommend tapped\n",
+                                 "recv 926 CMD_RECOMMEND_QUERYPAGESC\n",
+                                 "send 928 CMD_GET_OTHER_RECOMM_ME_GIFTCS\n",
+                                 "recv 928 CMD_GET_OTHER_RECOMM_ME_GIFTSC\n",
+                                 "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // No streak gift was due: none popped up.
+    EXPECT_EQ(run.out.find("send 1610"), std::string::npos) << run.out;
+}
+
 }  // namespace
