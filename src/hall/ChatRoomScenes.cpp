@@ -440,6 +440,7 @@ void NewChatRoomScene::Datasource::reload(bool force) {
     const double now = nowSeconds();
     if (!force && (!table->isVisible() || now - m_lastReload < 1)) return;
     m_lastReload = now;
+    ++m_reloads;
     const eng::Vec2 p = table->getContentOffset();
     const float h0 = table->getContainer()->getContentSize().height;
     const float view = table->getViewSize().height;

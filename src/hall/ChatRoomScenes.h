@@ -97,6 +97,8 @@ public:
         eng::ui::TableView* table = nullptr;
         const std::deque<ChatHelper::sChatInfo>& shown() const { return m_shown; }
         const std::deque<ChatHelper::sChatInfo>& pending() const { return m_pending; }
+        // Reloads carried out so far.
+        int getReloadCount() const { return m_reloads; }
 
     private:
         std::deque<ChatHelper::sChatInfo>& m_pending;
@@ -104,6 +106,7 @@ public:
         float m_width;
         std::map<ssize_t, eng::Size> m_sizes;
         double m_lastReload = -1e9;
+        int m_reloads = 0;
     };
 
     static NewChatRoomScene* getInstance();

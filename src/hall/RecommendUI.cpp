@@ -126,9 +126,9 @@ void RecommendUI::updateMsg() {
     observe(
         kReferralGift,
         [this](const CSProto::packs& p) {
-            // The amount zero-extended from its 32 bits.
-            const long long coins = static_cast<long long>(
-                static_cast<uint32_t>(p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained));
+            // The signed 32-bit amount sign-extended.
+            const long long coins =
+                static_cast<long long>(p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained);
             if (m_coinNode) runEnd(m_coinNode, coins);
             if (m_onReceive) m_onReceive();
         },

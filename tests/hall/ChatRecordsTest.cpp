@@ -122,6 +122,42 @@ TEST_F(ChatRecordsTest, TheTablePagesHoldLinesBackWhileTheReaderLooksAtOlderOnes
     EXPECT_TRUE(page->pending().empty());
 }
 
+TEST_F(ChatRecordsTest, ForcedReloadsAlwaysRunAndOthersAtMostOnceASecond) {
+    NewChatRoomScene* records = NewChatRoomScene::getInstance();
+    director()->replaceScene(records);
+    runFrames(2);
+    NewChatRoomScene::Datasource* page = records->dataSource(ChatRecordScene::kBroadcastPage);
+    ASSERT_NE(page, nullptr);
+    runSeconds(1.1);
+    struct Step {
+        bool force;
+        int ran;  // reloads carried out by this step
+    };
+    for (const Step& s : {Step{true, 1}, Step{true, 1}, Step{false, 0}}) {
+        const int before = page->getReloadCount();
+        page->reload(s.force);
+        EXPECT_EQ(page->getReloadCount() - before, s.ran) << s.force;
+    }
+    runSeconds(1.1);
+    for (int ran : {1, 0}) {
+        const int before = page->getReloadCount();
+        page->reload(false);
+        EXPECT_EQ(page->getReloadCount() - before, ran);
+    }
+}
+
+TEST_F(ChatRecordsTest, ATablePageKeepsItsNewestThousandLinesOverPendingAndShown) {
+    NewChatRoomScene* records = NewChatRoomScene::getInstance();
+    NewChatRoomScene::Datasource* page = records->dataSource(ChatRecordScene::kChatPage);
+    ASSERT_NE(page, nullptr);
+    page->clearShown();
+    records->clearAllRecords();
+    for (int i = 0; i < 1005; ++i) records->onChat(chat(2, 0, "line " + std::to_string(i)));
+    EXPECT_EQ(page->shown().size() + page->pending().size(), 1000u);
+    const auto& last = page->pending().empty() ? page->shown().back() : page->pending().back();
+    EXPECT_EQ(last.text, "line 1004");
+}
+
 TEST_F(ChatRecordsTest, ConsoleCommandsCarryTheIdDaysAndTheLineWithItsHashesReplaced) {
     GMUI* gm = GMUI::create(777, "[b]x", 3, "say #1 [c]");
     ASSERT_NE(gm, nullptr);

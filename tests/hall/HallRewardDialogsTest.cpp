@@ -1019,4 +1019,85 @@ TEST_F(HallRewardDialogsTest, TheLeaderboardPutsTheOwnPlaceFirstAndDropsOtherTab
     EXPECT_EQ(textOf(top->getList()->getItem(0), "Label_rank"), "42");
 }
 
+// ---- the claim pattern, every claim dialog -------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, EveryClaimRunsTheStartSendsItsRequestAndHandsTheAnswersNodeAndAmount) {
+    DataManager::getInstance()->setRatingState(1);
+    DataManager::getInstance()->setOnlineGiftLeftSec(0);
+    struct Claim {
+        const char* panel;
+        std::function<void()> prepare;  // after opening: the state that offers the claim
+        const char* button;
+        int request;
+        std::function<CSProto::packs()> answer;
+        const char* from;  // the node the coins fly from
+        long long amount;
+        bool visibleOnly;
+    };
+    auto packet = [](int cmd, std::function<void(CSProto::packs&)> fill) {
+        return [cmd, fill] {
+            CSProto::packs p{};
+            p.cmd = static_cast<uint16_t>(cmd);
+            fill(p);
+            return p;
+        };
+    };
+    const Claim claims[] = {
+        {"HallPrizePanel", nullptr, "Button_get", 2300,
+         packet(2300,
+                [](CSProto::packs& p) {
+                    p.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>().coinsGained = 5000000000LL;
+                }),
+         "Button_get", 5000000000LL, true},
+        {"Panel_comment", nullptr, "Button_getreward", 932,
+         packet(932,
+                [](CSProto::packs& p) {
+                    p.Body<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>().coinsGained = -7;
+                }),
+         "Button_getreward", -7, false},
+        {"Panel_cashcow", [this] { inject(treeState(1, 50, 200)); }, "Button_gaincoin", 918,
+         packet(918, [](CSProto::packs& p) { p.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = -3; }),
+         "Image_cashrow", -3, true},
+        {"Panel_online_gift", nullptr, "Button_fcget", 902,
+         packet(902,
+                [](CSProto::packs& p) { p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained = 65535; }),
+         "Image_coin", 65535, false},
+        {"Panel_conloginRoot", nullptr, "Button_comget", 1610, packet(1610, [](CSProto::packs&) {}),
+         "Image_coin", 0, true},
+    };
+    for (const Claim& c : claims) {
+        SCOPED_TRACE(c.panel);
+        auto* dialog = dynamic_cast<HallRewardDialog*>(createHallDialog(c.panel));
+        ASSERT_NE(dialog, nullptr);
+        opened(dialog);
+        if (c.prepare) c.prepare();
+        sentPackets();
+        int starts = 0;
+        std::vector<std::pair<std::string, long long>> ends;
+        GainCoinCallbacks callbacks;
+        callbacks.start = [&] { ++starts; };
+        callbacks.end = [&](eng::Node* from, long long amount) {
+            ends.emplace_back(from ? from->getName() : "", amount);
+        };
+        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, callbacks);
+        ASSERT_TRUE(click(dialog->getRootWidget(), c.button));
+        EXPECT_EQ(starts, 1);
+        const std::vector<int> sent = sentCommands();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), c.request);
+        if (c.visibleOnly) {
+            dialog->UIBase::setVisible(false);
+            inject(c.answer());
+            EXPECT_TRUE(ends.empty());
+            dialog->UIBase::setVisible(true);
+        }
+        inject(c.answer());
+        runSeconds(1.2);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].first, c.from);
+        EXPECT_EQ(ends[0].second, c.amount);
+        if (dialog->getParent()) dialog->removeFromParent();
+    }
+}
+
 }  // namespace
