@@ -172,7 +172,12 @@ void RecommendUI::swithShowPage(pageType page) {
             if (auto* title = dynamic_cast<eng::ui::Widget*>(childOf(tab, "Button_title")))
                 title->setBright(tab->getTag() != page);
         }
-    if (page == kReferralPage) m_paging.restart();
+    if (page == kReferralPage) {
+        // The rows go: a late gift answer has no row to update.
+        m_coinNode = nullptr;
+        m_onReceive = nullptr;
+        m_paging.restart();
+    }
 }
 
 void RecommendUI::onPage(const CSProto::CMD_RECOMMEND_QUERYPAGESC& page) {

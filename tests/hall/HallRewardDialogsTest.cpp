@@ -904,6 +904,28 @@ TEST_F(HallRewardDialogsTest, TheReferralPageShowsTheEnteredReferrerAndEachRowsS
     EXPECT_EQ(ToastUI::getInstance()->getShownText(), "copied");
 }
 
+TEST_F(HallRewardDialogsTest, AGiftAnswerAfterTheListWasReloadedFliesFromNoRow) {
+    RecommendUI* rec = opened(RecommendUI::create());
+    CSProto::packs p{};
+    p.cmd = 926;
+    auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+    body.paging.page = 1;
+    body.paging.pageCount = 1;
+    body.referrals.count = 1;
+    body.referrals.items[0].coins = 100;
+    inject(p);
+    auto* list = NodeHelper::find<eng::ui::ListView>(rec->getRootWidget(), "ListView_item");
+    ASSERT_TRUE(click(list->getItem(0), "Button_getcoin"));
+    int ends = 0;
+    rec->setOnRewardCallback([&](eng::Node*, long long) { ++ends; });
+    rec->swithShowPage(RecommendUI::kReferralPage);  // the rows are gone
+    CSProto::packs gift{};
+    gift.cmd = 927;
+    gift.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained = 100;
+    inject(gift);
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(HallRewardDialogsTest, AnOwnReferrerAnswerOfZeroChangesNothing) {
     RecommendUI* rec = opened(RecommendUI::create());
     auto* field = NodeHelper::find<eng::ui::TextField>(rec->getRootWidget(), "TextField_input");
