@@ -1,6 +1,7 @@
 #include "hall/LimitedSaleUI.h"
 
 #include "core/DataManager.h"
+#include "engine/Actions.h"
 
 LimitedSaleUI* LimitedSaleUI::create() {
     return eng::createRef<LimitedSaleUI>();
@@ -20,8 +21,7 @@ void LimitedSaleUI::onPay() {
         if (callService(hall.getNeedPayChannel) != 0) stampChannel("011");
         callService(hall.pay, *m_goods);
     }
-    // Closed without the closing transition; the hall hears it hidden.
-    eng::RefPtr<LimitedSaleUI> keep(this);
+    // Closed without the closing transition (the hall hears it hidden), and gone after this touch.
     UIBase::setVisible(false);
-    removeFromParent();
+    runAction(eng::RemoveSelf::create());
 }

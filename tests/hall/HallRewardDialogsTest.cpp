@@ -504,9 +504,11 @@ TEST_F(HallRewardDialogsTest, ThePrizePanelSendsEachTapAndARefusalClosesWithoutC
 
 TEST_F(HallRewardDialogsTest, ALimitedSaleOfAnUnknownGoodsOnlyCloses) {
     DataManager::getInstance()->setLimitedSaleGoodsId(424242);
-    LimitedSaleUI* sale = opened(LimitedSaleUI::create());
+    eng::RefPtr<LimitedSaleUI> sale(opened(LimitedSaleUI::create()));
     EXPECT_EQ(sale->getGoods(), nullptr);
     ASSERT_TRUE(click(sale->getRootWidget(), "Button_pay"));
+    EXPECT_FALSE(sale->isVisible());
+    runFrames(2);
     EXPECT_EQ(sale->getParent(), nullptr);
     EXPECT_TRUE(sentPackets().empty());
 }
