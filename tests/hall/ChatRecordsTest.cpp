@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ServiceRegistry.h"
+#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/ListView.h"
 #include "hall/ChatRoomScenes.h"
@@ -11,6 +12,7 @@
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -209,6 +211,37 @@ TEST_F(ChatRecordsTest, OnlyTheFirstButtonOfTheConfirmationSendsTheCommand) {
         EXPECT_EQ(std::string(body.command.View()).c_str(), std::string("banacc#777#3#chatcontent_hello"));
         runFrames(2);
     }
+}
+
+TEST_F(ChatRecordsTest, TheMenuHoldsTheActionLinksAndATapOnOneAsksForConfirmation) {
+    writeTexts("gm_deal_alert,\"%d %s %lld %s %s\"\ngm_1day,\"1d\"\ngm_banacc,\"ban \"\n");
+    GMUI::create(777, "bob", 3, "hello");
+    eng::Node* menu = top_->getChildByTag(GMUI::kMenuTag);
+    ASSERT_NE(menu, nullptr);
+    std::vector<LinkLable*> links;
+    NodeHelper::GetChildByConditionRecursion(menu, [&links](eng::Node* n) {
+        if (auto* link = dynamic_cast<LinkLable*>(n); link && link->getLinkLineThickness() == 2)
+            links.push_back(link);
+        return false;
+    });
+    // The record link, nine account bans and the unban, nine mutes with the unmute, the portrait,
+    // the instruction and the example.
+    ASSERT_EQ(links.size(), 23u);
+    runFrames(1);
+    LinkLable* oneDay = links[1];
+    eng::TouchInjector::tap(oneDay->convertToWorldSpace(
+        eng::Vec2(oneDay->getContentSize().width / 2, oneDay->getContentSize().height / 2)));
+    runFrames(1);
+    MsgBoxUI* box = nullptr;
+    for (eng::Node* child : scene_->getChildren())
+        if (auto* b = dynamic_cast<MsgBoxUI*>(child); b && child->getTag() == GMUI::kConfirmTag) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getRichContent(), "3 bob 777 ban 1d hello");
+    box->pressButton(0);
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(sent[0]->Body<CSProto::CMD_GMCS>().command.View()).c_str(),
+              std::string("banacc#777#1#chatcontent_hello"));
 }
 
 TEST_F(ChatRecordsTest, TheRecordPanelIsEmptyWithoutAChatRoomFlag) {
