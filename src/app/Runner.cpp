@@ -64,7 +64,7 @@ const char* Runner::usage() {
            "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
            "                (an http:// or https:// address, e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
            "  --login guest   tap the guest login once the start screen offers it; --directory,\n"
-           "                --open-game and --buy need it\n"
+           "                --open-game and --buy need it, --hall-dialog too\n"
            "  --open-game ID  once in the hall, tap the card of that scene id, then come back; given\n"
            "                again, the next game follows from the hall (700, the three-card table, goes\n"
            "                through its room list and plays one hand)\n"
@@ -188,8 +188,9 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
         }
     }
     if (!help && options.login.empty() &&
-        (!options.directory.empty() || options.openGame >= 0 || options.buyGoods >= 0)) {
-        error = "--directory, --open-game and --buy play the road: they need --login guest";
+        (!options.directory.empty() || options.openGame >= 0 || options.buyGoods >= 0 ||
+         !options.hallDialogs.empty())) {
+        error = "--directory, --open-game, --buy and --hall-dialog play the road: they need --login guest";
         return false;
     }
     return true;

@@ -224,7 +224,8 @@ TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     EXPECT_EQ(runHallcore("--hall-dialog").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
     // The road's options without the login, and a directory that is no http or https address.
-    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr"}) {
+    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr",
+                             "--hall-dialog Panel_mail"}) {
         ProcessRun run = runHallcore(std::string("--res ") + HC_RES_DIR + " " + args, true);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.out.find("need --login guest"), std::string::npos) << args << "\n" << run.out;
