@@ -46,6 +46,8 @@ struct RoadOptions {
     std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
     int buyGoods = -1;           // the goods to buy in the shop (-1: none)
     double stepSeconds = 20;     // wall-clock time limit of one step
+    // Bar dialogs played in turn in the hall (after the purchase): tapped open, claimed, closed.
+    std::vector<std::string> hallDialogs;
 };
 
 class RoadPlayer {
@@ -76,6 +78,7 @@ private:
         Paying,
         Collect,
         AfterPurchase,
+        HallDialog,
         FishingHallBack,
         Card,
         RoomList,
@@ -95,6 +98,11 @@ private:
     void watchBoxes();
     bool tapCard();
     void afterHall();
+    // One bar dialog: its button tapped, its claim pressed, the coin effect waited out, closed;
+    // true once closed.
+    bool playHallDialog();
+    // A login-streak gift that popped up over the hall is claimed; true while it is still up.
+    bool claimStreakGift();
     bool tapGoods();
     bool tapPayButton();
     bool tracePaySucc();
@@ -138,6 +146,9 @@ private:
     std::unique_ptr<FishingVisit> m_fishing;
     int m_tableStage = 0;
     int m_arcadeStage = 0;
+    int m_dialogStage = 0;
+    int m_dialogFrames = 0;
+    bool m_streakClaimed = false;
     bool m_tableResult = false;
     std::string m_tableShown;
     // The start screen's resource update: its state as last seen, the progress dialog's text as
