@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -16,15 +17,20 @@ namespace benchratio {
 class Reporter : public benchmark::ConsoleReporter {
 public:
     // With repetitions, the median of a benchmark's repetitions stands for it (one run disturbed by
-    // the machine's other work then moves nothing); without, its one run.
+    // the machine's other work then moves nothing); without, its one run. A benchmark that computes
+    // the "min" statistic (see fastest()) is judged by its fastest repetition instead.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") {
+                times_[name] = r.GetAdjustedCPUTime();
+                mins_.insert(name);
+            } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" &&
+                       !mins_.count(name)) {
                 times_[name] = r.GetAdjustedCPUTime();
                 medians_.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name) && !mins_.count(name)) {
                 times_[name] = r.GetAdjustedCPUTime();
             }
         }
@@ -46,7 +52,18 @@ public:
 private:
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
+    std::set<std::string> mins_;
 };
+
+// Makes the benchmark report its fastest repetition as the "min" statistic, which then judges it:
+// the machine's other work only ever adds time, so of work that is the same in every repetition the
+// fastest one is the least disturbed (for memory-bound work whose medians swing with what else
+// fills the shared cache).
+inline benchmark::internal::Benchmark* fastest(benchmark::internal::Benchmark* b) {
+    return b->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    });
+}
 
 // Runs the registered benchmarks; returns the reporter for the checks.
 inline void run(int argc, char** argv, Reporter& reporter) {
