@@ -23,6 +23,12 @@ public:
         for (const auto& r : runs) {
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
+            // Counters: of the median aggregate when there is one, else of the run.
+            if ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
+                (r.run_type == Run::RT_Iteration && !counterMedians_.count(name))) {
+                if (r.run_type == Run::RT_Aggregate) counterMedians_.insert(name);
+                for (const auto& [counter, value] : r.counters) counters_[name][counter] = value.value;
+            }
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") {
                 times_[name] = r.GetAdjustedCPUTime();
                 mins_.insert(name);
@@ -49,7 +55,27 @@ public:
         return ratio <= bound;
     }
 
+    // Prints the ratio of two counters of one benchmark; false when it is above the bound or one is
+    // missing.
+    bool checkCounters(const std::string& bench, const std::string& subject, const std::string& baseline,
+                       double bound) const {
+        auto b = counters_.find(bench);
+        const auto* values = b == counters_.end() ? nullptr : &b->second;
+        auto s = values ? values->find(subject) : std::map<std::string, double>::const_iterator{};
+        auto base = values ? values->find(baseline) : std::map<std::string, double>::const_iterator{};
+        if (!values || s == values->end() || base == values->end() || base->second <= 0) {
+            std::printf("ratio %s %s / %s: missing\n", bench.c_str(), subject.c_str(), baseline.c_str());
+            return false;
+        }
+        const double ratio = s->second / base->second;
+        std::printf("ratio %s %s / %s = %.3f (bound %.2f) %s\n", bench.c_str(), subject.c_str(),
+                    baseline.c_str(), ratio, bound, ratio <= bound ? "ok" : "ABOVE BOUND");
+        return ratio <= bound;
+    }
+
 private:
+    std::map<std::string, std::map<std::string, double>> counters_;
+    std::set<std::string> counterMedians_;
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
     std::set<std::string> mins_;
