@@ -14,6 +14,11 @@ RoomRequests& fruitRequests() {
     return requests;
 }
 
+RoomRequests& wheelRequests() {
+    static RoomRequests requests;
+    return requests;
+}
+
 namespace {
 std::function<void(const std::string&)>& traceSink() {
     static std::function<void(const std::string&)> sink;

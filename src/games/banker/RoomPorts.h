@@ -37,8 +37,11 @@ struct RoomRequests {
     std::function<void(uint16_t code, uint32_t round, uint8_t secondsLeft, uint8_t a, uint8_t b, uint32_t lastCommand,
                        uint32_t lastRound)>
         roundIdError;
+    // A page of the room's online players (the big wheel: room id, page from 1).
+    std::function<void(int32_t room, int16_t page)> onlinePage;
 };
 RoomRequests& fruitRequests();
+RoomRequests& wheelRequests();
 
 void roomTrace(const std::string& line);
 void setRoomTraceSink(std::function<void(const std::string&)> sink);
