@@ -19,8 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/RoomPorts.h"
-#include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
 #include "hall/MallUI.h"
@@ -480,9 +480,9 @@ bool RoadPlayer::frame() {
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
-            if (dynamic_cast<SlotScene*>(scene)) {
+            if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
-                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
+                enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
             enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
@@ -514,28 +514,30 @@ bool RoadPlayer::frame() {
 }
 
 bool RoadPlayer::playRoomRound() {
-    auto* room = dynamic_cast<SlotScene*>(eng::Director::getInstance()->getRunningScene());
+    auto* room = dynamic_cast<banker::BettingRoom*>(eng::Director::getInstance()->getRunningScene());
     if (!room) {
-        fail("the fruit machine went away during its round");
+        fail("the betting room went away during its round");
         return false;
     }
-    if (room->getStatus() != SlotScene::kBetting) return false;
+    if (!room->takesBets()) return false;
     if (!m_roomBet) {
         m_roomBet = true;
-        m_betRound = room->getRoundId();
-        room->addBetCoin(room->getBetCoinNum(), 0, true);
-        m_sink("road: bet " + std::to_string(room->getBetCoinNum()) + " on the first area of round " +
-               std::to_string(m_betRound));
+        m_betRound = room->roomRound();
+        if (!eng::ui::simulateClick(room->firstAreaButton())) {
+            fail("the first area of " + room->roomName() + " takes no tap");
+            return false;
+        }
+        m_sink("road: tapped the first area of round " + std::to_string(m_betRound));
         return false;
     }
-    if (room->getRoundId() == m_betRound) return false;
+    if (room->roomRound() == m_betRound) return false;
     // The next round's betting: leave through the exit box.
-    auto* back = NodeHelper::find<eng::ui::Widget>(room->getLayoutRoot(), "Button_back");
-    if (!back || !eng::ui::simulateClick(back)) {
-        fail("the fruit machine has no way out");
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!eng::ui::simulateClick(room->wayOut())) {
+        fail(room->roomName() + " has no way out");
         return false;
     }
-    auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+    auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {
         fail("the exit box did not open");
         return false;

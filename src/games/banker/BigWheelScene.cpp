@@ -31,6 +31,7 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
+#include "games/banker/RoomWidgets.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomActions.h"
@@ -164,7 +165,17 @@ banker::BetBookConfig bookConfig() {
 // ---- construction -------------------------------------------------------------------------------
 
 BigWheelScene::BigWheelScene()
-    : m_big(kBigSegments), m_colourWheel(kColourSegments), m_timesWheel(kTimesSegments), m_book(bookConfig()) {}
+    : m_big(kBigSegments),
+      m_colourWheel(kColourSegments),
+      m_timesWheel(kTimesSegments),
+      m_book(bookConfig()),
+      m_banner(m_chat, [](const ChatLine& line, float& width) -> eng::Node* {
+          RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+          if (label) width = label->getRealitySize().width;
+          return label;
+      }) {}
+
+eng::ui::Widget* BigWheelScene::firstAreaButton() const { return betButton(0); }
 
 BigWheelScene* BigWheelScene::create() {
     auto* scene = new (std::nothrow) BigWheelScene();
@@ -238,6 +249,9 @@ bool BigWheelScene::init() {
     initPe();
     initData();
     initMsg();
+    m_banner.setPanel(find(m_root, "Panel_msgbanner"));
+    m_chatList.setList(find<eng::ui::ListView>(find(m_root, "Panel_recordrank"), "ListView_chatrecord"), kChatCap,
+                       kTagChatScroll);
     scheduleUpdate();
     lightOn();
     setStatus(kWaiting);
@@ -251,15 +265,7 @@ void BigWheelScene::onEnter() {
     layoutRecord();
     eng::Audio::getInstance().playBackgroundMusic("music/dfc_bg1.mp3", true);
     DataManager::getInstance()->setNeedDealBackDown(true);
-    if (!getChildByName("Image_coinfg"))
-        if (auto* coin = find<eng::ui::ImageView>(m_root, "Image_coin")) {
-            eng::ui::Widget* copy = coin->clone();
-            eng::Size size = coin->getContentSize();
-            copy->setPosition(coin->convertToWorldSpace(eng::Vec2(0, 0)) + eng::Vec2(size.width / 2, size.height / 2));
-            copy->setName("Image_coinfg");
-            copy->setVisible(false);
-            addChild(copy, 110);
-        }
+    banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
@@ -517,7 +523,7 @@ void BigWheelScene::setStatus(int s) {
 }
 
 void BigWheelScene::settle() {
-    banker::TopWinner winner = m_topWinner.take();
+    room::TopWinner winner = m_topWinner.take();
     MsgBoxUI::BigWinnerInfo info;
     info.vipLevel = static_cast<uint16_t>(winner.vip);
     info.name = winner.name;
@@ -1501,7 +1507,8 @@ void BigWheelScene::initBetButton() {
 void BigWheelScene::initOtherButtons() {
     for (int id : {17, 18, 19})
         if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
-    onRelease(find(find(m_root, "Panel_top"), "Button_back"), [this] { lightOff(); });
+    m_backButton = find<eng::ui::Widget>(find(m_root, "Panel_top"), "Button_back");
+    onRelease(m_backButton, [this] { lightOff(); });
     onRelease(find(find(m_root, "Panel_top"), "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(18), [this] { setBetCoinByLastData(); });
     eng::EventDispatcher::getInstance().addKeyListener(
@@ -1677,13 +1684,13 @@ void BigWheelScene::sendChat() {
 }
 
 void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    banker::ChatRoute route = m_router.route(kind, skip);
+    room::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case banker::ChatDest::Ignore: return;
-        case banker::ChatDest::Banner: showMsgBanner(line); return;
-        case banker::ChatDest::Chat:
+        case room::ChatDest::Ignore: return;
+        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
                 if (m_resetChatInput) m_resetChatInput();
@@ -1691,7 +1698,7 @@ void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in
                 stopActionByTag(kTagSending);
             }
             return;
-        case banker::ChatDest::Delayed:
+        case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));
             if (m_status == kBetting) dealDelayMsg();
             return;
@@ -1700,71 +1707,18 @@ void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in
 
 void BigWheelScene::dealChatMsg() {
     auto line = m_chat.frame();
-    if (!line) return;
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    if (!list) return;
-    for (int n = banker::chatItemsToDrop(static_cast<int>(list->getItems().size()), kChatCap); n > 0; --n)
-        list->removeItem(0);
-    eng::ui::Layout* inner = list->getInnerContainer();
-    bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
-    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
-    if (!item) return;
-    list->pushBackCustomItem(item);
-    list->refreshView();
-    if (follow) {
-        inner->stopActionByTag(kTagChatScroll);
-        float y = inner->getPositionY();
-        float seconds = std::max(std::fabs(y) * 0.0001f, 0.02f);
-        auto* seq = eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
-                                           eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2(0, 0)); })});
-        seq->setTag(kTagChatScroll);
-        inner->runAction(seq);
-    }
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
 }
 
-int BigWheelScene::chatListSize() const {
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    return list ? static_cast<int>(list->getItems().size()) : 0;
-}
-
-void BigWheelScene::showMsgBanner(const ChatLine& line) {
-    if (!m_chat.offerBanner(line)) return;
-    runBanner(line);
-}
-
-void BigWheelScene::runBanner(const ChatLine& line) {
-    eng::Node* panel = find(m_root, "Panel_msgbanner");
-    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
-    if (!label) {
-        applyBannerEnd();
-        return;
-    }
-    float w = label->getRealitySize().width;
-    eng::Size size = panel->getContentSize();
-    label->setAnchorPoint(eng::Vec2(0, 0.5f));
-    label->setPosition(eng::Vec2(size.width, size.height / 2));
-    float seconds = std::max(w, size.width) / 80.f;
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { applyBannerEnd(); }), eng::RemoveSelf::create()}));
-    panel->addChild(label);
-    panel->setVisible(true);
-}
-
-void BigWheelScene::applyBannerEnd() {
-    auto next = m_chat.bannerEnded();
-    if (!next) {
-        show(find(m_root, "Panel_msgbanner"), false);
-        return;
-    }
-    runBanner(*next);
-}
+int BigWheelScene::chatListSize() const { return m_chatList.size(); }
 
 void BigWheelScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
 }
 
 void BigWheelScene::initNewGuide() {
-    if (banker::tutorialDone(kGuideBit) || m_betButtons.empty() || getChildByTag(NewGuide::kTag)) return;
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty() || getChildByTag(NewGuide::kTag)) return;
     NewGuide* guide = NewGuide::create();
     if (!guide) return;
     std::vector<eng::ui::Button*> passThrough;
@@ -1790,10 +1744,7 @@ void registerBigWheelScene() {
         req.warp = [](uint16_t map, uint16_t value, const char* t) {
             MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
         };
-        req.chat = [](const std::string& line) {
-            MsgHelper::SendRoomChatMsg(line);
-            return false;
-        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
         req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
                               uint32_t lastRound) {
             MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,

@@ -14,12 +14,14 @@
 
 #include "engine/Scene.h"
 #include "games/banker/BetBook.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
 #include "games/banker/LastBets.h"
-#include "games/banker/RoomChat.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
+#include "games/room/ChatPanels.h"
+#include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
@@ -33,7 +35,7 @@ class PageView;
 }  // namespace eng::ui
 class EmojiUI;
 
-class BigWheelScene : public eng::Scene {
+class BigWheelScene : public eng::Scene, public banker::BettingRoom {
 public:
     enum Status {
         kWaiting = 0,
@@ -190,6 +192,14 @@ public:
 
     eng::Node* getNode(int id);
     eng::ui::Widget* getLayoutRoot() const { return m_root; }
+
+    // The runner's view.
+    std::string roomName() const override { return "BigWheelScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override { return m_backButton; }
     // The bet button of a local area (its position under "Panel_betbuttons").
     eng::ui::Button* betButton(int area) const;
 
@@ -241,9 +251,7 @@ private:
     std::vector<eng::Node*> gears() const;
 
     void sendChat();
-    void showMsgBanner(const ChatLine& line);
-    void runBanner(const ChatLine& line);
-    void applyBannerEnd();
+    void showMsgBanner(const ChatLine& line) { m_banner.show(line); }
     void setLastMessage(uint32_t cmd, uint32_t round) {
         m_lastMsgId = cmd;
         m_lastMsgRound = round;
@@ -304,11 +312,14 @@ private:
     banker::AutoBet m_autoBet;
     std::unique_ptr<banker::BetSender> m_sender;
     int m_betUnitId = 0;
-    banker::TopWinnerKeeper m_topWinner;
-    banker::ChatRouter m_router;
-    banker::ChatQueues<ChatLine> m_chat;
+    room::TopWinnerKeeper m_topWinner;
+    room::ChatRouter m_router;
+    room::ChatQueues<ChatLine> m_chat;
+    room::ScrollBanner<ChatLine> m_banner;
+    room::ChatListFeeder m_chatList;
 
     eng::ui::Widget* m_root = nullptr;
+    eng::ui::Widget* m_backButton = nullptr;
     std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_betControls;
