@@ -482,6 +482,7 @@ bool RoadPlayer::frame() {
             }
             if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
+                m_roomStatus = room->roomStatus();
                 enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
@@ -518,6 +519,11 @@ bool RoadPlayer::playRoomRound() {
     if (!room) {
         fail("the betting room went away during its round");
         return false;
+    }
+    // A round runs through several statuses, each within the step limit.
+    if (room->roomStatus() != m_roomStatus) {
+        m_roomStatus = room->roomStatus();
+        m_stepStart = nowSeconds();
     }
     if (!room->takesBets()) return false;
     if (!m_roomBet) {
