@@ -161,6 +161,32 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheBigWheelAfterTheTable) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 201"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    // One unit on the first area, the round's end with the wheel's statuses, the next betting and
+    // the exit box.
+    const char* const wheel[] = {"road: back in the hall, next card 201\n",
+                                 "road: card 201 tapped\n",
+                                 "recv 601 CMD_LOTTERY_ENTERSC\n",
+                                 "room BigWheelScene status 1\n",
+                                 "scene: BigWheelScene\n",
+                                 "send 600 CMD_LOTTERY_BET_ONCS\n",
+                                 "room BigWheelScene bet round 4000 unit 3 5:1\n",
+                                 "recv 603 CMD_LOTTERY_ROUND_ENDSC\n",
+                                 "room BigWheelScene result round 4000 byte 3 area 5 win 0\n",
+                                 "room BigWheelScene status 2\n",
+                                 "room BigWheelScene status 4\n",
+                                 "room BigWheelScene status 5\n",
+                                 "room BigWheelScene status 10\n",
+                                 "room BigWheelScene status 1\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, wheel), std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
     ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
