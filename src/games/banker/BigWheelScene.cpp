@@ -384,6 +384,12 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
     setDataWithLotteryData(i + 1, msg.round, 0);
 }
 
+void BigWheelScene::onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& m) {
+    setLastMessage(606, m.roundId);
+    setBetCoinWithServer(m.roundId, m.ownBets.items, std::min<int>(m.ownBets.count, 10));
+    toast(text("lottery_bet_fail_msg"));
+}
+
 void BigWheelScene::setCountDownSecond(int s) {
     int shown = std::max(s, 0);
     if (shown != m_lastShown) {
@@ -941,9 +947,11 @@ void BigWheelScene::initResultPanel() {
 void BigWheelScene::showResultPanel() {
     auto* label = getNode(7);
     setText(label, "0");
-    auto finish = [this, label] {
+    // The next round may open while the count runs: the panel keeps this round's win.
+    const long long win = m_win;
+    auto finish = [this, label, win] {
         if (label) label->stopActionByTag(kTagWinCount);
-        setText(label, StringHelper::FormatOne(text("lottery_get_coin_format"), m_win));
+        setText(label, StringHelper::FormatOne(text("lottery_get_coin_format"), win));
         stopActionByTag(kTagWinHide);
         auto* hide = eng::Sequence::create({eng::DelayTime::create(2.f), eng::CallFunc::create([this] { hideResultPanel(); })});
         hide->setTag(kTagWinHide);
@@ -970,10 +978,10 @@ void BigWheelScene::showResultPanel() {
         });
         panel->setVisible(true);
     }
-    int seconds = m_win < 1000 ? 1 : (m_win < 100000 ? 2 : 3);
+    int seconds = win < 1000 ? 1 : (win < 100000 ? 2 : 3);
     if (label) {
         label->stopActionByTag(kTagWinCount);
-        auto* count = eng::Sequence::create({ScrollNumberTo::create(seconds, m_win), eng::CallFunc::create(finish)});
+        auto* count = eng::Sequence::create({ScrollNumberTo::create(seconds, win), eng::CallFunc::create(finish)});
         count->setTag(kTagWinCount);
         label->runAction(count);
     }
@@ -1385,7 +1393,10 @@ bool BigWheelScene::addBetCoin(int units, int area, bool sync) {
         setAutoBetTimes(0);
         return false;
     }
-    return setBetCoin(m_book.bet(area) + units, area, sync);
+    long long before = m_book.bet(area);
+    bool kept = setBetCoin(before + units, area, sync);
+    // At the cap nothing more is placed: the tap fails as at the limit.
+    return kept && m_book.bet(area) > before;
 }
 
 bool BigWheelScene::setBetCoin(long long units, int area, bool sync) {
@@ -1612,12 +1623,7 @@ void BigWheelScene::initMsg() {
         setStatusByServer(m.status);
         if (m_status == kBetting) updatePrizePool();
     });
-    add(606, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>();
-        setLastMessage(606, m.roundId);
-        setBetCoinWithServer(m.roundId, m.ownBets.items, std::min<int>(m.ownBets.count, 10));
-        toast(text("lottery_bet_fail_msg"));
-    });
+    add(606, [this](const CSProto::packs& p) { onOwnBetsRefresh(p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>()); });
     add(603, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_LOTTERY_ROUND_ENDSC>()); });
     add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
     add(1603, [this](const CSProto::packs& p) {

@@ -111,6 +111,10 @@ public:
     void setStatus(int status);
     int getStatus() const { return m_status; }
     void onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg);
+    // The server's statement of the own bets after a refused request.
+    void onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& msg);
+    uint32_t lastMessageId() const { return m_lastMsgId; }
+    uint32_t lastMessageRound() const { return m_lastMsgRound; }
     void setCountdownTime(int seconds);
     void setCountDownSecond(int seconds);
     uint32_t getRoundId() const { return m_roundId; }
@@ -137,6 +141,8 @@ public:
     void splashRedLight() { splash("Image_lightred"); }
     const banker::SpinWheel& bigWheel() const { return m_big; }
     const banker::SpinWheel& smallWheel() const { return m_smallType == kColourType ? m_colourWheel : m_timesWheel; }
+    const banker::SpinWheel& timesWheel() const { return m_timesWheel; }
+    const banker::SpinWheel& colourWheel() const { return m_colourWheel; }
     bool bigWheelIdle() const { return m_bigIdle; }
     bool smallWheelIdle() const { return m_smallIdle; }
     int twinkleCount() const { return m_twinkle; }
