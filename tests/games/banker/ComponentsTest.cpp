@@ -29,6 +29,7 @@
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/SpinWheel.h"
 #include "games/room/RoomChat.h"
 #include "support/EngineFixture.h"
 #include "ui/NewGuide.h"
@@ -835,3 +836,77 @@ TEST_F(LightRunnerTest, CountUpsArriveAndCallBackAndTheCoinTargetIsPlacedOnce) {
 }
 
 }  // namespace
+
+// --- spinning wheel ------------------------------------------------------------------------------
+
+TEST(SpinWheelTest, StepTimesOfTheBigAndTheSmallWheels) {
+    SpinWheel big({5, 3, 1, 2, 3, 4, 6, 2, 4, 3, 5, 1, 4, 3, 2, 5, 6, 2, 4, 0});
+    std::vector<float> up = big.accelerating();
+    ASSERT_EQ(up.size(), 20u);
+    EXPECT_FLOAT_EQ(up.front(), 0.2f);
+    EXPECT_FLOAT_EQ(up.back(), 0.05f);
+    EXPECT_NEAR(SpinWheel::sum(up), 2.482f, 1e-4);
+    EXPECT_FLOAT_EQ(big.constantStep(), 0.05f);
+    std::vector<float> down = big.decelerating();
+    ASSERT_EQ(down.size(), 20u);
+    EXPECT_FLOAT_EQ(down.front(), 0.05f);
+    EXPECT_NEAR(down[4], 0.05f + 0.001f * 5 * 4, 1e-5);  // step 5
+    EXPECT_NEAR(SpinWheel::sum(down), 4.09f, 1e-4);
+    // Twelve segments: the constant step is one decrement past the last accelerating one.
+    SpinWheel small(std::vector<int>(12, 0));
+    EXPECT_NEAR(small.constantStep(), 0.104f, 1e-5);
+    EXPECT_NEAR(small.accelerating().back(), 0.112f, 1e-5);
+}
+
+TEST(SpinWheelTest, TheRotationTellsTheIndexAndTheStopComesAfterMoreThanOneTurn) {
+    SpinWheel big({5, 3, 1, 2, 3, 4, 6, 2, 4, 3, 5, 1, 4, 3, 2, 5, 6, 2, 4, 0});
+    struct Case {
+        float rotation;
+        int index;
+    } cases[] = {{0.f, -1}, {9.f, 0}, {45.f, 2}, {117.f, 6}, {351.f, 19}};
+    for (const auto& c : cases) EXPECT_EQ(big.indexOfRotation(c.rotation), c.index) << c.rotation;
+    EXPECT_FLOAT_EQ(big.angleOf(6), 117.f);
+    // From index 4 to area 6: the accelerating turn comes back to 4, the first constant turn cannot
+    // stop, the second stops at the first segment of area 6 (index 6).
+    big.setIndex(4);
+    for (int i = 1; i <= 20; ++i) big.step(+1, i == 20);
+    EXPECT_EQ(big.index(), 4);
+    int constantSteps = 0;
+    for (;;) {
+        ++constantSteps;
+        big.step(+1, false);
+        if (big.stopsHere(true, 6)) break;
+        if (constantSteps % 20 == 0) big.setTurns(big.turns() + 1);
+        ASSERT_LT(constantSteps, 100);
+    }
+    EXPECT_EQ(big.index(), 6);
+    EXPECT_EQ(constantSteps, 22);
+    // Without the stop asked for it never stops.
+    EXPECT_FALSE(big.stopsHere(false, 6));
+}
+
+TEST(SpinWheelTest, TheColourWheelTurnsBackwardsToItsFirstRedAfterOneTurn) {
+    SpinWheel colour({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    colour.setIndex(11);
+    for (int i = 1; i <= 12; ++i) colour.step(-1, i == 12);
+    EXPECT_EQ(colour.index(), 11);
+    EXPECT_FALSE(colour.stopsHere(true, 0));  // one turn only
+    colour.setTurns(2);
+    colour.step(-1, false);
+    EXPECT_EQ(colour.index(), 10);
+    EXPECT_TRUE(colour.stopsHere(true, 0));
+    EXPECT_FALSE(colour.stopsHere(true, 1));
+    // Wrapping both ways; an empty wheel shows nothing.
+    colour.setIndex(0);
+    colour.step(-1, false);
+    EXPECT_EQ(colour.index(), 11);
+    EXPECT_EQ(SpinWheel().valueAt(3), -1);
+}
+
+TEST(BetTables, PlainUnitsWorthNothingAreSkipped) {
+    BetUnitTable t;
+    t.loadPlain("1,0,5000\n2,-100,-1\n3,1000,-1\n");
+    ASSERT_EQ(t.units().size(), 1u);
+    EXPECT_EQ(t.units()[0].id, 3);
+    EXPECT_EQ(t.pickForCoins(100), 3);
+}
