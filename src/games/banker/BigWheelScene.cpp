@@ -377,8 +377,12 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
         m_targetArea = area;
         m_resultArrived = true;
     }
-    // The server has closed the round: a room still betting on it closes now.
-    if (m_status == kBetting) setStatus(kBetClosed);
+    // The server has closed the round: a room still betting on it closes now, and a send still
+    // waiting would carry bets of an ended round.
+    if (m_status == kBetting) {
+        if (m_sender) m_sender->cancel();
+        setStatus(kBetClosed);
+    }
     if (m_status == kWaiting) setStatus(kWheelOpen);
     if (m_leaving) return;
     setDataWithLotteryData(i + 1, msg.round, 0);
