@@ -32,6 +32,7 @@
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoomWidgets.h"
+#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomActions.h"
@@ -1534,28 +1535,7 @@ void BigWheelScene::initOtherButtons() {
         this);
 }
 
-void BigWheelScene::openMall() {
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        const eng::Size& win = eng::Director::getInstance()->getWinSize();
-        const eng::Vec2 centre(win.width / 2, win.height / 2);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setPosition(centre);
-        mall->setName("Panel_mall");
-        addChild(mall, 100);
-    }
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall))
-        dialog->open();
-    else
-        mall->setVisible(true);
-}
+void BigWheelScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
 
 void BigWheelScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
