@@ -3,9 +3,9 @@
 // light-ring rooms open their tutorial step on entering.
 #pragma once
 
-#include "proto/CSProto.h"
 #include "games/banker/BigWheelScene.h"
 #include "games/banker/SlotScene.h"
+#include "proto/CSProto.h"
 #include "ui/GameSceneStandIn.h"
 
 class SharkScene : public GameSceneStandIn<CSProto::CMD_SHARK_ENTERDATASC> {

@@ -62,7 +62,9 @@ const char* kAreaLabels[BigWheelScene::kAreas] = {"AtlasLabel_red7", "AtlasLabel
                                                   "AtlasLabel_qz",   "AtlasLabel_xg",    "AtlasLabel_lz",
                                                   "AtlasLabel_fc"};
 
-const char* text(const char* key) { return GameText::getInstance()->getText(key); }
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
+}
 
 void toast(const std::string& line) {
     if (line.empty()) return;
@@ -75,7 +77,9 @@ std::string fmtInt(const char* key, int v) {
     return StringHelper::format(f, v);
 }
 
-time_t now() { return eng::Clock::wallSeconds(); }
+time_t now() {
+    return eng::Clock::wallSeconds();
+}
 
 template <class T>
 std::string textOf(const T& field) {
@@ -85,13 +89,13 @@ std::string textOf(const T& field) {
 }
 
 const char* widgetName(int id) {
-    static const char* names[] = {"Label_name",       "AtlasLabel_vip",   "Label_coin",      "Label_happiness",
-                                  "Label_countdown",  "Label_poolnum",    "Label_betsum",    "Label_wincoinnum",
-                                  "Label_recordinfo", "AtlasLabel_red7",  "AtlasLabel_blue7", "AtlasLabel_tz",
-                                  "AtlasLabel_qz",    "AtlasLabel_xg",    "AtlasLabel_lz",   "AtlasLabel_fc",
-                                  nullptr,            "Button_bet",       "Button_rebet",    "Button_autobet",
-                                  "Panel_rollmask",   "Panel_countdown",  "Panel_result",    "Panel_sending",
-                                  "Image_resultbg",   "Image_lightblue",  "Image_lightred"};
+    static const char* names[] = {
+        "Label_name",       "AtlasLabel_vip",  "Label_coin",       "Label_happiness",  "Label_countdown",
+        "Label_poolnum",    "Label_betsum",    "Label_wincoinnum", "Label_recordinfo", "AtlasLabel_red7",
+        "AtlasLabel_blue7", "AtlasLabel_tz",   "AtlasLabel_qz",    "AtlasLabel_xg",    "AtlasLabel_lz",
+        "AtlasLabel_fc",    nullptr,           "Button_bet",       "Button_rebet",     "Button_autobet",
+        "Panel_rollmask",   "Panel_countdown", "Panel_result",     "Panel_sending",    "Image_resultbg",
+        "Image_lightblue",  "Image_lightred"};
     return id >= 0 && id < static_cast<int>(sizeof(names) / sizeof(names[0])) ? names[id] : nullptr;
 }
 
@@ -148,8 +152,9 @@ void playParticles(eng::Node* panel, bool play) {
 }
 
 ChatHelper::sChatInfo chatInfo(const BigWheelScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
-                                 static_cast<unsigned>(line.vip), static_cast<unsigned>(line.attribute));
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
+                                 line.text, static_cast<unsigned>(line.vip),
+                                 static_cast<unsigned>(line.attribute));
 }
 
 banker::BetBookConfig bookConfig() {
@@ -176,7 +181,9 @@ BigWheelScene::BigWheelScene()
           return label;
       }) {}
 
-eng::ui::Widget* BigWheelScene::firstAreaButton() const { return betButton(0); }
+eng::ui::Widget* BigWheelScene::firstAreaButton() const {
+    return betButton(0);
+}
 
 BigWheelScene* BigWheelScene::create() {
     auto* scene = new (std::nothrow) BigWheelScene();
@@ -207,12 +214,18 @@ int BigWheelScene::getLocalWheelIndex(int server) {
 
 int BigWheelScene::getFengcheBetTimes(int m) {
     switch (m) {
-        case 3: return 1;
-        case 4: return 2;
-        case 6: return 3;
-        case 8: return 4;
-        case 10: return 5;
-        default: return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 6:
+            return 3;
+        case 8:
+            return 4;
+        case 10:
+            return 5;
+        default:
+            return 0;
     }
 }
 
@@ -220,8 +233,9 @@ bool BigWheelScene::init() {
     time_t started = now();
     if (!eng::Scene::init()) return false;
     updateDesignResolutionSize(false);
-    for (const char* s : {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/dfc_win.ogg",
-                          "music/dfc_end.ogg", "music/dfc_start.ogg", "music/dfc_loop.ogg"})
+    for (const char* s :
+         {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/dfc_win.ogg",
+          "music/dfc_end.ogg", "music/dfc_start.ogg", "music/dfc_loop.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
     m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
     if (!m_root) return false;
@@ -245,14 +259,15 @@ bool BigWheelScene::init() {
     initSelAutoBetTimebutton();
     initFengchePg();
     if (auto* info = find<eng::ui::Widget>(m_root, "Panel_portaitinfo"))
-        if (auto* mask = find<eng::ui::Widget>(info, "Panel_portaitmask")) NodeHelper::InitMinePortaitNode(mask);
+        if (auto* mask = find<eng::ui::Widget>(info, "Panel_portaitmask"))
+            NodeHelper::InitMinePortaitNode(mask);
     if (auto* def = find(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
     initPe();
     initData();
     initMsg();
     m_banner.setPanel(find(m_root, "Panel_msgbanner"));
-    m_chatList.setList(find<eng::ui::ListView>(find(m_root, "Panel_recordrank"), "ListView_chatrecord"), kChatCap,
-                       kTagChatScroll);
+    m_chatList.setList(find<eng::ui::ListView>(find(m_root, "Panel_recordrank"), "ListView_chatrecord"),
+                       kChatCap, kTagChatScroll);
     scheduleUpdate();
     lightOn();
     setStatus(kWaiting);
@@ -290,7 +305,7 @@ eng::Node* BigWheelScene::getNode(int id) {
 
 eng::ui::Button* BigWheelScene::betButton(int area) const {
     return area >= 0 && area < static_cast<int>(m_betButtons.size()) ? m_betButtons[static_cast<size_t>(area)]
-                                                                       : nullptr;
+                                                                     : nullptr;
 }
 
 // ---- entering and the round ---------------------------------------------------------------------
@@ -314,7 +329,8 @@ bool BigWheelScene::initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) {
     return true;
 }
 
-void BigWheelScene::setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data, long lateSeconds) {
+void BigWheelScene::setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data,
+                                           long lateSeconds) {
     m_nextRoundId = round;
     m_pool = data.prizePool;
     m_happiness = static_cast<float>(data.happiness) / 100.f;
@@ -327,7 +343,9 @@ void BigWheelScene::setDataWithLotteryData(uint32_t round, const CSProto::Lotter
     setStatusByServer(data.status);
 }
 
-void BigWheelScene::setCountdownTime(int seconds) { m_clock.setCountdown(now(), seconds, 0); }
+void BigWheelScene::setCountdownTime(int seconds) {
+    m_clock.setCountdown(now(), seconds, 0);
+}
 
 void BigWheelScene::setStatusByServer(int s) {
     if (s != 1 || m_status != kWaiting) return;
@@ -338,8 +356,8 @@ void BigWheelScene::setStatusByServer(int s) {
         return;
     }
     stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create(
-        {eng::DelayTime::create(static_cast<float>(delay)), eng::CallFunc::create([this] { setStatus(kBetting); })});
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
+                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
     seq->setTag(kTagOpen);
     runAction(seq);
 }
@@ -348,13 +366,15 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
     uint32_t i = msg.round.roundId;
     switch (banker::checkRoundEnd(i, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room BigWheelScene: round end of earlier round " + std::to_string(i) + " ignored");
+            banker::roomTrace("room BigWheelScene: round end of earlier round " + std::to_string(i) +
+                              " ignored");
             return;
         case RoundCheck::Error:
             setLastMessage(603, i);
             roundIdError();
             return;
-        case RoundCheck::Apply: break;
+        case RoundCheck::Apply:
+            break;
     }
     m_win = static_cast<long long>(static_cast<uint32_t>(msg.winnings));
     int area = getLocalWheelIndex(msg.result);
@@ -367,8 +387,9 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
         m_timesTarget = getFengcheBetTimes(msg.windmillStep);
         m_plan = 1;
     }
-    banker::roomTrace("room BigWheelScene result round " + std::to_string(i) + " byte " + std::to_string(msg.result) +
-                      " area " + std::to_string(area) + " win " + std::to_string(m_win));
+    banker::roomTrace("room BigWheelScene result round " + std::to_string(i) + " byte " +
+                      std::to_string(msg.result) + " area " + std::to_string(area) + " win " +
+                      std::to_string(m_win));
     if (area < 0) {
         // No area shows this result: the wheel cannot stop on it, so the round waits for its
         // result guard and goes back to the hall.
@@ -485,8 +506,9 @@ void BigWheelScene::setStatus(int s) {
             }
             {
                 stopActionByTag(kTagTimeout);
-                auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                                     eng::CallFunc::create([this] { setStatus(kNoResult); })});
+                auto* guard =
+                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                           eng::CallFunc::create([this] { setStatus(kNoResult); })});
                 guard->setTag(kTagTimeout);
                 runAction(guard);
             }
@@ -507,13 +529,19 @@ void BigWheelScene::setStatus(int s) {
             starSmallWheel(kTimesType);
             toStopSmallWheel();
             break;
-        case kTimesClosed: setStatus(m_plan == 2 ? kColourWheel : kSettle); return;
+        case kTimesClosed:
+            setStatus(m_plan == 2 ? kColourWheel : kSettle);
+            return;
         case kColourWheel:
             starSmallWheel(kColourType);
             toStopSmallWheel();
             break;
-        case kColourClosed: setStatus(kSettle); return;
-        case kSettle: settle(); return;
+        case kColourClosed:
+            setStatus(kSettle);
+            return;
+        case kSettle:
+            settle();
+            return;
         case kNoResult:
             toast(text("commom_getrelmsg_timeout"));
             backToHall();
@@ -523,13 +551,15 @@ void BigWheelScene::setStatus(int s) {
             if (req.roundIdError)
                 req.roundIdError(kGameCode, m_roundId, m_clock.secondsLeftByte(now()), 0, 0, m_lastMsgId,
                                  m_lastMsgRound);
-            banker::roomTrace("room BigWheelScene round-id error: last message " + std::to_string(m_lastMsgId) +
-                              " round " + std::to_string(m_lastMsgRound) + ", room round " + std::to_string(m_roundId));
+            banker::roomTrace("room BigWheelScene round-id error: last message " +
+                              std::to_string(m_lastMsgId) + " round " + std::to_string(m_lastMsgRound) +
+                              ", room round " + std::to_string(m_roundId));
             toast(text("return_hall_tip"));
             backToHall();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -543,7 +573,8 @@ void BigWheelScene::settle() {
     info.show = winner.show;
     if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
         box->setPositionY(box->getPositionY() + kWinnerBoxRaise);
-        banker::roomTrace("room BigWheelScene top winner " + winner.name + " " + std::to_string(winner.coins));
+        banker::roomTrace("room BigWheelScene top winner " + winner.name + " " +
+                          std::to_string(winner.coins));
     }
     dealDelayMsg();
     setText(getNode(4), text("lottery_alert_bonus"));
@@ -655,10 +686,10 @@ void BigWheelScene::startWheel() {
     m_bigIdle = false;
     eng::Audio::getInstance().playEffect("music/dfc_start.ogg");
     stopActionByTag(kTagLoopSound);
-    auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-                                            m_loopSound = static_cast<int>(
-                                                eng::Audio::getInstance().playEffect("music/dfc_loop.ogg", true));
-                                        })});
+    auto* loop = eng::Sequence::create(
+        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
+             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/dfc_loop.ogg", true));
+         })});
     loop->setTag(kTagLoopSound);
     runAction(loop);
 }
@@ -710,7 +741,8 @@ void BigWheelScene::bigStopTest(int step, float) {
 void BigWheelScene::bigEndTest(int step, int size) {
     m_big.step(+1, false);
     if (step != m_big.size()) return;
-    if (eng::Node* wheel = find(find(m_root, "Panel_wheel"), "Image_wheel")) wheel->setRotation(static_cast<float>(size));
+    if (eng::Node* wheel = find(find(m_root, "Panel_wheel"), "Image_wheel"))
+        wheel->setRotation(static_cast<float>(size));
     if (eng::Node* dark = find(m_root, "Image_dark")) dark->setRotation(static_cast<float>(size));
     lighttwinkle(m_plan == 1 || m_plan == 2 ? -1 : 5);
     blinkMask(find(m_root, "Panel_wheelmask"), [this] {
@@ -755,7 +787,8 @@ void BigWheelScene::starSmallWheel(int type) {
     std::vector<eng::FiniteTimeAction*> list;
     std::vector<float> times = w.accelerating();
     for (int i = 1; i <= n; ++i) {
-        list.push_back(eng::RotateBy::create(times[static_cast<size_t>(i - 1)], seg * static_cast<float>(dir)));
+        list.push_back(
+            eng::RotateBy::create(times[static_cast<size_t>(i - 1)], seg * static_cast<float>(dir)));
         list.push_back(eng::CallFunc::create([&w, dir, i, n] { w.step(dir, i == n); }));
     }
     const float d = w.constantStep();
@@ -842,7 +875,8 @@ void BigWheelScene::smallStopTest(int step, float) {
         list.push_back(eng::RotateTo::create(0, w.angleOf(static_cast<float>(w.index()))));
         std::vector<float> times = w.decelerating();
         for (int i = 1; i <= w.size(); ++i) {
-            list.push_back(eng::RotateBy::create(times[static_cast<size_t>(i - 1)], seg * static_cast<float>(dir)));
+            list.push_back(
+                eng::RotateBy::create(times[static_cast<size_t>(i - 1)], seg * static_cast<float>(dir)));
             list.push_back(eng::CallFunc::create([this, i, size] { smallEndTest(i, size); }));
         }
         auto* seq = eng::Sequence::create(list);
@@ -870,10 +904,11 @@ void BigWheelScene::smallEndTest(int step, int size) {
             eng::Node* dark = find(colour, "Image_colordark");
             if (dark) dark->stopActionByTag(kTagColourPulse);
             if (light)
-                light->runAction(eng::Sequence::create({eng::FadeOut::create(1.f), eng::CallFunc::create([colour, light] {
-                                                            show(colour, false);
-                                                            light->stopAllActions();
-                                                        })}));
+                light->runAction(
+                    eng::Sequence::create({eng::FadeOut::create(1.f), eng::CallFunc::create([colour, light] {
+                                               show(colour, false);
+                                               light->stopAllActions();
+                                           })}));
             if (dark)
                 dark->runAction(eng::Sequence::create(
                     {eng::FadeOut::create(1.f), eng::CallFunc::create([dark] { dark->stopAllActions(); })}));
@@ -958,7 +993,8 @@ void BigWheelScene::showResultPanel() {
         if (label) label->stopActionByTag(kTagWinCount);
         setText(label, StringHelper::FormatOne(text("lottery_get_coin_format"), win));
         stopActionByTag(kTagWinHide);
-        auto* hide = eng::Sequence::create({eng::DelayTime::create(2.f), eng::CallFunc::create([this] { hideResultPanel(); })});
+        auto* hide = eng::Sequence::create(
+            {eng::DelayTime::create(2.f), eng::CallFunc::create([this] { hideResultPanel(); })});
         hide->setTag(kTagWinHide);
         runAction(hide);
         setCoin(banker::playerFacts().getCoin(), false);
@@ -986,7 +1022,8 @@ void BigWheelScene::showResultPanel() {
     int seconds = win < 1000 ? 1 : (win < 100000 ? 2 : 3);
     if (label) {
         label->stopActionByTag(kTagWinCount);
-        auto* count = eng::Sequence::create({ScrollNumberTo::create(seconds, win), eng::CallFunc::create(finish)});
+        auto* count =
+            eng::Sequence::create({ScrollNumberTo::create(seconds, win), eng::CallFunc::create(finish)});
         count->setTag(kTagWinCount);
         label->runAction(count);
     }
@@ -1002,7 +1039,8 @@ void BigWheelScene::hideResultPanel() {
 }
 
 void BigWheelScene::initPe() {
-    for (const char* name : {"Panel_effectsmall", "Panel_effectbig", "Panel_fireworks"}) playParticles(find(m_root, name), false);
+    for (const char* name : {"Panel_effectsmall", "Panel_effectbig", "Panel_fireworks"})
+        playParticles(find(m_root, name), false);
 }
 
 void BigWheelScene::runSettleEffects() {
@@ -1051,9 +1089,10 @@ void BigWheelScene::splash(const char* name) {
     eng::Node* light = find(m_root, name);
     if (!light) return;
     light->stopActionByTag(kTagSplash);
-    auto* blink = eng::Repeat::create(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.15f),
-                                                             eng::Hide::create(), eng::DelayTime::create(0.15f)}),
-                                      5);
+    auto* blink =
+        eng::Repeat::create(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.15f),
+                                                   eng::Hide::create(), eng::DelayTime::create(0.15f)}),
+                            5);
     blink->setTag(kTagSplash);
     light->runAction(blink);
 }
@@ -1195,9 +1234,10 @@ void BigWheelScene::initHeroRank() {
         list->setItemsMargin(6);
     }
     m_heroRefresh = [this] { refreshHeroRank(); };
-    auto cb = std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs& p) {
-        onHeroRank(p.Body<CSProto::CMD_LOTTERY_HERORANKSC>());
-    });
+    auto cb = std::make_unique<MsgDispatcher::Callback>(
+        [this](const KConnectProto::packs&, const CSProto::packs& p) {
+            onHeroRank(p.Body<CSProto::CMD_LOTTERY_HERORANKSC>());
+        });
     MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, 604);
     m_callbacks.push_back(std::move(cb));
 }
@@ -1266,9 +1306,10 @@ void BigWheelScene::initOnlinePlayer() {
         }
         view->addEventListener([this](eng::Ref*, eng::ui::PageView::EventType) { onPageTurned(); });
     }
-    auto cb = std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs& p) {
-        onOnlinePage(p.Body<CSProto::CMD_SCENE_ONLINELIST_PAGESC>());
-    });
+    auto cb = std::make_unique<MsgDispatcher::Callback>(
+        [this](const KConnectProto::packs&, const CSProto::packs& p) {
+            onOnlinePage(p.Body<CSProto::CMD_SCENE_ONLINELIST_PAGESC>());
+        });
     MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, 605);
     m_callbacks.push_back(std::move(cb));
 }
@@ -1325,7 +1366,9 @@ void BigWheelScene::initBetLimitCfg() {
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/WindmillBetUpperLimit.csv"));
 }
 
-int BigWheelScene::getBetLimit() const { return m_limits.limitFor(banker::playerFacts().getVip()); }
+int BigWheelScene::getBetLimit() const {
+    return m_limits.limitFor(banker::playerFacts().getVip());
+}
 
 void BigWheelScene::initSelBetNumButton() {
     eng::Node* panel = find(m_root, "Panel_selbetnum");
@@ -1337,7 +1380,8 @@ void BigWheelScene::initSelBetNumButton() {
         playTimeline("showSelbetnum", nullptr);
     });
     onRelease(panel, [this] { closeSelBetNum(); });
-    for (int t = 1; bg && bg->getChildByTag(t); ++t) onRelease(bg->getChildByTag(t), [this, t] { chooseBetUnit(t); });
+    for (int t = 1; bg && bg->getChildByTag(t); ++t)
+        onRelease(bg->getChildByTag(t), [this, t] { chooseBetUnit(t); });
     int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
     setBetUnit(picked);
 }
@@ -1368,7 +1412,8 @@ void BigWheelScene::chooseBetUnit(int id) {
 
 void BigWheelScene::setBetUnit(int id) {
     if (eng::Node* bg = find(find(m_root, "Panel_selbetnum"), "Panel_bg"))
-        for (eng::Node* option : bg->getChildren()) show(find(option, "Image_highlight"), option->getTag() == id);
+        for (eng::Node* option : bg->getChildren())
+            show(find(option, "Image_highlight"), option->getTag() == id);
     m_betUnitId = id;
     m_book.setCostPerUnit(getBetCoinNum());
     long long coins = getBetCoinNum();
@@ -1431,7 +1476,8 @@ bool BigWheelScene::sendBets() {
     int ids[kAreas];
     long long amounts[kAreas];
     int n = 0;
-    std::string line = "room BigWheelScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
+    std::string line =
+        "room BigWheelScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
     for (const auto& [area, units] : bets) {
         ids[n] = getServerWheelIndex(area);
         amounts[n] = units;
@@ -1446,9 +1492,13 @@ bool BigWheelScene::sendBets() {
 
 void BigWheelScene::setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count) {
     switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error: roundIdError(); return;
-        case RoundCheck::Ignore: return;
-        case RoundCheck::Apply: break;
+        case RoundCheck::Error:
+            roundIdError();
+            return;
+        case RoundCheck::Ignore:
+            return;
+        case RoundCheck::Apply:
+            break;
     }
     for (int area = 0; area < kAreas; ++area) {
         long long units = 0;
@@ -1459,7 +1509,9 @@ void BigWheelScene::setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY
     updateBetSum(true);
 }
 
-void BigWheelScene::updateLastCoinData() { m_lastStore.save(m_book); }
+void BigWheelScene::updateLastCoinData() {
+    m_lastStore.save(m_book);
+}
 
 void BigWheelScene::setBetCoinByLastData() {
     long long cost = m_book.lastSum() * getBetCoinNum();
@@ -1483,7 +1535,9 @@ void BigWheelScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void BigWheelScene::chooseAutoBet(int choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
+void BigWheelScene::chooseAutoBet(int choice) {
+    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
+}
 
 void BigWheelScene::setCoin(long long coins, bool) {
     if (banker::playerFacts().getWaitPaySuccEnd()) return;
@@ -1515,7 +1569,9 @@ void BigWheelScene::initBetButton() {
         banker::HoldRepeater::attach(
             button, {0.5f, 0.08f, kTagHold},
             {[this] { return m_status == kBetting; }, [this, local] { return addBetCoin(1, local, true); },
-             [tag] { eng::Audio::getInstance().playEffect("music/sgj_bt" + std::to_string(tag + 1) + ".ogg"); },
+             [tag] {
+                 eng::Audio::getInstance().playEffect("music/sgj_bt" + std::to_string(tag + 1) + ".ogg");
+             },
              [this] { updateBetSum(true); }});
     }
 }
@@ -1529,13 +1585,16 @@ void BigWheelScene::initOtherButtons() {
     onRelease(getNode(18), [this] { setBetCoinByLastData(); });
     eng::EventDispatcher::getInstance().addKeyListener(
         [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
                 lightOff();
         },
         this);
 }
 
-void BigWheelScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
+void BigWheelScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
 
 void BigWheelScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
@@ -1600,24 +1659,29 @@ void BigWheelScene::initMsg() {
         d->addObserver(this, cb.get(), kProc, cmd);
         m_callbacks.push_back(std::move(cb));
     };
-    add(600, [this](const CSProto::packs& p) { setBetTotal(p.Body<CSProto::CMD_LOTTERY_BET_ONSC>().betTotal); });
+    add(600,
+        [this](const CSProto::packs& p) { setBetTotal(p.Body<CSProto::CMD_LOTTERY_BET_ONSC>().betTotal); });
     add(602, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_LOTTERY_REFRESHDATASC>().data;
         m_pool = m.prizePool;
         setStatusByServer(m.status);
         if (m_status == kBetting) updatePrizePool();
     });
-    add(606, [this](const CSProto::packs& p) { onOwnBetsRefresh(p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>()); });
+    add(606, [this](const CSProto::packs& p) {
+        onOwnBetsRefresh(p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>());
+    });
     add(603, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_LOTTERY_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
     add(1603, [this](const CSProto::packs& p) {
         onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
     });
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon, textOf(m.winner.portraitUrl),
-                           true});
+                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
+                           textOf(m.winner.portraitUrl), true});
     });
     add(904, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CHATSC>();
@@ -1630,8 +1694,9 @@ void BigWheelScene::initMsg() {
     });
     add(207, [this](const CSProto::packs& p) {
         for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel, line.attribute});
+            routeChat(
+                line.channel, line.tableLine != 0, false,
+                {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel, line.attribute});
     });
 }
 
@@ -1646,13 +1711,12 @@ void BigWheelScene::initEmoji() {
     }
     std::vector<eng::Node*> movers;
     if (auto* chat = find(m_root, "Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
-                                   find<eng::ui::Widget>(m_root, "Panel_detach"), field,
-                                   find<eng::ui::Button>(m_root, "Button_send"),
-                                   find<eng::ui::Button>(m_root, "Button_biaoqing"), panel, m_emoji,
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); },
-                                   m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
+    NodeHelper::BindingChatWidgets(
+        movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
+        find<eng::ui::Widget>(m_root, "Panel_detach"), field, find<eng::ui::Button>(m_root, "Button_send"),
+        find<eng::ui::Button>(m_root, "Button_biaoqing"), panel, m_emoji,
+        find<eng::ui::Layout>(m_root, "Panel_emojimask1"), find<eng::ui::Layout>(m_root, "Panel_emojimask2"),
+        [this] { sendChat(); }, m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
     show(getNode(23), false);
 }
 
@@ -1667,8 +1731,8 @@ void BigWheelScene::sendChat() {
     eng::Node* sending = getNode(23);
     show(sending, true);
     stopActionByTag(kTagSending);
-    auto* hide =
-        eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
+    auto* hide = eng::Sequence::create(
+        {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
     hide->setTag(kTagSending);
     runAction(hide);
 }
@@ -1678,8 +1742,11 @@ void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case room::ChatDest::Ignore: return;
-        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
@@ -1698,10 +1765,13 @@ void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in
 void BigWheelScene::dealChatMsg() {
     auto line = m_chat.frame();
     if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
 }
 
-int BigWheelScene::chatListSize() const { return m_chatList.size(); }
+int BigWheelScene::chatListSize() const {
+    return m_chatList.size();
+}
 
 void BigWheelScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
@@ -1712,7 +1782,8 @@ void BigWheelScene::initNewGuide() {
     NewGuide* guide = NewGuide::create();
     if (!guide) return;
     std::vector<eng::ui::Button*> passThrough;
-    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back")) passThrough.push_back(back);
+    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back"))
+        passThrough.push_back(back);
     guide->setCanClickBtn(m_betButtons);
     guide->setCanClickBtnOt(passThrough);
     eng::ui::Button* first = m_betButtons.front();
@@ -1722,7 +1793,8 @@ void BigWheelScene::initNewGuide() {
 }
 
 void BigWheelScene::updateGuideStatus() {
-    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag))) guide->setVisible(m_status == kBetting);
+    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
+        guide->setVisible(m_status == kBetting);
 }
 
 // ---- registration -------------------------------------------------------------------------------

@@ -14,9 +14,9 @@
 
 #include "engine/Scene.h"
 #include "games/banker/BetBook.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
@@ -140,7 +140,9 @@ public:
     void splashBlueLight() { splash("Image_lightblue"); }
     void splashRedLight() { splash("Image_lightred"); }
     const banker::SpinWheel& bigWheel() const { return m_big; }
-    const banker::SpinWheel& smallWheel() const { return m_smallType == kColourType ? m_colourWheel : m_timesWheel; }
+    const banker::SpinWheel& smallWheel() const {
+        return m_smallType == kColourType ? m_colourWheel : m_timesWheel;
+    }
     const banker::SpinWheel& timesWheel() const { return m_timesWheel; }
     const banker::SpinWheel& colourWheel() const { return m_colourWheel; }
     bool bigWheelIdle() const { return m_bigIdle; }
@@ -244,8 +246,8 @@ private:
     void stopTimeline(const char* name);
 
     // Wheel phases.
-    void runOnBigWheel(const std::vector<std::pair<float, float>>& steps, const std::vector<std::function<void()>>& calls,
-                       bool forever);
+    void runOnBigWheel(const std::vector<std::pair<float, float>>& steps,
+                       const std::vector<std::function<void()>>& calls, bool forever);
     void bigConstantPhase(float d);
     void bigStopTest(int step, float d);
     void bigEndTest(int step, int size);

@@ -11,10 +11,10 @@
 namespace banker {
 
 struct SpinTiming {
-    float firstStep = 0.2f;   // the first accelerating step
-    float decrement = 0.008f; // each next accelerating step is this much shorter
-    float floor = 0.05f;      // but never shorter than this
-    float ramp = 0.002f;      // decelerating step i + 1 is i x ramp longer than step i
+    float firstStep = 0.2f;    // the first accelerating step
+    float decrement = 0.008f;  // each next accelerating step is this much shorter
+    float floor = 0.05f;       // but never shorter than this
+    float ramp = 0.002f;       // decelerating step i + 1 is i x ramp longer than step i
 };
 
 class SpinWheel {

@@ -52,7 +52,8 @@ protected:
         CommonMsgHelper::getInstance()->resetForTest();
         peers::GatewayScript script;
         std::string error;
-        ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/wheel_road.txt", error))
+        ASSERT_TRUE(
+            script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/wheel_road.txt", error))
             << error;
         script.install(gateway);
         ASSERT_TRUE(gateway.start());
@@ -144,7 +145,8 @@ TEST_F(BigWheelRoundEndToEnd, AWindmillRoundFromTheWarpToTheNextBettingAndBack) 
     EXPECT_EQ(r->colourWheel().valueAt(r->colourWheel().index()), 0);
     EXPECT_TRUE(r->getNode(22)->isVisible());  // the win panel
     EXPECT_TRUE(traced("room BigWheelScene top winner 大赢家 1500000")) << ::testing::PrintToString(trace);
-    ASSERT_TRUE(stepUntil([&] { return r->getStatus() == BigWheelScene::kBetting; }, 20 * 60)) << ::testing::PrintToString(trace);
+    ASSERT_TRUE(stepUntil([&] { return r->getStatus() == BigWheelScene::kBetting; }, 20 * 60))
+        << ::testing::PrintToString(trace);
     EXPECT_EQ(r->getRoundId(), kRound + 1);
     EXPECT_EQ(r->chargeShown(), 5);
     // The chat history and the chat line reached the list; nothing more went out for round 4000.

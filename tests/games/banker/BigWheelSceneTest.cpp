@@ -11,12 +11,12 @@
 
 #include "RoomFixture.h"
 #include "core/DataManager.h"
+#include "core/GameText.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
-#include "engine/Clock.h"
-#include "core/GameText.h"
 #include "engine/ProgressTimer.h"
+#include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
@@ -55,10 +55,13 @@ protected:
         p.name = [] { return std::string("player"); };
         auto& r = banker::wheelRequests();
         r.bet = [this](const int* ids, const long long* units, int n, uint8_t unit, uint32_t round) {
-            bets.push_back({std::vector<int>(ids, ids + n), std::vector<long long>(units, units + n), unit, round});
+            bets.push_back(
+                {std::vector<int>(ids, ids + n), std::vector<long long>(units, units + n), unit, round});
         };
         r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd,
-                                uint32_t lastRound) { reports.push_back({code, round, cmd, lastRound}); };
+                                uint32_t lastRound) {
+            reports.push_back({code, round, cmd, lastRound});
+        };
         r.onlinePage = [this](int32_t roomId, int16_t page) { pages.emplace_back(roomId, page); };
     }
     BigWheelScene* enter(uint32_t round, int status, int countdown, uint8_t unit = 0) {
@@ -215,9 +218,12 @@ TEST_F(BigWheelSceneTest, TheBigWheelStopsOnTheResultsAreaAfterItsMinimumTurns) 
         BigWheelScene* room = enter(900, 1, 30);
         ASSERT_NE(room, nullptr);
         room->onRoundEnd(roundEnd(900, c.result));
-        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == BigWheelScene::kWheelStopped ||
-                                           room->getStatus() == BigWheelScene::kBetting; },
-                              30 * 60))
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                return room->getStatus() == BigWheelScene::kWheelStopped ||
+                       room->getStatus() == BigWheelScene::kBetting;
+            },
+            30 * 60))
             << c.result;
         EXPECT_TRUE(room->bigWheelIdle());
         EXPECT_EQ(room->bigWheel().valueAt(room->bigWheel().index()), c.area) << c.result;
@@ -278,9 +284,12 @@ TEST_F(BigWheelSceneTest, TheWinCountsUpInOneTwoOrThreeSecondsAndATouchFinishesI
         BigWheelScene* room = enter(1200, 1, 30);
         ASSERT_NE(room, nullptr);
         room->onRoundEnd(roundEnd(1200, 3, 0, c.win));
-        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == BigWheelScene::kSettle ||
-                                           room->getStatus() == BigWheelScene::kBetting; },
-                              30 * 60));
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                return room->getStatus() == BigWheelScene::kSettle ||
+                       room->getStatus() == BigWheelScene::kBetting;
+            },
+            30 * 60));
         eng::Node* panel = room->getNode(22);
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->isVisible());
@@ -296,9 +305,12 @@ TEST_F(BigWheelSceneTest, TheWinCountsUpInOneTwoOrThreeSecondsAndATouchFinishesI
     director()->reset();
     BigWheelScene* room = enter(1300, 1, 30);
     room->onRoundEnd(roundEnd(1300, 3, 0, 100000));
-    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == BigWheelScene::kSettle ||
-                                       room->getStatus() == BigWheelScene::kBetting; },
-                          30 * 60));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return room->getStatus() == BigWheelScene::kSettle ||
+                   room->getStatus() == BigWheelScene::kBetting;
+        },
+        30 * 60));
     auto* bg = dynamic_cast<eng::ui::Widget*>(room->getNode(24));
     ASSERT_NE(bg, nullptr);
     ASSERT_TRUE(eng::ui::simulateClick(bg));
@@ -438,8 +450,8 @@ TEST_F(BigWheelSceneTest, HeroCoinsAndOnlinePages) {
     heroes.heroes.items[1].position = 2;
     heroes.heroes.items[1].firstValue = 100000;
     room->onHeroRank(heroes);  // the first list shows at once
-    auto* list = dynamic_cast<eng::ui::ListView*>(room->getLayoutRoot()->getChildByName("Panel_recordrank")
-                                                      ->getChildByName("ListView_rank"));
+    auto* list = dynamic_cast<eng::ui::ListView*>(
+        room->getLayoutRoot()->getChildByName("Panel_recordrank")->getChildByName("ListView_rank"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 2u);
     auto coinOf = [&](size_t i) {

@@ -120,8 +120,8 @@ protected:
                   std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
         DataManager::getInstance()->setAccUniqKey("acct7");
         // The big wheel is a real room on its shipped layout.
-        for (const char* f : {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv",
-                              "config/WindmillBetUpperLimit.csv"})
+        for (const char* f :
+             {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv", "config/WindmillBetUpperLimit.csv"})
             copyBundled(f);
     }
     void TearDown() override {
