@@ -23,13 +23,6 @@ bool CarScene::init() {
     return initGame("CarScene", SceneTag::kCar, true, true) && addBetPanel(8, kCarStep);
 }
 
-HBullFightScene* HBullFightScene::create() {
-    return eng::createRef<HBullFightScene>();
-}
-bool HBullFightScene::init() {
-    return initGame("HBullFightScene", SceneTag::kBullFight, false, false);
-}
-
 void registerBankerStandIns() {
     GameServices& games = ServiceRegistry::get().games;
     registerBigWheelScene();
@@ -40,7 +33,5 @@ void registerBankerStandIns() {
     games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<CarScene>(m);
     };
-    games.enterBullFight = [](const CSProto::CMD_BULL_ENTERDATASC& m) -> eng::Scene* {
-        return enterGameScene<HBullFightScene>(m);
-    };
+    registerBullFightScene();
 }

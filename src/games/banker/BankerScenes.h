@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/banker/BigWheelScene.h"
+#include "games/banker/HBullFightScene.h"
 #include "games/banker/SlotScene.h"
 #include "proto/CSProto.h"
 #include "ui/GameSceneStandIn.h"
@@ -22,14 +23,6 @@ public:
     bool init() override;
     bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) { return fillEnterMsg(msg); }
     std::string getDescription() const override { return "CarScene"; }
-};
-
-class HBullFightScene : public GameSceneStandIn<CSProto::CMD_BULL_ENTERDATASC> {
-public:
-    static HBullFightScene* create();
-    bool init() override;
-    bool initEnterMsg(const CSProto::CMD_BULL_ENTERDATASC& msg) { return fillEnterMsg(msg); }
-    std::string getDescription() const override { return "HBullFightScene"; }
 };
 
 // Fills the banker games' slots of the service registry with these stand-ins.
