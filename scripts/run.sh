@@ -5,7 +5,8 @@
 # screen, directory, guest login through the account system, the resource update of one file,
 # authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
 # 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
-# the fruit machine, a hand at the three-card table, a round of the big wheel and the ways back. It prints hallcore's trace
+# the fruit machine, a hand at the three-card table, a round of the big wheel, a round of the bull
+# fight and the ways back. It prints hallcore's trace
 # and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
@@ -13,8 +14,8 @@
 # fish, and back to the hall through the game's own exit.
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
-#                                       hand at the three-card table, card 201 the big wheel), then
-#                                       card 1101
+#                                       hand at the three-card table, card 201 the big wheel, card
+#                                       1701 the bull fight), then card 1101
 #   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 101)
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
@@ -95,7 +96,7 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 rm -rf build/writable/[0-9]*_[0-9]*
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 --open-game 201 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 --open-game 201 --open-game 1701 "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BettingRoom.h"
+#include "games/banker/HBullFightScene.h"
 #include "games/banker/RoomPorts.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
@@ -483,6 +484,7 @@ bool RoadPlayer::frame() {
             if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
                 m_roomStatus = room->roomStatus();
+                m_roomLeft = "left the room through its exit box";
                 enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
@@ -490,7 +492,7 @@ bool RoadPlayer::frame() {
             MsgHelper::SendWarpMsg(kHallMap, 0, "");
             break;
         case Step::RoomRound:
-            if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
+            if (playRoomRound()) enter(Step::BackToHall, m_roomLeft);
             break;
         case Step::TableHand:
             if (playTableHand()) enter(Step::BackToHall, "left the table through its exit frame");
@@ -542,6 +544,15 @@ bool RoadPlayer::playRoomRound() {
     if (!eng::ui::simulateClick(room->wayOut())) {
         fail(room->roomName() + " has no way out");
         return false;
+    }
+    // The bull fight leaves through its own quit panel.
+    if (auto* bull = dynamic_cast<HBullFightScene*>(scene)) {
+        if (!eng::ui::simulateClick(bull->quitButton())) {
+            fail("the bull fight's quit panel did not open");
+            return false;
+        }
+        m_roomLeft = "left the bull fight through its quit panel";
+        return true;
     }
     auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {

@@ -187,6 +187,30 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheBigWheelAfterTheTable) {
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheBullFightAfterTheBigWheel) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 201 --open-game 1701"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    // The default chip on the first area, the round's end with its five hands, the deal, the reveal
+    // and the result, the next betting and the quit panel.
+    const char* const bull[] = {"road: back in the hall, next card 1701\n",
+                                "recv 1701 CMD_BULL_ENTERDATASC\n",
+                                "room HBullFightScene stage 1\n",
+                                "scene: HBullFightScene\n",
+                                "send 1703 CMD_BULL_BET_ONCS\n",
+                                "room HBullFightScene bet round 7000 chip 4 0:100000 1:0 2:0 3:0\n",
+                                "recv 1702 CMD_BULL_ROUND_ENDSC\n",
+                                "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n",
+                                "room HBullFightScene stage 3\n",
+                                "room HBullFightScene stage 8\n",
+                                "room HBullFightScene stage 9\n",
+                                "room HBullFightScene stage 1\n",
+                                "road: left the bull fight through its quit panel\n",
+                                "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, bull), std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
     ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));

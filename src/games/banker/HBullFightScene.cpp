@@ -488,10 +488,12 @@ void HBullFightScene::setStatus(int s) {
             break;
         case kReveal:
             setMask(true, "", false, true, false, false);
+            stopActionByTag(kTagWatchdog);
             dealStage();
             break;
         case kClosing:
             setMask(true, "", false, true, false, false);
+            stopActionByTag(kTagWatchdog);
             initWinAndFailed();
             if (m_roundEnd && m_roundEnd->bankerReport.kind >= 3 && m_roundEnd->bankerReport.bankrupt != 0)
                 openSubUi(kBankruptcy, false);
