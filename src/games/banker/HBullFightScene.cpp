@@ -54,15 +54,19 @@ namespace {
 constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 
-const char* kSounds[22] = {"n0_1.ogg",  "n1_1.ogg",        "n2_1.ogg",   "n3_1.ogg",      "n4_1.ogg",
-                           "n5_1.ogg",  "n6_1.ogg",        "n7_1.ogg",   "n8_1.ogg",      "n9_1.ogg",
-                           "nn_1.ogg",  "niu_wuhua_g.ogg", "zd_1.ogg",   "qx_1.ogg",      "btn_click.ogg",
-                           "bet.ogg",   "clock.ogg",       "kaishixiazhu.ogg", "sendcard.ogg", "zhunbei.ogg",
-                           "g_cmp_suc.ogg", "bg.mp3"};
+const char* kSounds[22] = {
+    "n0_1.ogg",     "n1_1.ogg",    "n2_1.ogg",      "n3_1.ogg", "n4_1.ogg",  "n5_1.ogg",
+    "n6_1.ogg",     "n7_1.ogg",    "n8_1.ogg",      "n9_1.ogg", "nn_1.ogg",  "niu_wuhua_g.ogg",
+    "zd_1.ogg",     "qx_1.ogg",    "btn_click.ogg", "bet.ogg",  "clock.ogg", "kaishixiazhu.ogg",
+    "sendcard.ogg", "zhunbei.ogg", "g_cmp_suc.ogg", "bg.mp3"};
 
-const char* text(const char* key) { return GameText::getInstance()->getText(key); }
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
+}
 
-std::string fmtInt(const char* key, long long v) { return StringHelper::FormatOne(text(key), v); }
+std::string fmtInt(const char* key, long long v) {
+    return StringHelper::FormatOne(text(key), v);
+}
 
 template <class T>
 std::string textOf(const T& field) {
@@ -88,7 +92,9 @@ eng::Node* byTag(eng::Node* node, int tag) {
     return NodeHelper::GetChildByTagRecursion(node, tag);
 }
 
-float random01() { return static_cast<float>(eng::Random::next01()); }
+float random01() {
+    return static_cast<float>(eng::Random::next01());
+}
 
 }  // namespace
 
@@ -96,14 +102,16 @@ float random01() { return static_cast<float>(eng::Random::next01()); }
 
 HBullFightScene::HBullFightScene() {
     GameConfig* cfg = GameConfig::getInstance();
-    if (!cfg->getValue("hbullfight_bet_dt").empty()) m_betDt = static_cast<float>(cfg->getDoubleValue("hbullfight_bet_dt"));
+    if (!cfg->getValue("hbullfight_bet_dt").empty())
+        m_betDt = static_cast<float>(cfg->getDoubleValue("hbullfight_bet_dt"));
     updateDesignResolutionSize(false);
-    for (int i = 0; i <= 20; ++i) eng::Audio::getInstance().preloadEffect(std::string("music/hBullfight/") + kSounds[i]);
+    for (int i = 0; i <= 20; ++i)
+        eng::Audio::getInstance().preloadEffect(std::string("music/hBullfight/") + kSounds[i]);
     auto& events = eng::EventDispatcher::getInstance();
-    m_bgListener = static_cast<int>(
-        events.addCustomEventListener("enter_background", [this](eng::EventCustom&) { goToBackground(true); }, this));
-    m_fgListener = static_cast<int>(
-        events.addCustomEventListener("enter_foreground", [this](eng::EventCustom&) { goToBackground(false); }, this));
+    m_bgListener = static_cast<int>(events.addCustomEventListener(
+        "enter_background", [this](eng::EventCustom&) { goToBackground(true); }, this));
+    m_fgListener = static_cast<int>(events.addCustomEventListener(
+        "enter_foreground", [this](eng::EventCustom&) { goToBackground(false); }, this));
 }
 
 HBullFightScene* HBullFightScene::create() {
@@ -124,7 +132,9 @@ HBullFightScene::~HBullFightScene() {
     if (m_rowTemplate) m_rowTemplate->release();
 }
 
-long long HBullFightScene::now() const { return static_cast<long long>(eng::Clock::wallSeconds()); }
+long long HBullFightScene::now() const {
+    return static_cast<long long>(eng::Clock::wallSeconds());
+}
 
 bool HBullFightScene::init() {
     time_t started = eng::Clock::wallSeconds();
@@ -148,6 +158,7 @@ bool HBullFightScene::init() {
     initSpecilKey();
     initEmoji();
     initChatUi();
+    scheduleUpdate();
     m_initSeconds = static_cast<long>(std::difftime(eng::Clock::wallSeconds(), started));
     return true;
 }
@@ -229,7 +240,6 @@ void HBullFightScene::initSpecilKey() {
 void HBullFightScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Scene::onEnter();
-    scheduleUpdate();
     playMusic(21, 1);
     DataManager::getInstance()->setNeedDealBackDown(true);
 }
@@ -307,9 +317,14 @@ void HBullFightScene::setWidgetStatus(eng::Node* panel, const char* name, int st
                 w->setBright(false);
             }
             break;
-        case 2: node->setVisible(false); break;
-        case 3: node->setVisible(true); break;
-        default: break;
+        case 2:
+            node->setVisible(false);
+            break;
+        case 3:
+            node->setVisible(true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -339,22 +354,36 @@ void HBullFightScene::updateNum(int kind, long long value) {
 void HBullFightScene::showToastUi(int kind, const std::string& given, float offsetY, int fontSize) {
     std::string line;
     switch (kind) {
-        case 1: line = text("jh_sessionui_massory_hint"); break;
-        case 2: line = text("hbullfightui_choose_chip"); break;
-        case 3: line = text("hbullfightui_no_enough"); break;
-        case 4: line = text("fruit_initiative_quick_banker_noti"); break;
-        case 6: line = text("hbullfightui_round_err"); break;
-        case 8: line = text("hbullfightui_banker_no_bet"); break;
+        case 1:
+            line = text("jh_sessionui_massory_hint");
+            break;
+        case 2:
+            line = text("hbullfightui_choose_chip");
+            break;
+        case 3:
+            line = text("hbullfightui_no_enough");
+            break;
+        case 4:
+            line = text("fruit_initiative_quick_banker_noti");
+            break;
+        case 6:
+            line = text("hbullfightui_round_err");
+            break;
+        case 8:
+            line = text("hbullfightui_banker_no_bet");
+            break;
         case 9:
-            line = m_bankerMinCoin / 100000 <= 0 ? fmtInt("hbullfightui_nobanker_tips", m_bankerMinCoin)
-                                                 : fmtInt("hbullfightui_nobanker_tips_w", m_bankerMinCoin / 10000);
+            line = m_bankerMinCoin / 100000 <= 0
+                       ? fmtInt("hbullfightui_nobanker_tips", m_bankerMinCoin)
+                       : fmtInt("hbullfightui_nobanker_tips_w", m_bankerMinCoin / 10000);
             break;
         case 10: {
             std::string limit = std::to_string(m_betLimit);
             if (m_betLimit >= 100001) {
                 const char* f = text("unit_wan_format");
-                limit = StringHelper::FormatTakes(f, {FormatArg::Int}) ? StringHelper::format(f, m_betLimit / 10000)
-                                                                       : std::to_string(m_betLimit / 10000);
+                limit = StringHelper::FormatTakes(f, {FormatArg::Int})
+                            ? StringHelper::format(f, m_betLimit / 10000)
+                            : std::to_string(m_betLimit / 10000);
             }
             int vip = banker::playerFacts().getVip();
             if (vip <= 0) {
@@ -366,8 +395,12 @@ void HBullFightScene::showToastUi(int kind, const std::string& given, float offs
             }
             break;
         }
-        case 11: line = text("hbullfightui_has_bet"); break;
-        default: line = given; break;
+        case 11:
+            line = text("hbullfightui_has_bet");
+            break;
+        default:
+            line = given;
+            break;
     }
     if (line.empty()) return;
     ToastUI::getInstance()->addMsg(line.c_str(), eng::Vec2(0, offsetY), fontSize, kWhite);
@@ -391,8 +424,8 @@ void HBullFightScene::setMask(bool visible, const std::string& title, bool waitD
 // ---- entry and rounds ---------------------------------------------------------------------------
 
 HBullFightScene::HBanker HBullFightScene::bankerOf(const CSProto::BullBanker& b) const {
-    HBanker h(textOf(b.nickname), b.coins, static_cast<int>(b.playerId), b.vipLevel, b.roundsLeft, textOf(b.portraitUrl),
-              -1);
+    HBanker h(textOf(b.nickname), b.coins, static_cast<int>(b.playerId), b.vipLevel, b.roundsLeft,
+              textOf(b.portraitUrl), -1);
     if (h.id == 0) h.name = text("hbullfightui_sys_banker_name");
     return h;
 }
@@ -421,7 +454,8 @@ void HBullFightScene::initCurTurnsData(const CSProto::BullAllData& data) {
     m_displayedCoin = m_roundStartCoin - m_ownTotal;
     updateNum(9, m_displayedCoin);
     m_current = m_incoming;
-    m_iAmBanker = m_current.id >= 0 && static_cast<uint32_t>(m_current.id) == banker::playerFacts().getObjId() &&
+    m_iAmBanker = m_current.id >= 0 &&
+                  static_cast<uint32_t>(m_current.id) == banker::playerFacts().getObjId() &&
                   m_current.id != 0;
     m_systemBanker = m_current.id == 0;
     getLastBet();
@@ -431,8 +465,9 @@ void HBullFightScene::initCurTurnsData(const CSProto::BullAllData& data) {
         m_listPending = false;
     }
     m_betMaxTime = GameConfig::getInstance()->getIntValue("hbullfight_bet_max_time");
-    int status = m_roundsSeen == 1 && m_betMaxTime > 0 && m_betMaxTime < m_secondsLeft ? static_cast<int>(kWaitLastRound)
-                                                                                      : static_cast<int>(data.stage);
+    int status = m_roundsSeen == 1 && m_betMaxTime > 0 && m_betMaxTime < m_secondsLeft
+                     ? static_cast<int>(kWaitLastRound)
+                     : static_cast<int>(data.stage);
     setStatus(status);
     setBetInfo(data.poolBets.items, std::min<int>(data.poolBets.count, 4), 1);
     m_entering = false;
@@ -499,8 +534,11 @@ void HBullFightScene::setStatus(int s) {
                 openSubUi(kBankruptcy, false);
             openSubUi(kResult, false);
             break;
-        case kRoundError: quit(false); break;
-        default: break;
+        case kRoundError:
+            quit(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -518,7 +556,8 @@ void HBullFightScene::countdownTick() {
     if (c <= 3) {
         if (!m_closedEarly) setStatus(kBetForbidden);
         if (eng::Node* label = widget(widget(m_middle, "Panel_betime"), "AtlasLabel_lbettimes"))
-            label->runAction(eng::Sequence::create({eng::ScaleTo::create(0.15f, 1.3f), eng::ScaleTo::create(0.2f, 1.f)}));
+            label->runAction(
+                eng::Sequence::create({eng::ScaleTo::create(0.15f, 1.3f), eng::ScaleTo::create(0.2f, 1.f)}));
         playMusic(16, 0);
     }
 }
@@ -539,8 +578,9 @@ void HBullFightScene::runAction_(int tag, eng::Node* node, bool restart, float v
         case kTagResult: {
             auto* panel = target;
             action = eng::Sequence::create(
-                {eng::Hide::create(), eng::DelayTime::create(value), eng::Show::create(), eng::FadeIn::create(0.5f),
-                 eng::DelayTime::create(5.5f), eng::CallFunc::create([this] { updateNum(9, banker::playerFacts().getCoin()); }),
+                {eng::Hide::create(), eng::DelayTime::create(value), eng::Show::create(),
+                 eng::FadeIn::create(0.5f), eng::DelayTime::create(5.5f),
+                 eng::CallFunc::create([this] { updateNum(9, banker::playerFacts().getCoin()); }),
                  eng::FadeOut::create(0.5f), eng::CallFunc::create([this, panel] {
                      (void)panel;
                      closeSubUi(kResult);
@@ -560,29 +600,35 @@ void HBullFightScene::runAction_(int tag, eng::Node* node, bool restart, float v
             break;
         }
         case kTagRecordOpen:
-            action = eng::Sequence::create({eng::ScaleTo::create(0.f, 1.f, 0.f), eng::ScaleTo::create(0.3f, 1.f, 1.1f),
+            action = eng::Sequence::create({eng::ScaleTo::create(0.f, 1.f, 0.f),
+                                            eng::ScaleTo::create(0.3f, 1.f, 1.1f),
                                             eng::ScaleTo::create(0.1f, 1.f, 1.f)});
             break;
         case kTagRecordClose:
-            action = eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.f, 1.1f), eng::ScaleTo::create(0.3f, 1.f, 0.f)});
+            action = eng::Sequence::create(
+                {eng::ScaleTo::create(0.1f, 1.f, 1.1f), eng::ScaleTo::create(0.3f, 1.f, 0.f)});
             break;
         case kTagCoinRain:
-            action = eng::Sequence::create({eng::DelayTime::create(value), eng::CallFunc::create([this] { coinRain(); })});
+            action = eng::Sequence::create(
+                {eng::DelayTime::create(value), eng::CallFunc::create([this] { coinRain(); })});
             break;
         case kTagDealTimer: {
-            float wait = static_cast<float>(std::min<long long>(m_secondsLeft, std::max<long long>(0, m_betEndTime - now())));
+            float wait = static_cast<float>(
+                std::min<long long>(m_secondsLeft, std::max<long long>(0, m_betEndTime - now())));
             action = eng::Sequence::create(
                 {eng::DelayTime::create(wait), eng::CallFunc::create([this] { setStatus(kDeal); })});
             break;
         }
         case kTagLight:
-            action = eng::Sequence::create({eng::DelayTime::create(value), eng::RotateBy::create(5.5f, 360.f)});
+            action =
+                eng::Sequence::create({eng::DelayTime::create(value), eng::RotateBy::create(5.5f, 360.f)});
             break;
         case kTagMore: {
             auto* button = target;
             if (value != 0) {
                 button->setVisible(true);
-                action = eng::MoveTo::create(0.8f, eng::Vec2(button->getContentSize().width / 2, button->getPositionY()));
+                action = eng::MoveTo::create(
+                    0.8f, eng::Vec2(button->getContentSize().width / 2, button->getPositionY()));
             } else {
                 action = eng::Sequence::create(
                     {eng::MoveTo::create(0.8f, eng::Vec2(0, button->getPositionY())), eng::Hide::create()});
@@ -590,22 +636,24 @@ void HBullFightScene::runAction_(int tag, eng::Node* node, bool restart, float v
             break;
         }
         case kTagWatchdog:
-            action = eng::Sequence::create(
-                {eng::DelayTime::create(10.f), eng::CallFunc::create([] { CommonMsgHelper::logoutToMainScene(); })});
+            action =
+                eng::Sequence::create({eng::DelayTime::create(10.f),
+                                       eng::CallFunc::create([] { CommonMsgHelper::logoutToMainScene(); })});
             break;
         case kTagWaitFirst:
-            action = eng::RepeatForever::create(eng::Sequence::create({eng::CallFunc::create([this] {
-                                                                          long long left = std::min<long long>(
-                                                                              m_secondsLeft,
-                                                                              std::max<long long>(0, m_betEndTime - now()));
-                                                                          if (m_betMaxTime >= left) {
-                                                                              m_middle->stopActionByTag(kTagWaitFirst);
-                                                                              setStatus(kBet);
-                                                                          }
-                                                                      }),
-                                                                      eng::DelayTime::create(0.5f)}));
+            action = eng::RepeatForever::create(
+                eng::Sequence::create({eng::CallFunc::create([this] {
+                                           long long left = std::min<long long>(
+                                               m_secondsLeft, std::max<long long>(0, m_betEndTime - now()));
+                                           if (m_betMaxTime >= left) {
+                                               m_middle->stopActionByTag(kTagWaitFirst);
+                                               setStatus(kBet);
+                                           }
+                                       }),
+                                       eng::DelayTime::create(0.5f)}));
             break;
-        default: return;
+        default:
+            return;
     }
     if (!action) return;
     action->setTag(tag);
@@ -617,11 +665,11 @@ void HBullFightScene::receiveRoundEnd(const CSProto::CMD_BULL_ROUND_ENDSC& msg) 
     std::string hands;
     for (int i = 0; i < std::min<int>(msg.handTypes.len, 5); ++i)
         hands += " " + std::to_string(static_cast<unsigned char>(msg.handTypes.data[i]));
-    banker::roomTrace("room HBullFightScene result round " + std::to_string(m_roundId) + " hands" + hands + " win " +
-                      std::to_string(msg.ownResult));
+    banker::roomTrace("room HBullFightScene result round " + std::to_string(m_roundId) + " hands" + hands +
+                      " win " + std::to_string(msg.ownResult));
     if (msg.state.roundIndex != m_roundId + 1) {
-        banker::roomTrace("room HBullFightScene: round end for round " + std::to_string(msg.state.roundIndex) +
-                          " after round " + std::to_string(m_roundId));
+        banker::roomTrace("room HBullFightScene: round end for round " +
+                          std::to_string(msg.state.roundIndex) + " after round " + std::to_string(m_roundId));
         setStatus(kRoundError);
     }
     runAction_(kTagDealTimer, nullptr, true, 0);
@@ -654,9 +702,15 @@ void HBullFightScene::openSubUi(int type, bool closeOthers) {
     if (!m_subs) return;
     float bankruptDelay = 0;
     switch (type) {
-        case kMore: runAction_(kTagMore, widget(m_bottom, "Button_more"), true, 0); break;
-        case kResult: updateResult(); break;
-        case kCardsGroup: initCardsType(); break;
+        case kMore:
+            runAction_(kTagMore, widget(m_bottom, "Button_more"), true, 0);
+            break;
+        case kResult:
+            updateResult();
+            break;
+        case kCardsGroup:
+            initCardsType();
+            break;
         case kBankruptcy:
             if (eng::Node* p = m_subs->getChildByTag(kBankruptcy)) p->setOpacity(0);
             bankruptDelay = (!m_iAmBanker || m_flightRan) ? 2.1f : 0.5f;
@@ -679,7 +733,8 @@ void HBullFightScene::openSubUi(int type, bool closeOthers) {
                     m_subs->addChild(helper);
                 }
             break;
-        default: break;
+        default:
+            break;
     }
     std::vector<int> others;
     for (eng::Node* child : m_subs->getChildren()) {
@@ -688,17 +743,19 @@ void HBullFightScene::openSubUi(int type, bool closeOthers) {
                 dialog->open();
             else
                 child->setVisible(true);
-        } else if (closeOthers && child->isVisible() && child->getTag() >= kMore && child->getTag() <= kHelper) {
+        } else if (closeOthers && child->isVisible() && child->getTag() >= kMore &&
+                   child->getTag() <= kHelper) {
             others.push_back(child->getTag());
         }
     }
     for (int t : others) closeSubUi(t);
     if (type == kResult) {
-        float d = m_coinsFly ? 6.f
-                             : (m_roundEnd && m_roundEnd->bankerReport.bankrupt != 0 && m_roundEnd->bankerReport.kind >= 3) ||
-                                       m_flightRan
-                                   ? 4.f
-                                   : (m_iAmBanker ? 1.5f : 3.f);
+        float d =
+            m_coinsFly ? 6.f
+            : (m_roundEnd && m_roundEnd->bankerReport.bankrupt != 0 && m_roundEnd->bankerReport.kind >= 3) ||
+                    m_flightRan
+                ? 4.f
+                : (m_iAmBanker ? 1.5f : 3.f);
         eng::Node* panel = m_subs->getChildByTag(kResult);
         if (panel) {
             panel->setOpacity(0);
@@ -708,7 +765,8 @@ void HBullFightScene::openSubUi(int type, bool closeOthers) {
         }
     }
     if (type == kBankruptcy)
-        if (eng::Node* p = m_subs->getChildByTag(kBankruptcy)) runAction_(kTagBankruptcy, p, true, bankruptDelay);
+        if (eng::Node* p = m_subs->getChildByTag(kBankruptcy))
+            runAction_(kTagBankruptcy, p, true, bankruptDelay);
 }
 
 void HBullFightScene::closeSubUi(int type) {
@@ -729,7 +787,9 @@ void HBullFightScene::initBtns() {
 void HBullFightScene::btnFunc(int id) {
     eng::ui::Widget* w = nullptr;
     std::function<void()> release;
-    auto named = [this](eng::Node* panel, const char* name) { return dynamic_cast<eng::ui::Widget*>(widget(panel, name)); };
+    auto named = [this](eng::Node* panel, const char* name) {
+        return dynamic_cast<eng::ui::Widget*>(widget(panel, name));
+    };
     if (id >= 1 && id <= 6) {
         w = dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_choosechip"), id));
         release = [this, id] { updateChipStatus(id, kSelect); };
@@ -739,13 +799,17 @@ void HBullFightScene::btnFunc(int id) {
         w->setTouchEnabled(true);
         w->addTouchEventListener([this, w](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             switch (type) {
-                case eng::ui::Widget::TouchEventType::BEGAN: beginBet(w); break;
+                case eng::ui::Widget::TouchEventType::BEGAN:
+                    beginBet(w);
+                    break;
                 case eng::ui::Widget::TouchEventType::MOVED:
                     if (eng::Node* fx = widget(w, "Panel_texiao"))
                         fx->setPosition(w->convertToNodeSpace(w->getTouchMovePosition()));
                     break;
                 case eng::ui::Widget::TouchEventType::ENDED:
-                case eng::ui::Widget::TouchEventType::CANCELED: endBet(w); break;
+                case eng::ui::Widget::TouchEventType::CANCELED:
+                    endBet(w);
+                    break;
             }
         });
         return;
@@ -768,31 +832,74 @@ void HBullFightScene::btnFunc(int id) {
         for (const auto& b : binds)
             if (b.id == id) w = named(b.panel == 0 ? m_top : b.panel == 1 ? m_bottom : m_subs, b.name);
         switch (id) {
-            case 11: release = [this] { openSubUi(kQuit, false); }; break;
+            case 11:
+                release = [this] { openSubUi(kQuit, false); };
+                break;
             case 12:
-            case 13: release = [this] { openSubUi(kMall, true); }; break;
-            case 14: release = [this] { showToastUi(1); }; break;
+            case 13:
+                release = [this] { openSubUi(kMall, true); };
+                break;
+            case 14:
+                release = [this] { showToastUi(1); };
+                break;
             case 16:
-            case 34: release = [this] { chatUiOperation(true); }; break;
-            case 18: release = [this] { openSubUi(kHelper, true); }; break;
-            case 19: release = [this] { openSubUi(kMore, true); }; break;
-            case 20: release = [this] { openSubUi(kCardsGroup, true); }; break;
-            case 21: release = [this] { openSubUi(kTrend, true); }; break;
-            case 22: release = [this] { openSubUi(kRank, true); }; break;
+            case 34:
+                release = [this] { chatUiOperation(true); };
+                break;
+            case 18:
+                release = [this] { openSubUi(kHelper, true); };
+                break;
+            case 19:
+                release = [this] { openSubUi(kMore, true); };
+                break;
+            case 20:
+                release = [this] { openSubUi(kCardsGroup, true); };
+                break;
+            case 21:
+                release = [this] { openSubUi(kTrend, true); };
+                break;
+            case 22:
+                release = [this] { openSubUi(kRank, true); };
+                break;
             case 23:
-            case 24: release = [this] { bankerUiOperateManager(true, false); }; break;
-            case 25: release = [this] { signupBanker(); }; break;
-            case 26: release = [this] { quitBanker(); }; break;
-            case 27: release = [this] { closeSubUi(kRank); }; break;
-            case 28: release = [this] { bankerUiOperateManager(false, false); }; break;
-            case 29: release = [this] { closeSubUi(kTrend); }; break;
-            case 30: release = [this] { closeSubUi(kMore); }; break;
-            case 31: release = [this] { closeSubUi(kQuit); }; break;
-            case 32: release = [this] { closeSubUi(kCardsGroup); }; break;
-            case 33: release = [this] { quit(true); }; break;
-            case 35: release = [this] { chatUiOperation(false); }; break;
-            case 36: release = [this] { reBet(); }; break;
-            default: break;  // 15, 17: the chat bar's wiring
+            case 24:
+                release = [this] { bankerUiOperateManager(true, false); };
+                break;
+            case 25:
+                release = [this] { signupBanker(); };
+                break;
+            case 26:
+                release = [this] { quitBanker(); };
+                break;
+            case 27:
+                release = [this] { closeSubUi(kRank); };
+                break;
+            case 28:
+                release = [this] { bankerUiOperateManager(false, false); };
+                break;
+            case 29:
+                release = [this] { closeSubUi(kTrend); };
+                break;
+            case 30:
+                release = [this] { closeSubUi(kMore); };
+                break;
+            case 31:
+                release = [this] { closeSubUi(kQuit); };
+                break;
+            case 32:
+                release = [this] { closeSubUi(kCardsGroup); };
+                break;
+            case 33:
+                release = [this] { quit(true); };
+                break;
+            case 35:
+                release = [this] { chatUiOperation(false); };
+                break;
+            case 36:
+                release = [this] { reBet(); };
+                break;
+            default:
+                break;  // 15, 17: the chat bar's wiring
         }
     }
     if (!w || !release) return;
@@ -815,7 +922,8 @@ void HBullFightScene::initCurCounter() {
 void HBullFightScene::updateChipStatus(int id, int kind) {
     eng::Node* chooser = widget(m_middle, "Panel_choosechip");
     eng::Node* button = byTag(chooser, id);
-    if (id >= 0 && static_cast<size_t>(id) >= m_chipEnabled.size()) m_chipEnabled.resize(static_cast<size_t>(id) + 1, true);
+    if (id >= 0 && static_cast<size_t>(id) >= m_chipEnabled.size())
+        m_chipEnabled.resize(static_cast<size_t>(id) + 1, true);
     switch (kind) {
         case kDisable:
             if (id < 0 || !m_chipEnabled[static_cast<size_t>(id)]) return;
@@ -841,10 +949,12 @@ void HBullFightScene::updateChipStatus(int id, int kind) {
             if (!row) return;
             m_chip = *row;
             if (chooser)
-                for (eng::Node* c : chooser->getChildren()) show(widget(c, "Image_selected"), c->getTag() == id);
+                for (eng::Node* c : chooser->getChildren())
+                    show(widget(c, "Image_selected"), c->getTag() == id);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -856,7 +966,8 @@ void HBullFightScene::disableChipsByCoin(long long coins) {
 void HBullFightScene::disableChipsByTag(int fromId) {
     eng::Node* chooser = widget(m_middle, "Panel_choosechip");
     if (!chooser) return;
-    for (eng::Node* c : chooser->getChildren()) updateChipStatus(c->getTag(), c->getTag() >= fromId ? kDisable : kEnable);
+    for (eng::Node* c : chooser->getChildren())
+        updateChipStatus(c->getTag(), c->getTag() >= fromId ? kDisable : kEnable);
 }
 
 void HBullFightScene::disableChips() {
@@ -891,8 +1002,7 @@ void HBullFightScene::beginBet(eng::ui::Widget* button) {
     button->stopActionByTag(kTagHold);
     const int area = button->getTag();
     auto* hold = eng::Sequence::create(
-        {eng::DelayTime::create(0.5f),
-         eng::CallFunc::create([this, button, area] {
+        {eng::DelayTime::create(0.5f), eng::CallFunc::create([this, button, area] {
              auto* repeat = eng::RepeatForever::create(eng::Sequence::create(
                  {eng::DelayTime::create(m_betDt), eng::CallFunc::create([this, button, area] {
                       if (!updateBet(area)) button->stopActionByTag(kTagHold);
@@ -916,7 +1026,8 @@ void HBullFightScene::beginBet(eng::ui::Widget* button) {
                  const auto children = fx->getChildren();
                  for (size_t i = 1; i <= children.size(); ++i) {
                      frames.push_back(eng::CallFunc::create([fx, i] {
-                         for (eng::Node* c : fx->getChildren()) c->setVisible(c->getTag() == static_cast<int>(i));
+                         for (eng::Node* c : fx->getChildren())
+                             c->setVisible(c->getTag() == static_cast<int>(i));
                      }));
                      frames.push_back(eng::DelayTime::create(static_cast<float>(i) * 0.03f));
                  }
@@ -929,7 +1040,8 @@ void HBullFightScene::beginBet(eng::ui::Widget* button) {
         light->setTag(kTagHighlight);
         button->runAction(light);
     }
-    if (eng::Node* fx = widget(button, "Panel_texiao")) fx->setPosition(button->convertToNodeSpace(button->getTouchBeganPosition()));
+    if (eng::Node* fx = widget(button, "Panel_texiao"))
+        fx->setPosition(button->convertToNodeSpace(button->getTouchBeganPosition()));
 }
 
 void HBullFightScene::endBet(eng::ui::Widget* button) {
@@ -956,9 +1068,10 @@ bool HBullFightScene::updateBet(int area) {
         sendBet();
     } else {
         stopActionByTag(kTagSend);
-        const double wait = static_cast<double>(m_betEndTime - now()) > cfg->getDoubleValue("bet_coin_delay_sync_time_limit")
-                                ? cfg->getDoubleValue("bet_coin_delay_sync_time")
-                                : cfg->getDoubleValue("bet_coin_delay_sync_time1");
+        const double wait =
+            static_cast<double>(m_betEndTime - now()) > cfg->getDoubleValue("bet_coin_delay_sync_time_limit")
+                ? cfg->getDoubleValue("bet_coin_delay_sync_time")
+                : cfg->getDoubleValue("bet_coin_delay_sync_time1");
         auto* send = eng::Sequence::create(
             {eng::DelayTime::create(static_cast<float>(wait)), eng::CallFunc::create([this] { sendBet(); })});
         send->setTag(kTagSend);
@@ -967,12 +1080,15 @@ bool HBullFightScene::updateBet(int area) {
     return taken;
 }
 
-bool HBullFightScene::sendPending() const { return getActionByTag(kTagSend) != nullptr; }
+bool HBullFightScene::sendPending() const {
+    return getActionByTag(kTagSend) != nullptr;
+}
 
 void HBullFightScene::sendBet() {
     int ids[kAreas];
     long long amounts[kAreas];
-    std::string line = "room HBullFightScene bet round " + std::to_string(m_roundId) + " chip " + std::to_string(m_chip.id);
+    std::string line =
+        "room HBullFightScene bet round " + std::to_string(m_roundId) + " chip " + std::to_string(m_chip.id);
     for (int i = 0; i < kAreas; ++i) {
         ids[i] = i;
         amounts[i] = m_own[i];
@@ -1036,7 +1152,8 @@ void HBullFightScene::simulateOthersBet(int a, long long fresh, long long total)
         updateNum(a + 5, total);
         return;
     }
-    const double scale = split.sum > m_chipsLen ? static_cast<double>(m_chipsLen) / static_cast<double>(split.sum) : 1.0;
+    const double scale =
+        split.sum > m_chipsLen ? static_cast<double>(m_chipsLen) / static_cast<double>(split.sum) : 1.0;
     const double chips = static_cast<double>(split.sum) * scale;
     const float gap = m_entering ? 0.f : static_cast<float>(3.0 / chips);
     const long long step = static_cast<long long>(static_cast<double>(fresh) / chips);
@@ -1059,11 +1176,11 @@ void HBullFightScene::simulateOthersBet(int a, long long fresh, long long total)
             continue;
         }
         const long long shown = running;
-        runAction(eng::Sequence::create({eng::DelayTime::create(static_cast<float>(j) * gap),
-                                         eng::CallFunc::create([this, id, a, shown] {
-                                             updateNum(a + 5, shown);
-                                             initChip(id, a + 1, 1, true, false);
-                                         })}));
+        runAction(eng::Sequence::create(
+            {eng::DelayTime::create(static_cast<float>(j) * gap), eng::CallFunc::create([this, id, a, shown] {
+                 updateNum(a + 5, shown);
+                 initChip(id, a + 1, 1, true, false);
+             })}));
     }
 }
 
@@ -1157,7 +1274,8 @@ void HBullFightScene::getLastBet() {
         }
         // A value stored as 32 bits still reads.
         const std::string stored = ud.getStringForKey(lastBetKey(i).c_str(), "");
-        long long v = stored.empty() ? ud.getIntegerForKey(lastBetKey(i).c_str(), 0) : std::atoll(stored.c_str());
+        long long v =
+            stored.empty() ? ud.getIntegerForKey(lastBetKey(i).c_str(), 0) : std::atoll(stored.c_str());
         m_last[i] = v;
         m_lastTotal += v;
     }
@@ -1249,7 +1367,8 @@ void HBullFightScene::initCardsType() {
     model->removeFromParent();
     list->setItemModel(model);
     model->release();
-    for (const auto& row : banker::readCsvRows(eng::FileUtils::getInstance().getDataFromFile("config/HBCardsType.csv"))) {
+    for (const auto& row :
+         banker::readCsvRows(eng::FileUtils::getInstance().getDataFromFile("config/HBCardsType.csv"))) {
         if (row.size() < 4) continue;
         list->pushBackDefaultItem();
         eng::ui::Widget* item = list->getItems().back();
@@ -1299,21 +1418,23 @@ void HBullFightScene::delingCards() {
                 const float scale = slot ? slot->getScale() : 1.f;
                 const int z = k;
                 lastStart = static_cast<float>(h) * 0.15f;
-                card->runAction(eng::Sequence::create(
-                    {eng::DelayTime::create(lastStart),
-                     eng::Spawn::create({eng::MoveBy::create(0.25f, to - deckPoint), eng::ScaleTo::create(0.25f, scale)}),
-                     eng::CallFunc::create([this, card, z] {
-                         card->setLocalZOrder(z);
-                         playMusic(18, 0);
-                     })}));
+                card->runAction(
+                    eng::Sequence::create({eng::DelayTime::create(lastStart),
+                                           eng::Spawn::create({eng::MoveBy::create(0.25f, to - deckPoint),
+                                                               eng::ScaleTo::create(0.25f, scale)}),
+                                           eng::CallFunc::create([this, card, z] {
+                                               card->setLocalZOrder(z);
+                                               playMusic(18, 0);
+                                           })}));
             }
         }
     }
-    runAction(eng::Sequence::create({eng::DelayTime::create(lastStart + 0.3f), eng::CallFunc::create([this, moving, cards] {
-                                         show(moving, false);
-                                         show(cards, true);
-                                         if (m_status == kDeal) setStatus(kReveal);
-                                     })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(lastStart + 0.3f), eng::CallFunc::create([this, moving, cards] {
+             show(moving, false);
+             show(cards, true);
+             if (m_status == kDeal) setStatus(kReveal);
+         })}));
 }
 
 void HBullFightScene::dealStage() {
@@ -1339,18 +1460,21 @@ void HBullFightScene::dealStage() {
             auto* card = dynamic_cast<HBCardUI*>(pai ? pai->getChildByTag(j) : nullptr);
             const bool lastCard = hand == hands - 1 && j == 5;
             if (!card) {
-                if (lastCard) runAction(eng::Sequence::create({eng::DelayTime::create(static_cast<float>(hand) + 0.5f),
-                                                               eng::CallFunc::create([this] { setStatus(kClosing); })}));
+                if (lastCard)
+                    runAction(
+                        eng::Sequence::create({eng::DelayTime::create(static_cast<float>(hand) + 0.5f),
+                                               eng::CallFunc::create([this] { setStatus(kClosing); })}));
                 continue;
             }
             const size_t at = static_cast<size_t>(5 * hand + j - 1);
             // A missing card byte shows the back.
-            const char byte = at < std::min<size_t>(m_roundEnd->cards.len, 25) ? m_roundEnd->cards.data[at] : 0;
+            const char byte =
+                at < std::min<size_t>(m_roundEnd->cards.len, 25) ? m_roundEnd->cards.data[at] : 0;
             card->setCard(byte);
             card->showBack();
             card->turnover(static_cast<float>(hand), lastCard ? std::function<void()>([this] {
-                if (m_status == kReveal) setStatus(kClosing);
-            })
+                               if (m_status == kReveal) setStatus(kClosing);
+                           })
                                                               : std::function<void()>());
         }
     }
@@ -1392,7 +1516,8 @@ void HBullFightScene::initWinAndFailed() {
             setText(win, line);
             win->setColor(colour);
         }
-        if (!m_iAmBanker && multi) multi->runAction(eng::Sequence::create({eng::DelayTime::create(2.f), eng::Show::create()}));
+        if (!m_iAmBanker && multi)
+            multi->runAction(eng::Sequence::create({eng::DelayTime::create(2.f), eng::Show::create()}));
         eng::Node* coin = byTag(coins, p);
         const int f = flag(p);
         if (f < 0 || !coin) continue;
@@ -1414,9 +1539,10 @@ void HBullFightScene::areaFlight(eng::Node* node, int value) {
     steps.push_back(eng::DelayTime::create(2.f));
     steps.push_back(eng::CallFunc::create([big] {
         if (big)
-            big->runAction(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.3f), eng::Hide::create(),
-                                                  eng::DelayTime::create(0.2f), eng::Show::create(),
-                                                  eng::DelayTime::create(0.5f), eng::Hide::create()}));
+            big->runAction(
+                eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.3f), eng::Hide::create(),
+                                       eng::DelayTime::create(0.2f), eng::Show::create(),
+                                       eng::DelayTime::create(0.5f), eng::Hide::create()}));
     }));
     if (value == 1) {
         steps.push_back(eng::DelayTime::create(1.f));
@@ -1447,8 +1573,8 @@ void HBullFightScene::areaFlight(eng::Node* node, int value) {
     node->runAction(seq);
 }
 
-void HBullFightScene::resultRow(eng::Node* row, const std::string& name, const std::string& portrait, long long amount,
-                                int vip, int mode) {
+void HBullFightScene::resultRow(eng::Node* row, const std::string& name, const std::string& portrait,
+                                long long amount, int vip, int mode) {
     if (!row) return;
     if (eng::Node* def = widget(row, "Panel_portaitdef")) def->setLocalZOrder(-2);
     eng::Node* coin = widget(row, "Label_coin");
@@ -1465,7 +1591,8 @@ void HBullFightScene::resultRow(eng::Node* row, const std::string& name, const s
         if (mask) NodeHelper::InitMinePortaitNode(mask);
     } else if (mask) {
         if (!mask->getChildByName("ImageSprite_portait"))
-            if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask)) sprite->setName("ImageSprite_portait");
+            if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask))
+                sprite->setName("ImageSprite_portait");
         if (!portrait.empty())
             if (auto* sprite = dynamic_cast<WebImageSprite*>(mask->getChildByName("ImageSprite_portait")))
                 sprite->startDownload(portrait.c_str());
@@ -1495,7 +1622,8 @@ void HBullFightScene::updateResult() {
             bankerRow->setPositionY(static_cast<float>(mine->getTag()));
             big->setPositionY(static_cast<float>(bankerRow->getTag()));
         } else {
-            for (eng::Node* row : {big, bankerRow, mine}) row->setPositionY(static_cast<float>(row->getTag()));
+            for (eng::Node* row : {big, bankerRow, mine})
+                row->setPositionY(static_cast<float>(row->getTag()));
         }
     }
     resultRow(mine, banker::playerFacts().getName(), "", end.ownResult, banker::playerFacts().getVip(), 0);
@@ -1520,7 +1648,8 @@ void HBullFightScene::coinRain() {
             coin->setPosition(eng::Vec2(20 + random01() * (size.width - 40), size.height + 100));
             rain->addChild(coin);
             coin->runAction(eng::Sequence::create(
-                {eng::EaseIn::create(eng::MoveTo::create(1.f + 0.3f * random01(), eng::Vec2(coin->getPositionX(), 0)), 2.f),
+                {eng::EaseIn::create(
+                     eng::MoveTo::create(1.f + 0.3f * random01(), eng::Vec2(coin->getPositionX(), 0)), 2.f),
                  eng::RemoveSelf::create()}));
         }));
         steps.push_back(eng::DelayTime::create(0.025f));
@@ -1549,7 +1678,8 @@ void HBullFightScene::updateBanker(bool roundsOnly) {
     if (eng::Node* def = widget(customer, "Panel_portaitdef")) def->setLocalZOrder(-2);
     if (auto* mask = dynamic_cast<eng::ui::Widget*>(widget(customer, "Panel_portaitmask"))) {
         if (!mask->getChildByName("ImageSprite_portait"))
-            if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask)) sprite->setName("ImageSprite_portait");
+            if (WebImageSprite* sprite = NodeHelper::CreatePortait(mask))
+                sprite->setName("ImageSprite_portait");
         if (!m_current.portrait.empty())
             if (auto* sprite = dynamic_cast<WebImageSprite*>(mask->getChildByName("ImageSprite_portait")))
                 sprite->startDownload(m_current.portrait.c_str());
@@ -1560,7 +1690,8 @@ void HBullFightScene::updateBanker(bool roundsOnly) {
 void HBullFightScene::bankerUiOperate(bool b, bool panelOpen, bool enable) {
     eng::Node* bankerPanel = m_subs ? m_subs->getChildByTag(kBankerPanel) : nullptr;
     if (!panelOpen) panelOpen = bankerPanel && bankerPanel->isVisible();
-    eng::TimelineAction* anim = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "bebankerAnim");
+    eng::TimelineAction* anim =
+        eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "bebankerAnim");
     if (b) {
         if (anim) anim->stop();
         setWidgetStatus(m_top, "Button_bebanker", 2);
@@ -1636,8 +1767,9 @@ void HBullFightScene::updateBankerList(const CSProto::BullBanker* queue, int cou
     }
     const bool incomingIsMe =
         m_incoming.id > 0 && static_cast<uint32_t>(m_incoming.id) == banker::playerFacts().getObjId();
-    std::string mine = place < 1 ? text(incomingIsMe ? "hbullfightui_bankerlist_bebanker" : "hbullfightui_bankerlist_norank")
-                                 : fmtInt("hbullfightui_bankerlist_ranking", place);
+    std::string mine =
+        place < 1 ? text(incomingIsMe ? "hbullfightui_bankerlist_bebanker" : "hbullfightui_bankerlist_norank")
+                  : fmtInt("hbullfightui_bankerlist_ranking", place);
     if (mine.size() > 63) mine.resize(63);
     setText(widget(panel, "Label_myranking"), mine);
     list->removeAllItems();
@@ -1673,12 +1805,13 @@ void HBullFightScene::bankerSwitch() {
     change.bankrupt = end.bankerReport.bankrupt != 0;
     change.summary = true;
     const bool playerWasBanker = m_iAmBanker;
-    banker::Banner b = banker::makeBanner(change, m_incoming.name, m_current.name, playerWasBanker, banker::BannerKeys{},
-                                          &text);
+    banker::Banner b = banker::makeBanner(change, m_incoming.name, m_current.name, playerWasBanker,
+                                          banker::BannerKeys{}, &text);
     if (!b.any) return;
     if (b.toast && !b.firstLine.empty())
         ToastUI::getInstance()->addMsg(b.firstLine.c_str(), eng::Vec2(0, b.offsetY), 42, kWhite);
-    m_system.pushChat(ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(0), 0, text("fruit_sysmsg_prefix"), b.text, 0, 0));
+    m_system.pushChat(ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(0), 0,
+                                            text("fruit_sysmsg_prefix"), b.text, 0, 0));
     banker::roomTrace("room HBullFightScene banker banner " + b.key);
 }
 
@@ -1757,8 +1890,8 @@ room::ChatRouter bullRouter() {
                             true);
 }
 
-ChatHelper::sChatInfo lineOf(int type, long long sender, const std::string& name, const std::string& body, int vip,
-                             int attribute) {
+ChatHelper::sChatInfo lineOf(int type, long long sender, const std::string& name, const std::string& body,
+                             int vip, int attribute) {
     return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(type), sender, name, body,
                                  static_cast<unsigned>(vip), static_cast<unsigned>(attribute));
 }
@@ -1787,8 +1920,8 @@ void HBullFightScene::initChatUi() {
         dynamic_cast<eng::ui::Button*>(widget(m_bottom, "Button_emoji")),
         dynamic_cast<eng::ui::Layout*>(widget(m_bottom, "Panel_emoji")), m_emoji,
         dynamic_cast<eng::ui::Layout*>(widget(m_bottom, "Panel_emojimask1")),
-        dynamic_cast<eng::ui::Layout*>(widget(m_bottom, "Panel_emojimask2")), [this] { sendChat(); }, m_resetChatInput,
-        m_closeEmoji, [this] { chatUiOperation(true); }, nullptr, eng::Color3B::WHITE);
+        dynamic_cast<eng::ui::Layout*>(widget(m_bottom, "Panel_emojimask2")), [this] { sendChat(); },
+        m_resetChatInput, m_closeEmoji, [this] { chatUiOperation(true); }, nullptr, eng::Color3B::WHITE);
     show(widget(m_bottom, "Panel_sending"), false);
     m_chatBanner.setPanel(widget(m_bottom, "Panel_msgbanner"));
     if (eng::Node* cursor = widget(m_bottom, "Layout_cursor"))
@@ -1826,7 +1959,9 @@ void HBullFightScene::receiveChatMsg(const CSProto::CMD_CHATSC& m) {
         lineOf(route.lineType, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute);
     for (room::ChatDest dest : {route.dest, route.also}) {
         switch (dest) {
-            case room::ChatDest::Banner: showMsgBanner(line); break;
+            case room::ChatDest::Banner:
+                showMsgBanner(line);
+                break;
             case room::ChatDest::Chat:
                 m_system.pushChat(line);
                 if (m.channel == 2) {
@@ -1843,7 +1978,8 @@ void HBullFightScene::receiveChatMsg(const CSProto::CMD_CHATSC& m) {
                 m_system.pushDelayed(line);
                 dealDelayMsg();
                 break;
-            case room::ChatDest::Ignore: break;
+            case room::ChatDest::Ignore:
+                break;
         }
     }
 }
@@ -1853,7 +1989,9 @@ void HBullFightScene::receiveChatHistoryMsg(const CSProto::CMD_SCENE_HISTORY_CHA
         if (r.tableLine != 0) continue;
         const std::string name = textOf(r.name), body = textOf(r.text);
         switch (r.channel) {
-            case 2: m_system.pushChat(lineOf(3, r.senderId, name, body, r.vipLevel, r.attribute)); break;
+            case 2:
+                m_system.pushChat(lineOf(3, r.senderId, name, body, r.vipLevel, r.attribute));
+                break;
             case 5:
                 m_system.pushDelayed(lineOf(1, r.senderId, name, body, r.vipLevel, r.attribute));
                 if (m_status == kBet) dealDelayMsg();
@@ -1866,7 +2004,8 @@ void HBullFightScene::receiveChatHistoryMsg(const CSProto::CMD_SCENE_HISTORY_CHA
                 if (r.channel == 6) m_system.pushChat(line);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -1894,12 +2033,13 @@ void HBullFightScene::runSystemBanner(const ChatHelper::sChatInfo& line) {
     label->setPosition(eng::Vec2(size.width, size.height / 2));
     label->setTouchEnabled(false);
     panel->addChild(label);
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(std::max(w, size.width) / 80.f, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { systemBannerEnded(); }),
-                                            eng::RemoveSelf::create()}));
+    label->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(std::max(w, size.width) / 80.f, eng::Vec2(-w, size.height / 2)),
+         eng::CallFunc::create([this] { systemBannerEnded(); }), eng::RemoveSelf::create()}));
     if (bg)
         bg->runAction(eng::MoveTo::create(
-            0.4f, eng::Vec2(bg->getPositionX(), static_cast<float>(bg->getTag()) - bg->getContentSize().height + 6)));
+            0.4f, eng::Vec2(bg->getPositionX(),
+                            static_cast<float>(bg->getTag()) - bg->getContentSize().height + 6)));
 }
 
 void HBullFightScene::systemBannerEnded() {
@@ -1909,10 +2049,13 @@ void HBullFightScene::systemBannerEnded() {
         return;
     }
     if (eng::Node* bg = widget(m_top, "Panel_msgbannerbg"))
-        bg->runAction(eng::MoveTo::create(0.4f, eng::Vec2(bg->getPositionX(), static_cast<float>(bg->getTag()))));
+        bg->runAction(
+            eng::MoveTo::create(0.4f, eng::Vec2(bg->getPositionX(), static_cast<float>(bg->getTag()))));
 }
 
-void HBullFightScene::showMsgBannerChat(const ChatHelper::sChatInfo& line) { m_chatBanner.show(line); }
+void HBullFightScene::showMsgBannerChat(const ChatHelper::sChatInfo& line) {
+    m_chatBanner.show(line);
+}
 
 void HBullFightScene::dealDelayMsgChat() {
     eng::Node* cursor = widget(m_bottom, "Layout_cursor");
@@ -1927,7 +2070,8 @@ void HBullFightScene::dealDelayMsgChat() {
 void HBullFightScene::dealChatMsg() {
     auto line = m_system.frame();
     if (!line) return;
-    auto* list = dynamic_cast<eng::ui::ListView*>(widget(widget(m_bottom, "Panel_chat"), "ListView_chatrecord"));
+    auto* list =
+        dynamic_cast<eng::ui::ListView*>(widget(widget(m_bottom, "Panel_chat"), "ListView_chatrecord"));
     if (!list) return;
     if (auto* model = dynamic_cast<eng::ui::Widget*>(widget(m_bottom, "Panel_recordef"))) {
         model->setVisible(true);
@@ -1945,14 +2089,16 @@ void HBullFightScene::dealChatMsg() {
         rich->setPosition(eng::Vec2(0, 6));
         item->addChild(rich);
         const float h = rich->getRealitySize().height;
-        if (h > item->getContentSize().height) item->setContentSize(eng::Size(item->getContentSize().width, h + 10));
+        if (h > item->getContentSize().height)
+            item->setContentSize(eng::Size(item->getContentSize().width, h + 10));
     }
     list->refreshView();
     list->scrollToTop(0.1f, false);
 }
 
 int HBullFightScene::recordSize() const {
-    auto* list = dynamic_cast<eng::ui::ListView*>(widget(widget(m_bottom, "Panel_chat"), "ListView_chatrecord"));
+    auto* list =
+        dynamic_cast<eng::ui::ListView*>(widget(widget(m_bottom, "Panel_chat"), "ListView_chatrecord"));
     return list ? static_cast<int>(list->getItems().size()) : 0;
 }
 
@@ -1984,7 +2130,8 @@ void HBullFightScene::initMsgCB() {
     });
     add(1703, [this](const CSProto::packs& p) { receiveMyBet(p.Body<CSProto::CMD_BULL_BET_ONSC>()); });
     add(1702, [this](const CSProto::packs& p) { receiveRoundEnd(p.Body<CSProto::CMD_BULL_ROUND_ENDSC>()); });
-    add(1708, [this](const CSProto::packs& p) { receiveOthersBet(p.Body<CSProto::CMD_BULL_REFRESHDATASC>()); });
+    add(1708,
+        [this](const CSProto::packs& p) { receiveOthersBet(p.Body<CSProto::CMD_BULL_REFRESHDATASC>()); });
     add(1704, [this](const CSProto::packs& p) {
         bankerUiOperate(true, false, true);
         showToastUi(5, textOf(p.Body<CSProto::CMD_BULL_SIGNUP_BANKERSC>().message));
@@ -2005,12 +2152,17 @@ void HBullFightScene::initMsgCB() {
     });
     add(904, [this](const CSProto::packs& p) { receiveChatMsg(p.Body<CSProto::CMD_CHATSC>()); });
     add(101, [this](const CSProto::packs&) { show(widget(m_bottom, "Panel_sending"), false); });
-    add(207, [this](const CSProto::packs& p) { receiveChatHistoryMsg(p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>()); });
-    add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
+    add(207, [this](const CSProto::packs& p) {
+        receiveChatHistoryMsg(p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>());
+    });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
     add(1603, [this](const CSProto::packs& p) {
         onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
     });
-    add(1713, [this](const CSProto::packs& p) { receiveUpMyBet(p.Body<CSProto::CMD_BULL_REFRESH_SELF_BETSC>()); });
+    add(1713,
+        [this](const CSProto::packs& p) { receiveUpMyBet(p.Body<CSProto::CMD_BULL_REFRESH_SELF_BETSC>()); });
 }
 
 // ---- registration -------------------------------------------------------------------------------

@@ -80,7 +80,14 @@ public:
         HBanker() = default;
         HBanker(std::string n, long long c, int i, int v, int r, std::string p, int rk, long long a = 0,
                 long long b = 0)
-            : name(std::move(n)), vip(v), coin(c), rank(rk), rounds(r), portrait(std::move(p)), id(i), value1(a),
+            : name(std::move(n)),
+              vip(v),
+              coin(c),
+              rank(rk),
+              rounds(r),
+              portrait(std::move(p)),
+              id(i),
+              value1(a),
               value2(b) {}
         std::string name;
         int vip = 0;
@@ -230,8 +237,8 @@ private:
     void beginBet(eng::ui::Widget* button);
     void endBet(eng::ui::Widget* button);
     void countdownTick();
-    void resultRow(eng::Node* row, const std::string& name, const std::string& portrait, long long amount, int vip,
-                   int mode);
+    void resultRow(eng::Node* row, const std::string& name, const std::string& portrait, long long amount,
+                   int vip, int mode);
     void areaFlight(eng::Node* node, int value);
     void coinRain();
     void runSystemBanner(const ChatHelper::sChatInfo& line);

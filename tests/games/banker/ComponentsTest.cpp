@@ -22,6 +22,7 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/ChipTable.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
@@ -924,4 +925,47 @@ TEST(BetTables, PlainUnitsWorthNothingAreSkipped) {
     ASSERT_EQ(t.units().size(), 1u);
     EXPECT_EQ(t.units()[0].id, 3);
     EXPECT_EQ(t.pickForCoins(100), 3);
+}
+
+// --- bull-fight chips ----------------------------------------------------------------------------
+
+TEST(ChipTableTest, DefaultChipSplitOfOthersBetsAndRepeatCounts) {
+    ChipTable t;
+    t.load("# id,value,threshold,weight\n1,100,50000,0.4\n2,1000,500000,0.3\n3,0,1,1\n3,10000,5000000,0.2\n"
+           "4,100000,50000000,0.1\n");
+    ASSERT_EQ(t.rows().size(), 4u);  // the row worth 0 is skipped
+    // The default: the first threshold covering the coins, else the number of rows.
+    EXPECT_EQ(t.defaultChip(50000), 1);
+    EXPECT_EQ(t.defaultChip(50001), 2);
+    EXPECT_EQ(t.defaultChip(60000000), 4);
+    EXPECT_EQ(t.at(0), nullptr);
+    EXPECT_EQ(t.at(5), nullptr);
+    EXPECT_EQ(t.at(3)->value, 10000);
+
+    // 25000: the walk counts stake x weight / value of each row below it; the first row at or above
+    // it (id 4) names the remainder denomination, the row at position 4 - 2 (id 3), whose count
+    // (25000 / 10000) replaces the walk's and is capped at half the batch.
+    ChipTable::Split s = t.splitOthers(25000, 20);
+    EXPECT_EQ(s.counts.at(1), 100);  // 25000 x 0.4 / 100
+    EXPECT_EQ(s.counts.at(2), 7);    // 25000 x 0.3 / 1000
+    EXPECT_EQ(s.counts.at(3), 2);    // the remainder (the walk gave 0)
+    EXPECT_EQ(s.sum, 100 + 7 + 0 + 2);
+    // A remainder above half the batch is capped in the count, not in the sum.
+    s = t.splitOthers(99000, 4);
+    EXPECT_EQ(s.counts.at(3), 2);
+    EXPECT_EQ(s.sum, 396 + 29 + 1 + 9);
+    // Above every row: only the walk.
+    s = t.splitOthers(1000000, 20);
+    EXPECT_EQ(s.counts.size(), 4u);
+    EXPECT_EQ(s.counts.at(4), 1);
+    // Nothing new, nothing to split.
+    EXPECT_TRUE(t.splitOthers(0, 20).counts.empty());
+    // The weight of a huge stake cannot overflow the count.
+    EXPECT_EQ(t.splitOthers(LLONG_MAX, 20).counts.at(1), INT_MAX);
+
+    // Repeats: chips of the selected value; below one of them a smaller row; at most the batch.
+    EXPECT_EQ(t.repeatChips(3000, t.at(2), 20), (std::pair<int, int>{2, 3}));
+    EXPECT_EQ(t.repeatChips(5000000, t.at(2), 20), (std::pair<int, int>{2, 20}));
+    EXPECT_EQ(t.repeatChips(500, t.at(3), 20), (std::pair<int, int>{1, 5}));
+    EXPECT_EQ(t.repeatChips(500, nullptr, 20), (std::pair<int, int>{0, 0}));  // no chip selected
 }
