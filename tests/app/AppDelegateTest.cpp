@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include <algorithm>
 #include <zip.h>
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -13,9 +13,11 @@
 
 #include "AppFixture.h"
 #include "app/Runner.h"
+#include "core/GameConfig.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
+#include "core/TC_Tea.h"
 #include "core/VipPrivilegeManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -26,14 +28,12 @@
 #include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
-#include "core/TC_Tea.h"
-#include "core/GameConfig.h"
-#include "net/MsgHelper.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
 #include "net/MsgDispatcher.h"
+#include "net/MsgHelper.h"
 #include "platform/AnalyticsSink.h"
 #include "ui/MsgBoxUI.h"
 
@@ -111,7 +111,8 @@ TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefault
     } cases[] = {
         {"other,1\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
         {"file_key_filler,7\nsession_key_filler,x\n", '7', 'x'},
-        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
+        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller,
+         MsgHelper::kDefaultSessionKeyFiller},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
@@ -401,12 +402,12 @@ TEST_F(AppDelegateTest, TheDestructionRemovesTheThreeListeners) {
 }
 
 TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
-    // The big wheel is a real room: it needs its shipped layout.
-    {
-        std::ifstream in(std::string(HC_RES_DIR) + "/" + BigWheelScene::kLayoutFile, std::ios::binary);
+    // The big wheel and the bull fight are real rooms: they need their shipped layouts.
+    for (const char* file : {BigWheelScene::kLayoutFile, HBullFightScene::kLayoutFile}) {
+        std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        write(std::string("res/") + BigWheelScene::kLayoutFile, bytes.str());
+        write(std::string("res/") + file, bytes.str());
     }
     startApp();
     ServiceRegistry& services = ServiceRegistry::get();

@@ -119,9 +119,9 @@ protected:
         writeFile(std::string("res/") + NewGuide::kLayoutFile,
                   std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
         DataManager::getInstance()->setAccUniqKey("acct7");
-        // The big wheel is a real room on its shipped layout.
-        for (const char* f :
-             {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv", "config/WindmillBetUpperLimit.csv"})
+        // The big wheel and the bull fight are real rooms on their shipped layouts.
+        for (const char* f : {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv",
+                              "config/WindmillBetUpperLimit.csv", HBullFightScene::kLayoutFile})
             copyBundled(f);
     }
     void TearDown() override {
@@ -187,7 +187,9 @@ TEST_F(RoomTutorialTest, AStoredStepBitKeepsOnlyThatRoomsTutorialClosed) {
 }
 
 TEST_F(RoomTutorialTest, TheBullFightRoomHasNoTutorial) {
-    EXPECT_EQ(enter(HBullFightScene::create()), nullptr);
+    HBullFightScene* bull = HBullFightScene::create();
+    ASSERT_NE(bull, nullptr);
+    EXPECT_EQ(enter(bull), nullptr);
 }
 
 }  // namespace
