@@ -797,14 +797,15 @@ void BigWheelScene::starSmallWheel(int type) {
     m_smallIdle = false;
     show(panel, true);
     if (image) {
+        // The turn is held while the opening timeline plays.
         image->stopActionByTag(kTagRotate);
+        eng::TimelineAction* open =
+            eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "openSmallWheel");
+        if (open) open->play();
+        list.insert(list.begin(), eng::DelayTime::create(open ? open->getDuration() : 0.f));
         auto* seq = eng::Sequence::create(list);
-        playTimeline("openSmallWheel", [image, seq] {
-            seq->setTag(kTagRotate);
-            image->runAction(seq);
-            seq->release();
-        });
-        seq->retain();
+        seq->setTag(kTagRotate);
+        image->runAction(seq);
     }
     if (m_smallType == kTimesType) {
         eng::Node* colour = find(m_root, "Panel_color");

@@ -108,10 +108,10 @@ HBullFightScene::HBullFightScene() {
     for (int i = 0; i <= 20; ++i)
         eng::Audio::getInstance().preloadEffect(std::string("music/hBullfight/") + kSounds[i]);
     auto& events = eng::EventDispatcher::getInstance();
-    m_bgListener = static_cast<int>(events.addCustomEventListener(
-        "enter_background", [this](eng::EventCustom&) { goToBackground(true); }, this));
-    m_fgListener = static_cast<int>(events.addCustomEventListener(
-        "enter_foreground", [this](eng::EventCustom&) { goToBackground(false); }, this));
+    m_bgListener = events.addCustomEventListener(
+        "enter_background", [this](eng::EventCustom&) { goToBackground(true); }, this);
+    m_fgListener = events.addCustomEventListener(
+        "enter_foreground", [this](eng::EventCustom&) { goToBackground(false); }, this);
 }
 
 HBullFightScene* HBullFightScene::create() {
@@ -127,6 +127,8 @@ HBullFightScene* HBullFightScene::create() {
 HBullFightScene::~HBullFightScene() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
     unscheduleUpdate();
+    eng::EventDispatcher::getInstance().removeEventListener(m_bgListener);
+    eng::EventDispatcher::getInstance().removeEventListener(m_fgListener);
     eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     if (m_deck) m_deck->release();
     if (m_rowTemplate) m_rowTemplate->release();

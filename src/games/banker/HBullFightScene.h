@@ -311,11 +311,10 @@ private:
     eng::Node* m_bottom = nullptr;
     eng::Node* m_deck = nullptr;
     eng::Node* m_rowTemplate = nullptr;
-    eng::Node* m_recordModelSet = nullptr;
-    eng::Node* m_cardTypeModel = nullptr;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
-    int m_bgListener = 0;
-    int m_fgListener = 0;
+    // The background and foreground listeners (also dropped with the scene's other listeners).
+    uint64_t m_bgListener = 0;
+    uint64_t m_fgListener = 0;
 };
 
 // Fills the bull fight's slot of the service registry and its requests.
