@@ -25,6 +25,7 @@
 #include "games/banker/HBullFightScene.h"
 #include "games/banker/RoomPorts.h"
 #include "games/table/ThreeCardsWidgets.h"
+#include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -389,6 +390,93 @@ TEST_F(BullFightSceneTest, BackOverASubPanelAndTheBackground) {
     room->goToBackground(true);
     room->goToBackground(false);
     EXPECT_EQ(warps, (std::vector<int>{1}));
+}
+
+TEST_F(BullFightSceneTest, CardFacesDrawTheirSuitAndNumberAndFiftyFiveLeavesNoFront) {
+    auto face = [](HBCardUI* card) { return card->getChildByTag(CardUI::kFaceTag); };
+    auto label = [](eng::Node* n, const char* name) {
+        return dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(n, name));
+    };
+    auto* host = bankertest::HallMark::create();
+    director()->runWithScene(host);
+    HBCardUI* card = HBCardUI::create();
+    ASSERT_NE(card, nullptr);
+    host->addChild(card);
+    ASSERT_NE(card->getChildByTag(CardUI::kBackTag), nullptr);
+    card->setCard(static_cast<char>(40));  // suit 4 (black), num 0
+    ASSERT_NE(face(card), nullptr);
+    ASSERT_NE(label(face(card), "AtlasLabel_blacknum"), nullptr);
+    EXPECT_EQ(label(face(card), "AtlasLabel_blacknum")->getString(), "1");
+    EXPECT_TRUE(label(face(card), "AtlasLabel_blacknum")->isVisible());
+    EXPECT_FALSE(label(face(card), "AtlasLabel_rednum")->isVisible());
+    card->setCard(static_cast<char>(13));  // suit 1 (red), num 12
+    EXPECT_EQ(label(face(card), "AtlasLabel_rednum")->getString(), "=");
+    card->setCard(static_cast<char>(53));  // the small joker
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(face(card), "Image_sking")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(face(card), "Image_bking")->isVisible());
+    card->setCard(static_cast<char>(HBCardUI::kNoFront));
+    EXPECT_EQ(face(card), nullptr);
+    // A turn after a delay of 1 s takes 1.5 s.
+    card->setCard(static_cast<char>(2));
+    card->showBack();
+    bool turned = false;
+    card->turnover(1.f, [&] { turned = true; });
+    runSeconds(1.4);
+    EXPECT_FALSE(turned);
+    runSeconds(0.2);
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(card->isFrontShown());
+}
+
+TEST_F(BullFightSceneTest, RoomLinesWaitWhileTheInputIsOpen) {
+    HBullFightScene* room = enter(2000, 1, 60);
+    ASSERT_NE(room, nullptr);
+    eng::Node* cursor = room->widget(room->bottom(), "Layout_cursor");
+    ASSERT_NE(cursor, nullptr);
+    cursor->setVisible(true);  // the input is open
+    CSProto::CMD_CHATSC m{};
+    m.channel = 2;
+    m.name.Assign("someone");
+    m.text.Assign("hello");
+    room->receiveChatMsg(m);
+    eng::Node* banner = room->widget(room->bottom(), "Panel_msgbanner");
+    EXPECT_EQ(banner->getChildrenCount(), 0u);
+    cursor->setVisible(false);  // closed: the held line shows
+    EXPECT_GT(banner->getChildrenCount(), 0u);
+}
+
+TEST_F(BullFightSceneTest, TheBankerSeesHisOwnRowsAndTheBannersOfABankerChange) {
+    CSProto::CMD_BULL_ENTERDATASC m{};
+    m.state = round(2100, 1, 1);
+    m.state.banker.playerId = 42;  // the player banks
+    m.state.banker.nickname.Assign("player");
+    m.bettingAllowed = 1;
+    m.queuePosition = -1;
+    HBullFightScene* room = HBullFightScene::create();
+    room->initEnterMsg(m);
+    director()->runWithScene(room);
+    runFrames(1);
+    ASSERT_TRUE(room->iAmBanker());
+    auto end = roundEnd(2101, 5);
+    end.ownResult = 0;
+    end.bankerResult = 150000;
+    end.bankerReport.kind = 1;
+    end.state.banker.playerId = 42;
+    end.state.banker.nickname.Assign("player");
+    room->receiveRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 30 * 60));
+    eng::Node* panel = room->subs()->getChildByTag(HBullFightScene::kResult);
+    eng::Node* info = room->widget(panel, "Panel_info");
+    eng::Node* mine = room->widget(info, "Panel_mywin");
+    eng::Node* bankerRow = room->widget(info, "Panel_bankerwin");
+    EXPECT_FALSE(mine->isVisible());
+    EXPECT_FLOAT_EQ(bankerRow->getPositionY(), static_cast<float>(mine->getTag()));
+    EXPECT_TRUE(room->widget(panel, "Image_no")->isVisible());  // the banker's own win is 0
+    // After the panel: kind 1 toasts the banker's balance to him, in the "_w" form above 99999.
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBet; }, 30 * 60));
+    bool banner = false;
+    for (const auto& l : trace) banner |= l == "room HBullFightScene banker banner fruit_balance_noti_w";
+    EXPECT_TRUE(banner);
 }
 
 TEST(HBCardFaces, SuitsNumbersJokersAndTheBack) {
