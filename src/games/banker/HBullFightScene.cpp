@@ -22,6 +22,7 @@
 #include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
@@ -1645,7 +1646,9 @@ void HBullFightScene::coinRain() {
     std::vector<eng::FiniteTimeAction*> steps;
     for (int i = 0; i < 100; ++i) {
         steps.push_back(eng::CallFunc::create([rain, size] {
-            auto* coin = eng::ui::ImageView::create("publish/anim/coin_1.png");
+            // Four frames, 0.05 s each, for ever.
+            eng::Sprite* coin =
+                NodeHelper::CreateFrameAnim("publish/anim/coin_", 4, 0.05f, nullptr, 0, ".png", false);
             coin->setAnchorPoint(eng::Vec2(0.5f, 1.f));
             coin->setPosition(eng::Vec2(20 + random01() * (size.width - 40), size.height + 100));
             rain->addChild(coin);
