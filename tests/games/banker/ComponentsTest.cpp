@@ -866,7 +866,7 @@ TEST(SpinWheelTest, StepTimesOfTheBigAndTheSmallWheels) {
     std::vector<float> down = big.decelerating();
     ASSERT_EQ(down.size(), 20u);
     EXPECT_FLOAT_EQ(down.front(), 0.05f);
-    EXPECT_NEAR(down[4], 0.05f + 0.001f * 5 * 4, 1e-5);  // step 5
+    EXPECT_NEAR(down[4], 0.05f + 0.001f * 5 * 4, 1e-5);  // the fifth decelerating turn-to
     EXPECT_NEAR(SpinWheel::sum(down), 4.09f, 1e-4);
     // Twelve segments: the constant step is one decrement past the last accelerating one.
     SpinWheel small(std::vector<int>(12, 0));
