@@ -13,6 +13,10 @@
 
 namespace {
 
+// The golden miner's and the reel slot's cards (function bits 24 and 33) switched off: the cases
+// below count the other cards.
+constexpr long long kArcadeCardsOff = (1LL << 24) | (1LL << 33);
+
 class HallTest : public LobbyFixture {
 protected:
     HallScene* runHall() {
@@ -145,8 +149,9 @@ TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsP
 }
 
 TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThresholds) {
-    DataManager::getInstance()->setFuncMask(1LL << 6);  // six cards: the three-card table's is off
-    writeHallWithoutCard("Panel_card7");                 // (and the bull fight's left out)
+    DataManager::getInstance()->setFuncMask(
+        kArcadeCardsOff | (1LL << 6));  // six cards: the table's, the miner's and the reel slot's are off
+    writeHallWithoutCard("Panel_card9");  // (and the bull fight's, which no switch hides, left out)
     HallScene* hall = runHall();
     ASSERT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCurCardIndex(), 3);  // no last map: the card at count / 2
@@ -190,14 +195,14 @@ TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
     DataManager::getInstance()->setAccUniqKey("U9");
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
     // The big wheel's card (601) and the three-card table's are off; the bull fight's is left out.
-    DataManager::getInstance()->setFuncMask((1LL << 4) | (1LL << 6));
-    writeHallWithoutCard("Panel_card7");
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 4) | (1LL << 6));
+    writeHallWithoutCard("Panel_card9");
     HallScene* hall = runHall();
     EXPECT_EQ(hall->getCardCount(), 5);
     ASSERT_GE(hall->getCurCardIndex(), 0);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);  // 302 reduces to game 30
     // The switch back on and message 2200 bring the card back and centre the last game again.
-    DataManager::getInstance()->setFuncMask(1LL << 6);
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 6));
     hall->onFunctionSwitches();
     EXPECT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);
@@ -205,9 +210,9 @@ TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
 
 TEST_F(HallTest, NoCardAndOneCard) {
     // Without the bull fight's card, which no function switch hides.
-    writeHallWithoutCard("Panel_card7");
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
-                                            (1LL << 7) | (1LL << 32));
+    writeHallWithoutCard("Panel_card9");
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 0) | (1LL << 1) | (1LL << 2) |
+                                            (1LL << 4) | (1LL << 6) | (1LL << 7) | (1LL << 32));
     HallScene* none = runHall();
     EXPECT_EQ(none->getCardCount(), 0);
     EXPECT_EQ(none->getCurCardIndex(), -1);
@@ -216,8 +221,8 @@ TEST_F(HallTest, NoCardAndOneCard) {
     EXPECT_TRUE(none->getEnteredSteps().empty());
 
     director()->reset();
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
-                                            (1LL << 7));
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 0) | (1LL << 1) | (1LL << 2) |
+                                            (1LL << 4) | (1LL << 6) | (1LL << 7));
     HallScene* one = runHall();
     ASSERT_EQ(one->getCardCount(), 1);
     EXPECT_EQ(one->getCurCardIndex(), 0);
