@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BettingRoom.h"
+#include "games/banker/HBullFightScene.h"
 #include "games/banker/RoomPorts.h"
 #include "games/table/ReelSlotController.h"
 #include "games/table/TableDialogs.h"
@@ -645,6 +646,8 @@ bool RoadPlayer::frame() {
             }
             if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
+                m_roomStatus = room->roomStatus();
+                m_roomLeft = "left the room through its exit box";
                 enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
@@ -652,7 +655,7 @@ bool RoadPlayer::frame() {
             MsgHelper::SendWarpMsg(kHallMap, 0, "");
             break;
         case Step::RoomRound:
-            if (playRoomRound()) enter(Step::BackToHall, "left the room through its exit box");
+            if (playRoomRound()) enter(Step::BackToHall, m_roomLeft);
             break;
         case Step::TableHand:
             if (playTableHand()) enter(Step::BackToHall, "left the table through its exit frame");
@@ -688,6 +691,11 @@ bool RoadPlayer::playRoomRound() {
         fail("the betting room went away during its round");
         return false;
     }
+    // A round runs through several statuses, each within the step limit.
+    if (room->roomStatus() != m_roomStatus) {
+        m_roomStatus = room->roomStatus();
+        m_stepStart = nowSeconds();
+    }
     if (!room->takesBets()) return false;
     if (!m_roomBet) {
         m_roomBet = true;
@@ -705,6 +713,15 @@ bool RoadPlayer::playRoomRound() {
     if (!eng::ui::simulateClick(room->wayOut())) {
         fail(room->roomName() + " has no way out");
         return false;
+    }
+    // The bull fight leaves through its own quit panel.
+    if (auto* bull = dynamic_cast<HBullFightScene*>(scene)) {
+        if (!eng::ui::simulateClick(bull->quitButton())) {
+            fail("the bull fight's quit panel did not open");
+            return false;
+        }
+        m_roomLeft = "left the bull fight through its quit panel";
+        return true;
     }
     auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {

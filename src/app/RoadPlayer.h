@@ -141,6 +141,9 @@ private:
     bool m_bought = false;
     bool m_roomBet = false;
     uint32_t m_betRound = 0;
+    int m_roomStatus = -1;
+    std::string m_roomLeft;  // how the room round was left, for the trace  // the room's status last seen (a
+                             // change restarts the step limit)
     MsgDispatcher::Callback m_onPacket;
     // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
     std::unique_ptr<FishingVisit> m_fishing;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <zip.h>
 #include <algorithm>
@@ -449,13 +451,22 @@ TEST_F(AppDelegateTest, TheDestructionRemovesTheThreeListeners) {
 }
 
 TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
+    // The big wheel and the bull fight are real rooms: they need their shipped layouts.
+    for (const char* file : {BigWheelScene::kLayoutFile, HBullFightScene::kLayoutFile}) {
+        std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        write(std::string("res/") + file, bytes.str());
+    }
     startApp();
     ServiceRegistry& services = ServiceRegistry::get();
     CSProto::CMD_LOTTERY_ENTERSC wheel{};
+    wheel.round.roundId = 4321;
     eng::Scene* scene = callService(services.games.enterBigWheel, wheel);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getTag(), SceneTag::kBigWheel);
-    EXPECT_NE(static_cast<BigWheelScene*>(scene)->getEnterMsg(), nullptr);
+    // The room took its enter answer.
+    EXPECT_EQ(static_cast<BigWheelScene*>(scene)->getRoundId(), 4321u);
     CSProto::CMD_SHARK_ENTERDATASC shark{};
     scene = callService(services.games.enterShark, shark);
     ASSERT_NE(scene, nullptr);

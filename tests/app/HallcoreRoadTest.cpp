@@ -170,6 +170,55 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheBigWheelIsPlayedARoundFromItsCard) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 201"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    // One unit on the first area, the round's end with the wheel's statuses, the next betting and
+    // the exit box.
+    const char* const wheel[] = {"road: card 201 tapped\n",
+                                 "recv 601 CMD_LOTTERY_ENTERSC\n",
+                                 "room BigWheelScene status 1\n",
+                                 "scene: BigWheelScene\n",
+                                 "send 600 CMD_LOTTERY_BET_ONCS\n",
+                                 "room BigWheelScene bet round 4000 unit 3 5:1\n",
+                                 "recv 603 CMD_LOTTERY_ROUND_ENDSC\n",
+                                 "room BigWheelScene result round 4000 byte 3 area 5 win 0\n",
+                                 "room BigWheelScene status 2\n",
+                                 "room BigWheelScene status 4\n",
+                                 "room BigWheelScene status 5\n",
+                                 "room BigWheelScene status 10\n",
+                                 "room BigWheelScene status 1\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, wheel), std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
+TEST_F(HallcoreRoadTest, TheBullFightIsPlayedARoundFromItsCard) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 1701"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    // The default chip on the first area, the round's end with its five hands, the deal, the reveal
+    // and the result, the next betting and the quit panel.
+    const char* const bull[] = {"road: card 1701 tapped\n",
+                                "recv 1701 CMD_BULL_ENTERDATASC\n",
+                                "room HBullFightScene stage 1\n",
+                                "scene: HBullFightScene\n",
+                                "send 1703 CMD_BULL_BET_ONCS\n",
+                                "room HBullFightScene bet round 7000 chip 4 0:100000 1:0 2:0 3:0\n",
+                                "recv 1702 CMD_BULL_ROUND_ENDSC\n",
+                                "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n",
+                                "room HBullFightScene stage 3\n",
+                                "room HBullFightScene stage 8\n",
+                                "room HBullFightScene stage 9\n",
+                                "room HBullFightScene stage 1\n",
+                                "road: left the bull fight through its quit panel\n",
+                                "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, bull), std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));

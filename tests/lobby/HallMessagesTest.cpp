@@ -108,12 +108,12 @@ TEST_F(HallMessagesTest, AnErrorOrTheFishingWarpHidesTheEnteringMarkerAndGoodsZe
 TEST_F(HallMessagesTest, TheFunctionSwitchesMessageBringsASwitchedOnCardBack) {
     DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 7) | (1LL << 6));
     hall_->initCards();
-    EXPECT_EQ(hall_->getCardCount(), 5);
+    EXPECT_EQ(hall_->getCardCount(), 6);  // five, and the bull fight's, which no switch hides
     DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 6));
     CSProto::packs bare{};
     bare.cmd = 2200;
     inject(bare);
-    EXPECT_EQ(hall_->getCardCount(), 6);
+    EXPECT_EQ(hall_->getCardCount(), 7);
 }
 
 TEST_F(HallMessagesTest, BackWithTheRoomListOpenClosesItInsteadOfOfferingTheExitBox) {

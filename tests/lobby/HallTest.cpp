@@ -151,6 +151,7 @@ TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsP
 TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThresholds) {
     DataManager::getInstance()->setFuncMask(
         kArcadeCardsOff | (1LL << 6));  // six cards: the table's, the miner's and the reel slot's are off
+    writeHallWithoutCard("Panel_card9");  // (and the bull fight's, which no switch hides, left out)
     HallScene* hall = runHall();
     ASSERT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCurCardIndex(), 3);  // no last map: the card at count / 2
@@ -193,8 +194,9 @@ TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThres
 TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
     DataManager::getInstance()->setAccUniqKey("U9");
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
-    // The big wheel's card (601) and the three-card table's are off.
+    // The big wheel's card (601) and the three-card table's are off; the bull fight's is left out.
     DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 4) | (1LL << 6));
+    writeHallWithoutCard("Panel_card9");
     HallScene* hall = runHall();
     EXPECT_EQ(hall->getCardCount(), 5);
     ASSERT_GE(hall->getCurCardIndex(), 0);
@@ -207,6 +209,8 @@ TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
 }
 
 TEST_F(HallTest, NoCardAndOneCard) {
+    // Without the bull fight's card, which no function switch hides.
+    writeHallWithoutCard("Panel_card9");
     DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 0) | (1LL << 1) | (1LL << 2) |
                                             (1LL << 4) | (1LL << 6) | (1LL << 7) | (1LL << 32));
     HallScene* none = runHall();

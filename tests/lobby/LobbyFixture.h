@@ -125,6 +125,21 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // Writes the bundled hall layout without one card (the bull fight's card, say, which no function
+    // switch hides).
+    void writeHallWithoutCard(const std::string& card) {
+        std::string json = bundled("publish/HallUi_1_new.csb");
+        const size_t at = json.find("\"name\": \"" + card + "\"");
+        if (at == std::string::npos) return;
+        const size_t open = json.rfind('{', at);
+        size_t close = open;
+        for (int depth = 0; close < json.size(); ++close) {
+            if (json[close] == '{') ++depth;
+            if (json[close] == '}' && --depth == 0) break;
+        }
+        const size_t comma = json.rfind(',', open);
+        roots_.write("res/publish/HallUi_1_new.csb", json.substr(0, comma) + json.substr(close + 1));
+    }
 
     // Steps frames of dt (none by default) until pred holds (at most maxMs of real time).
     static bool pump(const std::function<bool()>& pred, int maxMs = 5000, float dt = 0.f) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Log.h"
 #include "core/StringHelper.h"
 
 namespace banker {
@@ -54,7 +55,13 @@ void BetUnitTable::loadPlain(const std::string& text) {
     clear();
     for (const auto& row : readCsvRows(text)) {
         if (row.size() < 3) continue;
-        addUnit({std::atoi(row[0].c_str()), std::atoll(row[1].c_str()), std::atoi(row[2].c_str())});
+        BetUnit unit{std::atoi(row[0].c_str()), std::atoll(row[1].c_str()), std::atoi(row[2].c_str())};
+        // A unit worth nothing would divide the limit by zero.
+        if (unit.coins <= 0) {
+            Log::log(2, "bet units: unit %d worth %lld skipped", unit.id, unit.coins);
+            continue;
+        }
+        addUnit(unit);
     }
 }
 

@@ -23,7 +23,8 @@ class BetUnitTable {
 public:
     // Reads the row of mapId from a per-map table; false (no units, no banker) when there is none.
     bool loadMapRow(const std::string& text, int mapId);
-    // Reads every row of a one-unit-per-row table (rows with fewer than three fields are skipped).
+    // Reads every row of a one-unit-per-row table (rows with fewer than three fields, and units worth
+    // 0 coins or less, are skipped).
     void loadPlain(const std::string& text);
     void clear();
 

@@ -30,6 +30,10 @@ void clearRoomRequests() {
     for (auto& [name, set] : requestSets()) set = {};
 }
 
+RoomRequests& wheelRequests() {
+    return roomRequests("wheel");
+}
+
 namespace {
 std::function<void(const std::string&)>& traceSink() {
     static std::function<void(const std::string&)> sink;

@@ -45,11 +45,15 @@ struct RoomRequests {
     std::function<void(uint16_t code, uint32_t round, uint8_t secondsLeft, uint8_t a, uint8_t b,
                        uint32_t lastCommand, uint32_t lastRound)>
         roundIdError;
+    // A page of the room's online players (the big wheel: room id, page from 1).
+    std::function<void(int32_t room, int16_t page)> onlinePage;
 };
 // The set of the room named room (created empty on first use; the reference stays valid).
 RoomRequests& roomRequests(const std::string& room);
 // The fruit machine's set: roomRequests("fruit").
 RoomRequests& fruitRequests();
+// The big wheel's set: roomRequests("wheel").
+RoomRequests& wheelRequests();
 // Empties every room's set (tests).
 void clearRoomRequests();
 

@@ -25,6 +25,8 @@ struct ChatRoute {
     int kind;
     int lineType;
     ChatDest dest;
+    // A second place the same line goes (the bull fight's notices: the banner and the chat record).
+    ChatDest also = ChatDest::Ignore;
 };
 
 class ChatRouter {

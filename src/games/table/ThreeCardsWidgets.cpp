@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "games/table/ThreeCardsRules.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
@@ -89,7 +90,7 @@ CardUI* CardUI::create() {
 
 bool CardUI::init() {
     if (!Layout::init()) return false;
-    eng::Node* back = createCardByte(0);
+    eng::Node* back = makeFace(0);
     if (!back) back = eng::Node::create();
     back->setTag(kBackTag);
     setContentSize(back->getContentSize());
@@ -128,7 +129,7 @@ eng::Node* CardUI::createCard(Suit suit, int num) {
 void CardUI::setCard(int byte) {
     removeChildByTag(kFaceTag);
     m_byte = byte;
-    eng::Node* face = createCardByte(byte);
+    eng::Node* face = makeFace(byte);
     if (!face) face = eng::Node::create();
     face->setTag(kFaceTag);
     face->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -164,7 +165,7 @@ bool CardUI::isFrontShown() const {
     return face && face->isVisible();
 }
 
-void CardUI::turnover(std::function<void()> done) {
+void CardUI::turnover(float delay, std::function<void()> done) {
     eng::Node* face = getChildByTag(kFaceTag);
     eng::Node* back = getChildByTag(kBackTag);
     if (!face || !back) {
@@ -174,15 +175,78 @@ void CardUI::turnover(std::function<void()> done) {
     const bool toFace = !face->isVisible();
     eng::Node* from = toFace ? back : face;
     eng::Node* to = toFace ? face : back;
-    from->runAction(eng::Sequence::create(
-        {eng::OrbitCamera::create(0.25f, 1, 0, 0, 90, 0, 0), eng::Hide::create(),
-         eng::CallFunc::create([to, done] {
-             to->setVisible(true);
-             to->runAction(eng::Sequence::create(
-                 {eng::OrbitCamera::create(0.25f, 1, 0, 270, 90, 0, 0), eng::CallFunc::create([done] {
-                      if (done) done();
-                  })}));
-         })}));
+    std::vector<eng::FiniteTimeAction*> steps;
+    if (delay > 0) steps.push_back(eng::DelayTime::create(delay));
+    steps.push_back(eng::OrbitCamera::create(0.25f, 1, 0, 0, 90, 0, 0));
+    steps.push_back(eng::Hide::create());
+    steps.push_back(eng::CallFunc::create([to, done] {
+        to->setVisible(true);
+        to->runAction(eng::Sequence::create(
+            {eng::OrbitCamera::create(0.25f, 1, 0, 270, 90, 0, 0), eng::CallFunc::create([done] {
+                 if (done) done();
+             })}));
+    }));
+    from->runAction(eng::Sequence::create(steps));
+}
+
+// ---- bull-fight card ----
+
+HBCardUI* HBCardUI::create() {
+    return eng::createRef<HBCardUI>();
+}
+
+std::pair<CardUI::Suit, int> HBCardUI::suitAndNum(int byte) {
+    if (byte >= 1 && byte <= 52) return {static_cast<Suit>((byte - 1) / 13 + 1), (byte - 1) % 13};
+    if (byte == 53) return {kJoker, kSmallJoker};
+    if (byte == 54) return {kJoker, kBigJoker};
+    return {kJoker, kBackNum};
+}
+
+eng::Node* HBCardUI::createCard(Suit suit, int num) {
+    eng::Node* layout = keptTemplate(kLayoutFile);
+    eng::Node* source = layout ? NodeHelper::GetChildByNameRecursion(layout, "Panel_default") : nullptr;
+    eng::Node* copy = cloneShown(source);
+    if (!copy) return nullptr;
+    auto* holder = eng::ui::Layout::create();
+    holder->setContentSize(copy->getContentSize());
+    copy->setPosition(eng::Vec2::ZERO);
+    copy->setAnchorPoint(eng::Vec2::ZERO);
+    holder->addChild(copy);
+    auto find = [copy](const char* name) { return NodeHelper::GetChildByNameRecursion(copy, name); };
+    auto show = [](eng::Node* n, bool v) {
+        if (n) n->setVisible(v);
+    };
+    show(find("Image_black"), num == kBackNum);
+    show(find("Image_front"), num != kBackNum);
+    show(find("Image_bking"), num == kBigJoker);
+    show(find("Image_sking"), num == kSmallJoker);
+    const bool joker = suit == kJoker;
+    show(find("Panel_king"), joker && num != kBackNum);
+    show(find("Panel_comm"), !joker);
+    const std::string digit = joker ? "0" : std::string(1, static_cast<char>(49 + num));
+    if (auto* colour = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_colour")))
+        colour->setString(joker ? "0" : std::to_string(static_cast<int>(suit)));
+    auto* red = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_rednum"));
+    auto* black = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_blacknum"));
+    for (auto* label : {red, black})
+        if (label) label->setString(digit);
+    show(red, suit == kDiamonds || suit == kHearts);
+    show(black, suit == kClubs || suit == kSpades);
+    return holder;
+}
+
+eng::Node* HBCardUI::makeFace(int byte) const {
+    auto [suit, num] = suitAndNum(byte);
+    return createCard(suit, num);
+}
+
+void HBCardUI::setCard(char value) {
+    const int byte = static_cast<unsigned char>(value);
+    if (byte == kNoFront) {
+        removeChildByTag(kFaceTag);
+        return;
+    }
+    CardUI::setCard(byte);
 }
 
 // ---- chip ----

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "net/MsgDispatcher.h"
 
+#include <utility>
+
 class CardUI : public eng::ui::Layout {
 public:
     enum Suit { kJoker = 0, kDiamonds = 1, kClubs = 2, kHearts = 3, kSpades = 4 };
@@ -38,11 +40,36 @@ public:
     void showBack();
     void showFront();
     bool isFrontShown() const;
-    // Turns the card over (back to face when the face is hidden), 0.25 s each half.
-    void turnover(std::function<void()> done = nullptr);
+    // Turns the card over (back to face when the face is hidden), 0.25 s each half, after the delay
+    // (none when 0).
+    void turnover(std::function<void()> done = nullptr) { turnover(0.f, std::move(done)); }
+    void turnover(float delay, std::function<void()> done);
+
+protected:
+    // The face of a card byte (0 the back); a card of another game draws its own.
+    virtual eng::Node* makeFace(int byte) const { return createCardByte(byte); }
 
 private:
     int m_byte = 0;
+};
+
+// The bull fight's card: the same card with its own faces, drawn from "Panel_default" of the
+// bull-fight card layout. A byte outside 1..54 shows the back; 55 leaves the card without a front.
+class HBCardUI : public CardUI {
+public:
+    enum Num { kSmallJoker = 52, kBigJoker = 53, kBackNum = 54 };
+    static constexpr int kNoFront = 55;
+    static constexpr const char* kLayoutFile = "publish/HBCardUi_1.csb";
+
+    static HBCardUI* create();
+    // One face: suit 1..4 and num 0..12, or suit 0 with a joker or the back.
+    static eng::Node* createCard(Suit suit, int num);
+    // A byte as its (suit, num) pair (the back for bytes outside 1..54).
+    static std::pair<Suit, int> suitAndNum(int byte);
+    void setCard(char value);
+
+protected:
+    eng::Node* makeFace(int byte) const override;
 };
 
 class CounterUI {

@@ -22,6 +22,7 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/ChipTable.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
@@ -29,6 +30,7 @@
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/SpinWheel.h"
 #include "games/room/RoomChat.h"
 #include "support/EngineFixture.h"
 #include "support/TempRoots.h"
@@ -850,3 +852,120 @@ TEST_F(LightRunnerTest, CountUpsArriveAndCallBackAndTheCoinTargetIsPlacedOnce) {
 }
 
 }  // namespace
+
+// --- spinning wheel ------------------------------------------------------------------------------
+
+TEST(SpinWheelTest, StepTimesOfTheBigAndTheSmallWheels) {
+    SpinWheel big({5, 3, 1, 2, 3, 4, 6, 2, 4, 3, 5, 1, 4, 3, 2, 5, 6, 2, 4, 0});
+    std::vector<float> up = big.accelerating();
+    ASSERT_EQ(up.size(), 20u);
+    EXPECT_FLOAT_EQ(up.front(), 0.2f);
+    EXPECT_FLOAT_EQ(up.back(), 0.05f);
+    EXPECT_NEAR(SpinWheel::sum(up), 2.482f, 1e-4);
+    EXPECT_FLOAT_EQ(big.constantStep(), 0.05f);
+    std::vector<float> down = big.decelerating();
+    ASSERT_EQ(down.size(), 20u);
+    EXPECT_FLOAT_EQ(down.front(), 0.05f);
+    EXPECT_NEAR(down[4], 0.05f + 0.001f * 5 * 4, 1e-5);  // the fifth decelerating turn-to
+    EXPECT_NEAR(SpinWheel::sum(down), 4.09f, 1e-4);
+    // Twelve segments: the constant step is one decrement past the last accelerating one.
+    SpinWheel small(std::vector<int>(12, 0));
+    EXPECT_NEAR(small.constantStep(), 0.104f, 1e-5);
+    EXPECT_NEAR(small.accelerating().back(), 0.112f, 1e-5);
+}
+
+TEST(SpinWheelTest, TheRotationTellsTheIndexAndTheStopComesAfterMoreThanOneTurn) {
+    SpinWheel big({5, 3, 1, 2, 3, 4, 6, 2, 4, 3, 5, 1, 4, 3, 2, 5, 6, 2, 4, 0});
+    struct Case {
+        float rotation;
+        int index;
+    } cases[] = {{0.f, -1}, {9.f, 0}, {45.f, 2}, {117.f, 6}, {351.f, 19}};
+    for (const auto& c : cases) EXPECT_EQ(big.indexOfRotation(c.rotation), c.index) << c.rotation;
+    EXPECT_FLOAT_EQ(big.angleOf(6), 117.f);
+    // From index 4 to area 6: the accelerating turn comes back to 4, the first constant turn cannot
+    // stop, the second stops at the first segment of area 6 (index 6).
+    big.setIndex(4);
+    for (int i = 1; i <= 20; ++i) big.step(+1, i == 20);
+    EXPECT_EQ(big.index(), 4);
+    int constantSteps = 0;
+    for (;;) {
+        ++constantSteps;
+        big.step(+1, false);
+        if (big.stopsHere(true, 6)) break;
+        if (constantSteps % 20 == 0) big.setTurns(big.turns() + 1);
+        ASSERT_LT(constantSteps, 100);
+    }
+    EXPECT_EQ(big.index(), 6);
+    EXPECT_EQ(constantSteps, 22);
+    // Without the stop asked for it never stops.
+    EXPECT_FALSE(big.stopsHere(false, 6));
+}
+
+TEST(SpinWheelTest, TheColourWheelTurnsBackwardsToItsFirstRedAfterOneTurn) {
+    SpinWheel colour({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    colour.setIndex(11);
+    for (int i = 1; i <= 12; ++i) colour.step(-1, i == 12);
+    EXPECT_EQ(colour.index(), 11);
+    EXPECT_FALSE(colour.stopsHere(true, 0));  // one turn only
+    colour.setTurns(2);
+    colour.step(-1, false);
+    EXPECT_EQ(colour.index(), 10);
+    EXPECT_TRUE(colour.stopsHere(true, 0));
+    EXPECT_FALSE(colour.stopsHere(true, 1));
+    // Wrapping both ways; an empty wheel shows nothing.
+    colour.setIndex(0);
+    colour.step(-1, false);
+    EXPECT_EQ(colour.index(), 11);
+    EXPECT_EQ(SpinWheel().valueAt(3), -1);
+}
+
+TEST(BetTables, PlainUnitsWorthNothingAreSkipped) {
+    BetUnitTable t;
+    t.loadPlain("1,0,5000\n2,-100,-1\n3,1000,-1\n");
+    ASSERT_EQ(t.units().size(), 1u);
+    EXPECT_EQ(t.units()[0].id, 3);
+    EXPECT_EQ(t.pickForCoins(100), 3);
+}
+
+// --- bull-fight chips ----------------------------------------------------------------------------
+
+TEST(ChipTableTest, DefaultChipSplitOfOthersBetsAndRepeatCounts) {
+    ChipTable t;
+    t.load("# id,value,threshold,weight\n1,100,50000,0.4\n2,1000,500000,0.3\n3,0,1,1\n3,10000,5000000,0.2\n"
+           "4,100000,50000000,0.1\n");
+    ASSERT_EQ(t.rows().size(), 4u);  // the row worth 0 is skipped
+    // The default: the first threshold covering the coins, else the number of rows.
+    EXPECT_EQ(t.defaultChip(50000), 1);
+    EXPECT_EQ(t.defaultChip(50001), 2);
+    EXPECT_EQ(t.defaultChip(60000000), 4);
+    EXPECT_EQ(t.at(0), nullptr);
+    EXPECT_EQ(t.at(5), nullptr);
+    EXPECT_EQ(t.at(3)->value, 10000);
+
+    // 25000: the walk counts stake x weight / value of each row below it; the first row at or above
+    // it (id 4) names the remainder denomination, the row at position 4 - 2 (id 3), whose count
+    // (25000 / 10000) replaces the walk's and is capped at half the batch.
+    ChipTable::Split s = t.splitOthers(25000, 20);
+    EXPECT_EQ(s.counts.at(1), 100);  // 25000 x 0.4 / 100
+    EXPECT_EQ(s.counts.at(2), 7);    // 25000 x 0.3 / 1000
+    EXPECT_EQ(s.counts.at(3), 2);    // the remainder (the walk gave 0)
+    EXPECT_EQ(s.sum, 100 + 7 + 0 + 2);
+    // A remainder above half the batch is capped in the count, not in the sum.
+    s = t.splitOthers(99000, 4);
+    EXPECT_EQ(s.counts.at(3), 2);
+    EXPECT_EQ(s.sum, 396 + 29 + 1 + 9);
+    // Above every row: only the walk.
+    s = t.splitOthers(1000000, 20);
+    EXPECT_EQ(s.counts.size(), 4u);
+    EXPECT_EQ(s.counts.at(4), 1);
+    // Nothing new, nothing to split.
+    EXPECT_TRUE(t.splitOthers(0, 20).counts.empty());
+    // The weight of a huge stake cannot overflow the count.
+    EXPECT_EQ(t.splitOthers(LLONG_MAX, 20).counts.at(1), INT_MAX);
+
+    // Repeats: chips of the selected value; below one of them a smaller row; at most the batch.
+    EXPECT_EQ(t.repeatChips(3000, t.at(2), 20), (std::pair<int, int>{2, 3}));
+    EXPECT_EQ(t.repeatChips(5000000, t.at(2), 20), (std::pair<int, int>{2, 20}));
+    EXPECT_EQ(t.repeatChips(500, t.at(3), 20), (std::pair<int, int>{1, 5}));
+    EXPECT_EQ(t.repeatChips(500, nullptr, 20), (std::pair<int, int>{0, 0}));  // no chip selected
+}

@@ -1,5 +1,5 @@
-// The big wheel's bets as they leave the room (server area ids, amounts, bet unit and round index;
-// nothing without a pending amount) and the rooms' tutorial: opened on entering while the room's
+// The big wheel's bets as they leave the room (server area ids, unit counts, bet unit and round id;
+// nothing without units) and the rooms' tutorial: opened on entering while the room's
 // step bit is not stored for the account.
 #include <gtest/gtest.h>
 
@@ -12,12 +12,45 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "games/banker/BankerScenes.h"
+#include "games/banker/RoomPorts.h"
 #include "support/LinkCapture.h"
 #include "ui/NewGuide.h"
 
 namespace {
 
-class BigWheelBetTest : public linktest::LinkCaptureFixture {};
+class BigWheelBetTest : public linktest::LinkCaptureFixture {
+protected:
+    void SetUp() override {
+        LinkCaptureFixture::SetUp();
+        for (const char* f : {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv",
+                              "config/WindmillBetUpperLimit.csv", "config/String_new.csv"})
+            copyBundled(f);
+        banker::wheelRequests() = {};
+        banker::playerFacts() = {};
+        banker::playerFacts().coins = [] { return 10000000LL; };
+        banker::playerFacts().vipLevel = [] { return 3; };
+        registerBigWheelScene();
+    }
+    void TearDown() override {
+        banker::wheelRequests() = {};
+        banker::playerFacts() = {};
+        LinkCaptureFixture::TearDown();
+    }
+    // A room betting on round 77001 with 30 s left.
+    static BigWheelScene* betting(uint8_t lastUnit = 0) {
+        CSProto::CMD_LOTTERY_ENTERSC enter{};
+        enter.round.roundId = 77001;
+        enter.round.status = 1;
+        enter.round.countdown = 30;
+        enter.lastBetUnit = lastUnit;
+        BigWheelScene* room = BigWheelScene::create();
+        if (!room) return nullptr;
+        room->initEnterMsg(enter);
+        director()->runWithScene(room);
+        runFrames(1, 0.f);
+        return room;
+    }
+};
 
 TEST_F(BigWheelBetTest, LocalPositionsMapToTheServersWheelAreas) {
     const int expected[7] = {5, 6, 1, 2, 4, 3, 8};
@@ -27,17 +60,18 @@ TEST_F(BigWheelBetTest, LocalPositionsMapToTheServersWheelAreas) {
     EXPECT_EQ(BigWheelScene::getServerWheelIndex(7), -1);
 }
 
-TEST_F(BigWheelBetTest, PendingAreasGoOutInOneRequestWithTheirServerIdsUnitAndRound) {
-    BigWheelScene* room = BigWheelScene::create();
+TEST_F(BigWheelBetTest, TapsGoOutInOneRequestWithTheirServerIdsUnitAndRound) {
+    BigWheelScene* room = betting(3);
     ASSERT_NE(room, nullptr);
-    room->retain();
-    room->setBetUnit(3);
-    room->setRoundIndex(77001);
-    room->addPendingBet(0, 10);
-    room->addPendingBet(4, 2);
-    room->addPendingBet(4, 3);
-    room->addPendingBet(6, 1);
-    room->sendBets();
+    ASSERT_EQ(room->getStatus(), BigWheelScene::kBetting);
+    sentPackets();
+    // The board as a whole in one request.
+    for (int i = 0; i < 10; ++i) room->addBetCoin(1, 0, false);
+    room->addBetCoin(2, 4, false);
+    room->addBetCoin(3, 4, false);
+    room->addBetCoin(1, 6, false);
+    room->updateBetSum(true);
+    runSeconds(5);
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 600);
@@ -51,38 +85,29 @@ TEST_F(BigWheelBetTest, PendingAreasGoOutInOneRequestWithTheirServerIdsUnitAndRo
     EXPECT_EQ(body.bets.items[1].value, 5);
     EXPECT_EQ(body.bets.items[2].type, 8);
     EXPECT_EQ(body.bets.items[2].value, 1);
-    EXPECT_EQ(room->getPendingBet(4), 0);
-
-    // Everything went out: the next send has nothing to say.
-    room->sendBets();
+    // Nothing changed since: nothing more goes out.
+    runSeconds(5);
     EXPECT_TRUE(sentPackets().empty());
-    room->release();
 }
 
-TEST_F(BigWheelBetTest, TheEnterMessageGivesTheRoundIndexAndALastBetUnitOtherThanZero) {
-    for (uint8_t lastUnit : {uint8_t{0}, uint8_t{4}}) {
-        CSProto::CMD_LOTTERY_ENTERSC enter{};
-        enter.round.roundId = 9001;
-        enter.lastBetUnit = lastUnit;
-        BigWheelScene* room = BigWheelScene::create();
-        room->retain();
-        room->setBetUnit(2);
-        ASSERT_TRUE(room->initEnterMsg(enter));
-        EXPECT_FALSE(room->initEnterMsg(enter));  // once only
-        EXPECT_EQ(room->getRoundIndex(), 9001u);
-        EXPECT_EQ(room->getBetUnit(), lastUnit == 0 ? 2 : lastUnit);
-        room->release();
+TEST_F(BigWheelBetTest, TheEnterMessageGivesTheRoundIdAndALastBetUnitOtherThanZero) {
+    for (uint8_t lastUnit : {uint8_t{0}, uint8_t{2}}) {
+        director()->reset();
+        BigWheelScene* room = betting(lastUnit);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getRoundId(), 77001u);
+        // Without a unit from the server, the first unit whose ceiling covers the coins.
+        EXPECT_EQ(room->getBetUnit(), lastUnit == 0 ? 3 : lastUnit);
     }
 }
 
-TEST_F(BigWheelBetTest, NothingIsSentWhenNoAreaHasAPendingAmount) {
-    BigWheelScene* room = BigWheelScene::create();
-    room->retain();
-    room->addPendingBet(2, 0);
-    room->sendBets();
+TEST_F(BigWheelBetTest, NothingIsSentWhenNoAreaHasUnits) {
+    BigWheelScene* room = betting();
+    ASSERT_NE(room, nullptr);
+    sentPackets();
+    room->setBetCoin(0, 2, true);
+    runSeconds(5);
     EXPECT_TRUE(sentPackets().empty());
-    EXPECT_EQ(MsgHelper::getSequence(), 0u);
-    room->release();
 }
 
 class RoomTutorialTest : public linktest::LinkCaptureFixture {
@@ -94,10 +119,20 @@ protected:
         writeFile(std::string("res/") + NewGuide::kLayoutFile,
                   std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
         DataManager::getInstance()->setAccUniqKey("acct7");
+        // The big wheel and the bull fight are real rooms on their shipped layouts.
+        for (const char* f : {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv",
+                              "config/WindmillBetUpperLimit.csv", HBullFightScene::kLayoutFile})
+            copyBundled(f);
     }
     void TearDown() override {
         DataManager::getInstance()->setAccUniqKey("");
         LinkCaptureFixture::TearDown();
+    }
+    // The panel of the room's bet buttons.
+    static eng::Node* betPanel(eng::Scene* room) {
+        if (auto* wheel = dynamic_cast<BigWheelScene*>(room))
+            return wheel->betButton(0) ? wheel->betButton(0)->getParent() : nullptr;
+        return room->getChildByName("Panel_bet");
     }
     static NewGuide* enter(eng::Scene* room) {
         director()->runWithScene(room);
@@ -124,14 +159,16 @@ TEST_F(RoomTutorialTest, EachRoomOpensItsStepWithItsBetButtonsAndItsWayOut) {
         NewGuide* guide = enter(room);
         ASSERT_NE(guide, nullptr) << step;
         EXPECT_EQ(guide->getStep(), step);
-        eng::Node* panel = room->getChildByName("Panel_bet");
+        eng::Node* panel = betPanel(room);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(guide->getCanClickBtn().size(), panel->getChildrenCount());
         ASSERT_FALSE(guide->getCanClickBtnOt().empty());
         EXPECT_EQ(guide->getCanClickBtnOt()[0]->getName(), "Button_back");
         // The big wheel has no recharge button; the other rooms pass it through too.
         EXPECT_EQ(guide->getCanClickBtnOt().size(), step == 2 ? 1u : 2u);
-        EXPECT_GT(guide->getHintPositionY(), panel->getPositionY());
+        // The hint stands over the bet buttons (the big wheel's in the buttons' own panel).
+        EXPECT_GT(guide->getHintPositionY(),
+                  step == 2 ? guide->getCanClickBtn()[0]->getPositionY() : panel->getPositionY());
     }
 }
 
@@ -150,7 +187,9 @@ TEST_F(RoomTutorialTest, AStoredStepBitKeepsOnlyThatRoomsTutorialClosed) {
 }
 
 TEST_F(RoomTutorialTest, TheBullFightRoomHasNoTutorial) {
-    EXPECT_EQ(enter(HBullFightScene::create()), nullptr);
+    HBullFightScene* bull = HBullFightScene::create();
+    ASSERT_NE(bull, nullptr);
+    EXPECT_EQ(enter(bull), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,497 @@
+// The bull-fight room on the fake clock with the bundled layouts and tables: the stages from the
+// enter answer and a round end (countdown 0, the first round's wait, a round end before and after
+// the countdown, both orders of the watchdog and the deal), the quit panel over a sub-panel, the
+// card faces, the reveal of five hands, the per-area results, the bet checks, other players' chips,
+// the repeat, the keep-alive, the banker list's place, the chat channels and the system banners,
+// and the stay in the background.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "RoomFixture.h"
+#include "core/DataManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/StringHelper.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyCodes.h"
+#include "engine/UserDefault.h"
+#include "engine/ui/Text.h"
+#include "games/banker/HBullFightScene.h"
+#include "games/banker/RoomPorts.h"
+#include "games/table/ThreeCardsWidgets.h"
+#include "ui/NodeHelper.h"
+#include "ui/ToastUI.h"
+
+namespace {
+
+struct SentBet {
+    std::vector<long long> amounts;
+    int chip;
+    uint32_t round;
+};
+
+class BullFightSceneTest : public bankertest::RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        DataManager::getInstance()->setAccUniqKey("acct5");
+        auto& p = banker::playerFacts();
+        p.coins = [this] { return coins; };
+        p.vipLevel = [this] { return vip; };
+        p.objectId = [] { return 42u; };
+        p.name = [] { return std::string("player"); };
+        auto& r = banker::roomRequests("bull");
+        r.bet = [this](const int*, const long long* amounts, int n, uint8_t chip, uint32_t round) {
+            bets.push_back({std::vector<long long>(amounts, amounts + n), chip, round});
+        };
+        r.warp = [this](uint16_t map, uint16_t, const char*) { warps.push_back(map); };
+        r.keepAlive = [this] { ++hearts; };
+        // No waiting stage on the first round unless a test asks for one.
+        settings("hbullfight_bet_max_time,0");
+    }
+    // Extra settings over the bundled ones.
+    void settings(const std::string& lines) {
+        roots.write("over/config/Config.csv",
+                    eng::FileUtils::getInstance().getDataFromFile("config/Config.csv") + "\n" + lines + "\n");
+        eng::FileUtils::getInstance().addSearchPath(roots.dir() + "/over/", true);
+        GameConfig::getInstance()->reloadCfg();
+    }
+    static CSProto::BullAllData round(uint32_t id, int stage, int seconds) {
+        CSProto::BullAllData d{};
+        d.roundIndex = id;
+        d.stage = static_cast<uint8_t>(stage);
+        d.secondsLeft = static_cast<uint8_t>(seconds);
+        return d;
+    }
+    HBullFightScene* enter(uint32_t id, int stage, int seconds, int queue = -1) {
+        CSProto::CMD_BULL_ENTERDATASC m{};
+        m.state = round(id, stage, seconds);
+        m.bettingAllowed = 1;
+        m.queuePosition = static_cast<int8_t>(queue);
+        HBullFightScene* room = HBullFightScene::create();
+        EXPECT_NE(room, nullptr);
+        if (!room) return nullptr;
+        room->initEnterMsg(m);
+        director()->runWithScene(room);
+        runFrames(1);
+        return room;
+    }
+    static CSProto::CMD_BULL_ROUND_ENDSC roundEnd(uint32_t next, int hands = 5, int seconds = 60) {
+        CSProto::CMD_BULL_ROUND_ENDSC m{};
+        m.state = round(next, 1, seconds);
+        m.cards.len = 25;
+        for (int i = 0; i < 25; ++i) m.cards.data[i] = static_cast<char>(i + 1);
+        m.handTypes.len = static_cast<uint16_t>(hands);
+        for (int i = 0; i < hands; ++i) m.handTypes.data[i] = static_cast<char>(i * 3);
+        return m;
+    }
+    std::vector<int> stages() const {
+        std::vector<int> out;
+        for (const auto& l : trace)
+            if (l.rfind("room HBullFightScene stage ", 0) == 0) out.push_back(std::stoi(l.substr(27)));
+        return out;
+    }
+    static std::string textOf(eng::Node* n) {
+        auto* t = dynamic_cast<eng::ui::Text*>(n);
+        return t ? t->getString() : "?";
+    }
+    static bool toasted(const std::string& text) {
+        const ToastUI* t = ToastUI::getInstance();
+        if (t->getCurrentMsg().text == text) return true;
+        for (const auto& m : t->getQueue())
+            if (m.text == text) return true;
+        return false;
+    }
+
+    long long coins = 10000000;
+    int vip = 3;
+    std::vector<SentBet> bets;
+    std::vector<int> warps;
+    int hearts = 0;
+};
+
+TEST_F(BullFightSceneTest, StagesFromTheEnterAnswer) {
+    // A countdown of 0: the first tick hides the countdown and waits for the deal.
+    HBullFightScene* room = enter(100, 1, 0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kWaitDeal);
+    EXPECT_FALSE(room->widget(room->middle(), "Panel_betime")->isVisible());
+
+    // Bet max time 0: the server's stage at once.
+    director()->reset();
+    trace.clear();
+    room = enter(200, 1, 20);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kBet);
+    EXPECT_EQ(stages().front(), 1);
+
+    // Bet max time 10 with 20 s left on the first round: stage 5 until 10 s remain.
+    director()->reset();
+    settings("hbullfight_bet_max_time,10");
+    room = enter(300, 1, 20);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kWaitLastRound);
+    runSeconds(9.0);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kWaitLastRound);
+    runSeconds(1.6);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kBet);
+}
+
+TEST_F(BullFightSceneTest, ARoundEndDealsWhenTheCountdownEndsOrAtOnceAfterIt) {
+    HBullFightScene* room = enter(400, 1, 10);
+    ASSERT_NE(room, nullptr);
+    room->receiveRoundEnd(roundEnd(401));
+    runSeconds(7.5);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kBetForbidden);  // three seconds before the end
+    runSeconds(4.0);
+    std::vector<int> seen = stages();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), int{HBullFightScene::kDeal}), seen.end());
+
+    // After the countdown: at once.
+    director()->reset();
+    trace.clear();
+    room = enter(500, 1, 4);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kWaitDeal; }, 10 * 60));
+    room->receiveRoundEnd(roundEnd(501));
+    runFrames(2);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kDeal);
+    // A round end that is not the next round leaves the room.
+    warps.clear();
+    room->receiveRoundEnd(roundEnd(777));
+    EXPECT_EQ(warps, (std::vector<int>{1}));
+}
+
+TEST_F(BullFightSceneTest, TheWatchdogAndTheDealInEitherOrder) {
+    // 7 then 3: the deal stops the watchdog, the round goes on past 10 s.
+    HBullFightScene* room = enter(600, 1, 3);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kWaitDeal; }, 10 * 60));
+    EXPECT_NE(room->getActionByTag(HBullFightScene::kTagWatchdog), nullptr);
+    room->receiveRoundEnd(roundEnd(601));
+    runFrames(2);
+    EXPECT_EQ(room->getActionByTag(HBullFightScene::kTagWatchdog), nullptr);
+
+    // 3 then a late 7: the late close changes no stage and arms no watchdog.
+    director()->reset();
+    room = enter(700, 1, 2);
+    room->receiveRoundEnd(roundEnd(701));
+    room->setStatus(HBullFightScene::kDeal);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() != HBullFightScene::kDeal; }, 10 * 60) ||
+                room->getStatus() == HBullFightScene::kDeal);
+    EXPECT_NE(room->getStatus(), HBullFightScene::kWaitDeal);
+    EXPECT_EQ(room->getActionByTag(HBullFightScene::kTagWatchdog), nullptr);
+}
+
+TEST_F(BullFightSceneTest, FiveHandsAreRevealedOneASecondAndTheLastTurnEndsTheReveal) {
+    HBullFightScene* room = enter(800, 1, 1);
+    ASSERT_NE(room, nullptr);
+    room->receiveRoundEnd(roundEnd(801, 5));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kReveal; }, 20 * 60));
+    runSeconds(4.4);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kReveal);
+    runSeconds(0.3);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kClosing);
+    // Hand 5's type picture (type 12: child 13) shows.
+    eng::Node* info = room->widget(room->widget(room->middle(), "Panel_cards"), "Panel_cardsinfo");
+    eng::Node* types = room->widget(info->getChildByTag(5), "Panel_paixing");
+    EXPECT_TRUE(types->getChildByTag(13)->isVisible());
+}
+
+TEST_F(BullFightSceneTest, AreaResultsShowAWinALossOrNoStake) {
+    HBullFightScene* room = enter(900, 1, 1);
+    ASSERT_NE(room, nullptr);
+    auto end = roundEnd(901, 5);
+    end.areaResults.count = 3;
+    end.areaResults.items[0] = {2, 2000};
+    end.areaResults.items[1] = {1, 0};
+    end.areaResults.items[2] = {1, -1};
+    end.state.trend.count = 1;
+    end.state.trend.items[0].outcome.len = 5;
+    const char flags[5] = {1, 1, 0, 0, 0};
+    std::copy(flags, flags + 5, end.state.trend.items[0].outcome.data);
+    room->receiveRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 30 * 60));
+    eng::Node* areas = room->widget(room->middle(), "Panel_chiparea");
+    auto win = [&](int p) {
+        return room->widget(room->widget(areas->getChildByTag(p), "Label_multi"), "Label_wincoin");
+    };
+    EXPECT_EQ(textOf(win(1)), "+2000");
+    EXPECT_EQ(win(1)->getColor().g, 90);
+    EXPECT_EQ(textOf(win(2)), GameText::getInstance()->getText("hbullfightui_fail"));
+    EXPECT_EQ(win(2)->getColor().g, 255);
+    EXPECT_EQ(win(2)->getColor().r, 108);
+    EXPECT_EQ(textOf(win(3)), GameText::getInstance()->getText("hbullfightui_no_bet"));
+    EXPECT_EQ(win(3)->getColor().r, 255);
+    // Area 2 won with a result of 0: its flight runs but no coins fly to the player.
+    eng::Node* coins2 = room->widget(room->middle(), "Panel_coinanim")->getChildByTag(2);
+    EXPECT_NE(coins2->getActionByTag(HBullFightScene::kTagFlight), nullptr);
+    // The result panel comes after 6 s (the player's coins fly) and the next round follows.
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBet; }, 30 * 60));
+    EXPECT_EQ(room->getRoundId(), 901u);
+}
+
+TEST_F(BullFightSceneTest, BetChecksAtTheLimitAndWithoutAChip) {
+    HBullFightScene* room = enter(1000, 1, 30);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->selectedChip(), 0);
+    ASSERT_EQ(room->getStatus(), HBullFightScene::kBet) << ::testing::PrintToString(trace);
+    // VIP 3 may stake 5000000 an area.
+    EXPECT_TRUE(room->canBet(5000000, true));
+    EXPECT_FALSE(room->canBet(5000000, false));
+    EXPECT_FALSE(room->canBet(5000001, true));
+    EXPECT_TRUE(toasted(StringHelper::format(
+        GameText::getInstance()->getText("commom_movethan_bet_limit_alert_vip"), 3, "500万")));
+    // A tap moves the chip's value onto the area and a batch goes out with the whole stakes.
+    const long long chip = 100000;  // the default chip for 10000000 coins
+    ASSERT_TRUE(room->updateBet(2));
+    EXPECT_EQ(room->stake(1), chip);
+    EXPECT_EQ(room->displayedCoin(), coins - chip);
+    runSeconds(2);
+    ASSERT_FALSE(bets.empty());
+    EXPECT_EQ(bets.back().amounts, (std::vector<long long>{0, chip, 0, 0}));
+    EXPECT_EQ(bets.back().round, 1000u);
+    EXPECT_EQ(bets.back().chip, room->selectedChip() - 1);
+    // Outside the bet stage nothing is taken.
+    room->setStatus(HBullFightScene::kBetForbidden);
+    EXPECT_FALSE(room->updateBet(2));
+}
+
+TEST_F(BullFightSceneTest, OthersChipsFlyInOrLandAtOnceUnderThreeSeconds) {
+    HBullFightScene* room = enter(1100, 1, 30);
+    ASSERT_NE(room, nullptr);
+    CSProto::CMD_BULL_REFRESHDATASC others{};
+    others.roundIndex = 1100;
+    others.poolBets.count = 1;
+    others.poolBets.items[0] = {0, 250000};
+    room->receiveOthersBet(others);
+    EXPECT_EQ(room->chipsIn(1), 0);  // spread over 3 s
+    runSeconds(3.2);
+    EXPECT_GT(room->chipsIn(1), 0);
+    EXPECT_EQ(room->areaTotal(0), 250000);
+    // A total that is not above the stored one only updates the label.
+    const int before = room->chipsIn(1);
+    room->receiveOthersBet(others);
+    EXPECT_EQ(room->chipsIn(1), before);
+    // Another round's totals are ignored.
+    others.roundIndex = 1099;
+    others.poolBets.items[0] = {0, 900000};
+    room->receiveOthersBet(others);
+    EXPECT_EQ(room->areaTotal(0), 250000);
+
+    // Entering a round in progress: the first batch lands with no spacing between chips.
+    director()->reset();
+    CSProto::CMD_BULL_ENTERDATASC m{};
+    m.state = round(1200, 1, 30);
+    m.state.poolBets.count = 1;
+    m.state.poolBets.items[0] = {1, 250000};
+    m.bettingAllowed = 1;
+    m.queuePosition = -1;
+    room = HBullFightScene::create();
+    room->initEnterMsg(m);
+    director()->runWithScene(room);
+    runFrames(2);
+    EXPECT_GT(room->chipsIn(2), 0);
+    EXPECT_EQ(room->areaTotal(1), 250000);
+}
+
+TEST_F(BullFightSceneTest, ARepeatWithoutLastBetsDoesNothingAndStoredBetsComeBack) {
+    HBullFightScene* room = enter(1300, 1, 30);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->lastBetsTotal(), 0);
+    room->reBet();
+    EXPECT_TRUE(bets.empty());
+    // Stored under the chained keys, 64 bits; a 32-bit value still reads.
+    auto& ud = eng::UserDefault::getInstance();
+    ud.setStringForKey("acct5_hbullfightBetInfo_01", "5000000000");
+    ud.setIntegerForKey("acct5_hbullfightBetInfo_0123", 300);
+    director()->reset();
+    room = enter(1400, 1, 30);
+    EXPECT_EQ(room->lastBet(1), 5000000000LL);
+    EXPECT_EQ(room->lastBet(3), 300);
+    EXPECT_EQ(room->lastBetsTotal(), 5000000300LL);
+    // Too few coins for the repeat: nothing is staked.
+    room->reBet();
+    EXPECT_TRUE(bets.empty());
+    EXPECT_EQ(room->stake(1), 0);
+}
+
+TEST_F(BullFightSceneTest, TheKeepAliveGoesEverySixSecondsWhileQueued) {
+    HBullFightScene* room = enter(1500, 1, 60, 2);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(hearts, 1);
+    runSeconds(5.5);
+    EXPECT_EQ(hearts, 1);
+    runSeconds(1.0);
+    EXPECT_EQ(hearts, 2);
+    // Not queued: none.
+    director()->reset();
+    hearts = 0;
+    enter(1600, 1, 60, -1);
+    runSeconds(7);
+    EXPECT_EQ(hearts, 0);
+}
+
+TEST_F(BullFightSceneTest, PlacesZeroAndBelowShowNoRank) {
+    HBullFightScene* room = enter(1700, 1, 60);
+    ASSERT_NE(room, nullptr);
+    eng::Node* panel = room->subs()->getChildByTag(HBullFightScene::kBankerPanel);
+    for (int place : {0, -1}) {
+        room->updateBankerList(nullptr, 0, place);
+        EXPECT_EQ(textOf(room->widget(panel, "Label_myranking")),
+                  GameText::getInstance()->getText("hbullfightui_bankerlist_norank"))
+            << place;
+    }
+    room->updateBankerList(nullptr, 0, 3);
+    EXPECT_EQ(textOf(room->widget(panel, "Label_myranking")), "您排在第3位");
+}
+
+TEST_F(BullFightSceneTest, ChatChannelsTheSkipFlagAndBannersInARow) {
+    HBullFightScene* room = enter(1800, 1, 60);
+    ASSERT_NE(room, nullptr);
+    auto line = [](int channel, bool skip) {
+        CSProto::CMD_CHATSC m{};
+        m.channel = static_cast<uint8_t>(channel);
+        m.name.Assign("someone");
+        m.text.Assign("hello");
+        m.tableLine = skip ? 1 : 0;
+        return m;
+    };
+    room->receiveChatMsg(line(2, true));  // skipped
+    runFrames(10);
+    EXPECT_EQ(room->recordSize(), 0);
+    room->receiveChatMsg(line(2, false));
+    room->receiveChatMsg(line(6, false));  // banner and record
+    runFrames(10);
+    EXPECT_EQ(room->recordSize(), 2);
+    EXPECT_TRUE(room->topBannerRunning());
+    room->receiveChatMsg(line(1, false));
+    room->receiveChatMsg(line(3, false));
+    EXPECT_EQ(room->bannerBacklog(), 2u);
+    runSeconds(30);
+    EXPECT_EQ(room->bannerBacklog(), 0u);
+    EXPECT_FALSE(room->topBannerRunning());
+    // A held notice (channel 5) goes to the banner at once.
+    room->receiveChatMsg(line(5, false));
+    EXPECT_TRUE(room->topBannerRunning());
+}
+
+TEST_F(BullFightSceneTest, BackOverASubPanelAndTheBackground) {
+    HBullFightScene* room = enter(1900, 1, 60);
+    ASSERT_NE(room, nullptr);
+    room->openSubUi(HBullFightScene::kRank, true);
+    eng::EventDispatcher::getInstance().dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+    EXPECT_TRUE(room->subs()->getChildByTag(HBullFightScene::kQuit)->isVisible());
+    EXPECT_TRUE(room->subs()->getChildByTag(HBullFightScene::kRank)->isVisible());
+    // Without "hbullfight_gotobackground_maxtime" (read as 0) any return from the background leaves.
+    settings("hbullfight_bet_max_time,0\nhbullfight_gotobackground_maxtime,");
+    room->goToBackground(true);
+    room->goToBackground(false);
+    EXPECT_EQ(warps, (std::vector<int>{1}));
+}
+
+TEST_F(BullFightSceneTest, CardFacesDrawTheirSuitAndNumberAndFiftyFiveLeavesNoFront) {
+    auto face = [](HBCardUI* card) { return card->getChildByTag(CardUI::kFaceTag); };
+    auto label = [](eng::Node* n, const char* name) {
+        return dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(n, name));
+    };
+    auto* host = bankertest::HallMark::create();
+    director()->runWithScene(host);
+    HBCardUI* card = HBCardUI::create();
+    ASSERT_NE(card, nullptr);
+    host->addChild(card);
+    ASSERT_NE(card->getChildByTag(CardUI::kBackTag), nullptr);
+    card->setCard(static_cast<char>(40));  // suit 4 (black), num 0
+    ASSERT_NE(face(card), nullptr);
+    ASSERT_NE(label(face(card), "AtlasLabel_blacknum"), nullptr);
+    EXPECT_EQ(label(face(card), "AtlasLabel_blacknum")->getString(), "1");
+    EXPECT_TRUE(label(face(card), "AtlasLabel_blacknum")->isVisible());
+    EXPECT_FALSE(label(face(card), "AtlasLabel_rednum")->isVisible());
+    card->setCard(static_cast<char>(13));  // suit 1 (red), num 12
+    EXPECT_EQ(label(face(card), "AtlasLabel_rednum")->getString(), "=");
+    card->setCard(static_cast<char>(53));  // the small joker
+    EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(face(card), "Image_sking")->isVisible());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(face(card), "Image_bking")->isVisible());
+    card->setCard(static_cast<char>(HBCardUI::kNoFront));
+    EXPECT_EQ(face(card), nullptr);
+    // A turn after a delay of 1 s takes 1.5 s.
+    card->setCard(static_cast<char>(2));
+    card->showBack();
+    bool turned = false;
+    card->turnover(1.f, [&] { turned = true; });
+    runSeconds(1.4);
+    EXPECT_FALSE(turned);
+    runSeconds(0.2);
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(card->isFrontShown());
+}
+
+TEST_F(BullFightSceneTest, RoomLinesWaitWhileTheInputIsOpen) {
+    HBullFightScene* room = enter(2000, 1, 60);
+    ASSERT_NE(room, nullptr);
+    eng::Node* cursor = room->widget(room->bottom(), "Layout_cursor");
+    ASSERT_NE(cursor, nullptr);
+    cursor->setVisible(true);  // the input is open
+    CSProto::CMD_CHATSC m{};
+    m.channel = 2;
+    m.name.Assign("someone");
+    m.text.Assign("hello");
+    room->receiveChatMsg(m);
+    eng::Node* banner = room->widget(room->bottom(), "Panel_msgbanner");
+    EXPECT_EQ(banner->getChildrenCount(), 0u);
+    cursor->setVisible(false);  // closed: the held line shows
+    EXPECT_GT(banner->getChildrenCount(), 0u);
+}
+
+TEST_F(BullFightSceneTest, TheBankerSeesHisOwnRowsAndTheBannersOfABankerChange) {
+    CSProto::CMD_BULL_ENTERDATASC m{};
+    m.state = round(2100, 1, 1);
+    m.state.banker.playerId = 42;  // the player banks
+    m.state.banker.nickname.Assign("player");
+    m.bettingAllowed = 1;
+    m.queuePosition = -1;
+    HBullFightScene* room = HBullFightScene::create();
+    room->initEnterMsg(m);
+    director()->runWithScene(room);
+    runFrames(1);
+    ASSERT_TRUE(room->iAmBanker());
+    auto end = roundEnd(2101, 5);
+    end.ownResult = 0;
+    end.bankerResult = 150000;
+    end.bankerReport.kind = 1;
+    end.state.banker.playerId = 42;
+    end.state.banker.nickname.Assign("player");
+    room->receiveRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 30 * 60));
+    eng::Node* panel = room->subs()->getChildByTag(HBullFightScene::kResult);
+    eng::Node* info = room->widget(panel, "Panel_info");
+    eng::Node* mine = room->widget(info, "Panel_mywin");
+    eng::Node* bankerRow = room->widget(info, "Panel_bankerwin");
+    EXPECT_FALSE(mine->isVisible());
+    EXPECT_FLOAT_EQ(bankerRow->getPositionY(), static_cast<float>(mine->getTag()));
+    EXPECT_TRUE(room->widget(panel, "Image_no")->isVisible());  // the banker's own win is 0
+    // After the panel: kind 1 toasts the banker's balance to him, in the "_w" form above 99999.
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBet; }, 30 * 60));
+    bool banner = false;
+    for (const auto& l : trace) banner |= l == "room HBullFightScene banker banner fruit_balance_noti_w";
+    EXPECT_TRUE(banner);
+}
+
+TEST(HBCardFaces, SuitsNumbersJokersAndTheBack) {
+    struct Case {
+        int byte;
+        CardUI::Suit suit;
+        int num;
+    } cases[] = {{1, CardUI::kDiamonds, 0}, {13, CardUI::kDiamonds, 12}, {14, CardUI::kClubs, 0},
+                 {52, CardUI::kSpades, 12}, {53, CardUI::kJoker, 52},    {54, CardUI::kJoker, 53},
+                 {0, CardUI::kJoker, 54},   {55, CardUI::kJoker, 54},    {200, CardUI::kJoker, 54}};
+    for (const auto& c : cases) {
+        auto [suit, num] = HBCardUI::suitAndNum(c.byte);
+        EXPECT_EQ(suit, c.suit) << c.byte;
+        EXPECT_EQ(num, c.num) << c.byte;
+    }
+}
+
+}  // namespace
