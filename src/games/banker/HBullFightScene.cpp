@@ -1897,7 +1897,11 @@ room::ChatRouter bullRouter() {
 
 ChatHelper::sChatInfo lineOf(int type, long long sender, const std::string& name, const std::string& body,
                              int vip, int attribute) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(type), sender, name, body,
+    // Only the chat's own line types name a ChatType.
+    const ChatHelper::ChatType chatType =
+        type >= ChatHelper::kPlayer && type <= ChatHelper::kPlayerBracket ? static_cast<ChatHelper::ChatType>(type)
+                                                                         : ChatHelper::kPlayer;
+    return ChatHelper::sChatInfo(chatType, sender, name, body,
                                  static_cast<unsigned>(vip), static_cast<unsigned>(attribute));
 }
 
@@ -1960,6 +1964,7 @@ void HBullFightScene::chatUiOperation(bool open) {
 
 void HBullFightScene::receiveChatMsg(const CSProto::CMD_CHATSC& m) {
     room::ChatRoute route = bullRouter().route(m.channel, m.tableLine != 0);
+    if (route.dest == room::ChatDest::Ignore) return;
     ChatHelper::sChatInfo line =
         lineOf(route.lineType, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute);
     for (room::ChatDest dest : {route.dest, route.also}) {
