@@ -30,14 +30,28 @@ std::vector<std::pair<int, int>> LightRing::trail(int head, bool trailForward, i
     return lit;
 }
 
-int LightRing::findTarget(int code, int dir, const std::vector<int>& used) const {
+std::vector<int> LightRing::candidates(int code, int dir, const std::vector<int>& used) const {
+    std::vector<int> out;
     int n = size();
     for (int j = 0; j < n; ++j) {
-        int candidate = wrap(m_position + (5 + j) * dir);
+        int candidate = wrap(m_position + (m_settings.searchStart + j) * dir);
         if (std::find(used.begin(), used.end(), candidate) != used.end()) continue;
-        if (m_codes[candidate] == code) return candidate;
+        if (m_codes[candidate] == code) out.push_back(candidate);
     }
-    return -1;
+    return out;
+}
+
+int LightRing::findTarget(int code, int dir, const std::vector<int>& used) const {
+    std::vector<int> all = candidates(code, dir, used);
+    return all.empty() ? -1 : all.front();
+}
+
+int LightRing::pickUniform(const std::vector<int>& candidates, uint32_t r) {
+    if (candidates.empty()) return -1;
+    const float share = static_cast<float>(r & 0x7fffffffu) * (1.0f / 2147483648.0f);
+    int index = static_cast<int>(share * static_cast<float>(candidates.size()));
+    const int last = static_cast<int>(candidates.size()) - 1;
+    return candidates[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
 int LightRing::stopDistance(int target, int dir, bool firstStop) const {
@@ -45,8 +59,22 @@ int LightRing::stopDistance(int target, int dir, bool firstStop) const {
     if (target < 0 || n <= 0) return 0;
     int d = dir < 0 ? wrap(m_position - target) : wrap(target - m_position);
     if (d == 0) return n;
-    if (firstStop && d < 5) return d + n;
+    if (firstStop && d < m_settings.lapBelow) return d + n;
     return d;
+}
+
+float LightRing::nextInterval(float interval) const {
+    return std::max(interval - m_settings.speedUp, m_settings.fastest);
+}
+
+std::vector<float> LightRing::stopDelays(int steps, float start) const {
+    std::vector<float> delays;
+    float d = start;
+    for (int i = 0; i < steps; ++i) {
+        delays.push_back(d);
+        if (steps - i <= m_settings.rampSteps) d = std::min(d + m_settings.slowStep, m_settings.slowest);
+    }
+    return delays;
 }
 
 FruitResult fruitResultOfIndex(int index) {

@@ -1304,7 +1304,7 @@ void SlotScene::hightItem(int position, bool trailForward, int length) {
 }
 
 void SlotScene::startRooling() {
-    m_stepDelay = 0.35f;
+    m_stepDelay = m_ring.settings().firstInterval;
     m_stepCount = 0;
     scheduleStep();
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
@@ -1330,7 +1330,7 @@ void SlotScene::runStep() {
         toStopRooling();
         return;
     }
-    m_stepDelay = std::max(m_stepDelay - 0.18f, 0.03f);
+    m_stepDelay = m_ring.nextInterval(m_stepDelay);
     scheduleStep();
 }
 
@@ -1371,9 +1371,9 @@ void SlotScene::stopRoutine() {
     if (target < 0) banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
     std::vector<eng::FiniteTimeAction*> steps;
-    float d = 0.03f;
+    const std::vector<float> delays = m_ring.stopDelays(distance, m_ring.settings().fastest);
     for (int i = 0; i < distance; ++i) {
-        steps.push_back(eng::DelayTime::create(d));
+        steps.push_back(eng::DelayTime::create(delays[static_cast<size_t>(i)]));
         steps.push_back(eng::CallFunc::create([this, i, distance, dir, k] {
             int pos = m_ring.stepBy(dir);
             hightItem(pos, k % 2 == 0, std::min(i, distance - i));
@@ -1384,7 +1384,6 @@ void SlotScene::stopRoutine() {
                 lightPositions(earlier, false);
             }
         }));
-        if (distance - i <= 4) d = std::min(d + 0.18f, 0.35f);
     }
     if (!list.empty()) {
         steps.push_back(eng::CallFunc::create([this, k, size = list.size()] {
