@@ -94,7 +94,7 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 rm -rf build/writable/[0-9]*_[0-9]*
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 --open-game 801 --open-game 601 "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true

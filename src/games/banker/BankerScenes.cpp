@@ -6,7 +6,6 @@
 namespace {
 // Tutorial steps of the rooms.
 constexpr int kBigWheelStep = 2;
-constexpr int kSharkStep = 4;
 constexpr int kCarStep = 5;
 }  // namespace
 
@@ -52,13 +51,6 @@ void BigWheelScene::sendBets() {
     MsgHelper::SendBetOnLottery(ids, amounts, count, m_betUnit, m_roundIndex);
 }
 
-SharkScene* SharkScene::create() {
-    return eng::createRef<SharkScene>();
-}
-bool SharkScene::init() {
-    return initGame("SharkScene", SceneTag::kShark, true, true) && addBetPanel(12, kSharkStep);
-}
-
 CarScene* CarScene::create() {
     return eng::createRef<CarScene>();
 }
@@ -79,9 +71,7 @@ void registerBankerStandIns() {
         return enterGameScene<BigWheelScene>(m);
     };
     registerSlotScene();
-    games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
-        return enterGameScene<SharkScene>(m);
-    };
+    registerSharkScene();
     games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<CarScene>(m);
     };

@@ -1,10 +1,11 @@
-// Stand-ins for the five banker betting rooms until the rooms exist: each scene carries its tag, the
+// Stand-ins for the banker betting rooms that do not exist yet: each scene carries its tag, the
 // widgets the message box and the payment-success handling reach, and its enter-data message. The
 // light-ring and wheel rooms open their tutorial step on entering; the big wheel sends its pending
-// bets.
+// bets. The fruit machine and the shark room are the real rooms.
 #pragma once
 
 #include "proto/CSProto.h"
+#include "games/banker/SharkScene.h"
 #include "games/banker/SlotScene.h"
 #include "ui/GameSceneStandIn.h"
 
@@ -34,14 +35,6 @@ private:
     long long m_pending[kAreaCount] = {};
     uint8_t m_betUnit = 0;
     uint32_t m_roundIndex = 0;
-};
-
-class SharkScene : public GameSceneStandIn<CSProto::CMD_SHARK_ENTERDATASC> {
-public:
-    static SharkScene* create();
-    bool init() override;
-    bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) { return fillEnterMsg(msg); }
-    std::string getDescription() const override { return "SharkScene"; }
 };
 
 class CarScene : public GameSceneStandIn<CSProto::CMD_CAR_ENTERDATASC> {

@@ -14,6 +14,16 @@ RoomRequests& fruitRequests() {
     return requests;
 }
 
+RoomRequests& sharkRequests() {
+    static RoomRequests requests;
+    return requests;
+}
+
+RoomRequests& carRequests() {
+    static RoomRequests requests;
+    return requests;
+}
+
 namespace {
 std::function<void(const std::string&)>& traceSink() {
     static std::function<void(const std::string&)> sink;

@@ -37,8 +37,12 @@ struct RoomRequests {
     std::function<void(uint16_t code, uint32_t round, uint8_t secondsLeft, uint8_t a, uint8_t b, uint32_t lastCommand,
                        uint32_t lastRound)>
         roundIdError;
+    // The banker's prize area (rooms where the banker chooses one).
+    std::function<void(uint8_t area)> setPrize;
 };
 RoomRequests& fruitRequests();
+RoomRequests& sharkRequests();
+RoomRequests& carRequests();
 
 void roomTrace(const std::string& line);
 void setRoomTraceSink(std::function<void(const std::string&)> sink);

@@ -1,0 +1,1875 @@
+#include "games/banker/SharkScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/DataManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyCodes.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "games/banker/HoldRepeater.h"
+#include "games/banker/PoolFigures.h"
+#include "games/banker/RoomPorts.h"
+#include "net/MsgHelper.h"
+#include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
+#include "ui/EmojiUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+#include "ui/UIBase.h"
+#include "ui/ToastUI.h"
+#include "ui/WebImage.h"
+
+using banker::BetBook;
+using banker::RoundCheck;
+
+namespace {
+
+constexpr int kProc = 96;
+const eng::Color3B kWhite{255, 255, 255};
+const eng::Color3B kGrey{163, 163, 163};
+
+const char* text(const char* key) { return GameText::getInstance()->getText(key); }
+
+void toast(const std::string& line, float y = 0) {
+    if (line.empty()) return;
+    ToastUI::getInstance()->addMsg(line.c_str(), eng::Vec2(0, y), 42, kWhite);
+}
+
+std::string fmtInt(const char* key, int v) {
+    const char* f = text(key);
+    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
+    return StringHelper::format(f, v);
+}
+
+time_t now() { return eng::Clock::wallSeconds(); }
+
+banker::RoomRequests& requests() { return banker::sharkRequests(); }
+
+ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
+                                 static_cast<unsigned>(line.vip), static_cast<unsigned>(line.attribute));
+}
+
+template <class T>
+std::string textOf(const T& field) {
+    std::string_view v = field.View();
+    size_t zero = v.find('\0');
+    return std::string(zero == std::string_view::npos ? v : v.substr(0, zero));
+}
+
+const char* widgetName(int id) {
+    switch (id) {
+        case 0: return "Label_minename";
+        case 1: return "AtlasLabel_minevip";
+        case 2: return "Label_minecoin";
+        case 3: return "AtlasLabel_coin";
+        case 4: return "AtlasLabel_countdown";
+        case 6: return "AtlasLabel_wincoin";
+        case 7: return "AtlasLabel_losecoin";
+        case 10: return "Label_bankername";
+        case 11: return "AtlasLabel_bankervip";
+        case 12: return "Label_bankercoin";
+        case 13: return "Label_bankersurplus";
+        case 14: return "Label_tobebankerrank";
+        case 16: return "Button_rebet";
+        case 17: return "Button_autobet";
+        case 18: return "Button_letbanker";
+        case 19: return "Button_bebankersmall";
+        case 20: return "Button_bebanker";
+        case 21: return "Panel_rollmask";
+        case 23: return "Panel_sending";
+        case 24: return "Panel_waitlastround";
+        case 25: return "Panel_bankruptcy";
+        case 26: return "Panel_countdown";
+        default: return nullptr;
+    }
+}
+
+template <class T = eng::Node>
+T* find(eng::Node* node, const char* name) {
+    return node ? dynamic_cast<T*>(NodeHelper::GetChildByNameRecursion(node, name)) : nullptr;
+}
+
+void setText(eng::Node* node, const std::string& value) {
+    if (auto* t = dynamic_cast<eng::ui::Text*>(node))
+        t->setString(value);
+    else if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(node))
+        a->setString(value);
+}
+
+void show(eng::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+void enableWidget(eng::Node* node, bool enabled, bool bright) {
+    if (auto* w = dynamic_cast<eng::ui::Widget*>(node)) {
+        w->setEnabled(enabled);
+        w->setBright(bright);
+    }
+}
+
+void enableWidget(eng::Node* node, bool enabled) { enableWidget(node, enabled, enabled); }
+
+void onRelease(eng::Node* node, std::function<void()> fn) {
+    auto* w = dynamic_cast<eng::ui::Widget*>(node);
+    if (!w) return;
+    w->setTouchEnabled(true);
+    w->addTouchEventListener([fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::ENDED) fn();
+    });
+}
+
+eng::Action* blinkAction(float seconds, int times, bool hideFirst) {
+    auto* once = hideFirst ? eng::Sequence::create({eng::DelayTime::create(seconds), eng::Hide::create(),
+                                                    eng::DelayTime::create(seconds), eng::Show::create()})
+                           : eng::Sequence::create({eng::DelayTime::create(seconds), eng::Show::create(),
+                                                    eng::DelayTime::create(seconds), eng::Hide::create()});
+    auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
+    repeat->setTag(SharkScene::kTagBlink);
+    return repeat;
+}
+
+std::string readTable(const char* path) { return eng::FileUtils::getInstance().getDataFromFile(path); }
+
+eng::Vec2 worldCentre(eng::Node* node) {
+    const eng::Size s = node->getContentSize();
+    return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+}
+
+}  // namespace
+
+std::function<uint32_t()>& SharkScene::randomSource() {
+    static std::function<uint32_t()> source = [] { return static_cast<uint32_t>(lrand48()); };
+    return source;
+}
+
+int SharkScene::groupAreaOf(int kind) {
+    switch (kind) {
+        case 53: case 55: case 57: case 60: return 62;
+        case 54: case 56: case 58: case 59: return 61;
+        default: return 0;
+    }
+}
+
+int SharkScene::betSoundOf(int place) {
+    if (place >= 0 && place <= 7) return place + 1;
+    switch (place) {
+        case 9: return 7;
+        case 10: return 8;
+        case 11: return 2;
+        default: return 1;
+    }
+}
+
+std::string SharkScene::bankerCoinText(long long coins) {
+    if (coins < 0) return "0";
+    if (coins > 100000) {
+        const char* f = text("fruit_banker_coin_format");
+        if (StringHelper::FormatTakes(f, {FormatArg::Double})) {
+            char out[32];
+            std::snprintf(out, sizeof out, "%s", StringHelper::format(f, coins / 10000.0).c_str());
+            return out;
+        }
+    }
+    return std::to_string(coins);
+}
+
+SharkScene::SharkScene() : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}) {}
+
+SharkScene* SharkScene::create() {
+    auto* scene = new (std::nothrow) SharkScene();
+    if (scene && scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+SharkScene::~SharkScene() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+    stopLoopSound();
+}
+
+bool SharkScene::init() {
+    if (!eng::Scene::init()) return false;
+    time_t started = now();
+    updateDesignResolutionSize(false);
+    for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg", "music/sgj_end.ogg",
+                          "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
+        eng::Audio::getInstance().preloadEffect(s);
+    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
+    if (!m_root) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
+    addChild(m_root);
+    setTag(kSceneTag);
+    m_router = banker::ChatRouter(banker::ChatRouter::standardRoutes(), false);
+    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
+                                                   [this] { return sendBets(); });
+    initBetLimitCfg();
+    initEmoji();
+    initEditView();
+    initItem();
+    initBetButton();
+    initOtherButtons();
+    initSelAutoBetTimebutton();
+    initBanker();
+    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait")) NodeHelper::InitMinePortaitNode(portrait);
+    if (auto* def = find(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
+    initSideLights();
+    initCountdownPanel();
+    initBankerSelReult();
+    show(getNode(23), false);
+    initMsg();
+    initData();
+    initBonusCfgs();
+    eng::EventDispatcher::getInstance().addKeyListener(
+        [this](eng::KeyCode code, bool pressed) {
+            if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
+                lightOff();
+        },
+        this);
+    m_record.bind(find(m_root, "Panel_bonusrecord"), this);
+    scheduleUpdate();
+    m_banker.setList({});
+    updateBankerList();
+    setStatus(kWaiting);
+    setBeBankerRank(0);
+    m_initSeconds = static_cast<long>(std::difftime(now(), started));
+    eng::Node* pool = find(m_root, "Panel_pool");
+    eng::Node* hint = find(pool, "Panel_pool_hint");
+    setText(find(hint, "Label_pool_hint"), text("shark_pool_hint"));
+    onRelease(pool, [this, hint] {
+        show(hint, true);
+        playTimeline("poolHint", nullptr);
+    });
+    onRelease(hint, [hint] { show(hint, false); });
+    return true;
+}
+
+eng::Node* SharkScene::getNode(int id) {
+    auto it = m_nodes.find(id);
+    if (it != m_nodes.end()) return it->second;
+    const char* name = widgetName(id);
+    eng::Node* node = name ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+    m_nodes[id] = node;
+    return node;
+}
+
+eng::ui::Button* SharkScene::betButton(int areaId) const {
+    for (auto* b : m_betButtons)
+        if (b->getTag() == areaId) return b;
+    return nullptr;
+}
+
+// ---- tables and chip -----------------------------------------------------------------------------
+
+void SharkScene::initBetLimitCfg() { m_limits.load(readTable("config/SharkBetUpperLimit.csv")); }
+
+void SharkScene::initBetUnitCfg() {
+    if (!m_units.loadMapRow(readTable("config/SharkBetUnits.csv"), m_mapId))
+        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) + ", a tap is 1 coin");
+}
+
+void SharkScene::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    onRelease(find(m_root, "Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void SharkScene::setBetUnit(int id) {
+    m_betUnitId = id;
+    char out[64];
+    const char* f = text("shark_num_per_bet_format_64");
+    if (StringHelper::FormatTakes(f, {FormatArg::Int64}))
+        std::snprintf(out, sizeof out, "%s", StringHelper::format(f, getBetCoinNum()).c_str());
+    else
+        std::snprintf(out, sizeof out, "%lld", getBetCoinNum());
+    setText(find(m_root, "Label_betunit"), out);
+    updateBetSum(true);
+}
+
+int SharkScene::getBetLimit() const { return m_limits.limitFor(banker::playerFacts().getVip()); }
+
+void SharkScene::initBonusCfgs() { m_bonus.load(readTable("config/SharkBonus.csv")); }
+
+int SharkScene::getRandBonus() const { return m_bonus.pick(randomSource()()); }
+
+// ---- betting -------------------------------------------------------------------------------------
+
+void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    switch (outcome) {
+        case BetBook::AddOutcome::BelowMinimum:
+            if (m_minCoins > 99999)
+                toast(StringHelper::FormatOne(text("bet_coin_not_enough_alert_w"), m_minCoins / 10000));
+            else
+                toast(StringHelper::FormatOne(text("bet_coin_not_enough_alert"), m_minCoins));
+            break;
+        case BetBook::AddOutcome::NeedsRecharge:
+            MsgBoxUI::showQuickRechargeMsgBox(amount, GoodsManager::kMoney);
+            setAutoBetTimes(0);
+            break;
+        case BetBook::AddOutcome::PlacedAtLimit: showLimitToast(); break;
+        default: break;
+    }
+}
+
+void SharkScene::showLimitToast() {
+    int limit = getBetLimit();
+    std::string limitText = limit > 100000 ? fmtInt("unit_wan_format", limit / 10000) : std::to_string(limit);
+    int vip = banker::playerFacts().getVip();
+    if (vip < 1) {
+        toast(StringHelper::FormatOne(text("commom_movethan_bet_limit_alert_not_vip"), limitText));
+    } else {
+        const char* f = text("commom_movethan_bet_limit_alert_vip");
+        if (StringHelper::FormatTakes(f, {FormatArg::Int, FormatArg::String}))
+            toast(StringHelper::format(f, vip, limitText.c_str()));
+    }
+}
+
+bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
+    showBetToast(outcome, amount);
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
+        outcome == BetBook::AddOutcome::Refused)
+        return false;
+    eng::Node* cell = find(m_root, "Panel_betnum");
+    cell = cell ? cell->getChildByTag(areaId) : nullptr;
+    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return true;
+}
+
+bool SharkScene::tapBet(int areaId) {
+    eng::ui::Button* button = betButton(areaId);
+    if (!button || m_status != kBetting) return false;
+    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
+    eng::Node* panel = button->getParent();
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        if (child == button) break;
+        ++place;
+    }
+    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(place)) + ".ogg";
+    eng::Audio::getInstance().playEffect(m_lastBetSound);
+    return placed;
+}
+
+bool SharkScene::setBetCoin(long long value, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.setBet(area, value, getBetLimit());
+    if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
+    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
+    eng::Node* cell = find(m_root, "Panel_betnum");
+    cell = cell ? cell->getChildByTag(areaId) : nullptr;
+    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return outcome == BetBook::SetOutcome::Kept;
+}
+
+void SharkScene::clearBetCoin() {
+    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
+    updateBetSum(false);
+}
+
+void SharkScene::updateBetSum(bool updateCoin) {
+    m_book.setBanker(m_banker.isBanker());
+    if (updateCoin) {
+        long long coins = m_book.coinsLeft();
+        setCoin(coins);
+        setCoinBottom(coins);
+    }
+    // Only a board with bets on it is sent, and only while the room takes bets (a refresh of the
+    // board after the close sends nothing); a pending send is left to run.
+    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
+}
+
+bool SharkScene::sendBets() {
+    auto bets = m_book.positiveBets();
+    if (bets.empty()) return false;
+    int ids[kAreas];
+    long long amounts[kAreas];
+    int n = 0;
+    std::string line =
+        "room SharkScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
+    for (const auto& [area, amount] : bets) {
+        ids[n] = area + kFirstArea;
+        amounts[n] = amount;
+        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
+        ++n;
+    }
+    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
+    banker::roomTrace(line);
+    return true;
+}
+
+bool SharkScene::checkBetRound(uint32_t round) {
+    switch (banker::checkBetRound(round, m_roundId)) {
+        case RoundCheck::Error: roundIdError(); return false;
+        case RoundCheck::Ignore: return false;
+        case RoundCheck::Apply: return true;
+    }
+    return false;
+}
+
+void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
+    if (!checkBetRound(round)) return;
+    clearBetCoin();
+    for (int i = 0; i < count; ++i) {
+        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
+            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) + " ignored");
+            continue;
+        }
+        setBetCoin(bets[i].value, bets[i].type, false);
+    }
+    updateBetSum(true);
+}
+
+void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool) {
+    if (m_resultArrived || !checkBetRound(round)) return;
+    m_book.clearRoomTotals();
+    eng::Node* board = find(m_root, "Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
+    const int count = std::min<int>(pool.areaTotals.count, kAreas);
+    for (int i = 0; i < count; ++i) {
+        const auto& t = pool.areaTotals.items[i];
+        if (t.type < kFirstArea || t.type > kLastArea) continue;
+        m_book.setRoomTotal(t.type - kFirstArea, t.value);
+        setText(find(board ? board->getChildByTag(t.type) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(t.value));
+    }
+}
+
+void SharkScene::setBetCoinByLastData() {
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.repeatLast(m_canBet, getBetLimit());
+    showBetToast(outcome, m_book.lastSum());
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
+    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
+    updateBetSum(true);
+}
+
+void SharkScene::setAutoBetTimes(int rounds) {
+    m_autoBet.set(rounds);
+    eng::Node* panel = find(m_root, "Panel_autobet");
+    show(panel, m_autoBet.on());
+    if (m_autoBet.on())
+        setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
+}
+
+void SharkScene::chooseAutoBet(AutoBetTimes choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
+
+void SharkScene::onCredit(long long coins) {
+    if (m_status != kWaiting && m_status != kPrizeChoice && m_status != kBetting) return;
+    m_book.credit(coins);
+    long long left = m_book.coinsLeft();
+    m_canBet = left >= m_minCoins;
+    setCoin(left);
+    setCoinBottom(left);
+}
+
+void SharkScene::setCoin(long long coins) {
+    if (banker::playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    setText(getNode(2), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+void SharkScene::setCoinBottom(long long coins) { setText(getNode(3), std::to_string(std::max(coins, 0LL))); }
+
+// ---- widgets and buttons ------------------------------------------------------------------------
+
+void SharkScene::initBetButton() {
+    eng::Node* panel = find(m_root, "Panel_betbuttons");
+    if (!panel) return;
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        auto* button = dynamic_cast<eng::ui::Button*>(child);
+        const int p = place++;
+        if (!button) continue;
+        int areaId = button->getTag();
+        m_betButtons.push_back(button);
+        m_betControls.push_back(button);
+        button->setTouchEnabled(true);
+        banker::HoldRepeater::attach(
+            button, {0.5f, 0.08f, kTagHold},
+            {[this] { return m_status == kBetting; },
+             [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
+             [this, p] {
+                 m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
+                 eng::Audio::getInstance().playEffect(m_lastBetSound);
+             },
+             [this] { updateBetSum(true); }});
+    }
+}
+
+void SharkScene::initOtherButtons() {
+    if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
+    for (int id : {16, 17})
+        if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
+    onRelease(find(m_root, "Button_back"), [this] { lightOff(); });
+    onRelease(find(m_root, "Button_recharge"), [this] { openMall(); });
+    onRelease(getNode(16), [this] { setBetCoinByLastData(); });
+    onRelease(getNode(18), [] {
+        if (requests().quitBanker) requests().quitBanker();
+    });
+    for (int id : {19, 20})
+        onRelease(getNode(id), [] {
+            if (requests().signUpBanker) requests().signUpBanker();
+        });
+}
+
+void SharkScene::lightOff() {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const char* name : {"lightnormal", "lighttwinkle"})
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+        banker::roomTrace("room SharkScene leaves for the hall");
+        if (requests().warp) requests().warp(1, 0, "");
+        stopLightAction();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
+}
+
+void SharkScene::openMall() {
+    HallServices& hall = ServiceRegistry::get().hall;
+    eng::Node* mall = getChildByName("Panel_mall");
+    if (!mall) {
+        mall = callService(hall.createMallUI);
+        if (!mall) return;
+        const eng::Size& win = eng::Director::getInstance()->getWinSize();
+        const eng::Vec2 centre(win.width / 2, win.height / 2);
+        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
+            dialog->setSwitchAnimType(UIBase::kNone);
+            dialog->setDestPos(centre);
+        }
+        mall->setPosition(centre);
+        mall->setName("Panel_mall");
+        addChild(mall, 100);
+    }
+    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
+    if (auto* dialog = dynamic_cast<UIBase*>(mall))
+        dialog->open();
+    else
+        mall->setVisible(true);
+}
+
+void SharkScene::initSelAutoBetTimebutton() {
+    eng::Node* chooser = find(m_root, "Panel_selautobettimes");
+    show(chooser, false);
+    show(find(m_root, "Panel_autobet"), false);
+    setAutoBetTimes(0);
+    m_closeAutoChooser = [this, chooser] {
+        if (!chooser || !chooser->isVisible()) return;
+        playTimeline("hideSelbettimes", [chooser] { chooser->setVisible(false); });
+    };
+    onRelease(getNode(17), [this, chooser] {
+        setAutoBetTimes(0);
+        show(chooser, true);
+        playTimeline("showSelbettimes", nullptr);
+    });
+    eng::Node* bg = find(chooser, "Panel_bg");
+    for (int t = 1; t <= 3; ++t) {
+        eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
+        onRelease(option, [this, bg, t] {
+            for (int k = 1; k <= 3; ++k) show(find(bg->getChildByTag(k), "Image_highlight"), k == t);
+            chooseAutoBet(static_cast<AutoBetTimes>(t));
+            closeAutoBetChooser();
+            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+        });
+    }
+    onRelease(bg, [this, bg] {
+        for (int k = 1; k <= 3; ++k) show(find(bg->getChildByTag(k), "Image_highlight"), false);
+        setAutoBetTimes(0);
+        closeAutoBetChooser();
+    });
+    onRelease(find(m_root, "Button_autobetcancel"), [this] {
+        show(find(m_root, "Panel_autobet"), false);
+        setAutoBetTimes(0);
+    });
+}
+
+void SharkScene::closeAutoBetChooser() {
+    if (m_closeAutoChooser) m_closeAutoChooser();
+}
+
+void SharkScene::updateButtonStatus() {
+    const bool betting = m_status == kBetting && !m_banker.playerIsShownBanker();
+    const bool bankerPrize = m_banker.playerIsShownBanker() && m_prizeArea >= 0;
+    for (auto* w : m_betControls) {
+        bool keepBright = bankerPrize && w->getTag() == m_prizeArea &&
+                          std::find(m_betButtons.begin(), m_betButtons.end(), w) != m_betButtons.end();
+        enableWidget(w, betting, betting || keepBright);
+    }
+    for (int id : {18, 19, 20}) enableWidget(getNode(id), m_status == kBetting);
+    if (betting) {
+        bool last = m_book.hasLastBets();
+        for (int id : {16, 17}) enableWidget(getNode(id), last);
+    }
+}
+
+void SharkScene::initData() {
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    m_lastStore.load(m_book);
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
+    long long coins = banker::playerFacts().getCoin();
+    setCoin(coins);
+    setCoinBottom(coins);
+    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
+    setWinCoin(0, false, nullptr);
+}
+
+void SharkScene::initRoomSpecifial() {
+    initBetUnitCfg();
+    initSelBetNumButton();
+    const char* key = m_units.roomHasBanker() ? "shark_min_bet_coin_vip" : "shark_min_bet_coin";
+    m_minCoins = GameConfig::getInstance()->getInt64Value(key, kDefaultMinCoins);
+    if (m_units.roomHasBanker() || m_units.units().empty()) return;
+    // A room without banker.
+    eng::Node* bebanker = getNode(20);
+    if (bebanker) {
+        bebanker->setVisible(false);
+        if (eng::Node* rebet = getNode(16)) rebet->setPositionY(bebanker->getPositionY());
+    }
+    show(find(m_root, "Image_bottomrebetbg"), false);
+    if (auto* list = find<eng::ui::Widget>(m_root, "ListView_chatrecord")) {
+        list->setContentSize(eng::Size(list->getContentSize().width, 270));
+        if (eng::Node* banner = find(m_root, "Panel_msgbanner")) banner->setPositionY(270 - 10);
+    }
+    for (const char* name : {"Panel_nobanker", "Panel_bankerlist", "Panel_banker"}) {
+        auto* panel = find<eng::ui::Widget>(m_root, name);
+        if (!panel) continue;
+        panel->setVisible(false);
+        if (std::string(name) != "Panel_banker")
+            for (eng::Node* child : panel->getChildren()) child->setVisible(false);
+        if (std::string(name) != "Panel_nobanker") panel->setEnabled(false);
+    }
+}
+
+// ---- entering and the round ---------------------------------------------------------------------
+
+bool SharkScene::initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) {
+    m_mapId = msg.mapId;
+    m_roundId = msg.state.roundIndex;
+    m_banker.setState(msg.bankerState);
+    updateBankerButton();
+    setLastMessage(801, m_roundId);
+    setDataWithSharkAllData(m_roundId, msg.state, m_initSeconds);
+    fmtInt("fruit_online_num_format", msg.online);  // the room shows no online count
+    m_record.fill();
+    setLastMessage(801, m_roundId);
+    setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
+    m_canBet = msg.bettingAllowed != 0;
+    m_pendingRank = msg.queuePosition;
+    m_banker.setRank(msg.queuePosition);
+    setBeBankerRank(msg.queuePosition);
+    initRoomSpecifial();
+    if (msg.betUnit != 0) setBetUnit(msg.betUnit);
+    m_book.credit(m_book.totalCoins());
+    updateBetSum(true);
+    updatePoolInfo();
+    banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " + std::to_string(m_roundId));
+    return true;
+}
+
+void SharkScene::setCountdownTime(int seconds) { m_clock.setCountdown(now(), seconds, 0); }
+
+void SharkScene::setSelRetCountdownTime(int seconds) { m_selectDeadline = now() + seconds; }
+
+void SharkScene::setDataWithSharkAllData(uint32_t next, const CSProto::SharkAllData& data, long elapsed) {
+    m_nextRoundId = next;
+    m_clock.setCountdown(now(), data.status == 1 ? data.countdown : 0, elapsed);
+    setSelRetCountdownTime(data.status == 1 ? data.choiceCountdown : 0);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_record.setRecord(reinterpret_cast<const unsigned char*>(data.resultHistory.data),
+                       std::min<int>(data.resultHistory.len, 8));
+    m_banker.setPresent(data.bankerPresent != 0);
+    setStatusByServer(data.status);
+    m_poolCoins = data.poolCoins;
+    m_poolRate = static_cast<uint32_t>(data.poolRate);
+    m_poolSeconds = static_cast<uint32_t>(data.poolTime);
+    if (data.bankerPresent != 0) setCurrentBanker(data.banker);
+}
+
+void SharkScene::setStatusByServer(int serverStatus) {
+    if (serverStatus == 1 && (m_status == kWaiting || m_status == kResultMissing)) startRound();
+}
+
+void SharkScene::setDataWithTimerData(const CSProto::SharkTimerData& data) {
+    setLastMessage(802, data.roundIndex);
+    setStatusByServer(data.status);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_poolCoins = data.poolCoins;
+    m_poolRate = static_cast<uint32_t>(data.poolRate);
+    m_poolSeconds = static_cast<uint32_t>(data.poolTime);
+    if (!m_resultArrived) updatePoolInfo();
+}
+
+void SharkScene::startRound() {
+    if (m_leaving) return;
+    m_win = 0;
+    m_resultArrived = false;
+    updateCurBankerInfo();
+    updateBankerList();
+    setBeBankerRank(m_pendingRank);
+    m_book.clearRoomTotals();
+    eng::Node* board = find(m_root, "Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
+    m_prizeArea = -1;
+    if (m_banker.playerIsShownBanker() && m_selectDeadline > now()) {
+        setStatus(kPrizeChoice);
+    } else {
+        setStatus(kBetting);
+        if (m_banker.present() && !m_banker.playerIsShownBanker()) {
+            showBankerSelReultCountdown();
+            tickPrizeCountdown();
+        }
+    }
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setWinCoin(0, false, nullptr);
+    setCoin(m_book.snapshot());
+    setCoinBottom(m_book.snapshot());
+    m_book.setBanker(m_banker.isBanker());
+    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+}
+
+void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
+    uint32_t r = msg.state.roundIndex;
+    switch (banker::checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
+        case RoundCheck::Ignore:
+            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) + " ignored");
+            return;
+        case RoundCheck::Error: setStatus(kResultMissing); return;
+        case RoundCheck::Apply: break;
+    }
+    setRetByServerIdx(msg.result, msg.secondResult);
+    setWinCoinRet(msg.winnings, msg.secondWinnings);
+    const auto& sw = msg.bankerReport;
+    m_bankerChange = {sw.kind, sw.roundResult, sw.termResult, sw.termSecondAmount, sw.bankrupt != 0, sw.showTerm != 0};
+    m_jackpotWon = msg.poolWinnings;
+    banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " + std::to_string(m_resultKind) +
+                      " extra " + std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
+                      std::to_string(m_win));
+    // The server has closed the round: a room still betting on it (or choosing its prize) closes
+    // now, so that no bet goes out for an ended round.
+    if (m_status == kPrizeChoice) {
+        hideBankerSelReult();
+        setStatus(kBetting);
+    }
+    if (m_status == kBetting) {
+        // What is still waiting to go out was bet on the ended round.
+        if (m_sender) m_sender->cancel();
+        setStatus(kBetClosed);
+    }
+    if (m_status == kRolling) {
+        setStatus(kResultKnown);
+    } else if (m_status == kWaiting) {
+        startRound();
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kResultKnown);
+    }
+    setLastMessage(803, r);
+    setDataWithSharkAllData(r + 1, msg.state, 0);
+    m_pendingRank = msg.queuePosition;
+    m_banker.setRank(msg.queuePosition);
+}
+
+void SharkScene::setCountDownSecond(int seconds) {
+    int v = std::max(seconds, 0);
+    if (v == m_lastShownSecond) return;
+    eng::Node* label = getNode(4);
+    if (seconds == 5 && label) {
+        label->stopActionByTag(kTagCountdownBlink);
+        auto* blink = eng::Repeat::create(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5f),
+                                                                 eng::Show::create(), eng::DelayTime::create(0.5f)}),
+                                          5);
+        blink->setTag(kTagCountdownBlink);
+        label->runAction(blink);
+        banker::roomTrace("room SharkScene countdown blinks at 5");
+    }
+    setText(label, std::to_string(v));
+    m_lastShownSecond = v;
+}
+
+void SharkScene::update(float) {
+    const time_t t = now();
+    if (m_status == kBetting && m_clock.hasBetEnd()) {
+        int s = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
+        if (s > 0) {
+            setCountDownSecond(s);
+        } else {
+            setCountDownSecond(0);
+            setStatus(kBetClosed);
+        }
+    }
+    if (m_status == kSettlement && m_nextRoundTime != 0 && t >= m_nextRoundTime) startRound();
+    if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
+    if (m_guideRefreshNextFrame) {
+        m_guideRefreshNextFrame = false;
+        updateGuideStatus();
+    }
+    dealChatMsg();
+}
+
+void SharkScene::setStatus(int s) {
+    if (m_leaving) return;
+    m_status = s;
+    updateGuideStatus();
+    banker::roomTrace("room SharkScene status " + std::to_string(s));
+    eng::Node* mask = getNode(21);
+    eng::Node* wait = getNode(24);
+    switch (s) {
+        case kWaiting:
+            show(mask, true);
+            show(wait, true);
+            updateCurBankerInfo();
+            m_guideRefreshNextFrame = true;
+            break;
+        case kPrizeChoice:
+            show(mask, false);
+            show(wait, false);
+            showBankerSelReult();
+            break;
+        case kBetting:
+            show(mask, false);
+            show(wait, false);
+            m_roundId = m_nextRoundId;
+            m_nextRoundTime = 0;
+            break;
+        case kBetClosed: {
+            show(mask, true);
+            show(wait, false);
+            m_lastStore.save(m_book);
+            closeAutoBetChooser();
+            eng::Node* panel = getNode(26);
+            show(panel, true);
+            auto next = [this, panel] {
+                show(panel, false);
+                if (m_status == kBetClosed) setStatus(kRolling);
+            };
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
+                tl->play(next);
+            } else {
+                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
+                seq->setTag(kTagEnd);
+                runAction(seq);
+            }
+            stopActionByTag(kTagBeep);
+            auto* beep = eng::Repeat::create(
+                eng::Sequence::create(
+                    {eng::CallFunc::create([] { eng::Audio::getInstance().playEffect("music/sgj_count.ogg"); }),
+                     eng::DelayTime::create(1.f)}),
+                3);
+            beep->setTag(kTagBeep);
+            runAction(beep);
+            break;
+        }
+        case kRolling:
+            show(mask, true);
+            show(wait, false);
+            startRooling();
+            if (m_book.total() > 0)
+                TalkingDataHelper::getInstance()->onUseCoin(
+                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            if (m_resultArrived) {
+                setStatus(kResultKnown);
+                return;
+            }
+            {
+                auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                                     eng::CallFunc::create([this] { setStatus(kResultMissing); })});
+                guard->setTag(kTagTimeout);
+                runAction(guard);
+            }
+            break;
+        case kResultKnown:
+            show(mask, true);
+            show(wait, false);
+            stopActionByTag(kTagTimeout);
+            break;
+        case kResultShown:
+            showResultPicture();
+            break;
+        case kRecord:
+            dealDelayMsg();
+            show(mask, true);
+            show(wait, false);
+            m_record.fill();
+            lighttwinkle(3);
+            setStatus(kBankerBalance);
+            return;
+        case kBankerBalance:
+            if (m_bankerChange.bankrupt) {
+                eng::Node* panel = getNode(25);
+                show(panel, true);
+                playTimeline("showBankruptcy", [this, panel] {
+                    show(panel, false);
+                    setStatus(kSettlement);
+                    updateBankerBalance();
+                });
+            } else {
+                updateBankerBalance();
+                setStatus(kSettlement);
+                return;
+            }
+            break;
+        case kSettlement:
+            show(mask, true);
+            show(wait, false);
+            settle();
+            if (m_status != kSettlement) return;
+            break;
+        case kResultMissing:
+            show(mask, true);
+            m_resultKind = kMissingKind;
+            m_missingStop = true;
+            toStopRooling();
+            toast(text("commom_getrelmsg_timeout"));
+            backToHall();
+            break;
+        default: break;
+    }
+    updateButtonStatus();
+}
+
+void SharkScene::settle() {
+    m_nextRoundTime = now() + 7;
+    if (m_win != 0) {
+        scrollNum(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), true, nullptr);
+        setWinCoin(0, true, [this] {
+            m_nextRoundTime = now() + 3;
+            setCoin(banker::playerFacts().getCoin());
+        });
+    }
+    banker::TopWinner winner = m_topWinner.take();
+    MsgBoxUI::BigWinnerInfo info;
+    info.vipLevel = static_cast<uint16_t>(winner.vip);
+    info.name = winner.name;
+    info.coins = winner.coins;
+    info.portraitUrl = winner.portraitUrl;
+    info.show = winner.show;
+    if (MsgBoxUI::createBigWinnerBox(&info))
+        banker::roomTrace("room SharkScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    updatePoolInfo();
+    if (m_win == 0) startRound();
+}
+
+void SharkScene::roundIdError() {
+    if (m_leaving) return;
+    setStatus(kRoundIdError);
+    if (requests().roundIdError)
+        requests().roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
+                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
+    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) + " round " +
+                      std::to_string(m_lastMsgRound) + ", room round " + std::to_string(m_roundId));
+    toast(text("return_hall_tip"));
+    backToHall();
+}
+
+void SharkScene::backToHall() {
+    if (m_leaving) return;
+    m_leaving = true;
+    stopAllActions();
+    auto& lobby = ServiceRegistry::get().lobby;
+    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
+    if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+void SharkScene::initMsg() {
+    MsgDispatcher* d = MsgDispatcher::getInstance();
+    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        auto cb = std::make_unique<MsgDispatcher::Callback>(
+            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+        d->addObserver(this, cb.get(), kProc, cmd);
+        m_callbacks.push_back(std::move(cb));
+    };
+    // 800: the room total it carries has no label in this room.
+    add(800, [](const CSProto::packs&) {});
+    add(802, [this](const CSProto::packs& p) { setDataWithTimerData(p.Body<CSProto::CMD_SHARK_REFRESHDATASC>().data); });
+    add(803, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_SHARK_ROUND_ENDSC>()); });
+    add(804, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_REFRESH_SELF_BETSC>();
+        setLastMessage(804, m.roundIndex);
+        setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
+    });
+    add(806, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>();
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        m_banker.setRank(m.queuePosition);
+        m_pendingRank = m.queuePosition;
+        setBeBankerRank(m.queuePosition);
+        toast(textOf(m.message), 100);
+    });
+    add(807, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
+        if (m_banker.isBanker())
+            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        m_banker.setRank(0);
+        m_pendingRank = 0;
+        setBeBankerRank(0);
+    });
+    add(808, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>();
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        int rank = static_cast<uint16_t>(m.queuePosition);
+        m_banker.setRank(rank);
+        m_pendingRank = rank;
+        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+    });
+    add(809, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
+        std::vector<banker::BankerQueue::Entry> entries;
+        for (const auto& b : m.queue) entries.push_back(banker::BankerQueue::Entry{textOf(b.nickname), b.coins});
+        m_banker.setList(std::move(entries));
+        if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
+    });
+    add(810, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
+        m_banker.setPresent(m.bankerPresent != 0);
+        if (m.bankerPresent != 0) setCurrentBanker(m.banker);
+    });
+    add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
+    add(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    add(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
+                           textOf(m.winner.portraitUrl), true});
+    });
+    add(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(m.channel, m.ownLine != 0, {0, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute});
+    });
+    add(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, false,
+                      {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel, line.attribute});
+    });
+    add(101, [this](const CSProto::packs&) {
+        show(getNode(23), false);
+        stopActionByTag(kTagSending);
+    });
+}
+
+// ---- banker -------------------------------------------------------------------------------------
+
+void SharkScene::initBanker() {
+    auto* list = find(m_root, "Panel_bankerlist");
+    if (auto* def = find(m_root, "Panel_portaitbankerdef")) def->setLocalZOrder(-2);
+    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
+    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
+    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
+    auto setTouch = [bankerPanel, noBanker](bool on) {
+        if (bankerPanel) bankerPanel->setTouchEnabled(on);
+        if (noBanker) noBanker->setTouchEnabled(on);
+    };
+    auto open = [this, setTouch, mask] {
+        setTouch(false);
+        playTimeline("showBankerlist", [setTouch, mask] {
+            setTouch(true);
+            if (mask) mask->setVisible(true);
+        });
+    };
+    onRelease(bankerPanel, open);
+    onRelease(noBanker, open);
+    onRelease(mask, [this, setTouch, mask] {
+        setTouch(false);
+        mask->setVisible(false);
+        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
+    });
+    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+    long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
+    setText(find(m_root, "Label_nobankeralert"), v <= 100000 ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
+                                                            : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
+}
+
+void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
+    m_banker.setCurrent(b.playerId, textOf(b.nickname), b.vipLevel, b.roundsLeft, b.coins, textOf(b.portraitUrl));
+    if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
+}
+
+void SharkScene::updateBankerButton() {
+    bool in = m_banker.bankerOrQueued();
+    show(getNode(18), in);
+    show(getNode(20), !in && (m_units.roomHasBanker() || m_units.units().empty()));
+    enableWidget(getNode(19), !in);
+}
+
+void SharkScene::setBeBankerRank(int rank) {
+    int r = banker::BankerQueue::shownRank(rank);
+    eng::Node* label = getNode(14);
+    show(label, r != 0);
+    if (r != 0) setText(label, fmtInt("toberank_format", r));
+}
+
+void SharkScene::updateCurBankerInfo() {
+    eng::Node* list = find(m_root, "Panel_bankerlist");
+    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
+    bool present = m_banker.present();
+    bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
+    if (withBanker) {
+        show(list, true);
+        show(find(list, "Panel_banker"), present);
+        show(find(list, "Panel_nobanker"), !present);
+    }
+    if (!rewrite) return;
+    const auto& cur = m_banker.current();
+    setText(getNode(10), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
+    if (eng::Node* coin = getNode(12)) coin->stopActionByTag(kTagBankerCoin);
+    setText(getNode(12), bankerCoinText(cur.coins));
+    setText(getNode(11), std::to_string(cur.vip));
+    setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
+    eng::Node* slot = find(m_root, "Panel_portaitbank");
+    if (!cur.portraitUrl.empty())
+        if (auto* sprite = dynamic_cast<WebImageSprite*>(find(slot, "ImageSprite_portait")))
+            sprite->startDownload(cur.portraitUrl.c_str());
+    show(slot, !cur.portraitUrl.empty());
+}
+
+void SharkScene::updateBankerList() {
+    if (!m_banker.takeListForDisplay()) return;
+    eng::Node* list = find(m_root, "Panel_bankerlist");
+    const auto& entries = m_banker.list();
+    for (int i = 1;; ++i) {
+        eng::Node* cell = find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
+        if (!cell) break;
+        bool shown = i <= static_cast<int>(entries.size());
+        cell->setVisible(shown);
+        if (!shown) continue;
+        const auto& e = entries[static_cast<size_t>(i - 1)];
+        setText(find(cell, "Label_name"),
+                StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 20).c_str()));
+        std::string coins = e.coins > 99999 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
+                                            : std::to_string(e.coins);
+        setText(find(cell, "Label_coin"), coins);
+    }
+}
+
+void SharkScene::updateBankerBalance() {
+    const auto& cur = m_banker.current();
+    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName, m_banker.playerIsShownBanker(),
+                                          banker::BannerKeys{}, &text);
+    if (!b.any) return;
+    if (b.toast) toast(b.firstLine, b.offsetY);
+    m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
+    banker::roomTrace("room SharkScene banker banner " + b.key);
+}
+
+// ---- prize choice -------------------------------------------------------------------------------
+
+void SharkScene::initBankerSelReult() {
+    eng::Node* panel = find(m_root, "Panel_selresult");
+    if (auto* marker = find(m_root, "Panel_bankerselect")) marker->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    show(panel, false);
+    show(find(m_root, "Panel_selresultcountdown"), false);
+    if (eng::Node* items = find(panel, "Panel_items"))
+        for (eng::Node* option : items->getChildren()) {
+            const int tag = option->getTag();
+            onRelease(find(option, "Button_sel"), [this, tag] { selectPrize(tag); });
+        }
+    onRelease(find(panel, "Button_ok"), [this] { confirmPrize(); });
+    onRelease(find(panel, "Button_rand"), [this] { selectRandomPrize(); });
+    if (eng::Node* label = find(panel, "AtlasLabel_countdown")) {
+        auto* tick = eng::RepeatForever::create(eng::Sequence::create(
+            {eng::DelayTime::create(1.f), eng::CallFunc::create([this, label] {
+                 if (label->isVisible()) tickPrizeCountdown();
+             })}));
+        tick->setTag(kTagPrizeTick);
+        label->runAction(tick);
+    }
+}
+
+void SharkScene::showBankerSelReult() {
+    eng::Node* panel = find(m_root, "Panel_selresult");
+    if (eng::Node* items = find(panel, "Panel_items"))
+        for (eng::Node* option : items->getChildren())
+            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel")) {
+                sel->setHighlighted(false);
+                sel->setEnabled(true);
+            }
+    show(panel, true);
+    tickPrizeCountdown();
+}
+
+void SharkScene::hideBankerSelReult() { show(find(m_root, "Panel_selresult"), false); }
+
+void SharkScene::showBankerSelReultCountdown() { show(find(m_root, "Panel_selresultcountdown"), true); }
+
+void SharkScene::hideBankerSelReultCountdown() { show(find(m_root, "Panel_selresultcountdown"), false); }
+
+void SharkScene::selectPrize(int areaId) {
+    eng::Node* panel = find(m_root, "Panel_selresult");
+    eng::Node* items = find(panel, "Panel_items");
+    eng::Node* chosen = items ? items->getChildByTag(areaId) : nullptr;
+    if (!chosen) return;
+    for (eng::Node* option : items->getChildren())
+        if (auto* sel = find<eng::ui::Widget>(option, "Button_sel")) {
+            sel->setHighlighted(option == chosen);
+            sel->setEnabled(option != chosen);
+        }
+    if (eng::Node* marker = find(m_root, "Panel_bankerselect"))
+        marker->setPosition(eng::Vec2(chosen->getPositionX() + items->getPositionX(),
+                                      chosen->getPositionY() + items->getPositionY()));
+    playTimeline("bankerselect", nullptr);
+}
+
+void SharkScene::selectRandomPrize() { selectPrize(getRandBonus()); }
+
+bool SharkScene::confirmPrize() {
+    eng::Node* items = find(find(m_root, "Panel_selresult"), "Panel_items");
+    eng::Node* chosen = nullptr;
+    if (items)
+        for (eng::Node* option : items->getChildren())
+            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel"); sel && sel->isHighlighted()) chosen = option;
+    if (!chosen || chosen->getTag() == -1) return false;
+    const int tag = chosen->getTag();
+    m_prizeArea = tag;
+    if (requests().setPrize) requests().setPrize(static_cast<uint8_t>(tag));
+    banker::roomTrace("room SharkScene prize area " + std::to_string(tag));
+    if (m_status != kPrizeChoice) return true;
+    setStatus(kBetting);
+    hideBankerSelReult();
+    eng::Node* fg = find(chosen, "Image_fg");
+    auto* copy = dynamic_cast<eng::ui::Widget*>(fg) ? dynamic_cast<eng::ui::Widget*>(fg)->clone() : nullptr;
+    eng::ui::Button* target = betButton(tag);
+    if (copy && target) {
+        copy->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        copy->setPosition(convertToNodeSpace(worldCentre(fg)));
+        addChild(copy, 109);
+        copy->runAction(eng::Sequence::create({eng::MoveTo::create(0.25f, convertToNodeSpace(worldCentre(target))),
+                                               eng::CallFunc::create([this, target] {
+                                                   if (m_status == kBetting) target->setBright(true);
+                                               }),
+                                               eng::RemoveSelf::create()}));
+    }
+    return true;
+}
+
+void SharkScene::tickPrizeCountdown() {
+    if (m_status != kPrizeChoice && m_status != kBetting && !m_banker.present()) return;
+    const double s = std::difftime(m_selectDeadline, now());
+    const bool banker = m_banker.playerIsShownBanker();
+    eng::Node* countdown = find(m_root, "Panel_selresultcountdown");
+    if (s >= 0) {
+        if (banker) {
+            setText(find(find(m_root, "Panel_selresult"), "AtlasLabel_countdown"), std::to_string(static_cast<int>(s)));
+            show(countdown, false);
+        } else {
+            const char* f = text("shark_sel_ret_countdown_format");
+            setText(find(countdown, "Label_selresultcountdownnotbanker"),
+                    StringHelper::FormatTakes(f, {FormatArg::Int}) ? StringHelper::format(f, static_cast<int>(s))
+                                                                 : std::to_string(static_cast<int>(s)));
+        }
+        return;
+    }
+    if (banker && m_status == kPrizeChoice) {
+        if (!confirmPrize()) {
+            selectRandomPrize();
+            confirmPrize();
+        }
+        if (m_status == kPrizeChoice) {
+            hideBankerSelReult();
+            setStatus(kBetting);
+        }
+    }
+    show(countdown, false);
+}
+
+// ---- light ring ---------------------------------------------------------------------------------
+
+void SharkScene::initItem() {
+    eng::Node* items = find(m_root, "Panel_items");
+    std::vector<int> codes;
+    if (items)
+        for (eng::Node* panel : items->getChildren()) {
+            eng::Node* image = panel->getChildByName("Image_item");
+            codes.push_back(image ? image->getTag() : -1);
+            m_itemPanels.push_back(panel);
+            show(panel->getChildByName("Image_rect"), false);
+        }
+    m_ring.setCodes(std::move(codes));
+    hightItem(0, true, 1);
+}
+
+void SharkScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers) {
+    for (eng::Node* panel : m_itemPanels) {
+        eng::Node* hl = panel->getChildByName("Image_hl");
+        eng::Node* item = panel->getChildByName("Image_item");
+        auto it = std::find_if(lit.begin(), lit.end(), [panel](const auto& p) { return p.first == panel->getTag(); });
+        if (it != lit.end()) {
+            if (hl) {
+                hl->setVisible(true);
+                hl->setOpacity(static_cast<uint8_t>(it->second));
+            }
+            if (item) item->setColor(kWhite);
+        } else if (dimOthers) {
+            show(hl, false);
+            if (item) item->setColor(kGrey);
+        }
+    }
+}
+
+void SharkScene::hightItem(int position, bool trailAhead, int length) {
+    lightPositions(m_ring.trail(position, trailAhead, length), true);
+}
+
+void SharkScene::startRooling() {
+    m_stepDelay = m_ring.settings().firstInterval;
+    m_stepCount = 0;
+    scheduleStep();
+    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
+    auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
+                                            m_loopSound = static_cast<int>(
+                                                eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
+                                        })});
+    loop->setTag(kTagLoopStart);
+    runAction(loop);
+}
+
+void SharkScene::scheduleStep() {
+    stopActionByTag(kTagLight);
+    auto* seq =
+        eng::Sequence::create({eng::DelayTime::create(m_stepDelay), eng::CallFunc::create([this] { runStep(); })});
+    seq->setTag(kTagLight);
+    runAction(seq);
+}
+
+void SharkScene::runStep() {
+    int pos = m_ring.stepBack();
+    ++m_stepCount;
+    hightItem(pos, true, m_stepCount);
+    if (m_status == kResultKnown && m_stepCount > 2 * m_ring.size()) {
+        toStopRooling();
+        return;
+    }
+    m_stepDelay = m_ring.nextInterval(m_stepDelay);
+    scheduleStep();
+}
+
+void SharkScene::setRetByServerIdx(int kind, int extraKind) {
+    m_resultKind = kind;
+    m_extraResults.clear();
+    if (extraKind != 0) m_extraResults.push_back(extraKind);
+    m_resultArrived = true;
+}
+
+void SharkScene::setWinCoinRet(long long win, long long extraWin) {
+    m_win = win;
+    m_extraWins.clear();
+    if (extraWin > 0) m_extraWins.push_back(extraWin);
+}
+
+void SharkScene::toStopRooling() {
+    m_fixedStops.clear();
+    m_stopsDone = 0;
+    stopRoutine();
+}
+
+void SharkScene::stopRoutine() {
+    if (m_stopsDone >= 1) {
+        if (m_missingStop) {
+            m_missingStop = false;
+            setStatus(kWaiting);
+        } else {
+            setStatus(kResultShown);
+        }
+        return;
+    }
+    const int t = m_resultKind;
+    const std::vector<int> candidates = m_ring.candidates(t, -1, m_fixedStops);
+    const int chosen = banker::LightRing::pickUniform(candidates, randomSource()());
+    if (chosen < 0)
+        banker::roomTrace("room SharkScene: no free item carries kind " + std::to_string(t) + ", light stays");
+    const int steps = m_ring.stopDistance(chosen, -1, true);
+    m_lastStopSteps = steps;
+    m_lastStopDelays = m_ring.stopDelays(steps, m_stepDelay);
+    std::vector<eng::FiniteTimeAction*> seq;
+    for (int j = 0; j < steps; ++j) {
+        seq.push_back(eng::DelayTime::create(m_lastStopDelays[static_cast<size_t>(j)]));
+        const int remaining = steps - j;
+        seq.push_back(eng::CallFunc::create([this, remaining] {
+            int pos = m_ring.stepBack();
+            hightItem(pos, true, remaining);
+            if (remaining == 6 && m_loopSound >= 0) {
+                stopLoopSound();
+                eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
+            }
+        }));
+    }
+    seq.push_back(eng::CallFunc::create([this] { endOfStop(); }));
+    seq.push_back(eng::CallFunc::create([this] {
+        ++m_stopsDone;
+        m_fixedStops.push_back(m_ring.position());
+        stopRoutine();
+    }));
+    stopActionByTag(kTagLight);
+    auto* action = eng::Sequence::create(seq);
+    action->setTag(kTagLight);
+    runAction(action);
+}
+
+void SharkScene::endOfStop() {
+    stopLoopSound();
+    setWinCoin(m_win, false, nullptr);
+    splashItem(m_ring.position(), 0.5f, 3);
+    splashBonus(0.5f, 3);
+    runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                         const int pos = m_ring.position();
+                                         if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
+                                         eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                         m_record.push(worldCentre(item), item->getScale(), m_resultKind);
+                                     })}));
+}
+
+void SharkScene::splashItem(int position, float seconds, int times) {
+    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
+    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
+    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
+        hl->stopActionByTag(kTagBlink);
+        hl->runAction(blinkAction(seconds, times, true));
+    }
+    if (eng::Node* rect = panel->getChildByName("Image_rect")) {
+        rect->stopActionByTag(kTagBlink);
+        rect->runAction(blinkAction(seconds, times, false));
+    }
+}
+
+void SharkScene::splashBonus(float seconds, int times) {
+    eng::Node* board = find(m_root, "Panel_betnum");
+    auto flashArea = [&](int areaId) {
+        if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
+            for (eng::Node* child : cell->getChildren()) {
+                if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
+                child->stopActionByTag(kTagBlink);
+                child->runAction(blinkAction(seconds, times, true));
+            }
+        if (eng::ui::Button* button = betButton(areaId)) {
+            auto* once = eng::Sequence::create(
+                {eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(true); }),
+                 eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(false); })});
+            auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
+            repeat->setTag(kTagBlink);
+            button->stopActionByTag(kTagBlink);
+            button->runAction(repeat);
+        }
+    };
+    flashArea(m_resultKind);
+    if (int group = groupAreaOf(m_resultKind)) flashArea(group);
+    for (int id : {6, 7})
+        if (eng::Node* label = getNode(id); label && label->isVisible()) {
+            label->stopActionByTag(kTagBlink);
+            label->runAction(blinkAction(seconds, times, true));
+        }
+}
+
+void SharkScene::showResultPicture() {
+    eng::Node* panel = find(m_root, "Panel_givelight");
+    const int v = m_resultKind + (m_extraResults.empty() ? 0 : 1000);
+    m_shownPicture = v;
+    if (eng::Node* pictures = find(panel, "Panel_lightitems"))
+        for (eng::Node* c : pictures->getChildren()) c->setVisible(c->getTag() == v);
+    show(panel, true);
+    const std::string sound = "music/jsys_bonus_effect_" + std::to_string(v) + ".mp3";
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.25f), eng::CallFunc::create([sound] { eng::Audio::getInstance().playEffect(sound); })}));
+    banker::roomTrace("room SharkScene picture " + std::to_string(v));
+    playTimeline("givelight", [this, panel] {
+        show(panel, false);
+        if (m_status != kResultShown) return;
+        if (m_extraResults.empty()) {
+            showHitPoolAnim();
+            return;
+        }
+        m_resultKind = m_extraResults.front();
+        m_extraResults.erase(m_extraResults.begin());
+        if (!m_extraWins.empty()) {
+            m_win += m_extraWins.front();
+            m_extraWins.erase(m_extraWins.begin());
+        }
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kResultKnown);
+    });
+}
+
+void SharkScene::showHitPoolAnim() {
+    if (m_jackpotWon > 0) {
+        eng::Node* panel = find(m_root, "Panel_pool_result");
+        show(panel, true);
+        setText(find(panel, "AtlasLabel_winpool"), std::to_string(m_jackpotWon));
+        banker::roomTrace("room SharkScene jackpot " + std::to_string(m_jackpotWon));
+        m_jackpotWon = 0;
+        playTimeline("winpool", [this, panel] {
+            show(panel, false);
+            show(getNode(21), true);
+            show(getNode(24), false);
+            setStatus(kRecord);
+        });
+        return;
+    }
+    show(getNode(21), true);
+    show(getNode(24), false);
+    setStatus(kRecord);
+}
+
+void SharkScene::updatePoolInfo() {
+    eng::Node* pool = find(m_root, "Panel_pool");
+    auto clip = [pool](const char* name) {
+        eng::Node* direct = pool ? pool->getChildByName(name) : nullptr;
+        return direct ? direct : find(pool, name);
+    };
+    setText(find(clip("Panel_clip"), "Label_pool"),
+            banker::PoolFigures::poolText(m_poolCoins, banker::PoolFigures::showMax("shark_jackpot_show_max")));
+    setText(find(clip("Panel_clip_1"), "Label_pool_last_time"),
+            banker::PoolFigures::hoursMinutesText(text("common_time_hour_min"), m_poolSeconds));
+    setText(find(clip("Panel_clip_0"), "Label_pool_rate"), banker::PoolFigures::rateText(m_poolRate));
+}
+
+void SharkScene::initSideLights() {
+    // The side lights sweep endlessly in the layout's own frame lights; the room only starts the
+    // frame light's normal timeline.
+    lightNormal(0);
+}
+
+void SharkScene::lighttwinkle(int times) {
+    m_twinkles = times;
+    if (times == 0) return;
+    if (eng::Node* light = find(m_root, "light")) light->stopAllActions();
+    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal")) normal->stop();
+    auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    if (!tl) return;
+    auto again = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = again;
+    *again = [this, tl, weak] {
+        if (--m_twinkles > 0) {
+            if (auto self = weak.lock()) tl->play([self] { (*self)(); });
+        } else {
+            lightNormal(0);
+        }
+    };
+    tl->play([again] { (*again)(); });
+}
+
+void SharkScene::lightNormal(int) {
+    m_twinkles = 0;
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal")) tl->play(nullptr);
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle")) tl->stop();
+}
+
+void SharkScene::stopLightAction() {
+    if (eng::Node* light = find(m_root, "light")) light->stopAllActions();
+}
+
+void SharkScene::stopLoopSound() {
+    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
+    m_loopSound = -1;
+}
+
+void SharkScene::playTimeline(const char* name, std::function<void()> onEnd) {
+    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
+    if (tl) {
+        tl->play(std::move(onEnd));
+        return;
+    }
+    if (onEnd) onEnd();
+}
+
+void SharkScene::initCountdownPanel() {
+    eng::Node* panel = getNode(26);
+    if (!panel) return;
+    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
+        panel->addChild(anim);
+    panel->setVisible(false);
+}
+
+// ---- count-ups ----------------------------------------------------------------------------------
+
+void SharkScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
+    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
+    if (!animate) {
+        eng::ui::TextAtlas* shown = value < 0 ? lose : winLabel;
+        show(shown, true);
+        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
+        if (shown)
+            shown->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
+                                       : std::to_string(value));
+        return;
+    }
+    scrollNum(winLabel && winLabel->isVisible() ? winLabel : lose, value, true, std::move(done));
+}
+
+void SharkScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done) {
+    if (!label) return;
+    if (!animate) {
+        label->setString(StringHelper::Lltoa(value));
+        return;
+    }
+    long long current = std::atoll(label->getString().c_str());
+    int seconds = banker::countUpSeconds(current, value);
+    if (seconds == 0) return;
+    if (m_countUpSound < 0)
+        m_countUpSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/com_addcoin.ogg", true));
+    auto* seq = eng::Sequence::create(
+        {ScrollNumberTo::create(static_cast<float>(seconds), value), eng::CallFunc::create([this, label, value, done] {
+             label->setString(StringHelper::Lltoa(value));
+             if (m_countUpSound >= 0) {
+                 eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
+                 m_countUpSound = -1;
+                 eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
+             }
+             if (done) done();
+         })});
+    seq->setTag(kTagCountUp);
+    label->runAction(seq);
+}
+
+// ---- chat ---------------------------------------------------------------------------------------
+
+void SharkScene::initEmoji() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    auto* panel = find<eng::ui::Layout>(m_root, "Panel_emoji");
+    if (!field || !panel) return;
+    m_emoji = EmojiUI::createNormal(field);
+    if (m_emoji) panel->addChild(m_emoji);
+}
+
+void SharkScene::initEditView() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    std::vector<eng::Node*> movers;
+    if (auto* chat = find(m_root, "Panel_chat")) movers.push_back(chat);
+    NodeHelper::BindingChatWidgets(movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
+                                   find<eng::ui::Widget>(m_root, "Panel_detach"), field,
+                                   find<eng::ui::Button>(m_root, "Button_send"),
+                                   find<eng::ui::Button>(m_root, "Button_biaoqing"),
+                                   find<eng::ui::Layout>(m_root, "Panel_emoji"), m_emoji,
+                                   find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
+                                   find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); },
+                                   m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
+}
+
+void SharkScene::sendChat() {
+    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    if (!field || field->getString().empty()) return;
+    const std::string line = field->getString();
+    if (requests().chat && requests().chat(line)) {
+        if (m_resetChatInput) m_resetChatInput();
+        return;
+    }
+    eng::Node* sending = getNode(23);
+    show(sending, true);
+    stopActionByTag(kTagSending);
+    auto* hide =
+        eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
+    hide->setTag(kTagSending);
+    runAction(hide);
+}
+
+void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
+    banker::ChatRoute route = m_router.route(kind, false);
+    ChatLine line = in;
+    line.type = route.lineType;
+    switch (route.dest) {
+        case banker::ChatDest::Ignore: return;
+        case banker::ChatDest::Banner: showMsgBanner(line); return;
+        case banker::ChatDest::Chat:
+            m_chat.pushChat(std::move(line));
+            if (echo) {
+                if (m_resetChatInput) m_resetChatInput();
+                show(getNode(23), false);
+                stopActionByTag(kTagSending);
+            }
+            return;
+        case banker::ChatDest::Delayed:
+            m_chat.pushDelayed(std::move(line));
+            if (m_status == kPrizeChoice || m_status == kBetting) dealDelayMsg();
+            return;
+    }
+}
+
+void SharkScene::dealChatMsg() {
+    auto line = m_chat.frame();
+    if (!line) return;
+    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
+    if (!list) return;
+    for (int n = banker::chatItemsToDrop(static_cast<int>(list->getItems().size()), kChatCap); n > 0; --n)
+        list->removeItem(0);
+    eng::ui::Layout* inner = list->getInnerContainer();
+    bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
+    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
+    if (!item) return;
+    list->pushBackCustomItem(item);
+    list->refreshView();
+    if (follow) {
+        inner->stopActionByTag(kTagChatScroll);
+        float y = inner->getPositionY();
+        float seconds = std::max(std::fabs(y) * 0.0001f, 0.02f);
+        auto* seq = eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
+                                           eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2(0, 0)); })});
+        seq->setTag(kTagChatScroll);
+        inner->runAction(seq);
+    }
+}
+
+int SharkScene::chatListSize() const {
+    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
+    return list ? static_cast<int>(list->getItems().size()) : 0;
+}
+
+void SharkScene::showMsgBanner(const ChatLine& line) {
+    if (!m_chat.offerBanner(line)) return;
+    runBanner(line);
+}
+
+void SharkScene::runBanner(const ChatLine& line) {
+    eng::Node* panel = find(m_root, "Panel_msgbanner");
+    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
+    if (!label) {
+        applyBannerEnd();
+        return;
+    }
+    float w = label->getRealitySize().width;
+    eng::Size size = panel->getContentSize();
+    label->setAnchorPoint(eng::Vec2(0, 0.5f));
+    label->setPosition(eng::Vec2(size.width, size.height / 2));
+    float seconds = std::max(w, size.width) / 80.f;
+    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
+                                            eng::CallFunc::create([this] { applyBannerEnd(); }),
+                                            eng::RemoveSelf::create()}));
+    panel->addChild(label);
+    panel->setVisible(true);
+}
+
+void SharkScene::applyBannerEnd() {
+    auto next = m_chat.bannerEnded();
+    if (!next) {
+        show(find(m_root, "Panel_msgbanner"), false);
+        return;
+    }
+    runBanner(*next);
+}
+
+void SharkScene::dealDelayMsg() {
+    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+}
+
+// ---- tutorial -----------------------------------------------------------------------------------
+
+void SharkScene::initNewGuide() {
+    if (banker::tutorialDone(kGuideBit) || m_betButtons.empty()) return;
+    NewGuide* guide = NewGuide::create();
+    if (!guide) return;
+    std::vector<eng::ui::Button*> passThrough;
+    for (const char* name : {"Button_back", "Button_recharge"})
+        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
+    guide->setCanClickBtn(m_betButtons);
+    guide->setCanClickBtnOt(passThrough);
+    auto* hintButton = find<eng::ui::Widget>(m_root, "Button_bet8");
+    if (!hintButton) hintButton = m_betButtons.front();
+    const eng::Vec2 world = hintButton->convertToWorldSpace(eng::Vec2(0, 0));
+    guide->setHintPositionY(world.y + hintButton->getContentSize().height / 2 + 5);
+    guide->createMode();
+    updateGuideStatus();
+}
+
+void SharkScene::updateGuideStatus() {
+    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
+        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
+}
+
+void SharkScene::onEnter() {
+    updateDesignResolutionSize(false);
+    eng::Scene::onEnter();
+    eng::Audio::getInstance().playBackgroundMusic("music/jsys_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
+    setCoin(m_book.coinsLeft());
+    initNewGuide();
+}
+
+void SharkScene::onExit() {
+    eng::Scene::onExit();
+    eng::Audio::getInstance().stopAllEffects();
+    eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
+    m_loopSound = m_countUpSound = -1;
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void registerSharkScene() {
+    auto& req = banker::sharkRequests();
+    if (!req.bet) {
+        req.bet = &MsgHelper::SendBetOnShark;
+        req.keepAlive = &MsgHelper::SendHeartShark;
+        req.signUpBanker = &MsgHelper::SendSignupBankerShark;
+        req.quitBanker = &MsgHelper::SendQuitBankerShark;
+        req.setPrize = &MsgHelper::SendSetPrizeShark;
+        req.warp = [](uint16_t map, uint16_t value, const char* t) {
+            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
+        };
+        req.chat = [](const std::string& line) {
+            MsgHelper::SendRoomChatMsg(line);
+            return false;
+        };
+        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
+                              uint32_t lastRound) {
+            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
+                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
+        };
+    }
+    ServiceRegistry::get().games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
+        SharkScene* scene = SharkScene::create();
+        if (!scene) return nullptr;
+        scene->initEnterMsg(m);
+        return scene;
+    };
+}
