@@ -19,9 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/RoomPorts.h"
-#include "games/banker/SharkScene.h"
-#include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
 #include "hall/MallUI.h"
@@ -481,10 +480,10 @@ bool RoadPlayer::frame() {
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
-            if (dynamic_cast<SlotScene*>(scene) || dynamic_cast<SharkScene*>(scene)) {
+            if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
                 m_roomStatus = -1;
-                enter(Step::RoomRound, "game scene " + scene->getDescription() + " up, playing a round");
+                enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
             enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
@@ -515,63 +514,36 @@ bool RoadPlayer::frame() {
     return !m_done;
 }
 
-namespace {
-// What the road needs of a betting room: its status and the one it bets in, its round, a tap of one
-// chip on its first area and its layout (the exit box's button).
-struct RoomView {
-    int status = -1;
-    int betting = 0;
-    uint32_t round = 0;
-    std::function<long long()> betFirst;
-    eng::Node* layout = nullptr;
-};
-
-RoomView roomViewOf(eng::Scene* scene) {
-    RoomView v;
-    if (auto* slot = dynamic_cast<SlotScene*>(scene)) {
-        v = {slot->getStatus(), SlotScene::kBetting, slot->getRoundId(), nullptr, slot->getLayoutRoot()};
-        v.betFirst = [slot] {
-            slot->addBetCoin(slot->getBetCoinNum(), 0, true);
-            return slot->getBetCoinNum();
-        };
-    } else if (auto* shark = dynamic_cast<SharkScene*>(scene)) {
-        v = {shark->getStatus(), SharkScene::kBetting, shark->getRoundId(), nullptr, shark->getLayoutRoot()};
-        v.betFirst = [shark] {
-            shark->addBetCoin(shark->getBetCoinNum(), SharkScene::kFirstArea, true);
-            return shark->getBetCoinNum();
-        };
-    }
-    return v;
-}
-}  // namespace
-
 bool RoadPlayer::playRoomRound() {
-    RoomView room = roomViewOf(eng::Director::getInstance()->getRunningScene());
-    if (!room.layout) {
+    auto* room = dynamic_cast<banker::BettingRoom*>(eng::Director::getInstance()->getRunningScene());
+    if (!room) {
         fail("the betting room went away during its round");
         return false;
     }
     // Each status the room moves through restarts the step's time limit.
-    if (room.status != m_roomStatus) {
-        m_roomStatus = room.status;
+    if (room->roomStatus() != m_roomStatus) {
+        m_roomStatus = room->roomStatus();
         m_stepStart = nowSeconds();
     }
-    if (room.status != room.betting) return false;
+    if (!room->takesBets()) return false;
     if (!m_roomBet) {
         m_roomBet = true;
-        m_betRound = room.round;
-        const long long coins = room.betFirst();
-        m_sink("road: bet " + std::to_string(coins) + " on the first area of round " + std::to_string(m_betRound));
+        m_betRound = room->roomRound();
+        if (!eng::ui::simulateClick(room->firstAreaButton())) {
+            fail("the first area of " + room->roomName() + " takes no tap");
+            return false;
+        }
+        m_sink("road: tapped the first area of round " + std::to_string(m_betRound));
         return false;
     }
-    if (room.round == m_betRound) return false;
+    if (room->roomRound() == m_betRound) return false;
     // The next round's betting: leave through the exit box.
-    auto* back = NodeHelper::find<eng::ui::Widget>(room.layout, "Button_back");
-    if (!back || !eng::ui::simulateClick(back)) {
-        fail("the betting room has no way out");
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!eng::ui::simulateClick(room->wayOut())) {
+        fail(room->roomName() + " has no way out");
         return false;
     }
-    auto* box = dynamic_cast<MsgBoxUI*>(eng::Director::getInstance()->getRunningScene()->getChildByTag(MsgBoxUI::kExitTag));
+    auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {
         fail("the exit box did not open");
         return false;

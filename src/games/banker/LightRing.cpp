@@ -63,20 +63,6 @@ int LightRing::stopDistance(int target, int dir, bool firstStop) const {
     return d;
 }
 
-float LightRing::nextInterval(float interval) const {
-    return std::max(interval - m_settings.speedUp, m_settings.fastest);
-}
-
-std::vector<float> LightRing::stopDelays(int steps, float start) const {
-    std::vector<float> delays;
-    float d = start;
-    for (int i = 0; i < steps; ++i) {
-        delays.push_back(d);
-        if (steps - i <= m_settings.rampSteps) d = std::min(d + m_settings.slowStep, m_settings.slowest);
-    }
-    return delays;
-}
-
 FruitResult fruitResultOfIndex(int index) {
     FruitResult r;
     if (index < 0 || index > 21) return r;

@@ -2,8 +2,8 @@
 // code, the light's position, the trail it draws, and the stop search that picks which item the
 // light stops on for a target code. The room turns the steps into timed actions.
 //
-// The rooms differ in where the search starts, when a first stop adds a lap, how fast the light
-// runs and how it slows at the end of a stop; those are the ring's settings.
+// The rooms differ in where the search starts and when a first stop adds a lap; those are the
+// ring's settings (the timing of the light is its runner's, LightRunner.h).
 #pragma once
 
 #include <cstdint>
@@ -17,19 +17,10 @@ struct RingSettings {
     int searchStart = 5;
     // A first stop closer than this (and a stop on the light's own item) runs one lap more.
     int lapBelow = 5;
-    // The running light: the first interval, the decrease after each step and the shortest one.
-    float firstInterval = 0.35f;
-    float speedUp = 0.18f;
-    float fastest = 0.03f;
-    // The stop's slowing: once rampSteps or fewer steps are left, each interval grows by slowStep
-    // up to slowest.
-    float slowStep = 0.18f;
-    float slowest = 0.35f;
-    int rampSteps = 4;
 
-    static RingSettings fruit() { return {}; }
-    static RingSettings shark() { return {6, 6, 0.35f, 0.06f, 0.03f, 0.15f, 0.45f, 5}; }
-    static RingSettings car() { return {5, 1, 0.35f, 0.06f, 0.03f, 0.21f, 0.65f, 4}; }
+    static RingSettings fruit() { return {5, 5}; }
+    static RingSettings shark() { return {6, 6}; }
+    static RingSettings car() { return {5, 1}; }
 };
 
 class LightRing {
@@ -65,11 +56,6 @@ public:
     // lapBelow gets n added; a stop on the light's own item runs n. A target of -1 (no item carries
     // the code) stops the light where it is: 0 steps.
     int stopDistance(int target, int dir, bool firstStop) const;
-
-    // The running light's next interval after one of interval.
-    float nextInterval(float interval) const;
-    // The delays before each of a stop's steps, the first one being start.
-    std::vector<float> stopDelays(int steps, float start) const;
 
     int wrap(int position) const;
 

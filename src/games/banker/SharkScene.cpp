@@ -67,7 +67,7 @@ std::string fmtInt(const char* key, int v) {
 
 time_t now() { return eng::Clock::wallSeconds(); }
 
-banker::RoomRequests& requests() { return banker::sharkRequests(); }
+banker::RoomRequests& requests() { return banker::roomRequests("shark"); }
 
 ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
     return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
@@ -198,7 +198,15 @@ std::string SharkScene::bankerCoinText(long long coins) {
     return std::to_string(coins);
 }
 
-SharkScene::SharkScene() : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}) {}
+SharkScene::SharkScene()
+    : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}),
+      m_banner(m_chat,
+               [](const ChatLine& line, float& width) -> eng::Node* {
+                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+                   if (label) width = label->getRealitySize().width;
+                   return label;
+               }),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
 
 SharkScene* SharkScene::create() {
     auto* scene = new (std::nothrow) SharkScene();
@@ -229,7 +237,8 @@ bool SharkScene::init() {
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
     addChild(m_root);
     setTag(kSceneTag);
-    m_router = banker::ChatRouter(banker::ChatRouter::standardRoutes(), false);
+    m_banner.setPanel(find(m_root, "Panel_msgbanner"));
+    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
     m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
                                                    [this] { return sendBets(); });
     initBetLimitCfg();
@@ -287,6 +296,13 @@ eng::ui::Button* SharkScene::betButton(int areaId) const {
         if (b->getTag() == areaId) return b;
     return nullptr;
 }
+
+eng::ui::Widget* SharkScene::firstAreaButton() const {
+    eng::ui::Button* first = betButton(kFirstArea);
+    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
+}
+
+eng::ui::Widget* SharkScene::wayOut() const { return find<eng::ui::Widget>(m_root, "Button_back"); }
 
 // ---- tables and chip -----------------------------------------------------------------------------
 
@@ -976,13 +992,13 @@ void SharkScene::setStatus(int s) {
 void SharkScene::settle() {
     m_nextRoundTime = now() + 7;
     if (m_win != 0) {
-        scrollNum(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), true, nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), nullptr);
         setWinCoin(0, true, [this] {
             m_nextRoundTime = now() + 3;
             setCoin(banker::playerFacts().getCoin());
         });
     }
-    banker::TopWinner winner = m_topWinner.take();
+    room::TopWinner winner = m_topWinner.take();
     MsgBoxUI::BigWinnerInfo info;
     info.vipLevel = static_cast<uint16_t>(winner.vip);
     info.name = winner.name;
@@ -1364,9 +1380,8 @@ void SharkScene::hightItem(int position, bool trailAhead, int length) {
 }
 
 void SharkScene::startRooling() {
-    m_stepDelay = m_ring.settings().firstInterval;
-    m_stepCount = 0;
-    scheduleStep();
+    m_runner.startRun([this] { return m_status == kResultKnown; },
+                      [this](int head, int steps) { hightItem(head, true, steps); }, [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
     auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
                                             m_loopSound = static_cast<int>(
@@ -1374,26 +1389,6 @@ void SharkScene::startRooling() {
                                         })});
     loop->setTag(kTagLoopStart);
     runAction(loop);
-}
-
-void SharkScene::scheduleStep() {
-    stopActionByTag(kTagLight);
-    auto* seq =
-        eng::Sequence::create({eng::DelayTime::create(m_stepDelay), eng::CallFunc::create([this] { runStep(); })});
-    seq->setTag(kTagLight);
-    runAction(seq);
-}
-
-void SharkScene::runStep() {
-    int pos = m_ring.stepBack();
-    ++m_stepCount;
-    hightItem(pos, true, m_stepCount);
-    if (m_status == kResultKnown && m_stepCount > 2 * m_ring.size()) {
-        toStopRooling();
-        return;
-    }
-    m_stepDelay = m_ring.nextInterval(m_stepDelay);
-    scheduleStep();
 }
 
 void SharkScene::setRetByServerIdx(int kind, int extraKind) {
@@ -1432,30 +1427,23 @@ void SharkScene::stopRoutine() {
         banker::roomTrace("room SharkScene: no free item carries kind " + std::to_string(t) + ", light stays");
     const int steps = m_ring.stopDistance(chosen, -1, true);
     m_lastStopSteps = steps;
-    m_lastStopDelays = m_ring.stopDelays(steps, m_stepDelay);
-    std::vector<eng::FiniteTimeAction*> seq;
-    for (int j = 0; j < steps; ++j) {
-        seq.push_back(eng::DelayTime::create(m_lastStopDelays[static_cast<size_t>(j)]));
-        const int remaining = steps - j;
-        seq.push_back(eng::CallFunc::create([this, remaining] {
-            int pos = m_ring.stepBack();
+    m_lastStopDelays = m_runner.stopDelays(steps);
+    m_runner.runStop(
+        steps, -1,
+        [this](int i, int distance, int pos) {
+            const int remaining = distance - i;
             hightItem(pos, true, remaining);
             if (remaining == 6 && m_loopSound >= 0) {
                 stopLoopSound();
                 eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
             }
-        }));
-    }
-    seq.push_back(eng::CallFunc::create([this] { endOfStop(); }));
-    seq.push_back(eng::CallFunc::create([this] {
-        ++m_stopsDone;
-        m_fixedStops.push_back(m_ring.position());
-        stopRoutine();
-    }));
-    stopActionByTag(kTagLight);
-    auto* action = eng::Sequence::create(seq);
-    action->setTag(kTagLight);
-    runAction(action);
+        },
+        [this] { endOfStop(); }, 0.f,
+        [this] {
+            ++m_stopsDone;
+            m_fixedStops.push_back(m_ring.position());
+            stopRoutine();
+        });
 }
 
 void SharkScene::endOfStop() {
@@ -1645,32 +1633,7 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
                                        : std::to_string(value));
         return;
     }
-    scrollNum(winLabel && winLabel->isVisible() ? winLabel : lose, value, true, std::move(done));
-}
-
-void SharkScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done) {
-    if (!label) return;
-    if (!animate) {
-        label->setString(StringHelper::Lltoa(value));
-        return;
-    }
-    long long current = std::atoll(label->getString().c_str());
-    int seconds = banker::countUpSeconds(current, value);
-    if (seconds == 0) return;
-    if (m_countUpSound < 0)
-        m_countUpSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/com_addcoin.ogg", true));
-    auto* seq = eng::Sequence::create(
-        {ScrollNumberTo::create(static_cast<float>(seconds), value), eng::CallFunc::create([this, label, value, done] {
-             label->setString(StringHelper::Lltoa(value));
-             if (m_countUpSound >= 0) {
-                 eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
-                 m_countUpSound = -1;
-                 eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
-             }
-             if (done) done();
-         })});
-    seq->setTag(kTagCountUp);
-    label->runAction(seq);
+    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
@@ -1715,13 +1678,13 @@ void SharkScene::sendChat() {
 }
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
-    banker::ChatRoute route = m_router.route(kind, false);
+    room::ChatRoute route = m_router.route(kind, false);
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case banker::ChatDest::Ignore: return;
-        case banker::ChatDest::Banner: showMsgBanner(line); return;
-        case banker::ChatDest::Chat:
+        case room::ChatDest::Ignore: return;
+        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
                 if (m_resetChatInput) m_resetChatInput();
@@ -1729,7 +1692,7 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
                 stopActionByTag(kTagSending);
             }
             return;
-        case banker::ChatDest::Delayed:
+        case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));
             if (m_status == kPrizeChoice || m_status == kBetting) dealDelayMsg();
             return;
@@ -1738,65 +1701,13 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
 
 void SharkScene::dealChatMsg() {
     auto line = m_chat.frame();
-    if (!line) return;
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    if (!list) return;
-    for (int n = banker::chatItemsToDrop(static_cast<int>(list->getItems().size()), kChatCap); n > 0; --n)
-        list->removeItem(0);
-    eng::ui::Layout* inner = list->getInnerContainer();
-    bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
-    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
-    if (!item) return;
-    list->pushBackCustomItem(item);
-    list->refreshView();
-    if (follow) {
-        inner->stopActionByTag(kTagChatScroll);
-        float y = inner->getPositionY();
-        float seconds = std::max(std::fabs(y) * 0.0001f, 0.02f);
-        auto* seq = eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
-                                           eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2(0, 0)); })});
-        seq->setTag(kTagChatScroll);
-        inner->runAction(seq);
-    }
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
 }
 
-int SharkScene::chatListSize() const {
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    return list ? static_cast<int>(list->getItems().size()) : 0;
-}
+int SharkScene::chatListSize() const { return m_chatList.size(); }
 
-void SharkScene::showMsgBanner(const ChatLine& line) {
-    if (!m_chat.offerBanner(line)) return;
-    runBanner(line);
-}
-
-void SharkScene::runBanner(const ChatLine& line) {
-    eng::Node* panel = find(m_root, "Panel_msgbanner");
-    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
-    if (!label) {
-        applyBannerEnd();
-        return;
-    }
-    float w = label->getRealitySize().width;
-    eng::Size size = panel->getContentSize();
-    label->setAnchorPoint(eng::Vec2(0, 0.5f));
-    label->setPosition(eng::Vec2(size.width, size.height / 2));
-    float seconds = std::max(w, size.width) / 80.f;
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { applyBannerEnd(); }),
-                                            eng::RemoveSelf::create()}));
-    panel->addChild(label);
-    panel->setVisible(true);
-}
-
-void SharkScene::applyBannerEnd() {
-    auto next = m_chat.bannerEnded();
-    if (!next) {
-        show(find(m_root, "Panel_msgbanner"), false);
-        return;
-    }
-    runBanner(*next);
-}
+void SharkScene::showMsgBanner(const ChatLine& line) { m_banner.show(line); }
 
 void SharkScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
@@ -1805,7 +1716,7 @@ void SharkScene::dealDelayMsg() {
 // ---- tutorial -----------------------------------------------------------------------------------
 
 void SharkScene::initNewGuide() {
-    if (banker::tutorialDone(kGuideBit) || m_betButtons.empty()) return;
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
     NewGuide* guide = NewGuide::create();
     if (!guide) return;
     std::vector<eng::ui::Button*> passThrough;
@@ -1840,13 +1751,14 @@ void SharkScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
     DataManager::getInstance()->setNeedDealBackDown(false);
-    m_loopSound = m_countUpSound = -1;
+    m_loopSound = -1;
+    m_countUp.forgetSound();
 }
 
 // ---- registration -------------------------------------------------------------------------------
 
 void registerSharkScene() {
-    auto& req = banker::sharkRequests();
+    auto& req = banker::roomRequests("shark");
     if (!req.bet) {
         req.bet = &MsgHelper::SendBetOnShark;
         req.keepAlive = &MsgHelper::SendHeartShark;
@@ -1856,10 +1768,7 @@ void registerSharkScene() {
         req.warp = [](uint16_t map, uint16_t value, const char* t) {
             MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
         };
-        req.chat = [](const std::string& line) {
-            MsgHelper::SendRoomChatMsg(line);
-            return false;
-        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
         req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
                               uint32_t lastRound) {
             MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,

@@ -18,11 +18,15 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
+#include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
-#include "games/banker/RoomChat.h"
+#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/room/ChatPanels.h"
+#include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
@@ -33,7 +37,7 @@ class TextAtlas;
 }  // namespace eng::ui
 class EmojiUI;
 
-class SharkScene : public eng::Scene {
+class SharkScene : public eng::Scene, public banker::BettingRoom {
 public:
     enum Status {
         kWaiting = 0,
@@ -82,6 +86,14 @@ public:
     bool init() override;
     ~SharkScene() override;
     std::string getDescription() const override { return "SharkScene"; }
+
+    // The road's view of the room.
+    std::string roomName() const override { return "SharkScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
     void onEnter() override;
@@ -178,7 +190,7 @@ public:
     long long win() const { return m_win; }
     long long jackpotWon() const { return m_jackpotWon; }
     const banker::LightRing& ring() const { return m_ring; }
-    int runSteps() const { return m_stepCount; }
+    int runSteps() const { return m_runner.steps(); }
     int lastStopSteps() const { return m_lastStopSteps; }
     const std::vector<float>& lastStopDelays() const { return m_lastStopDelays; }
     void updatePoolInfo();
@@ -194,7 +206,7 @@ public:
     size_t chatQueued() const { return m_chat.chatQueued(); }
     size_t bannersQueued() const { return m_chat.bannersQueued(); }
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
-    const banker::TopWinner& topWinner() const { return m_topWinner.kept(); }
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* getNode(int id);
     eng::ui::Widget* getLayoutRoot() const { return m_root; }
@@ -231,8 +243,6 @@ private:
 
     void hightItem(int position, bool trailAhead, int length);
     void lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers);
-    void scheduleStep();
-    void runStep();
     void stopRoutine();
     void endOfStop();
     void splashItem(int position, float seconds, int times);
@@ -243,7 +253,6 @@ private:
     void lightNormal(int);
     void stopLightAction();
     void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done);
     void playTimeline(const char* name, std::function<void()> onEnd);
     void stopLoopSound();
     void settle();
@@ -252,8 +261,6 @@ private:
     void initEmoji();
     void initEditView();
     void sendChat();
-    void applyBannerEnd();
-    void runBanner(const ChatLine& line);
     void setCurrentBanker(const CSProto::SharkBanker& banker);
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
@@ -302,20 +309,21 @@ private:
     std::unique_ptr<banker::BetSender> m_sender;
     banker::BankerQueue m_banker;
     banker::BankerChange m_bankerChange;
-    banker::ChatRouter m_router;
-    banker::ChatQueues<ChatLine> m_chat;
-    banker::TopWinnerKeeper m_topWinner;
+    room::ChatRouter m_router{room::ChatRouter::standardRoutes(), false};
+    room::ChatQueues<ChatLine> m_chat;
+    room::ScrollBanner<ChatLine> m_banner;
+    room::ChatListFeeder m_chatList;
+    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::shark()};
+    banker::LightRunner m_runner;
+    banker::CountUp m_countUp{kTagCountUp};
     banker::RecordStrip m_record;
     std::vector<eng::Node*> m_itemPanels;
     std::vector<int> m_fixedStops;
     int m_stopsDone = 0;
-    int m_stepCount = 0;
-    float m_stepDelay = 0.35f;
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
-    int m_countUpSound = -1;
 
     eng::ui::Widget* m_root = nullptr;
     std::map<int, eng::Node*> m_nodes;

@@ -154,7 +154,16 @@ std::string readTable(const char* path) {
 
 }  // namespace
 
-SlotScene::SlotScene() : m_book(banker::BetBookConfig{}) {}
+SlotScene::SlotScene()
+    : m_book(banker::BetBookConfig{}),
+      m_banner(m_chat,
+               [](const ChatLine& line, float& width) -> eng::Node* {
+                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+                   if (label) width = label->getRealitySize().width;
+                   return label;
+               }),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(),
+               banker::LightStopTiming::fruit()) {}
 
 SlotScene* SlotScene::create() {
     auto* scene = new (std::nothrow) SlotScene();
@@ -202,6 +211,8 @@ bool SlotScene::init() {
     show(getNode(57), false);
     initMsg();
     initData();
+    m_banner.setPanel(find<eng::Node>(m_root, "Panel_msgbanner"));
+    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
     scheduleUpdate();
     setStatus(kWaiting);
     setBeBankerRank(0);
@@ -217,6 +228,8 @@ eng::Node* SlotScene::getNode(int id) {
     m_nodes[id] = node;
     return node;
 }
+
+eng::ui::Widget* SlotScene::firstAreaButton() const { return betButton(0); }
 
 eng::ui::Button* SlotScene::betButton(int area) const {
     for (auto* b : m_betButtons)
@@ -447,7 +460,8 @@ void SlotScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
     for (int id : {49, 50, 51})
         if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
-    onRelease(find<eng::Node>(m_root, "Button_back"), [this] { popExitMsgBox(); });
+    m_backButton = find<eng::ui::Widget>(m_root, "Button_back");
+    onRelease(m_backButton, [this] { popExitMsgBox(); });
     onRelease(find<eng::Node>(m_root, "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(49), [this] { setBetCoinByLastData(); });
     onRelease(getNode(52), [] {
@@ -850,7 +864,7 @@ void SlotScene::setStatus(int s) {
 
 void SlotScene::settle() {
     m_settleDeadline = now() + 7;
-    banker::TopWinner winner = m_topWinner.take();
+    room::TopWinner winner = m_topWinner.take();
     MsgBoxUI::BigWinnerInfo info;
     info.vipLevel = static_cast<uint16_t>(winner.vip);
     info.name = winner.name;
@@ -862,7 +876,7 @@ void SlotScene::settle() {
         banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
     }
     if (m_roundResult != 0) {
-        scrollNum(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), true, nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), nullptr);
         setWinCoin(0, true, [this] {
             m_settleDeadline = now() + 3;
             setCoin(banker::playerFacts().getCoin());
@@ -1132,13 +1146,13 @@ void SlotScene::sendChat() {
 }
 
 void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    banker::ChatRoute route = m_router.route(kind, skip);
+    room::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case banker::ChatDest::Ignore: return;
-        case banker::ChatDest::Banner: showMsgBanner(line); return;
-        case banker::ChatDest::Chat:
+        case room::ChatDest::Ignore: return;
+        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
                 if (m_resetChatInput) m_resetChatInput();
@@ -1146,7 +1160,7 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
                 stopActionByTag(kTagSending);
             }
             return;
-        case banker::ChatDest::Delayed:
+        case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));
             if (m_status == kBetting) dealDelayMsg();
             return;
@@ -1155,64 +1169,13 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
 
 void SlotScene::dealChatMsg() {
     auto line = m_chat.frame();
-    if (!line) return;
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    if (!list) return;
-    for (int n = banker::chatItemsToDrop(static_cast<int>(list->getItems().size()), kChatCap); n > 0; --n)
-        list->removeItem(0);
-    eng::ui::Layout* inner = list->getInnerContainer();
-    bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
-    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
-    if (!item) return;
-    list->pushBackCustomItem(item);
-    list->refreshView();
-    if (follow) {
-        inner->stopActionByTag(kTagChatScroll);
-        float y = inner->getPositionY();
-        float seconds = std::max(std::fabs(y) * 0.0001f, 0.02f);
-        auto* seq = eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
-                                           eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2(0, 0)); })});
-        seq->setTag(kTagChatScroll);
-        inner->runAction(seq);
-    }
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
 }
 
-int SlotScene::chatListSize() const {
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    return list ? static_cast<int>(list->getItems().size()) : 0;
-}
+int SlotScene::chatListSize() const { return m_chatList.size(); }
 
-void SlotScene::showMsgBanner(const ChatLine& line) {
-    if (!m_chat.offerBanner(line)) return;
-    runBanner(line);
-}
-
-void SlotScene::runBanner(const ChatLine& line) {
-    eng::Node* panel = find<eng::Node>(m_root, "Panel_msgbanner");
-    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
-    if (!label) {
-        applyBannerEnd();
-        return;
-    }
-    float w = label->getRealitySize().width;
-    eng::Size size = panel->getContentSize();
-    label->setAnchorPoint(eng::Vec2(0, 0.5f));
-    label->setPosition(eng::Vec2(size.width, size.height / 2));
-    float seconds = std::max(w, size.width) / 80.f;
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { applyBannerEnd(); }), eng::RemoveSelf::create()}));
-    panel->addChild(label);
-    panel->setVisible(true);
-}
-
-void SlotScene::applyBannerEnd() {
-    auto next = m_chat.bannerEnded();
-    if (!next) {
-        show(find<eng::Node>(m_root, "Panel_msgbanner"), false);
-        return;
-    }
-    runBanner(*next);
-}
+void SlotScene::showMsgBanner(const ChatLine& line) { m_banner.show(line); }
 
 void SlotScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
@@ -1221,7 +1184,7 @@ void SlotScene::dealDelayMsg() {
 // ---- tutorial -----------------------------------------------------------------------------------
 
 void SlotScene::initNewGuide() {
-    if (banker::tutorialDone(kGuideBit) || m_betButtons.empty()) return;
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
     NewGuide* guide = NewGuide::create();
     if (!guide) return;
     std::vector<eng::ui::Button*> passThrough;
@@ -1245,14 +1208,7 @@ void SlotScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Audio::getInstance().playBackgroundMusic("music/sgj_bg1.mp3", true);
     DataManager::getInstance()->setNeedDealBackDown(true);
-    if (!getChildByName("Image_coinfg"))
-        if (auto* coin = find<eng::ui::ImageView>(m_root, "Image_coin")) {
-            auto* copy = eng::ui::ImageView::create();
-            copy->setName("Image_coinfg");
-            copy->setPosition(coin->convertToWorldSpaceAR(eng::Vec2(0, 0)));
-            copy->setVisible(false);
-            addChild(copy, 110);
-        }
+    banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
@@ -1260,7 +1216,8 @@ void SlotScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
     DataManager::getInstance()->setNeedDealBackDown(false);
-    m_loopSound = m_countUpSound = -1;
+    m_loopSound = -1;
+    m_countUp.forgetSound();
     eng::Scene::onExit();
 }
 
@@ -1304,9 +1261,8 @@ void SlotScene::hightItem(int position, bool trailForward, int length) {
 }
 
 void SlotScene::startRooling() {
-    m_stepDelay = m_ring.settings().firstInterval;
-    m_stepCount = 0;
-    scheduleStep();
+    m_runner.startRun([this] { return m_status == kResultKnown; },
+                      [this](int head, int steps) { hightItem(head, true, steps); }, [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
     auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
                                             m_loopSound = static_cast<int>(
@@ -1314,24 +1270,6 @@ void SlotScene::startRooling() {
                                         })});
     loop->setTag(kTagLoopStart);
     runAction(loop);
-}
-
-void SlotScene::scheduleStep() {
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(m_stepDelay), eng::CallFunc::create([this] { runStep(); })});
-    seq->setTag(kTagLight);
-    runAction(seq);
-}
-
-void SlotScene::runStep() {
-    int pos = m_ring.stepBack();
-    ++m_stepCount;
-    hightItem(pos, true, m_stepCount);
-    if (m_status == kResultKnown && m_stepCount > 2 * m_ring.size()) {
-        toStopRooling();
-        return;
-    }
-    m_stepDelay = m_ring.nextInterval(m_stepDelay);
-    scheduleStep();
 }
 
 void SlotScene::setRetByServerIdx(int resultByte) {
@@ -1355,7 +1293,7 @@ void SlotScene::stopRoutine() {
     int k = m_stopsDone;
     const auto& list = m_targets.targets;
     if (k >= static_cast<int>(list.size()) || (k == 1 && m_status != kResultShown)) {
-        stopActionByTag(kTagLight);
+        m_runner.stop();
         if (m_status == kResultMissing) {
             setStatus(kWaiting);
         } else if (k <= 1) {
@@ -1370,56 +1308,43 @@ void SlotScene::stopRoutine() {
     int target = m_ring.findTarget(t, dir, m_usedStops);
     if (target < 0) banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
-    std::vector<eng::FiniteTimeAction*> steps;
-    const std::vector<float> delays = m_ring.stopDelays(distance, m_ring.settings().fastest);
-    for (int i = 0; i < distance; ++i) {
-        steps.push_back(eng::DelayTime::create(delays[static_cast<size_t>(i)]));
-        steps.push_back(eng::CallFunc::create([this, i, distance, dir, k] {
-            int pos = m_ring.stepBy(dir);
-            hightItem(pos, k % 2 == 0, std::min(i, distance - i));
-            if (k > 0) {
-                std::vector<std::pair<int, int>> earlier;
-                for (size_t s = 0; s < m_usedStops.size(); ++s)
-                    if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
-                lightPositions(earlier, false);
-            }
-        }));
-    }
-    if (!list.empty()) {
-        steps.push_back(eng::CallFunc::create([this, k, size = list.size()] {
-            setWinCoin(m_roundResult, false, nullptr);
-            int pos = m_ring.position();
-            if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
-                eng::Node* panel = m_itemPanels[pos];
-                for (const char* name : {"Image_hl", "Image_hlbg"})
-                    if (eng::Node* img = panel->getChildByName(name)) {
-                        auto* blink = eng::Repeat::create(
-                            eng::Sequence::create({eng::DelayTime::create(0.15f), eng::Hide::create(),
-                                                   eng::DelayTime::create(0.15f), eng::Show::create()}),
-                            3);
-                        blink->setTag(kTagBlink);
-                        img->runAction(blink);
-                    }
-            }
-            if (size >= 2) {
-                stopLoopSound();
-                if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
-                if (k > 0 && k < static_cast<int>(size) - 1)
-                    m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
-            }
-        }));
-        steps.push_back(eng::DelayTime::create(1.05f));
-    }
-    steps.push_back(eng::CallFunc::create([this, t] {
+    auto onStep = [this, dir, k](int i, int distance, int pos) {
+        hightItem(pos, k % 2 == 0, std::min(i, distance - i));
+        if (k > 0) {
+            std::vector<std::pair<int, int>> earlier;
+            for (size_t s = 0; s < m_usedStops.size(); ++s)
+                if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
+            lightPositions(earlier, false);
+        }
+    };
+    auto arrived = [this, k, size = list.size()] {
+        setWinCoin(m_roundResult, false, nullptr);
+        int pos = m_ring.position();
+        if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
+            eng::Node* panel = m_itemPanels[pos];
+            for (const char* name : {"Image_hl", "Image_hlbg"})
+                if (eng::Node* img = panel->getChildByName(name)) {
+                    auto* blink = eng::Repeat::create(
+                        eng::Sequence::create({eng::DelayTime::create(0.15f), eng::Hide::create(),
+                                               eng::DelayTime::create(0.15f), eng::Show::create()}),
+                        3);
+                    blink->setTag(kTagBlink);
+                    img->runAction(blink);
+                }
+        }
+        if (size >= 2) {
+            stopLoopSound();
+            if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
+            if (k > 0 && k < static_cast<int>(size) - 1)
+                m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+        }
+    };
+    m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
         ++m_stopsDone;
         m_usedStops.push_back(m_ring.position());
         m_stopWasCode.push_back(t != 100 && t != 101);
         stopRoutine();
-    }));
-    stopActionByTag(kTagLight);
-    auto* seq = eng::Sequence::create(steps);
-    seq->setTag(kTagLight);
-    runAction(seq);
+    });
     if (k == 0) {
         runAction(eng::Sequence::create({eng::DelayTime::create(0.15f), eng::CallFunc::create([this] {
                                              if (m_loopSound < 0) return;
@@ -1595,32 +1520,7 @@ void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> 
         if (shown) shown->setString(StringHelper::Lltoa(value < 0 ? -value : value));
         return;
     }
-    scrollNum(win && win->isVisible() ? win : lose, value, true, std::move(done));
-}
-
-void SlotScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done) {
-    if (!label) return;
-    if (!animate) {
-        label->setString(StringHelper::Lltoa(value));
-        return;
-    }
-    long long current = std::atoll(label->getString().c_str());
-    int seconds = banker::countUpSeconds(current, value);
-    if (seconds == 0) return;
-    if (m_countUpSound < 0)
-        m_countUpSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/com_addcoin.ogg", true));
-    auto* seq = eng::Sequence::create(
-        {ScrollNumberTo::create(seconds, value), eng::CallFunc::create([this, label, value, done] {
-             label->setString(StringHelper::Lltoa(value));
-             if (m_countUpSound >= 0) {
-                 eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
-                 m_countUpSound = -1;
-                 eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
-             }
-             if (done) done();
-         })});
-    seq->setTag(kTagCountUp);
-    label->runAction(seq);
+    m_countUp.run(win && win->isVisible() ? win : lose, value, std::move(done));
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1643,10 +1543,7 @@ void registerSlotScene() {
         req.warp = [](uint16_t map, uint16_t value, const char* t) {
             MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
         };
-        req.chat = [](const std::string& line) {
-            MsgHelper::SendRoomChatMsg(line);
-            return false;
-        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
         req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
                               uint32_t lastRound) {
             MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,

@@ -14,6 +14,7 @@
 #include "games/banker/BankerScenes.h"
 #include "support/LinkCapture.h"
 #include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -89,10 +90,12 @@ class RoomTutorialTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        // The overlay's layout, as shipped.
-        std::ifstream layout(std::string(HC_RES_DIR) + "/" + NewGuide::kLayoutFile, std::ios::binary);
-        writeFile(std::string("res/") + NewGuide::kLayoutFile,
-                  std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
+        // The overlay's layout and the real rooms' layouts, as shipped.
+        for (const char* file : {NewGuide::kLayoutFile, SharkScene::kLayoutFile}) {
+            std::ifstream layout(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
+            writeFile(std::string("res/") + file,
+                      std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
+        }
         DataManager::getInstance()->setAccUniqKey("acct7");
     }
     void TearDown() override {
@@ -124,7 +127,10 @@ TEST_F(RoomTutorialTest, EachRoomOpensItsStepWithItsBetButtonsAndItsWayOut) {
         NewGuide* guide = enter(room);
         ASSERT_NE(guide, nullptr) << step;
         EXPECT_EQ(guide->getStep(), step);
+        // The stand-ins carry their buttons in "Panel_bet", the real rooms in their layout's
+        // "Panel_betbuttons".
         eng::Node* panel = room->getChildByName("Panel_bet");
+        if (!panel) panel = NodeHelper::GetChildByNameRecursion(room, "Panel_betbuttons");
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(guide->getCanClickBtn().size(), panel->getChildrenCount());
         ASSERT_FALSE(guide->getCanClickBtnOt().empty());

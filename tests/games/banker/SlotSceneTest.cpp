@@ -21,16 +21,21 @@
 #include "engine/IMEDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "core/DebugHelper.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
 #include "RoomFixture.h"
+#include "platform/JavaHost.h"
 #include "support/EngineFixture.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 #include "ui/EmojiUI.h"
 #include "ui/NewGuide.h"
 #include "ui/RichText.h"
@@ -159,6 +164,62 @@ TEST_F(SlotSceneTest, AResultDuringBettingIsKeptAndTheRoundRunsToTheNextBetting)
     EXPECT_EQ(room->runSteps(), 2 * room->ring().size() + 1);
     // A loser goes from settlement straight to betting.
     EXPECT_EQ(statuses(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
+
+// A finger down on the first area, lifted after 1.2 s (a hold) or 0.3 s (a tap), while the round's
+// end arrives before the first repeat, before the release or after it: nothing is placed after the
+// close, and no send carries more than was placed before it.
+TEST_F(SlotSceneTest, AHoldOrATouchThatCrossesTheCloseBetsNothingAfterIt) {
+    struct Case {
+        const char* what;
+        double release, close;
+        bool placedBeforeClose;
+    } cases[] = {
+        {"hold, close before the first repeat", 1.2, 0.2, false},
+        {"hold, close before the release", 1.2, 0.8, true},
+        {"hold, close after the release", 1.2, 1.5, true},
+        {"tap, close before the first repeat", 0.3, 0.1, false},
+        {"tap, close before the release", 0.3, 0.25, false},
+        {"tap, close after the release", 0.3, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        bets.clear();
+        SlotScene* room = enter(enterMsg(800, 1, 40));
+        ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+        eng::ui::Button* button = room->betButton(0);
+        ASSERT_NE(button, nullptr);
+        eng::Touch touch(-1, button->convertToWorldSpace(eng::Vec2(button->getContentSize().width / 2,
+                                                                   button->getContentSize().height / 2)));
+        eng::EventTouch began(eng::EventTouch::EventCode::BEGAN), ended(eng::EventTouch::EventCode::ENDED);
+        ASSERT_TRUE(button->onTouchBegan(&touch, &began));
+        long long atClose = -1;
+        auto closeNow = [&] {
+            atClose = room->book().bet(0);
+            room->onRoundEnd(roundEnd(800, 24));
+            ASSERT_NE(room->getStatus(), SlotScene::kBetting);
+        };
+        if (c.close < c.release) {
+            runSeconds(c.close);
+            closeNow();
+            runSeconds(c.release - c.close);
+            button->onTouchEnded(&touch, &ended);
+        } else {
+            runSeconds(c.release);
+            button->onTouchEnded(&touch, &ended);
+            runSeconds(c.close - c.release);
+            closeNow();
+        }
+        runSeconds(3);
+        EXPECT_EQ(room->book().bet(0), atClose);
+        EXPECT_EQ(atClose > 0, c.placedBeforeClose);
+        for (const auto& sent : bets)
+            for (long long amount : sent.amounts) EXPECT_LE(amount, atClose);
+        if (atClose == 0) {
+            EXPECT_TRUE(bets.empty());
+        }
+    }
 }
 
 TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
@@ -466,3 +527,52 @@ TEST_F(SlotSceneTest, TheChatBarTypesEmojiAsOneUnitFollowsTheKeyboardAndSendsNot
 }
 
 }  // namespace
+
+// The room as the road runner sees it: a tap on the first area places one unit while betting, and
+// the way out opens the exit box.
+TEST_F(SlotSceneTest, TheRoomViewTapsTheFirstAreaAndLeavesThroughTheExitBox) {
+    SlotScene* room = enter(enterMsg(2100, 1, 30));
+    banker::BettingRoom* view = room;
+    EXPECT_EQ(view->roomName(), "SlotScene");
+    EXPECT_TRUE(view->takesBets());
+    EXPECT_EQ(view->roomRound(), 2100u);
+    ASSERT_TRUE(eng::ui::simulateClick(view->firstAreaButton()));
+    EXPECT_EQ(room->book().bet(0), room->getBetCoinNum());
+    ASSERT_TRUE(eng::ui::simulateClick(view->wayOut()));
+    EXPECT_NE(dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag)), nullptr);
+}
+
+// The room's chat port is the room chat sender: a moderator command it takes clears the bar at once
+// and shows no sending indicator; a plain line goes out as chat and waits for its echo.
+TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
+    banker::fruitRequests() = {};
+    registerSlotScene();
+    ServiceRegistry::get().games.enterSlot = nullptr;
+#if defined(HC_DEV_SWITCHES)
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", roots.dir() + "/sd");
+    roots.write("sd/game_debug.ini", "[switch]\nisGM=true\n");
+    DebugHelper::getInstance()->reloadForTest();
+    const std::initializer_list<bool> cases{true, false};
+#else
+    const std::initializer_list<bool> cases{false};  // moderator mode needs the developer switches
+#endif
+    SlotScene* room = enter(enterMsg(2200, 1, 30));
+    auto* input = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(send, nullptr);
+    for (bool moderator : cases) {
+        SCOPED_TRACE(moderator);
+        if (moderator)
+            DebugHelper::getInstance()->enableGM();
+        else
+            DebugHelper::getInstance()->disabelGM();
+        room->getNode(57)->setVisible(false);
+        input->setString("/gm addcoin 5");
+        ASSERT_TRUE(eng::ui::simulateClick(send));
+        EXPECT_EQ(room->getNode(57)->isVisible(), !moderator);
+        EXPECT_EQ(input->getString().empty(), moderator);
+    }
+    DebugHelper::getInstance()->disabelGM();
+}
