@@ -6,7 +6,6 @@
 namespace {
 // Tutorial steps of the rooms.
 constexpr int kBigWheelStep = 2;
-constexpr int kCarStep = 5;
 }  // namespace
 
 BigWheelScene* BigWheelScene::create() {
@@ -51,13 +50,6 @@ void BigWheelScene::sendBets() {
     MsgHelper::SendBetOnLottery(ids, amounts, count, m_betUnit, m_roundIndex);
 }
 
-CarScene* CarScene::create() {
-    return eng::createRef<CarScene>();
-}
-bool CarScene::init() {
-    return initGame("CarScene", SceneTag::kCar, true, true) && addBetPanel(8, kCarStep);
-}
-
 HBullFightScene* HBullFightScene::create() {
     return eng::createRef<HBullFightScene>();
 }
@@ -72,9 +64,7 @@ void registerBankerStandIns() {
     };
     registerSlotScene();
     registerSharkScene();
-    games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
-        return enterGameScene<CarScene>(m);
-    };
+    registerCarScene();
     games.enterBullFight = [](const CSProto::CMD_BULL_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<HBullFightScene>(m);
     };

@@ -1,10 +1,11 @@
 // Stand-ins for the banker betting rooms that do not exist yet: each scene carries its tag, the
 // widgets the message box and the payment-success handling reach, and its enter-data message. The
 // light-ring and wheel rooms open their tutorial step on entering; the big wheel sends its pending
-// bets. The fruit machine and the shark room are the real rooms.
+// bets. The fruit machine, the shark and the car rooms are the real rooms.
 #pragma once
 
 #include "proto/CSProto.h"
+#include "games/banker/CarScene.h"
 #include "games/banker/SharkScene.h"
 #include "games/banker/SlotScene.h"
 #include "ui/GameSceneStandIn.h"
@@ -35,14 +36,6 @@ private:
     long long m_pending[kAreaCount] = {};
     uint8_t m_betUnit = 0;
     uint32_t m_roundIndex = 0;
-};
-
-class CarScene : public GameSceneStandIn<CSProto::CMD_CAR_ENTERDATASC> {
-public:
-    static CarScene* create();
-    bool init() override;
-    bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) { return fillEnterMsg(msg); }
-    std::string getDescription() const override { return "CarScene"; }
 };
 
 class HBullFightScene : public GameSceneStandIn<CSProto::CMD_BULL_ENTERDATASC> {

@@ -16,11 +16,17 @@ int LightRing::wrap(int position) const {
     return p < 0 ? p + n : p;
 }
 
-int LightRing::code(int position) const { return size() > 0 ? m_codes[wrap(position)] : -1; }
+int LightRing::code(int position) const {
+    return size() > 0 ? m_codes[wrap(position)] : -1;
+}
 
-int LightRing::stepBack() { return m_position = wrap(m_position - 1); }
+int LightRing::stepBack() {
+    return m_position = wrap(m_position - 1);
+}
 
-int LightRing::stepBy(int dir) { return m_position = wrap(m_position + dir); }
+int LightRing::stepBy(int dir) {
+    return m_position = wrap(m_position + dir);
+}
 
 std::vector<std::pair<int, int>> LightRing::trail(int head, bool trailForward, int length) const {
     std::vector<std::pair<int, int>> lit;
@@ -78,11 +84,26 @@ FruitResult fruitResultOfIndex(int index) {
     } else {
         r.bonus = true;
         switch (index) {
-            case 17: r.targets = {101, 22, 23, 24, 25, 26, 27, 28}; r.sound = "sgj_xmg"; break;
-            case 18: r.targets = {100, 32, 33, 34, 35, 36, 37, 38}; r.sound = "sgj_dmg"; break;
-            case 19: r.targets = {100, 38, 38, 38, 38}; r.sound = "sgj_dsx"; break;
-            case 20: r.targets = {101, 35, 36, 37}; r.sound = "sgj_xsy"; break;
-            case 21: r.targets = {100, 32, 33, 34}; r.sound = "sgj_dsy"; break;
+            case 17:
+                r.targets = {101, 22, 23, 24, 25, 26, 27, 28};
+                r.sound = "sgj_xmg";
+                break;
+            case 18:
+                r.targets = {100, 32, 33, 34, 35, 36, 37, 38};
+                r.sound = "sgj_dmg";
+                break;
+            case 19:
+                r.targets = {100, 38, 38, 38, 38};
+                r.sound = "sgj_dsx";
+                break;
+            case 20:
+                r.targets = {101, 35, 36, 37};
+                r.sound = "sgj_xsy";
+                break;
+            case 21:
+                r.targets = {100, 32, 33, 34};
+                r.sound = "sgj_dsy";
+                break;
         }
         r.effectKind = r.targets.front();
     }

@@ -79,7 +79,8 @@ std::vector<float> stopDelays(const LightStopTiming& timing, int steps, float fi
 }
 
 std::vector<float> LightRunner::stopDelays(int distance) const {
-    return banker::stopDelays(m_stop, distance, m_stop.fromRunDelay && m_steps > 0 ? m_delay : m_stop.firstDelay);
+    return banker::stopDelays(m_stop, distance,
+                              m_stop.fromRunDelay && m_steps > 0 ? m_delay : m_stop.firstDelay);
 }
 
 void LightRunner::stop() {

@@ -31,9 +31,13 @@ void RecordStrip::setRecord(const unsigned char* codes, int count) {
     m_record.assign(codes, codes + std::max(count, 0));
 }
 
-int RecordStrip::cells() const { return m_cells ? static_cast<int>(m_cells->getChildrenCount()) : 0; }
+int RecordStrip::cells() const {
+    return m_cells ? static_cast<int>(m_cells->getChildrenCount()) : 0;
+}
 
-int RecordStrip::icons() const { return m_grids ? static_cast<int>(m_grids->getChildrenCount()) : 0; }
+int RecordStrip::icons() const {
+    return m_grids ? static_cast<int>(m_grids->getChildrenCount()) : 0;
+}
 
 int RecordStrip::iconCode(int cell) const {
     if (!m_grids) return -1;
@@ -81,7 +85,8 @@ void RecordStrip::push(const eng::Vec2& from, float scale, int code) {
             icon->setTag(t + 1);
         } else {
             icon->setTag(-1);
-            icon->runAction(eng::Sequence::create({eng::ScaleTo::create(0.25f, 0.f), eng::RemoveSelf::create()}));
+            icon->runAction(
+                eng::Sequence::create({eng::ScaleTo::create(0.25f, 0.f), eng::RemoveSelf::create()}));
         }
     }
     eng::ui::Widget* tmpl = templateOf(code);
@@ -100,18 +105,18 @@ void RecordStrip::push(const eng::Vec2& from, float scale, int code) {
         const eng::Vec2 world = m_grids->convertToWorldSpace(target);
         // At the end of the flight the icon settles into the strip (as a fresh copy, so the flying
         // one can remove itself with its actions).
-        icon->runAction(eng::Sequence::create(
-            {eng::MoveTo::create(0.5f, m_host->convertToNodeSpace(world)), eng::ScaleTo::create(0.25f, ownScale),
-             eng::CallFunc::create([tmpl, grids, target, code] {
-                 eng::ui::Widget* settled = tmpl->clone();
-                 settled->setName(std::to_string(code));
-                 settled->setVisible(true);
-                 settled->setTag(0);
-                 settled->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-                 settled->setPosition(target);
-                 grids->addChild(settled, 0);
-             }),
-             eng::RemoveSelf::create()}));
+        icon->runAction(eng::Sequence::create({eng::MoveTo::create(0.5f, m_host->convertToNodeSpace(world)),
+                                               eng::ScaleTo::create(0.25f, ownScale),
+                                               eng::CallFunc::create([tmpl, grids, target, code] {
+                                                   eng::ui::Widget* settled = tmpl->clone();
+                                                   settled->setName(std::to_string(code));
+                                                   settled->setVisible(true);
+                                                   settled->setTag(0);
+                                                   settled->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+                                                   settled->setPosition(target);
+                                                   grids->addChild(settled, 0);
+                                               }),
+                                               eng::RemoveSelf::create()}));
     }
     if (m_new) {
         m_new->setScale(0.f);

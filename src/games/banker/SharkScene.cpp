@@ -30,6 +30,7 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
+#include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
@@ -39,12 +40,14 @@
 #include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
-#include "ui/UIBase.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 #include "ui/WebImage.h"
 
 using banker::BetBook;
 using banker::RoundCheck;
+
+using namespace banker::nodes;
 
 namespace {
 
@@ -52,11 +55,8 @@ constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 const eng::Color3B kGrey{163, 163, 163};
 
-const char* text(const char* key) { return GameText::getInstance()->getText(key); }
-
-void toast(const std::string& line, float y = 0) {
-    if (line.empty()) return;
-    ToastUI::getInstance()->addMsg(line.c_str(), eng::Vec2(0, y), 42, kWhite);
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
 }
 
 std::string fmtInt(const char* key, int v) {
@@ -65,99 +65,73 @@ std::string fmtInt(const char* key, int v) {
     return StringHelper::format(f, v);
 }
 
-time_t now() { return eng::Clock::wallSeconds(); }
-
-banker::RoomRequests& requests() { return banker::roomRequests("shark"); }
-
-ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
-                                 static_cast<unsigned>(line.vip), static_cast<unsigned>(line.attribute));
+time_t now() {
+    return eng::Clock::wallSeconds();
 }
 
-template <class T>
-std::string textOf(const T& field) {
-    std::string_view v = field.View();
-    size_t zero = v.find('\0');
-    return std::string(zero == std::string_view::npos ? v : v.substr(0, zero));
+banker::RoomRequests& requests() {
+    return banker::roomRequests("shark");
+}
+
+ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
+                                 line.text, static_cast<unsigned>(line.vip),
+                                 static_cast<unsigned>(line.attribute));
 }
 
 const char* widgetName(int id) {
     switch (id) {
-        case 0: return "Label_minename";
-        case 1: return "AtlasLabel_minevip";
-        case 2: return "Label_minecoin";
-        case 3: return "AtlasLabel_coin";
-        case 4: return "AtlasLabel_countdown";
-        case 6: return "AtlasLabel_wincoin";
-        case 7: return "AtlasLabel_losecoin";
-        case 10: return "Label_bankername";
-        case 11: return "AtlasLabel_bankervip";
-        case 12: return "Label_bankercoin";
-        case 13: return "Label_bankersurplus";
-        case 14: return "Label_tobebankerrank";
-        case 16: return "Button_rebet";
-        case 17: return "Button_autobet";
-        case 18: return "Button_letbanker";
-        case 19: return "Button_bebankersmall";
-        case 20: return "Button_bebanker";
-        case 21: return "Panel_rollmask";
-        case 23: return "Panel_sending";
-        case 24: return "Panel_waitlastround";
-        case 25: return "Panel_bankruptcy";
-        case 26: return "Panel_countdown";
-        default: return nullptr;
+        case 0:
+            return "Label_minename";
+        case 1:
+            return "AtlasLabel_minevip";
+        case 2:
+            return "Label_minecoin";
+        case 3:
+            return "AtlasLabel_coin";
+        case 4:
+            return "AtlasLabel_countdown";
+        case 6:
+            return "AtlasLabel_wincoin";
+        case 7:
+            return "AtlasLabel_losecoin";
+        case 10:
+            return "Label_bankername";
+        case 11:
+            return "AtlasLabel_bankervip";
+        case 12:
+            return "Label_bankercoin";
+        case 13:
+            return "Label_bankersurplus";
+        case 14:
+            return "Label_tobebankerrank";
+        case 16:
+            return "Button_rebet";
+        case 17:
+            return "Button_autobet";
+        case 18:
+            return "Button_letbanker";
+        case 19:
+            return "Button_bebankersmall";
+        case 20:
+            return "Button_bebanker";
+        case 21:
+            return "Panel_rollmask";
+        case 23:
+            return "Panel_sending";
+        case 24:
+            return "Panel_waitlastround";
+        case 25:
+            return "Panel_bankruptcy";
+        case 26:
+            return "Panel_countdown";
+        default:
+            return nullptr;
     }
 }
 
-template <class T = eng::Node>
-T* find(eng::Node* node, const char* name) {
-    return node ? dynamic_cast<T*>(NodeHelper::GetChildByNameRecursion(node, name)) : nullptr;
-}
-
-void setText(eng::Node* node, const std::string& value) {
-    if (auto* t = dynamic_cast<eng::ui::Text*>(node))
-        t->setString(value);
-    else if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(node))
-        a->setString(value);
-}
-
-void show(eng::Node* node, bool visible) {
-    if (node) node->setVisible(visible);
-}
-
-void enableWidget(eng::Node* node, bool enabled, bool bright) {
-    if (auto* w = dynamic_cast<eng::ui::Widget*>(node)) {
-        w->setEnabled(enabled);
-        w->setBright(bright);
-    }
-}
-
-void enableWidget(eng::Node* node, bool enabled) { enableWidget(node, enabled, enabled); }
-
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* w = dynamic_cast<eng::ui::Widget*>(node);
-    if (!w) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::ENDED) fn();
-    });
-}
-
-eng::Action* blinkAction(float seconds, int times, bool hideFirst) {
-    auto* once = hideFirst ? eng::Sequence::create({eng::DelayTime::create(seconds), eng::Hide::create(),
-                                                    eng::DelayTime::create(seconds), eng::Show::create()})
-                           : eng::Sequence::create({eng::DelayTime::create(seconds), eng::Show::create(),
-                                                    eng::DelayTime::create(seconds), eng::Hide::create()});
-    auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
-    repeat->setTag(SharkScene::kTagBlink);
-    return repeat;
-}
-
-std::string readTable(const char* path) { return eng::FileUtils::getInstance().getDataFromFile(path); }
-
-eng::Vec2 worldCentre(eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+std::string readTable(const char* path) {
+    return eng::FileUtils::getInstance().getDataFromFile(path);
 }
 
 }  // namespace
@@ -169,20 +143,23 @@ std::function<uint32_t()>& SharkScene::randomSource() {
 
 int SharkScene::groupAreaOf(int kind) {
     switch (kind) {
-        case 53: case 55: case 57: case 60: return 62;
-        case 54: case 56: case 58: case 59: return 61;
-        default: return 0;
+        case 53:
+        case 55:
+        case 57:
+        case 60:
+            return 62;
+        case 54:
+        case 56:
+        case 58:
+        case 59:
+            return 61;
+        default:
+            return 0;
     }
 }
 
 int SharkScene::betSoundOf(int place) {
-    if (place >= 0 && place <= 7) return place + 1;
-    switch (place) {
-        case 9: return 7;
-        case 10: return 8;
-        case 11: return 2;
-        default: return 1;
-    }
+    return betSoundNumber(place);
 }
 
 std::string SharkScene::bankerCoinText(long long coins) {
@@ -228,8 +205,8 @@ bool SharkScene::init() {
     if (!eng::Scene::init()) return false;
     time_t started = now();
     updateDesignResolutionSize(false);
-    for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg", "music/sgj_end.ogg",
-                          "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
+    for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg",
+                          "music/sgj_end.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
     m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
     if (!m_root) return false;
@@ -249,7 +226,8 @@ bool SharkScene::init() {
     initOtherButtons();
     initSelAutoBetTimebutton();
     initBanker();
-    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait")) NodeHelper::InitMinePortaitNode(portrait);
+    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
+        NodeHelper::InitMinePortaitNode(portrait);
     if (auto* def = find(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
     initSideLights();
     initCountdownPanel();
@@ -260,7 +238,8 @@ bool SharkScene::init() {
     initBonusCfgs();
     eng::EventDispatcher::getInstance().addKeyListener(
         [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
                 lightOff();
         },
         this);
@@ -302,15 +281,20 @@ eng::ui::Widget* SharkScene::firstAreaButton() const {
     return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
 }
 
-eng::ui::Widget* SharkScene::wayOut() const { return find<eng::ui::Widget>(m_root, "Button_back"); }
+eng::ui::Widget* SharkScene::wayOut() const {
+    return find<eng::ui::Widget>(m_root, "Button_back");
+}
 
 // ---- tables and chip -----------------------------------------------------------------------------
 
-void SharkScene::initBetLimitCfg() { m_limits.load(readTable("config/SharkBetUpperLimit.csv")); }
+void SharkScene::initBetLimitCfg() {
+    m_limits.load(readTable("config/SharkBetUpperLimit.csv"));
+}
 
 void SharkScene::initBetUnitCfg() {
     if (!m_units.loadMapRow(readTable("config/SharkBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) + ", a tap is 1 coin");
+        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) +
+                          ", a tap is 1 coin");
 }
 
 void SharkScene::initSelBetNumButton() {
@@ -331,11 +315,17 @@ void SharkScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int SharkScene::getBetLimit() const { return m_limits.limitFor(banker::playerFacts().getVip()); }
+int SharkScene::getBetLimit() const {
+    return m_limits.limitFor(banker::playerFacts().getVip());
+}
 
-void SharkScene::initBonusCfgs() { m_bonus.load(readTable("config/SharkBonus.csv")); }
+void SharkScene::initBonusCfgs() {
+    m_bonus.load(readTable("config/SharkBonus.csv"));
+}
 
-int SharkScene::getRandBonus() const { return m_bonus.pick(randomSource()()); }
+int SharkScene::getRandBonus() const {
+    return m_bonus.pick(randomSource()());
+}
 
 // ---- betting -------------------------------------------------------------------------------------
 
@@ -351,8 +341,11 @@ void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
             MsgBoxUI::showQuickRechargeMsgBox(amount, GoodsManager::kMoney);
             setAutoBetTimes(0);
             break;
-        case BetBook::AddOutcome::PlacedAtLimit: showLimitToast(); break;
-        default: break;
+        case BetBook::AddOutcome::PlacedAtLimit:
+            showLimitToast();
+            break;
+        default:
+            break;
     }
 }
 
@@ -452,9 +445,13 @@ bool SharkScene::sendBets() {
 
 bool SharkScene::checkBetRound(uint32_t round) {
     switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error: roundIdError(); return false;
-        case RoundCheck::Ignore: return false;
-        case RoundCheck::Apply: return true;
+        case RoundCheck::Error:
+            roundIdError();
+            return false;
+        case RoundCheck::Ignore:
+            return false;
+        case RoundCheck::Apply:
+            return true;
     }
     return false;
 }
@@ -464,7 +461,8 @@ void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int c
     clearBetCoin();
     for (int i = 0; i < count; ++i) {
         if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
-            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) + " ignored");
+            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) +
+                              " ignored");
             continue;
         }
         setBetCoin(bets[i].value, bets[i].type, false);
@@ -477,7 +475,8 @@ void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPo
     m_book.clearRoomTotals();
     eng::Node* board = find(m_root, "Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
-        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
     const int count = std::min<int>(pool.areaTotals.count, kAreas);
     for (int i = 0; i < count; ++i) {
         const auto& t = pool.areaTotals.items[i];
@@ -505,7 +504,9 @@ void SharkScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void SharkScene::chooseAutoBet(AutoBetTimes choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
+void SharkScene::chooseAutoBet(AutoBetTimes choice) {
+    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
+}
 
 void SharkScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kPrizeChoice && m_status != kBetting) return;
@@ -523,7 +524,9 @@ void SharkScene::setCoin(long long coins) {
     m_book.setShown(coins);
 }
 
-void SharkScene::setCoinBottom(long long coins) { setText(getNode(3), std::to_string(std::max(coins, 0LL))); }
+void SharkScene::setCoinBottom(long long coins) {
+    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
+}
 
 // ---- widgets and buttons ------------------------------------------------------------------------
 
@@ -539,15 +542,15 @@ void SharkScene::initBetButton() {
         m_betButtons.push_back(button);
         m_betControls.push_back(button);
         button->setTouchEnabled(true);
-        banker::HoldRepeater::attach(
-            button, {0.5f, 0.08f, kTagHold},
-            {[this] { return m_status == kBetting; },
-             [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
-             [this, p] {
-                 m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
-                 eng::Audio::getInstance().playEffect(m_lastBetSound);
-             },
-             [this] { updateBetSum(true); }});
+        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
+                                     {[this] { return m_status == kBetting; },
+                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
+                                      [this, p] {
+                                          m_lastBetSound =
+                                              "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
+                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
+                                      },
+                                      [this] { updateBetSum(true); }});
     }
 }
 
@@ -650,12 +653,12 @@ void SharkScene::updateButtonStatus() {
     for (auto* w : m_betControls) {
         bool keepBright = bankerPrize && w->getTag() == m_prizeArea &&
                           std::find(m_betButtons.begin(), m_betButtons.end(), w) != m_betButtons.end();
-        enableWidget(w, betting, betting || keepBright);
+        enable(w, betting, betting || keepBright);
     }
-    for (int id : {18, 19, 20}) enableWidget(getNode(id), m_status == kBetting);
+    for (int id : {18, 19, 20}) enable(getNode(id), m_status == kBetting);
     if (betting) {
         bool last = m_book.hasLastBets();
-        for (int id : {16, 17}) enableWidget(getNode(id), last);
+        for (int id : {16, 17}) enable(getNode(id), last);
     }
 }
 
@@ -721,13 +724,18 @@ bool SharkScene::initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) {
     m_book.credit(m_book.totalCoins());
     updateBetSum(true);
     updatePoolInfo();
-    banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " + std::to_string(m_roundId));
+    banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " +
+                      std::to_string(m_roundId));
     return true;
 }
 
-void SharkScene::setCountdownTime(int seconds) { m_clock.setCountdown(now(), seconds, 0); }
+void SharkScene::setCountdownTime(int seconds) {
+    m_clock.setCountdown(now(), seconds, 0);
+}
 
-void SharkScene::setSelRetCountdownTime(int seconds) { m_selectDeadline = now() + seconds; }
+void SharkScene::setSelRetCountdownTime(int seconds) {
+    m_selectDeadline = now() + seconds;
+}
 
 void SharkScene::setDataWithSharkAllData(uint32_t next, const CSProto::SharkAllData& data, long elapsed) {
     m_nextRoundId = next;
@@ -768,7 +776,8 @@ void SharkScene::startRound() {
     m_book.clearRoomTotals();
     eng::Node* board = find(m_root, "Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
-        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
     m_prizeArea = -1;
     if (m_banker.playerIsShownBanker() && m_selectDeadline > now()) {
         setStatus(kPrizeChoice);
@@ -794,18 +803,24 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     uint32_t r = msg.state.roundIndex;
     switch (banker::checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) + " ignored");
+            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) +
+                              " ignored");
             return;
-        case RoundCheck::Error: setStatus(kResultMissing); return;
-        case RoundCheck::Apply: break;
+        case RoundCheck::Error:
+            setStatus(kResultMissing);
+            return;
+        case RoundCheck::Apply:
+            break;
     }
     setRetByServerIdx(msg.result, msg.secondResult);
     setWinCoinRet(msg.winnings, msg.secondWinnings);
     const auto& sw = msg.bankerReport;
-    m_bankerChange = {sw.kind, sw.roundResult, sw.termResult, sw.termSecondAmount, sw.bankrupt != 0, sw.showTerm != 0};
+    m_bankerChange = {sw.kind,          sw.roundResult,  sw.termResult, sw.termSecondAmount,
+                      sw.bankrupt != 0, sw.showTerm != 0};
     m_jackpotWon = msg.poolWinnings;
-    banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " + std::to_string(m_resultKind) +
-                      " extra " + std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
+    banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " +
+                      std::to_string(m_resultKind) + " extra " +
+                      std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // The server has closed the round: a room still betting on it (or choosing its prize) closes
     // now, so that no bet goes out for an ended round.
@@ -837,9 +852,10 @@ void SharkScene::setCountDownSecond(int seconds) {
     eng::Node* label = getNode(4);
     if (seconds == 5 && label) {
         label->stopActionByTag(kTagCountdownBlink);
-        auto* blink = eng::Repeat::create(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5f),
-                                                                 eng::Show::create(), eng::DelayTime::create(0.5f)}),
-                                          5);
+        auto* blink =
+            eng::Repeat::create(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5f),
+                                                       eng::Show::create(), eng::DelayTime::create(0.5f)}),
+                                5);
         blink->setTag(kTagCountdownBlink);
         label->runAction(blink);
         banker::roomTrace("room SharkScene countdown blinks at 5");
@@ -904,7 +920,8 @@ void SharkScene::setStatus(int s) {
                 show(panel, false);
                 if (m_status == kBetClosed) setStatus(kRolling);
             };
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
+                                                                            "showCountdown")) {
                 tl->play(next);
             } else {
                 auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
@@ -913,9 +930,10 @@ void SharkScene::setStatus(int s) {
             }
             stopActionByTag(kTagBeep);
             auto* beep = eng::Repeat::create(
-                eng::Sequence::create(
-                    {eng::CallFunc::create([] { eng::Audio::getInstance().playEffect("music/sgj_count.ogg"); }),
-                     eng::DelayTime::create(1.f)}),
+                eng::Sequence::create({eng::CallFunc::create([] {
+                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
+                                       }),
+                                       eng::DelayTime::create(1.f)}),
                 3);
             beep->setTag(kTagBeep);
             runAction(beep);
@@ -933,8 +951,9 @@ void SharkScene::setStatus(int s) {
                 return;
             }
             {
-                auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                                     eng::CallFunc::create([this] { setStatus(kResultMissing); })});
+                auto* guard =
+                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
                 guard->setTag(kTagTimeout);
                 runAction(guard);
             }
@@ -984,7 +1003,8 @@ void SharkScene::setStatus(int s) {
             toast(text("commom_getrelmsg_timeout"));
             backToHall();
             break;
-        default: break;
+        default:
+            break;
     }
     updateButtonStatus();
 }
@@ -992,7 +1012,8 @@ void SharkScene::setStatus(int s) {
 void SharkScene::settle() {
     m_nextRoundTime = now() + 7;
     if (m_win != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                      nullptr);
         setWinCoin(0, true, [this] {
             m_nextRoundTime = now() + 3;
             setCoin(banker::playerFacts().getCoin());
@@ -1017,8 +1038,9 @@ void SharkScene::roundIdError() {
     if (requests().roundIdError)
         requests().roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
                                 static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
-    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) + " round " +
-                      std::to_string(m_lastMsgRound) + ", room round " + std::to_string(m_roundId));
+    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) +
+                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
+                      std::to_string(m_roundId));
     toast(text("return_hall_tip"));
     backToHall();
 }
@@ -1044,7 +1066,9 @@ void SharkScene::initMsg() {
     };
     // 800: the room total it carries has no label in this room.
     add(800, [](const CSProto::packs&) {});
-    add(802, [this](const CSProto::packs& p) { setDataWithTimerData(p.Body<CSProto::CMD_SHARK_REFRESHDATASC>().data); });
+    add(802, [this](const CSProto::packs& p) {
+        setDataWithTimerData(p.Body<CSProto::CMD_SHARK_REFRESHDATASC>().data);
+    });
     add(803, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_SHARK_ROUND_ENDSC>()); });
     add(804, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_REFRESH_SELF_BETSC>();
@@ -1058,7 +1082,7 @@ void SharkScene::initMsg() {
         m_banker.setRank(m.queuePosition);
         m_pendingRank = m.queuePosition;
         setBeBankerRank(m.queuePosition);
-        toast(textOf(m.message), 100);
+        toast(protoText(m.message), 100);
     });
     add(807, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
@@ -1082,7 +1106,8 @@ void SharkScene::initMsg() {
     add(809, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
         std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue) entries.push_back(banker::BankerQueue::Entry{textOf(b.nickname), b.coins});
+        for (const auto& b : m.queue)
+            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
         m_banker.setList(std::move(entries));
         if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
     });
@@ -1091,24 +1116,28 @@ void SharkScene::initMsg() {
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
     add(1603, [this](const CSProto::packs& p) {
         onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
     });
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
-                           textOf(m.winner.portraitUrl), true});
+                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
+                           protoText(m.winner.portraitUrl), true});
     });
     add(904, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.ownLine != 0, {0, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute});
+        routeChat(m.channel, m.ownLine != 0,
+                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
     });
     add(207, [this](const CSProto::packs& p) {
         for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
             routeChat(line.channel, false,
-                      {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel, line.attribute});
+                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
+                       line.attribute});
     });
     add(101, [this](const CSProto::packs&) {
         show(getNode(23), false);
@@ -1145,12 +1174,14 @@ void SharkScene::initBanker() {
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
         if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
     long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
-    setText(find(m_root, "Label_nobankeralert"), v <= 100000 ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
-                                                            : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
+    setText(find(m_root, "Label_nobankeralert"),
+            v <= 100000 ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
+                        : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
 }
 
 void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
-    m_banker.setCurrent(b.playerId, textOf(b.nickname), b.vipLevel, b.roundsLeft, b.coins, textOf(b.portraitUrl));
+    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
+                        protoText(b.portraitUrl));
     if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
 }
 
@@ -1158,7 +1189,7 @@ void SharkScene::updateBankerButton() {
     bool in = m_banker.bankerOrQueued();
     show(getNode(18), in);
     show(getNode(20), !in && (m_units.roomHasBanker() || m_units.units().empty()));
-    enableWidget(getNode(19), !in);
+    enable(getNode(19), !in);
 }
 
 void SharkScene::setBeBankerRank(int rank) {
@@ -1205,16 +1236,17 @@ void SharkScene::updateBankerList() {
         const auto& e = entries[static_cast<size_t>(i - 1)];
         setText(find(cell, "Label_name"),
                 StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 20).c_str()));
-        std::string coins = e.coins > 99999 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
-                                            : std::to_string(e.coins);
+        std::string coins = e.coins > 99999
+                                ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
+                                : std::to_string(e.coins);
         setText(find(cell, "Label_coin"), coins);
     }
 }
 
 void SharkScene::updateBankerBalance() {
     const auto& cur = m_banker.current();
-    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName, m_banker.playerIsShownBanker(),
-                                          banker::BannerKeys{}, &text);
+    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName,
+                                          m_banker.playerIsShownBanker(), banker::BannerKeys{}, &text);
     if (!b.any) return;
     if (b.toast) toast(b.firstLine, b.offsetY);
     m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
@@ -1236,10 +1268,10 @@ void SharkScene::initBankerSelReult() {
     onRelease(find(panel, "Button_ok"), [this] { confirmPrize(); });
     onRelease(find(panel, "Button_rand"), [this] { selectRandomPrize(); });
     if (eng::Node* label = find(panel, "AtlasLabel_countdown")) {
-        auto* tick = eng::RepeatForever::create(eng::Sequence::create(
-            {eng::DelayTime::create(1.f), eng::CallFunc::create([this, label] {
-                 if (label->isVisible()) tickPrizeCountdown();
-             })}));
+        auto* tick = eng::RepeatForever::create(
+            eng::Sequence::create({eng::DelayTime::create(1.f), eng::CallFunc::create([this, label] {
+                                       if (label->isVisible()) tickPrizeCountdown();
+                                   })}));
         tick->setTag(kTagPrizeTick);
         label->runAction(tick);
     }
@@ -1257,11 +1289,17 @@ void SharkScene::showBankerSelReult() {
     tickPrizeCountdown();
 }
 
-void SharkScene::hideBankerSelReult() { show(find(m_root, "Panel_selresult"), false); }
+void SharkScene::hideBankerSelReult() {
+    show(find(m_root, "Panel_selresult"), false);
+}
 
-void SharkScene::showBankerSelReultCountdown() { show(find(m_root, "Panel_selresultcountdown"), true); }
+void SharkScene::showBankerSelReultCountdown() {
+    show(find(m_root, "Panel_selresultcountdown"), true);
+}
 
-void SharkScene::hideBankerSelReultCountdown() { show(find(m_root, "Panel_selresultcountdown"), false); }
+void SharkScene::hideBankerSelReultCountdown() {
+    show(find(m_root, "Panel_selresultcountdown"), false);
+}
 
 void SharkScene::selectPrize(int areaId) {
     eng::Node* panel = find(m_root, "Panel_selresult");
@@ -1279,14 +1317,17 @@ void SharkScene::selectPrize(int areaId) {
     playTimeline("bankerselect", nullptr);
 }
 
-void SharkScene::selectRandomPrize() { selectPrize(getRandBonus()); }
+void SharkScene::selectRandomPrize() {
+    selectPrize(getRandBonus());
+}
 
 bool SharkScene::confirmPrize() {
     eng::Node* items = find(find(m_root, "Panel_selresult"), "Panel_items");
     eng::Node* chosen = nullptr;
     if (items)
         for (eng::Node* option : items->getChildren())
-            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel"); sel && sel->isHighlighted()) chosen = option;
+            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel"); sel && sel->isHighlighted())
+                chosen = option;
     if (!chosen || chosen->getTag() == -1) return false;
     const int tag = chosen->getTag();
     m_prizeArea = tag;
@@ -1302,11 +1343,12 @@ bool SharkScene::confirmPrize() {
         copy->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         copy->setPosition(convertToNodeSpace(worldCentre(fg)));
         addChild(copy, 109);
-        copy->runAction(eng::Sequence::create({eng::MoveTo::create(0.25f, convertToNodeSpace(worldCentre(target))),
-                                               eng::CallFunc::create([this, target] {
-                                                   if (m_status == kBetting) target->setBright(true);
-                                               }),
-                                               eng::RemoveSelf::create()}));
+        copy->runAction(
+            eng::Sequence::create({eng::MoveTo::create(0.25f, convertToNodeSpace(worldCentre(target))),
+                                   eng::CallFunc::create([this, target] {
+                                       if (m_status == kBetting) target->setBright(true);
+                                   }),
+                                   eng::RemoveSelf::create()}));
     }
     return true;
 }
@@ -1318,13 +1360,15 @@ void SharkScene::tickPrizeCountdown() {
     eng::Node* countdown = find(m_root, "Panel_selresultcountdown");
     if (s >= 0) {
         if (banker) {
-            setText(find(find(m_root, "Panel_selresult"), "AtlasLabel_countdown"), std::to_string(static_cast<int>(s)));
+            setText(find(find(m_root, "Panel_selresult"), "AtlasLabel_countdown"),
+                    std::to_string(static_cast<int>(s)));
             show(countdown, false);
         } else {
             const char* f = text("shark_sel_ret_countdown_format");
             setText(find(countdown, "Label_selresultcountdownnotbanker"),
-                    StringHelper::FormatTakes(f, {FormatArg::Int}) ? StringHelper::format(f, static_cast<int>(s))
-                                                                 : std::to_string(static_cast<int>(s)));
+                    StringHelper::FormatTakes(f, {FormatArg::Int})
+                        ? StringHelper::format(f, static_cast<int>(s))
+                        : std::to_string(static_cast<int>(s)));
         }
         return;
     }
@@ -1361,7 +1405,8 @@ void SharkScene::lightPositions(const std::vector<std::pair<int, int>>& lit, boo
     for (eng::Node* panel : m_itemPanels) {
         eng::Node* hl = panel->getChildByName("Image_hl");
         eng::Node* item = panel->getChildByName("Image_item");
-        auto it = std::find_if(lit.begin(), lit.end(), [panel](const auto& p) { return p.first == panel->getTag(); });
+        auto it = std::find_if(lit.begin(), lit.end(),
+                               [panel](const auto& p) { return p.first == panel->getTag(); });
         if (it != lit.end()) {
             if (hl) {
                 hl->setVisible(true);
@@ -1381,12 +1426,13 @@ void SharkScene::hightItem(int position, bool trailAhead, int length) {
 
 void SharkScene::startRooling() {
     m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); }, [this] { toStopRooling(); });
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-                                            m_loopSound = static_cast<int>(
-                                                eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-                                        })});
+    auto* loop = eng::Sequence::create(
+        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
+             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
+         })});
     loop->setTag(kTagLoopStart);
     runAction(loop);
 }
@@ -1424,7 +1470,8 @@ void SharkScene::stopRoutine() {
     const std::vector<int> candidates = m_ring.candidates(t, -1, m_fixedStops);
     const int chosen = banker::LightRing::pickUniform(candidates, randomSource()());
     if (chosen < 0)
-        banker::roomTrace("room SharkScene: no free item carries kind " + std::to_string(t) + ", light stays");
+        banker::roomTrace("room SharkScene: no free item carries kind " + std::to_string(t) +
+                          ", light stays");
     const int steps = m_ring.stopDistance(chosen, -1, true);
     m_lastStopSteps = steps;
     m_lastStopDelays = m_runner.stopDelays(steps);
@@ -1464,11 +1511,11 @@ void SharkScene::splashItem(int position, float seconds, int times) {
     eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
     if (eng::Node* hl = panel->getChildByName("Image_hl")) {
         hl->stopActionByTag(kTagBlink);
-        hl->runAction(blinkAction(seconds, times, true));
+        hl->runAction(blink(seconds, times, false, kTagBlink));
     }
     if (eng::Node* rect = panel->getChildByName("Image_rect")) {
         rect->stopActionByTag(kTagBlink);
-        rect->runAction(blinkAction(seconds, times, false));
+        rect->runAction(blink(seconds, times, true, kTagBlink));
     }
 }
 
@@ -1479,12 +1526,14 @@ void SharkScene::splashBonus(float seconds, int times) {
             for (eng::Node* child : cell->getChildren()) {
                 if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
                 child->stopActionByTag(kTagBlink);
-                child->runAction(blinkAction(seconds, times, true));
+                child->runAction(blink(seconds, times, false, kTagBlink));
             }
         if (eng::ui::Button* button = betButton(areaId)) {
-            auto* once = eng::Sequence::create(
-                {eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(true); }),
-                 eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(false); })});
+            auto* once =
+                eng::Sequence::create({eng::DelayTime::create(seconds),
+                                       eng::CallFunc::create([button] { button->setBright(true); }),
+                                       eng::DelayTime::create(seconds),
+                                       eng::CallFunc::create([button] { button->setBright(false); })});
             auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
             repeat->setTag(kTagBlink);
             button->stopActionByTag(kTagBlink);
@@ -1496,7 +1545,7 @@ void SharkScene::splashBonus(float seconds, int times) {
     for (int id : {6, 7})
         if (eng::Node* label = getNode(id); label && label->isVisible()) {
             label->stopActionByTag(kTagBlink);
-            label->runAction(blinkAction(seconds, times, true));
+            label->runAction(blink(seconds, times, false, kTagBlink));
         }
 }
 
@@ -1508,8 +1557,9 @@ void SharkScene::showResultPicture() {
         for (eng::Node* c : pictures->getChildren()) c->setVisible(c->getTag() == v);
     show(panel, true);
     const std::string sound = "music/jsys_bonus_effect_" + std::to_string(v) + ".mp3";
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.25f), eng::CallFunc::create([sound] { eng::Audio::getInstance().playEffect(sound); })}));
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.25f), eng::CallFunc::create([sound] {
+                                         eng::Audio::getInstance().playEffect(sound);
+                                     })}));
     banker::roomTrace("room SharkScene picture " + std::to_string(v));
     playTimeline("givelight", [this, panel] {
         show(panel, false);
@@ -1555,8 +1605,9 @@ void SharkScene::updatePoolInfo() {
         eng::Node* direct = pool ? pool->getChildByName(name) : nullptr;
         return direct ? direct : find(pool, name);
     };
-    setText(find(clip("Panel_clip"), "Label_pool"),
-            banker::PoolFigures::poolText(m_poolCoins, banker::PoolFigures::showMax("shark_jackpot_show_max")));
+    setText(
+        find(clip("Panel_clip"), "Label_pool"),
+        banker::PoolFigures::poolText(m_poolCoins, banker::PoolFigures::showMax("shark_jackpot_show_max")));
     setText(find(clip("Panel_clip_1"), "Label_pool_last_time"),
             banker::PoolFigures::hoursMinutesText(text("common_time_hour_min"), m_poolSeconds));
     setText(find(clip("Panel_clip_0"), "Label_pool_rate"), banker::PoolFigures::rateText(m_poolRate));
@@ -1572,7 +1623,8 @@ void SharkScene::lighttwinkle(int times) {
     m_twinkles = times;
     if (times == 0) return;
     if (eng::Node* light = find(m_root, "light")) light->stopAllActions();
-    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal")) normal->stop();
+    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
+        normal->stop();
     auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
     if (!tl) return;
     auto again = std::make_shared<std::function<void()>>();
@@ -1589,8 +1641,10 @@ void SharkScene::lighttwinkle(int times) {
 
 void SharkScene::lightNormal(int) {
     m_twinkles = 0;
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal")) tl->play(nullptr);
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle")) tl->stop();
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
+        tl->play(nullptr);
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle"))
+        tl->stop();
 }
 
 void SharkScene::stopLightAction() {
@@ -1650,14 +1704,13 @@ void SharkScene::initEditView() {
     auto* field = find<eng::ui::TextField>(m_root, "TextField");
     std::vector<eng::Node*> movers;
     if (auto* chat = find(m_root, "Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
-                                   find<eng::ui::Widget>(m_root, "Panel_detach"), field,
-                                   find<eng::ui::Button>(m_root, "Button_send"),
-                                   find<eng::ui::Button>(m_root, "Button_biaoqing"),
-                                   find<eng::ui::Layout>(m_root, "Panel_emoji"), m_emoji,
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); },
-                                   m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
+    NodeHelper::BindingChatWidgets(
+        movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
+        find<eng::ui::Widget>(m_root, "Panel_detach"), field, find<eng::ui::Button>(m_root, "Button_send"),
+        find<eng::ui::Button>(m_root, "Button_biaoqing"), find<eng::ui::Layout>(m_root, "Panel_emoji"),
+        m_emoji, find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
+        find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); }, m_resetChatInput,
+        m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
 }
 
 void SharkScene::sendChat() {
@@ -1671,8 +1724,8 @@ void SharkScene::sendChat() {
     eng::Node* sending = getNode(23);
     show(sending, true);
     stopActionByTag(kTagSending);
-    auto* hide =
-        eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
+    auto* hide = eng::Sequence::create(
+        {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
     hide->setTag(kTagSending);
     runAction(hide);
 }
@@ -1682,8 +1735,11 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case room::ChatDest::Ignore: return;
-        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
@@ -1702,12 +1758,17 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
 void SharkScene::dealChatMsg() {
     auto line = m_chat.frame();
     if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
 }
 
-int SharkScene::chatListSize() const { return m_chatList.size(); }
+int SharkScene::chatListSize() const {
+    return m_chatList.size();
+}
 
-void SharkScene::showMsgBanner(const ChatLine& line) { m_banner.show(line); }
+void SharkScene::showMsgBanner(const ChatLine& line) {
+    m_banner.show(line);
+}
 
 void SharkScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);

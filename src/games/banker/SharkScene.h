@@ -73,9 +73,9 @@ public:
     static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
     static constexpr int kTagLight = 9, kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
-                         kTagChatScroll = 20, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
-                         kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31, kTagCountdownBlink = 32, kTagEnd = 33,
-                         kTagRecord = 34;
+                         kTagChatScroll = 20, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26,
+                         kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31,
+                         kTagCountdownBlink = 32, kTagEnd = 33, kTagRecord = 34;
     static constexpr int kChatCap = 50;
     static constexpr int kGuideBit = 4;
     static constexpr long long kDefaultMinCoins = 500000;

@@ -91,7 +91,7 @@ protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
         // The overlay's layout and the real rooms' layouts, as shipped.
-        for (const char* file : {NewGuide::kLayoutFile, SharkScene::kLayoutFile}) {
+        for (const char* file : {NewGuide::kLayoutFile, SharkScene::kLayoutFile, CarScene::kLayoutFile}) {
             std::ifstream layout(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
             writeFile(std::string("res/") + file,
                       std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
