@@ -94,7 +94,8 @@ TEST(RingTimingTest, EachRoomSlowsItsOwnWay) {
     expectDelays(banker::stopDelays(LightStopTiming::shark(), 8, 0.03f),
                  {0.03f, 0.03f, 0.03f, 0.03f, 0.18f, 0.33f, 0.45f, 0.45f});
     // The fruit machine is unchanged: +0.18 up to 0.35 over its last four.
-    expectDelays(banker::stopDelays(LightStopTiming::fruit(), 6, 0.03f), {0.03f, 0.03f, 0.03f, 0.21f, 0.35f, 0.35f});
+    expectDelays(banker::stopDelays(LightStopTiming::fruit(), 6, 0.03f),
+                 {0.03f, 0.03f, 0.03f, 0.21f, 0.35f, 0.35f});
     // Short stops start slowing at once.
     expectDelays(banker::stopDelays(LightStopTiming::car(), 2, 0.03f), {0.03f, 0.24f});
     EXPECT_TRUE(banker::stopDelays(LightStopTiming::car(), 0, 0.03f).empty());
