@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <zip.h>
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -9,9 +12,11 @@
 
 #include "AppFixture.h"
 #include "app/Runner.h"
+#include "core/GameConfig.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
+#include "core/TC_Tea.h"
 #include "core/VipPrivilegeManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -22,16 +27,15 @@
 #include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
-#include "core/TC_Tea.h"
-#include "core/GameConfig.h"
-#include "net/MsgHelper.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
 #include "net/MsgDispatcher.h"
+#include "net/MsgHelper.h"
 #include "platform/AnalyticsSink.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -107,7 +111,8 @@ TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefault
     } cases[] = {
         {"other,1\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
         {"file_key_filler,7\nsession_key_filler,x\n", '7', 'x'},
-        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
+        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller,
+         MsgHelper::kDefaultSessionKeyFiller},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
@@ -404,11 +409,23 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getTag(), SceneTag::kBigWheel);
     EXPECT_NE(static_cast<BigWheelScene*>(scene)->getEnterMsg(), nullptr);
+    // The shark and car rooms are the real rooms on their shipped layouts.
+    for (const char* layout : {"publish/SharkUi_1_new.csb", "publish/CarUi_1_new.csb"}) {
+        std::ifstream in(std::string(HC_RES_DIR) + "/" + layout, std::ios::binary);
+        roots_.write(std::string("res/") + layout,
+                     std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
     CSProto::CMD_SHARK_ENTERDATASC shark{};
     scene = callService(services.games.enterShark, shark);
     ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene->getChildByName("Button_recharge"), nullptr);
-    EXPECT_NE(scene->getChildByName("Label_minecoin"), nullptr);
+    EXPECT_EQ(scene->getTag(), SceneTag::kShark);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Button_recharge"), nullptr);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Label_minecoin"), nullptr);
+    CSProto::CMD_CAR_ENTERDATASC car{};
+    scene = callService(services.games.enterCar, car);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getTag(), SceneTag::kCar);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Button_recharge"), nullptr);
     CSProto::CMD_LABA_ENTERDATASC laba{};
     EXPECT_EQ(callService(services.games.enterReelSlot, laba)->getTag(), SceneTag::kReelSlot);
     CSProto::CMD_BULL_ENTERDATASC bull{};

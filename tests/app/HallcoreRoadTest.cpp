@@ -161,6 +161,41 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheTable) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 801 --open-game 601"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const shark[] = {"road: left the table through its exit frame\n",
+                                 "road: card 801 tapped\n",
+                                 "recv 801 CMD_SHARK_ENTERDATASC\n",
+                                 "room SharkScene status 2\n",
+                                 "road: game scene SharkScene up, playing a round\n",
+                                 "send 800 CMD_SHARK_BET_ONCS\n",
+                                 "room SharkScene bet round 9000 unit ",
+                                 " 51:",
+                                 "recv 803 CMD_SHARK_ROUND_ENDSC\n",
+                                 "room SharkScene result round 9000 kind 55 extra 0 win 0\n",
+                                 "room SharkScene status 2\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: card 601 tapped\n",
+                                 "recv 1001 CMD_CAR_ENTERDATASC\n",
+                                 "room CarScene status 1\n",
+                                 "road: game scene CarScene up, playing a round\n",
+                                 "send 1000 CMD_CAR_BET_ONCS\n",
+                                 "room CarScene bet round 6000 unit ",
+                                 " 71:",
+                                 "recv 1003 CMD_CAR_ROUND_ENDSC\n",
+                                 "room CarScene result round 6000 badge 74 extra 0 win 0\n",
+                                 "room CarScene status 1\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, shark), std::string::npos);
+    // One bet each: a refresh of the board after the round's end sends nothing.
+    EXPECT_EQ(run.out.find("send 800 CMD_SHARK_BET_ONCS", run.out.find("send 800 CMD_SHARK_BET_ONCS") + 1),
+              std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
     ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
