@@ -5,7 +5,8 @@
 # screen, directory, guest login through the account system, the resource update of one file,
 # authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
 # 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
-# the fruit machine, a hand at the three-card table and the ways back. It prints hallcore's trace
+# the fruit machine, a hand at the three-card table, a round of the shark room and one of the car
+# room, and the ways back. It prints hallcore's trace
 # and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
@@ -13,7 +14,8 @@
 # fish, and back to the hall through the game's own exit.
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
-#                                       hand at the three-card table), then card 1101
+#                                       hand at the three-card table, cards 801 and 601 the shark and
+#                                       car rooms), then card 1101
 #   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
