@@ -473,10 +473,10 @@ bool RoadPlayer::frame() {
                 m_tableStage = 0;
                 m_tableResult = false;
                 m_tableShown.clear();
-                ThreeCardsScene::resultTrace() = [this](const std::string& line) {
+                TableGameScene::setTraceSink([this](const std::string& line) {
                     m_tableResult = true;
                     m_sink("table: result " + line);
-                };
+                });
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
@@ -629,7 +629,7 @@ bool RoadPlayer::playTableHand() {
                 fail("the table's exit frame has no way to the hall");
                 return false;
             }
-            ThreeCardsScene::resultTrace() = nullptr;
+            TableGameScene::setTraceSink(nullptr);
             return true;
         }
     }

@@ -22,7 +22,7 @@ void CountUp::set(eng::ui::TextAtlas* label, long long value) {
 
 void CountUp::run(eng::ui::TextAtlas* label, long long value, std::function<void()> done) {
     if (!label) return;
-    long long current = std::atoll(label->getString().c_str());
+    long long current = std::strtoll(label->getString().c_str(), nullptr, 10);
     int seconds = countUpSeconds(current, value);
     if (seconds == 0) return;
     if (m_sound < 0) m_sound = static_cast<int>(eng::Audio::getInstance().playEffect(m_loopSound, true));

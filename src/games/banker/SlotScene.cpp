@@ -31,6 +31,7 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomParticleWidget.h"
@@ -194,6 +195,7 @@ bool SlotScene::init() {
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
     addChild(m_root);
     setTag(kSceneTag);
+    bindWidgets();
     m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
                                                    [this] { return sendBets(); });
     initBetLimitCfg();
@@ -218,6 +220,37 @@ bool SlotScene::init() {
     setBeBankerRank(0);
     m_initSeconds = static_cast<long>(std::difftime(now(), started));
     return true;
+}
+
+// The widgets the room writes during its rounds, found once: taps, refreshes and round steps then
+// reach them without a search.
+void SlotScene::bindWidgets() {
+    m_w.betUnit = find<eng::Node>(m_root, "AtlasLabel_betunit");
+    m_w.mine.assign(kAreas, nullptr);
+    m_w.sum.assign(kAreas, nullptr);
+    if (eng::Node* cells = find<eng::Node>(m_root, "Panel_betnum"))
+        for (int area = 0; area < kAreas; ++area)
+            if (eng::Node* cell = cells->getChildByTag(area)) {
+                m_w.mine[area] = find<eng::Node>(cell, "AtlasLabel_mine");
+                m_w.sum[area] = find<eng::Node>(cell, "AtlasLabel_sum");
+            }
+    m_w.autoPanel = find<eng::Node>(m_root, "Panel_autobet");
+    m_w.autoLeft = find<eng::Node>(m_w.autoPanel, "Label_autobetsurplustimes");
+    m_w.autoAlert = find<eng::Node>(m_root, "AtlasLabel_autobetalert");
+    m_w.rank = find<eng::Node>(m_root, "Label_tobebankerrank");
+    m_w.bankerList = find<eng::Node>(m_root, "Panel_bankerlist");
+    m_w.bankerPanel = find<eng::Node>(m_w.bankerList, "Panel_banker");
+    m_w.noBanker = find<eng::Node>(m_w.bankerList, "Panel_nobanker");
+    for (int i = 1;; ++i) {
+        eng::Node* cell = find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
+        if (!cell) break;
+        m_w.rankCells.push_back({cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
+    }
+    m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
+    m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
+    m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
+    m_w.chat = find<eng::Node>(m_root, "Panel_chat");
+    m_w.recordNew = find<eng::Node>(m_root, "Image_new");
 }
 
 eng::Node* SlotScene::getNode(int id) {
@@ -254,7 +287,7 @@ void SlotScene::initSelBetNumButton() {
 
 void SlotScene::setBetUnit(int id) {
     m_betUnitId = id;
-    setText(find<eng::Node>(m_root, "AtlasLabel_betunit"), fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
+    setText(m_w.betUnit, fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
     updateBetSum(true);
 }
 
@@ -297,10 +330,7 @@ bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
     showBetToast(outcome, amount);
     if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return false;
-    if (auto* label = area >= 0 ? find<eng::Node>(find<eng::Node>(m_root, "Panel_betnum")->getChildByTag(area),
-                                                  "AtlasLabel_mine")
-                                : nullptr)
-        setText(label, StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (m_book.validArea(area)) setText(m_w.mine[area], StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
     return true;
 }
@@ -310,9 +340,7 @@ bool SlotScene::setBetCoin(long long value, int area, bool sync) {
     auto outcome = m_book.setBet(area, value, getBetLimit());
     if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
     if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-    cell = cell ? cell->getChildByTag(area) : nullptr;
-    setText(find<eng::Node>(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    setText(m_w.mine[area], StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
     return outcome == BetBook::SetOutcome::Kept;
 }
@@ -382,18 +410,12 @@ void SlotScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, i
         case RoundCheck::Apply: break;
     }
     m_book.clearRoomTotals();
-    for (int i = 0; i < kAreas; ++i) {
-        eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-        cell = cell ? cell->getChildByTag(i) : nullptr;
-        setText(find<eng::Node>(cell, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
-    }
+    for (int i = 0; i < kAreas; ++i) setText(m_w.sum[i], StringHelper::GetBetTextFormat(0));
     for (int i = 0; i < count; ++i) {
         int area = totals[i].type - 31;
         if (!m_book.validArea(area)) continue;
         m_book.setRoomTotal(area, totals[i].value);
-        eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-        cell = cell ? cell->getChildByTag(area) : nullptr;
-        setText(find<eng::Node>(cell, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(totals[i].value));
+        setText(m_w.sum[area], StringHelper::GetBetTextFormat(totals[i].value));
     }
 }
 
@@ -408,11 +430,9 @@ void SlotScene::setBetCoinByLastData() {
 
 void SlotScene::setAutoBetTimes(int rounds) {
     m_autoBet.set(rounds);
-    eng::Node* panel = find<eng::Node>(m_root, "Panel_autobet");
-    show(panel, m_autoBet.on());
-    if (m_autoBet.on())
-        setText(find<eng::Node>(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
-    setText(find<eng::Node>(m_root, "AtlasLabel_autobetalert"), fmtInt("fruit_auto_bet_format", m_autoBet.left()));
+    show(m_w.autoPanel, m_autoBet.on());
+    if (m_autoBet.on()) setText(m_w.autoLeft, fmtInt("autobet_alert", m_autoBet.left()));
+    setText(m_w.autoAlert, fmtInt("fruit_auto_bet_format", m_autoBet.left()));
 }
 
 void SlotScene::chooseAutoBet(AutoBetTimes choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
@@ -491,29 +511,7 @@ void SlotScene::popExitMsgBox() {
     box->open();
 }
 
-void SlotScene::openMall() {
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        const eng::Size& win = eng::Director::getInstance()->getWinSize();
-        const eng::Vec2 centre(win.width / 2, win.height / 2);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setPosition(centre);
-        mall->setName("Panel_mall");
-        addChild(mall, 100);
-    }
-    // The rooms' recharge buttons sell under code "009".
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall))
-        dialog->open();
-    else
-        mall->setVisible(true);
-}
+void SlotScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
 
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
@@ -797,11 +795,8 @@ void SlotScene::setStatus(int s) {
             if (m_book.total() > 0)
                 TalkingDataHelper::getInstance()->onUseCoin(
                     static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
-            {
+            // A result that came before the light started needs no guard; the rest of the step runs.
+            if (!m_resultArrived) {
                 auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
                                                      eng::CallFunc::create([this] { setStatus(kResultMissing); })});
                 guard->setTag(kTagTimeout);
@@ -810,6 +805,10 @@ void SlotScene::setStatus(int s) {
             show(getNode(61), true);
             stopAllLightAction();
             playLightGroups({{0}, {4}, {8}, {12}, {16}});
+            if (m_resultArrived) {
+                setStatus(kResultKnown);
+                return;
+            }
             break;
         case kResultKnown:
             show(rollMask, true);
@@ -1042,20 +1041,18 @@ void SlotScene::updateBankerButton() {
 
 void SlotScene::setBeBankerRank(int rank) {
     int r = banker::BankerQueue::shownRank(rank);
-    eng::Node* label = find<eng::Node>(m_root, "Label_tobebankerrank");
-    show(label, r != 0);
-    if (r != 0) setText(label, fmtInt("toberank_format", r));
+    show(m_w.rank, r != 0);
+    if (r != 0) setText(m_w.rank, fmtInt("toberank_format", r));
 }
 
 void SlotScene::updateCurBankerInfo() {
-    eng::Node* list = find<eng::Node>(m_root, "Panel_bankerlist");
-    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
+    // A room without a banker (its unit row says so, or its map has no row) hid these at entry.
     bool present = m_banker.present();
     bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
-    if (withBanker) {
-        show(list, true);
-        show(find<eng::Node>(list, "Panel_banker"), present);
-        show(find<eng::Node>(list, "Panel_nobanker"), !present);
+    if (m_units.roomHasBanker()) {
+        show(m_w.bankerList, true);
+        show(m_w.bankerPanel, present);
+        show(m_w.noBanker, !present);
     }
     if (!rewrite) return;
     const auto& cur = m_banker.current();
@@ -1064,7 +1061,7 @@ void SlotScene::updateCurBankerInfo() {
     setText(getNode(12), StringHelper::CoinConvert(cur.coins));
     setText(getNode(11), std::to_string(cur.vip));
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = find<eng::Node>(m_root, "Panel_portaitbank");
+    eng::Node* slot = m_w.portraitSlot;
     if (!cur.portraitUrl.empty())
         if (auto* sprite = dynamic_cast<WebImageSprite*>(find<eng::Node>(slot, "ImageSprite_portait")))
             sprite->startDownload(cur.portraitUrl.c_str());
@@ -1073,20 +1070,19 @@ void SlotScene::updateCurBankerInfo() {
 
 void SlotScene::updateBankerList() {
     if (!m_banker.takeListForDisplay()) return;
-    eng::Node* list = find<eng::Node>(m_root, "Panel_bankerlist");
     const auto& entries = m_banker.list();
-    for (int i = 1;; ++i) {
-        eng::Node* cell = find<eng::Node>(list, StringHelper::format("Panel_rankcell%d", i).c_str());
-        if (!cell) break;
+    for (size_t k = 0; k < m_w.rankCells.size(); ++k) {
+        const int i = static_cast<int>(k) + 1;
+        const auto& cell = m_w.rankCells[k];
         bool shown = i <= static_cast<int>(entries.size());
-        cell->setVisible(shown);
+        cell.cell->setVisible(shown);
         if (!shown) continue;
-        const auto& e = entries[i - 1];
-        setText(find<eng::Node>(cell, "Label_name"),
+        const auto& e = entries[k];
+        setText(cell.name,
                 StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 12).c_str()));
         std::string coins = e.coins > 99999 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
                                             : std::to_string(e.coins);
-        setText(find<eng::Node>(cell, "Label_coin"), coins);
+        setText(cell.coin, coins);
     }
 }
 
@@ -1128,7 +1124,7 @@ void SlotScene::initEditView() {
 // A moderator command handled without an echo clears the bar; any other line shows the sending
 // indicator until its echo, an error or 5 s.
 void SlotScene::sendChat() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    auto* field = m_w.chatField;
     if (!field || field->getString().empty()) return;
     const std::string line = field->getString();
     auto& req = banker::fruitRequests();
@@ -1376,8 +1372,8 @@ void SlotScene::showResultEffect() {
         setStatus(kBankerBanners);
         return;
     }
-    eng::Node* bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
-    eng::Node* chat = find<eng::Node>(m_root, "Panel_chat");
+    eng::Node* bingo = m_w.bingo;
+    eng::Node* chat = m_w.chat;
     if (eng::Node* items = find<eng::Node>(bingo, "Panel_bonusitem"))
         for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == r.effectKind);
     if (eng::Node* logo = find<eng::Node>(bingo, "Panel_eff_bingo_logo"))
@@ -1474,7 +1470,7 @@ void SlotScene::updateBonusRecordInfo(const char* codes, int count) {
 }
 
 void SlotScene::updateBonusRecord() {
-    show(find<eng::Node>(m_root, "Image_new"), !m_history.empty());
+    show(m_w.recordNew, !m_history.empty());
     for (size_t i = 0; i < m_recordCells.size(); ++i) {
         int code = i < m_history.size() ? m_history[i] : -1;
         for (eng::Node* c : m_recordCells[i]->getChildren()) c->setVisible(c->getTag() == code);
@@ -1517,7 +1513,7 @@ void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> 
         eng::ui::TextAtlas* shown = value < 0 ? lose : win;
         show(shown, true);
         show(value < 0 ? static_cast<eng::Node*>(win) : lose, false);
-        if (shown) shown->setString(StringHelper::Lltoa(value < 0 ? -value : value));
+        if (shown) shown->setString(std::to_string(banker::magnitude(value)));
         return;
     }
     m_countUp.run(win && win->isVisible() ? win : lose, value, std::move(done));

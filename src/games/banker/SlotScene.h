@@ -33,6 +33,7 @@ class Button;
 class Text;
 class TextAtlas;
 class ListView;
+class TextField;
 }  // namespace eng::ui
 class EmojiUI;
 
@@ -164,6 +165,7 @@ public:
 
 private:
     SlotScene();
+    void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initSelBetNumButton();
@@ -260,6 +262,21 @@ private:
     std::vector<int> m_history;
 
     eng::ui::Widget* m_root = nullptr;
+    struct RankCell {
+        eng::Node* cell;
+        eng::Node* name;
+        eng::Node* coin;
+    };
+    // Widgets found once at set-up (null where the layout lacks them).
+    struct Widgets {
+        eng::Node* betUnit = nullptr;
+        std::vector<eng::Node*> mine, sum;  // per area
+        eng::Node *autoPanel = nullptr, *autoLeft = nullptr, *autoAlert = nullptr, *rank = nullptr;
+        eng::Node *bankerList = nullptr, *bankerPanel = nullptr, *noBanker = nullptr, *portraitSlot = nullptr;
+        std::vector<RankCell> rankCells;
+        eng::ui::TextField* chatField = nullptr;
+        eng::Node *bingo = nullptr, *chat = nullptr, *recordNew = nullptr;
+    } m_w;
     eng::ui::Widget* m_backButton = nullptr;
     std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;

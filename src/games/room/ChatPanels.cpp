@@ -6,6 +6,7 @@
 #include "engine/Actions.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "ui/RichText.h"
 
 namespace room {
 
@@ -46,6 +47,61 @@ void ChatListFeeder::add(eng::ui::Widget* item) {
 
 int ChatListFeeder::size() const {
     return m_list ? static_cast<int>(m_list->getItems().size()) : 0;
+}
+
+void LineBanner::show(const ChatHelper::sChatInfo& line) {
+    if (m_busy) {
+        m_queue.push_back(line);
+        return;
+    }
+    run(line);
+}
+
+void LineBanner::run(const ChatHelper::sChatInfo& line) {
+    eng::Node* banner = m_panel;
+    if (!banner) return;
+    const eng::Size bannerSize = banner->getContentSize();
+    RichTextUI* text = ChatHelper::getInstance()->createRichText(line, std::max(1.f, bannerSize.width - 20));
+    if (!text) return;
+    m_busy = true;
+    banner->setVisible(true);
+    text->setAnchorPoint(eng::Vec2(0, 1));
+    text->setName("Label_banner");
+    text->setPosition(eng::Vec2(10, 0));
+    text->setVisible(false);
+    banner->addChild(text);
+    const std::vector<float> heights = text->getLineHeights();
+    const float y0 =
+        heights.empty() ? (bannerSize.height - 5) / 2 : (bannerSize.height - heights.front()) / 2;
+    std::vector<eng::FiniteTimeAction*> steps;
+    float y = y0;
+    for (float h : heights) {
+        y += h;
+        steps.push_back(eng::CallFunc::create([text, y] {
+            text->setPositionY(y);
+            text->setVisible(true);
+        }));
+        steps.push_back(eng::DelayTime::create(m_perLine));
+    }
+    if (heights.empty()) {
+        steps.push_back(eng::CallFunc::create([text, y0] {
+            text->setPositionY(y0);
+            text->setVisible(true);
+        }));
+        steps.push_back(eng::DelayTime::create(m_perLine));
+    }
+    steps.push_back(eng::CallFunc::create([this, banner] {
+        if (!m_queue.empty()) {
+            ChatHelper::sChatInfo next = m_queue.front();
+            m_queue.pop_front();
+            run(next);
+            return;
+        }
+        banner->setVisible(false);
+        m_busy = false;
+    }));
+    steps.push_back(eng::RemoveSelf::create());
+    text->runAction(eng::Sequence::create(steps));
 }
 
 }  // namespace room

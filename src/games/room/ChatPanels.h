@@ -17,12 +17,22 @@
 //   room::ChatListFeeder m_feeder;                 // then, once the layout is loaded:
 //   m_feeder.setList(find<ListView>("ListView_chatrecord"), 50, kTagChatScroll);
 //   if (auto line = m_chat.frame()) m_feeder.add(makeRichText(*line));
+//
+// LineBanner: a chat line shown in its panel one text line at a time (the text rises so that the
+// bottom of line i stands where the first line's bottom stood), each for a fixed time (3 s); lines
+// that come meanwhile wait their turn. The panel hides after the last. The tables use it.
+//
+//   room::LineBanner m_banner;                     // then, once the layout is loaded:
+//   m_banner.setPanel(findNode("Panel_msgbanner"));
+//   m_banner.show(info);                           // a ChatHelper::sChatInfo
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <utility>
 
 #include "games/room/RoomChat.h"
+#include "ui/ChatHelper.h"
 
 namespace eng {
 class Node;
@@ -104,6 +114,25 @@ private:
     eng::ui::ListView* m_list = nullptr;
     int m_cap = 50;
     int m_tag = 20;
+};
+
+class LineBanner {
+public:
+    explicit LineBanner(float secondsPerLine = 3.f) : m_perLine(secondsPerLine) {}
+    void setPanel(eng::Node* panel) { m_panel = panel; }
+    // Runs the line now, or queues it while another runs. Without a panel, or when the line makes
+    // no text, nothing shows.
+    void show(const ChatHelper::sChatInfo& line);
+    size_t queued() const { return m_queue.size(); }
+    bool busy() const { return m_busy; }
+
+private:
+    void run(const ChatHelper::sChatInfo& line);
+
+    float m_perLine;
+    eng::Node* m_panel = nullptr;
+    std::deque<ChatHelper::sChatInfo> m_queue;
+    bool m_busy = false;
 };
 
 }  // namespace room

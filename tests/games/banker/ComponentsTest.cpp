@@ -396,6 +396,9 @@ TEST(RoundIdRule, OneTableOfMessageRoundAgainstTheRoom) {
         {End, false, 99, 100, RoundCheck::Ignore},    {End, false, 100, 100, RoundCheck::Apply},
         {End, false, 101, 100, RoundCheck::Error},    {End, true, 101, 100, RoundCheck::Apply},
         {End, true, 99, 100, RoundCheck::Ignore},
+        // Ids do not wrap at 32 bits: 0 does not follow 0xFFFFFFFF.
+        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore}, {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
+        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},            {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
     };
     for (const auto& c : cases) {
         RoundCheck got = c.kind == Bets ? checkBetRound(c.message, c.current)

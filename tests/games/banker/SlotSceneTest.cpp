@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -575,4 +577,85 @@ TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
         EXPECT_EQ(input->getString().empty(), moderator);
     }
     DebugHelper::getInstance()->disabelGM();
+}
+
+// A result that came while betting: status 3 still shows its countdown panel and plays its light
+// groups; only the 20 s guard is left out.
+TEST_F(SlotSceneTest, AResultBeforeTheLightStillRunsTheRollingStep) {
+    SlotScene* room = enter(enterMsg(800, 1, 8));
+    room->onRoundEnd(roundEnd(800, 24, 40));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() >= SlotScene::kRolling; }, 10 * 60));
+    EXPECT_EQ(room->getStatus(), SlotScene::kResultKnown);
+    ASSERT_NE(room->getNode(61), nullptr);
+    EXPECT_TRUE(room->getNode(61)->isVisible());
+    for (const char* name : {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
+        eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
+        ASSERT_NE(tl, nullptr) << name;
+        EXPECT_TRUE(tl->isPlaying()) << name;
+    }
+    EXPECT_EQ(room->getActionByTag(SlotScene::kTagTimeout), nullptr);
+}
+
+// A map without a unit row has no banker: its banker panels stay hidden in the next rounds too.
+TEST_F(SlotSceneTest, ARoomWithoutAUnitRowKeepsItsBankerPanelsHidden) {
+    SlotScene* room = enter(enterMsg(2300, 1, 8, 9999));
+    auto* list = NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Panel_bankerlist");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    room->onRoundEnd(roundEnd(2300, 24, 40));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; },
+                          60 * 60));
+    EXPECT_FALSE(list->isVisible());
+}
+
+// The labels a tap and a refresh write are found once: renaming the layout's nodes afterwards
+// changes nothing for them.
+TEST_F(SlotSceneTest, TapsAndRefreshesWriteTheirLabelsWithoutASearch) {
+    SlotScene* room = enter(enterMsg(2400, 1, 30));
+    eng::Node* cells = NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Panel_betnum");
+    ASSERT_NE(cells, nullptr);
+    eng::Node* cell = cells->getChildByTag(2);
+    ASSERT_NE(cell, nullptr);
+    auto* mine = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
+    auto* sum = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(sum, nullptr);
+    cells->setName("Panel_betnum_renamed");
+    mine->setName("x");
+    sum->setName("y");
+    ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 2, true));
+    EXPECT_EQ(mine->getString(), StringHelper::GetBetTextFormat(room->book().bet(2)));
+    CSProto::PROPERTY totals[1] = {{33, 77000}};
+    room->setBetSumData(2400, totals, 1);
+    EXPECT_EQ(sum->getString(), StringHelper::GetBetTextFormat(77000));
+}
+
+// A round lost by INT64_MIN shows its magnitude; credits stop at the largest amount.
+TEST_F(SlotSceneTest, TheExtremesOfTheRoundResultAndOfCreditsShowWithoutWrapping) {
+    SlotScene* room = enter(enterMsg(2500, 1, 8));
+    auto end = roundEnd(2500, 24, 40);
+    end.winnings = std::numeric_limits<int64_t>::min();
+    room->onRoundEnd(end);
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(room->getNode(7));
+    ASSERT_NE(lose, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lose->isVisible(); }, 30 * 60));
+    EXPECT_EQ(lose->getString(), "9223372036854775808");
+
+    director()->reset();
+    SlotScene* other = enter(enterMsg(2600, 1, 30));
+    other->onCredit(std::numeric_limits<long long>::max());
+    other->onCredit(std::numeric_limits<long long>::max());
+    EXPECT_EQ(other->book().snapshot(), std::numeric_limits<long long>::max());
+    EXPECT_GT(other->book().shown(), 0);
+}
+
+// The bundled send timing: the short delay serves the last seconds of betting, which the room
+// reaches before its local close.
+TEST_F(SlotSceneTest, TheBundledSendDelaysFitTheirNames) {
+    banker::SendTiming t = banker::SendTiming::fromConfig();
+    EXPECT_GT(t.syncWindow, 0);
+    EXPECT_LT(t.delayShort, t.delayLong);
+    EXPECT_GT(t.delayShort, 0);
+    EXPECT_GT(t.delayLongAbove, banker::RoundClockConfig{}.closeLead);
+    EXPECT_LT(t.delayLongAbove, banker::RoundClockConfig{}.openWindow);
 }

@@ -19,6 +19,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
+#include "core/StringHelper.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/table/TableScenes.h"
@@ -422,6 +423,12 @@ TEST_F(ThreeCardsSceneTest, APrivateRaiseStartsAtTheStakeForLookedCardsAndRefuse
     allData({{kSelf, 3, 0x01, 10, 20}});
     s->showRaiseUI();
     EXPECT_EQ(s->getPendingRaise(), 200);
+    // The own coins show what is left beside the raise being composed.
+    for (const char* label : {"Label_coin", "Label_functions_coin"}) {
+        auto* text = dynamic_cast<eng::ui::Text*>(s->findNode(label));
+        ASSERT_NE(text, nullptr) << label;
+        EXPECT_EQ(text->getString(), StringHelper::CoinConvert(50)) << label;
+    }
     eng::Node* chip = s->findNode("Button_chip_500");
     ASSERT_NE(chip, nullptr);
     ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(chip)));

@@ -1,14 +1,16 @@
-// The chat panels the rooms and tables share: the scrolling banner's one-line-at-a-time run over
-// its queue, and the chat list's cap and follow scroll.
+// The pieces the rooms and tables share: the scrolling banner's one-line-at-a-time run over
+// its queue, the chat list's cap and follow scroll, and the shop opener.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/ServiceRegistry.h"
 #include "engine/Clock.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "games/room/ChatPanels.h"
+#include "games/room/ShopOpener.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -83,6 +85,73 @@ TEST_F(ChatPanelsTest, TheChatListKeepsItsCapAndFollowsTheNewestLine) {
     EXPECT_EQ(list->getItems().back()->getTag(), 7);
     runFrames(10);
     EXPECT_EQ(list->getInnerContainer()->getPositionY(), 0);  // the newest line in view
+}
+
+}  // namespace
+
+namespace {
+
+class ShopOpenerTest : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        saved = ServiceRegistry::get().hall;
+        auto& hall = ServiceRegistry::get().hall;
+        hall.createMallUI = [this]() -> eng::Node* {
+            ++made;
+            return eng::Node::create();
+        };
+        hall.getNeedPayChannel = [this] { return needChannel; };
+        hall.setChannelCode = [this](const char* code) { codes.push_back(code); };
+    }
+    void TearDown() override {
+        ServiceRegistry::get().hall = saved;
+        EngineFixture::TearDown();
+    }
+    HallServices saved;
+    int made = 0;
+    int needChannel = 1;
+    std::vector<std::string> codes;
+};
+
+TEST_F(ShopOpenerTest, TheShopIsMadeOnceInItsHostAtItsPlaceAndSellsUnderTheRoomsCode) {
+    eng::Scene* scene = runScene();
+    auto* panel = eng::Node::create();
+    panel->setContentSize(eng::Size(300, 200));
+    scene->addChild(panel);
+    struct Case {
+        eng::Node* host;
+        room::ShopPlacement placement;
+        eng::Vec2 at;
+    } cases[] = {
+        {scene,
+         {scene, 2, 100, -1, true},
+         eng::Vec2(director()->getWinSize().width / 2, director()->getWinSize().height / 2)},
+        {panel, {panel, 2, 0, 9, false}, eng::Vec2(150, 100)},
+    };
+    for (const auto& c : cases) {
+        made = 0;
+        codes.clear();
+        eng::Node* shop = room::openShop(c.placement);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->getParent(), c.host);
+        EXPECT_EQ(shop->getName(), "Panel_mall");
+        EXPECT_EQ(shop->getPosition(), c.at);
+        EXPECT_EQ(shop->getLocalZOrder(), c.placement.zOrder);
+        if (c.placement.tag >= 0) {
+            EXPECT_EQ(shop->getTag(), c.placement.tag);
+        }
+        shop->setVisible(false);
+        EXPECT_EQ(room::openShop(c.placement), shop);  // reused, shown again
+        EXPECT_TRUE(shop->isVisible());
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(codes, (std::vector<std::string>{"009", "009"}));
+    }
+    needChannel = 0;
+    codes.clear();
+    room::openShop({panel});
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(room::openShop({nullptr}), nullptr);
 }
 
 }  // namespace
