@@ -32,6 +32,7 @@
 #include "games/banker/PoolFigures.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomActions.h"
@@ -585,28 +586,7 @@ void SharkScene::lightOff() {
     box->open();
 }
 
-void SharkScene::openMall() {
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        const eng::Size& win = eng::Director::getInstance()->getWinSize();
-        const eng::Vec2 centre(win.width / 2, win.height / 2);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setPosition(centre);
-        mall->setName("Panel_mall");
-        addChild(mall, 100);
-    }
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall))
-        dialog->open();
-    else
-        mall->setVisible(true);
-}
+void SharkScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
 
 void SharkScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
