@@ -307,3 +307,30 @@ TEST_F(CarSceneTest, TheBigWinnerPanelPagesOnlyBeyondFourRowsAndClosesAfterItsWa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarSceneTest, WithoutARoundEndTheRingStopsOnBadge78AndTheRoomReturnsToTheHall) {
+    CarScene* room = enter(enterMsg(600, 1, 8));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == CarScene::kRolling; }, 10 * 60));
+    runSeconds(19.5);
+    EXPECT_FALSE(inHall());
+    ASSERT_TRUE(stepUntil([&] { return inHall(); }, 2 * 60));
+    EXPECT_EQ(room->resultBadge(), CarScene::kMissingBadge);
+    auto s = statuses();
+    EXPECT_EQ(std::count(s.begin(), s.end(), CarScene::kResultTimeout), 1);
+    // A round end of a later round while rolling counts the same.
+    director()->reset();
+    trace.clear();
+    CarScene* other = enter(enterMsg(700, 1, 8));
+    ASSERT_TRUE(stepUntil([&] { return other->getStatus() == CarScene::kRolling; }, 10 * 60));
+    other->onRoundEnd(roundEnd(702, 71));
+    EXPECT_EQ(other->getStatus(), CarScene::kResultTimeout);
+    // An earlier one is dropped.
+    director()->reset();
+    CarScene* third = enter(enterMsg(800, 1, 30));
+    third->onRoundEnd(roundEnd(799, 71));
+    EXPECT_EQ(third->getStatus(), CarScene::kBetting);
+}
+
+}  // namespace
