@@ -273,8 +273,14 @@ TEST_F(CarSceneTest, TheBigWinnerPanelPagesOnlyBeyondFourRowsAndClosesAfterItsWa
         EXPECT_EQ(itemCount("Panel_list2"), std::min(std::max(n - 4, 0), 4));
         EXPECT_EQ(room->find("Button_winnerrolright")->isVisible(), n > 4);
         room->openWinnerPanel();
+        // The tabs are locked while the panel slides.
+        auto* tab = dynamic_cast<eng::ui::Widget*>(
+            NodeHelper::GetChildByNameRecursion(room->find("Panel_list1"), "Button_bigwinner"));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_FALSE(tab->isEnabled());
         runSeconds(0.3);
         ASSERT_TRUE(room->winnerPanelOpen());
+        EXPECT_TRUE(tab->isEnabled());
         room->swipeWinnerList(50);  // a left swipe
         runSeconds(0.5);
         EXPECT_EQ(room->winnerPage(), n > 4 ? 1 : 0);

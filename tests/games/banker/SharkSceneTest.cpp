@@ -10,8 +10,10 @@
 
 #include "RoomFixture.h"
 #include "core/DataManager.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "games/banker/RoomPorts.h"
@@ -27,7 +29,7 @@ protected:
         DataManager::getInstance()->setAccUniqKey("shark1");
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
-        p.vipLevel = [] { return 3; };
+        p.vipLevel = [this] { return vip; };
         p.objectId = [] { return 42u; };
         p.name = [] { return std::string("player"); };
         auto& r = banker::roomRequests("shark");
@@ -125,6 +127,7 @@ protected:
         uint32_t round, cmd, lastRound;
     };
     long long coins = 2000000;
+    int vip = 3;
     uint32_t random = 0;
     std::function<uint32_t()> savedRandom;
     std::vector<Sent> bets;
@@ -347,6 +350,27 @@ TEST_F(SharkSceneTest, BetsOfAnotherRoundReportARoundIdErrorAndNoResultReturnsTo
     EXPECT_FALSE(inHall());
     ASSERT_TRUE(stepUntil([&] { return inHall(); }, 2 * 60));
     EXPECT_EQ(count("room SharkScene status 10"), 1);
+}
+
+TEST_F(SharkSceneTest, AHeldButtonOnAnAreaAtItsLimitKeepsRepeatingWithItsSoundAndTheAreaStaysAtTheLimit) {
+    vip = 0;  // a limit of 500000 per area
+    SharkScene* room = enter(enterMsg(700, 1, 30));
+    ASSERT_EQ(room->getBetLimit(), 500000);
+    room->setBetCoin(500000, 51, true);
+    eng::ui::Button* button = room->betButton(51);
+    ASSERT_NE(button, nullptr);
+    eng::Audio::getInstance().clearLog();
+    eng::Touch touch(-1, button->convertToWorldSpace(eng::Vec2(button->getContentSize().width / 2,
+                                                               button->getContentSize().height / 2)));
+    eng::EventTouch began(eng::EventTouch::EventCode::BEGAN), ended(eng::EventTouch::EventCode::ENDED);
+    ASSERT_TRUE(button->onTouchBegan(&touch, &began));
+    runSeconds(1.5);
+    button->onTouchEnded(&touch, &ended);
+    int sounds = 0;
+    for (const auto& line : eng::Audio::getInstance().logLines())
+        sounds += line.find("music/sgj_bt1.ogg") != std::string::npos;
+    EXPECT_GE(sounds, 10);
+    EXPECT_EQ(room->book().bet(0), 500000);
 }
 
 }  // namespace
