@@ -26,13 +26,13 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
-#include "games/banker/RoomPorts.h"
 #include "games/banker/RoomWidgets.h"
+#include "games/banker/RoomPorts.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/RoomChat.h"
 #include "support/EngineFixture.h"
-#include "support/TempRoots.h"
 #include "ui/NewGuide.h"
+#include "support/TempRoots.h"
 
 using namespace banker;
 using namespace room;
@@ -293,13 +293,12 @@ protected:
         scene = runScene();
         button = eng::ui::Button::create();
         scene->addChild(button);
-        repeater = HoldRepeater::attach(button, {},
-                                        {[this] { return active; },
-                                         [this] {
-                                             taps.push_back(eng::Clock::monotonic() - start);
-                                             return taps.size() < static_cast<size_t>(maxTaps);
-                                         },
-                                         [this] { ++sounds; }, [this] { ++refreshes; }});
+        repeater = HoldRepeater::attach(button, {}, {[this] { return active; },
+                                                     [this] {
+                                                         taps.push_back(eng::Clock::monotonic() - start);
+                                                         return taps.size() < static_cast<size_t>(maxTaps);
+                                                     },
+                                                     [this] { ++sounds; }, [this] { ++refreshes; }});
         start = eng::Clock::monotonic();
     }
     eng::Scene* scene = nullptr;
@@ -368,8 +367,8 @@ TEST(RoundClockTest, OpensAtMost40SecondsBeforeTheEndAndClosesThreeEarly) {
         double openDelay;
         int shown;
         bool closed;
-    } cases[] = {{60, 0, 20, 57, false}, {30, 0, 0, 27, false}, {42, 2, 0, 37, false}, {3, 0, 0, 0, true},
-                 {1, 0, 0, 0, true},     {0, 0, -1, 0, true},   {5, 9, -1, 0, true}};
+    } cases[] = {{60, 0, 20, 57, false}, {30, 0, 0, 27, false}, {42, 2, 0, 37, false},
+                 {3, 0, 0, 0, true},     {1, 0, 0, 0, true},    {0, 0, -1, 0, true},   {5, 9, -1, 0, true}};
     time_t now = 1700000000;
     for (const auto& c : cases) {
         RoundClock clock;
@@ -391,22 +390,15 @@ TEST(RoundIdRule, OneTableOfMessageRoundAgainstTheRoom) {
         uint32_t message, current;
         RoundCheck check;
     } cases[] = {
-        {Bets, false, 100, 100, RoundCheck::Apply},
-        {Bets, false, 101, 100, RoundCheck::Ignore},
-        {Bets, false, 102, 100, RoundCheck::Error},
-        {Bets, false, 99, 100, RoundCheck::Error},
-        {Bets, true, 102, 100, RoundCheck::Error},
-        {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
-        {End, false, 99, 100, RoundCheck::Ignore},
-        {End, false, 100, 100, RoundCheck::Apply},
-        {End, false, 101, 100, RoundCheck::Error},
-        {End, true, 101, 100, RoundCheck::Apply},
+        {Bets, false, 100, 100, RoundCheck::Apply},   {Bets, false, 101, 100, RoundCheck::Ignore},
+        {Bets, false, 102, 100, RoundCheck::Error},   {Bets, false, 99, 100, RoundCheck::Error},
+        {Bets, true, 102, 100, RoundCheck::Error},    {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
+        {End, false, 99, 100, RoundCheck::Ignore},    {End, false, 100, 100, RoundCheck::Apply},
+        {End, false, 101, 100, RoundCheck::Error},    {End, true, 101, 100, RoundCheck::Apply},
         {End, true, 99, 100, RoundCheck::Ignore},
         // Ids do not wrap at 32 bits: 0 does not follow 0xFFFFFFFF.
-        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore},
-        {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
-        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},
-        {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
+        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore}, {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
+        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},            {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
     };
     for (const auto& c : cases) {
         RoundCheck got = c.kind == Bets ? checkBetRound(c.message, c.current)
@@ -442,14 +434,8 @@ TEST(CountUpTest, DurationsByTheSizeOfTheChange) {
     struct Case {
         long long from, to;
         int seconds;
-    } cases[] = {{500, 500, 0},
-                 {0, 1, 1},
-                 {0, 10000, 1},
-                 {0, 10001, 1},
-                 {0, 1000000, 2},
-                 {0, 1000001, 3},
-                 {1000000, 0, 2},
-                 {0, 5000000000LL, 3},
+    } cases[] = {{500, 500, 0},         {0, 1, 1},           {0, 10000, 1},          {0, 10001, 1},
+                 {0, 1000000, 2},       {0, 1000001, 3},     {1000000, 0, 2},        {0, 5000000000LL, 3},
                  {LLONG_MIN, LLONG_MAX, 3}};
     for (const auto& c : cases) EXPECT_EQ(countUpSeconds(c.from, c.to), c.seconds) << c.from << "->" << c.to;
 }
@@ -569,9 +555,8 @@ TEST(ChatRouterTest, KindsGoToTheirDestinations) {
         bool skip;
         int type;
         ChatDest dest;
-    } cases[] = {{1, false, 2, ChatDest::Banner},  {3, false, 1, ChatDest::Banner},
-                 {2, false, 3, ChatDest::Chat},    {6, false, 1, ChatDest::Chat},
-                 {5, false, 1, ChatDest::Delayed}, {4, false, -1, ChatDest::Ignore},
+    } cases[] = {{1, false, 2, ChatDest::Banner}, {3, false, 1, ChatDest::Banner}, {2, false, 3, ChatDest::Chat},
+                 {6, false, 1, ChatDest::Chat},   {5, false, 1, ChatDest::Delayed}, {4, false, -1, ChatDest::Ignore},
                  {0, false, -1, ChatDest::Ignore}, {2, true, -1, ChatDest::Ignore}};
     for (const auto& c : cases) {
         ChatRoute r = fruit.route(c.kind, c.skip);
@@ -654,12 +639,12 @@ TEST(LightRingTest, TheFirstStopRunsAtLeastFiveStepsAndTakesTheFirstFreeItemFrom
         int dir;
         int target, steps;
     } cases[] = {
-        {{{9, 7}}, -1, 9, 12 + 3},     // only 3 ahead backwards: a further lap
-        {{{6, 7}}, -1, 6, 6},          // 6 ahead
+        {{{9, 7}}, -1, 9, 12 + 3},   // only 3 ahead backwards: a further lap
+        {{{6, 7}}, -1, 6, 6},        // 6 ahead
         {{{9, 7}, {6, 7}}, -1, 6, 6},  // 3 and 6 ahead: the search starts 5 ahead
-        {{{3, 7}}, 1, 3, 12 + 3},      // forwards
-        {{{0, 7}}, 1, 0, 12},          // under the light: a whole lap
-        {{}, -1, -1, 0},               // no item carries the code: the light stays
+        {{{3, 7}}, 1, 3, 12 + 3},    // forwards
+        {{{0, 7}}, 1, 0, 12},        // under the light: a whole lap
+        {{}, -1, -1, 0},             // no item carries the code: the light stays
     };
     for (const auto& c : cases) {
         std::vector<int> codes(12, 1);
@@ -695,7 +680,7 @@ TEST(LightRingTest, TrailsAndResultBytes) {
         int index, effect;
         size_t targets;
         bool bonus, longTimelines;
-    } cases[] = {{21, true, 0, -1, 1, false, false},  {24, true, 3, -1, 1, false, false},
+    } cases[] = {{21, true, 0, -1, 1, false, false}, {24, true, 3, -1, 1, false, false},
                  {33, true, 10, 10, 1, false, false}, {40, true, 16, 16, 0, false, false},
                  {41, true, 17, 101, 8, true, false}, {42, true, 18, 100, 8, true, true},
                  {43, true, 19, 100, 5, true, true},  {45, true, 21, 100, 4, true, true},
@@ -763,13 +748,11 @@ TEST_F(LightRunnerTest, TheRunSpeedsUpToItsFloorAndStopsAfterTheConfiguredLaps) 
         std::vector<double> at;
         bool over = false;
         start = eng::Clock::monotonic();
-        runner.startRun([] { return true; },
-                        [&](int head, int steps) {
-                            at.push_back(now());
-                            EXPECT_EQ(head, ring.position());
-                            EXPECT_EQ(steps, static_cast<int>(at.size()));
-                        },
-                        [&] { over = true; });
+        runner.startRun([] { return true; }, [&](int head, int steps) {
+            at.push_back(now());
+            EXPECT_EQ(head, ring.position());
+            EXPECT_EQ(steps, static_cast<int>(at.size()));
+        }, [&] { over = true; });
         ASSERT_TRUE(stepUntil([&] { return over; }, 60 * 10));
         EXPECT_EQ(runner.steps(), c.steps);
         EXPECT_EQ(static_cast<int>(at.size()), c.steps);
@@ -790,15 +773,12 @@ TEST_F(LightRunnerTest, AStopSlowsOverItsLastStepsThenArrivesPausesAndGoesOn) {
     double arrivedAt = -1, nextAt = -1;
     start = eng::Clock::monotonic();
     ring.setPosition(0);
-    runner.runStop(
-        6, 1,
-        [&](int i, int distance, int pos) {
-            EXPECT_EQ(i, static_cast<int>(at.size()));
-            EXPECT_EQ(distance, 6);
-            at.push_back(now());
-            positions.push_back(pos);
-        },
-        [&] { arrivedAt = now(); }, 1.0f, [&] { nextAt = now(); });
+    runner.runStop(6, 1, [&](int i, int distance, int pos) {
+        EXPECT_EQ(i, static_cast<int>(at.size()));
+        EXPECT_EQ(distance, 6);
+        at.push_back(now());
+        positions.push_back(pos);
+    }, [&] { arrivedAt = now(); }, 1.0f, [&] { nextAt = now(); });
     ASSERT_TRUE(stepUntil([&] { return nextAt >= 0; }, 60 * 5));
     std::vector<double> expected = {0.03, 0.06, 0.09, 0.30, 0.65, 1.00};
     ASSERT_EQ(at.size(), expected.size());

@@ -197,7 +197,7 @@ TEST_F(SharkSceneTest, AZeroWinStartsTheNextRoundRightAfterSettlementAWinWaitsFo
     ASSERT_TRUE(stepUntil(
         [&] {
             return room->getStatus() == SharkScene::kSettlement ||
-                   room->getStatus() == SharkScene::kBetting && room->getRoundId() == 701;
+                   (room->getStatus() == SharkScene::kBetting && room->getRoundId() == 701);
         },
         40 * 60));
     EXPECT_EQ(room->getStatus(), SharkScene::kBetting);

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "RoomFixture.h"
 #include "core/DataManager.h"
+#include "net/CommonMsgHelper.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
@@ -21,13 +21,13 @@
 #include "engine/UserDefault.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
-#include "net/CommonMsgHelper.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "RoomFixture.h"
 #include "support/EngineFixture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
@@ -57,8 +57,7 @@ protected:
         if (scripted) {
             peers::GatewayScript script;
             std::string error;
-            ASSERT_TRUE(
-                script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fruit_round.txt", error))
+            ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fruit_round.txt", error))
                 << error;
             script.install(gateway);
         } else {
@@ -123,8 +122,7 @@ protected:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 first = bets.empty();
-                bets.push_back({b.betUnit, b.roundIndex,
-                                std::vector<CSProto::PROPERTY>(b.bets.items, b.bets.items + b.bets.count)});
+                bets.push_back({b.betUnit, b.roundIndex, std::vector<CSProto::PROPERTY>(b.bets.items, b.bets.items + b.bets.count)});
             }
             out.push_back(peers::TestGateway::gameFrame(answer, gateway.sessionKey()));
             // The board as the server holds it, once (a refresh makes the room send its board again).
@@ -211,9 +209,8 @@ TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) 
         EXPECT_EQ(bets[0].bets[0].value, r->getBetCoinNum());
     }
     // The refresh (704) of the current round keeps the board as the server holds it.
-    ASSERT_TRUE(waitFor(
-        [&] { return r->book().bet(0) == r->getBetCoinNum() && r->getStatus() == SlotScene::kBetting; },
-        200000));
+    ASSERT_TRUE(waitFor([&] { return r->book().bet(0) == r->getBetCoinNum() && r->getStatus() == SlotScene::kBetting; },
+                        200000));
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == SlotScene::kRolling; }, 15 * 60));
     sendRoundEnd(kRound, 24);
     ASSERT_TRUE(waitFor([&] { return r->getStatus() == SlotScene::kResultKnown; }));
@@ -226,8 +223,7 @@ TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) 
     size_t before = gateway.receivedCount();
     auto* box = dynamic_cast<MsgBoxUI*>(r->getChildByTag(MsgBoxUI::kExitTag));
     EXPECT_EQ(box, nullptr);
-    eng::ui::Widget* back = dynamic_cast<eng::ui::Widget*>(
-        r->getLayoutRoot()->getChildByName("Panel_top")->getChildByName("Button_back"));
+    eng::ui::Widget* back = dynamic_cast<eng::ui::Widget*>(r->getLayoutRoot()->getChildByName("Panel_top")->getChildByName("Button_back"));
     ASSERT_NE(back, nullptr);
     eng::ui::simulateClick(back);
     box = dynamic_cast<MsgBoxUI*>(r->getChildByTag(MsgBoxUI::kExitTag));
@@ -262,8 +258,7 @@ TEST_F(ScriptedFruitRound, TheGatewayScriptPlaysARoundWithChatBankerChargeAndTop
     // The enter answer's banker and the refresh's totals; the queue of two.
     EXPECT_TRUE(r->bankerQueue().present());
     EXPECT_EQ(r->bankerQueue().current().name, "庄家甲");
-    ASSERT_TRUE(
-        waitFor([&] { return r->book().roomTotal(0) == 300000 && r->bankerQueue().list().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return r->book().roomTotal(0) == 300000 && r->bankerQueue().list().size() == 2; }));
     long long shownBefore = r->book().shown();
     ASSERT_TRUE(r->addBetCoin(r->getBetCoinNum(), 2, true));
     // The answers: the board as the server holds it, the charge during betting, then the round end.

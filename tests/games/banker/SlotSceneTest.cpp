@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "RoomFixture.h"
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
-#include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
@@ -32,14 +30,16 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "core/DebugHelper.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
+#include "RoomFixture.h"
 #include "platform/JavaHost.h"
 #include "support/EngineFixture.h"
-#include "ui/EmojiUI.h"
 #include "ui/MsgBoxUI.h"
-#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
+#include "ui/EmojiUI.h"
+#include "ui/NewGuide.h"
 #include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
@@ -65,17 +65,14 @@ protected:
         auto& r = banker::fruitRequests();
         r = {};
         r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t unit, uint32_t round) {
-            bets.push_back(
-                {std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
+            bets.push_back({std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
         };
-        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd,
-                                uint32_t lastRound) {
+        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd, uint32_t lastRound) {
             reports.push_back({code, round, cmd, lastRound});
         };
         r.keepAlive = [this] { ++keepAlives; };
     }
-    static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown,
-                                                     uint16_t map = 3001) {
+    static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown, uint16_t map = 3001) {
         CSProto::CMD_VELKORA_ENTERDATASC m{};
         m.mapId = map;
         m.state.roundIndex = round;
@@ -247,16 +244,15 @@ TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
         ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
         room->onRoundEnd(roundEnd(900, c.byte));
         EXPECT_EQ(room->getResultIndex(), c.index) << c.byte;
-        ASSERT_TRUE(stepUntil(
-            [&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 901; }, 90 * 60))
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 901; },
+                              90 * 60))
             << c.byte;
         std::vector<int> stops;
         for (int p : room->usedStops()) stops.push_back(room->ring().code(p));
         EXPECT_EQ(stops, c.codes) << c.byte;
         std::vector<int> used = room->usedStops();
         std::sort(used.begin(), used.end());
-        EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end())
-            << "a stop used twice for " << c.byte;
+        EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end()) << "a stop used twice for " << c.byte;
         bool effect = std::find_if(trace.begin(), trace.end(), [](const std::string& l) {
                           return l.rfind("room SlotScene effect", 0) == 0;
                       }) != trace.end();
@@ -267,7 +263,7 @@ TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
 TEST_F(SlotSceneTest, ABetGoesOutWithTheWholeStakeTheUnitAndTheRound) {
     SlotScene* room = enter(enterMsg(1000, 1, 30));
     ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
-    EXPECT_TRUE(bets.empty());         // no own bets on entry: nothing sent
+    EXPECT_TRUE(bets.empty());  // no own bets on entry: nothing sent
     EXPECT_EQ(room->getBetUnit(), 2);  // the first unit whose ceiling covers the 1000000 coins
     ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 0, true));
     ASSERT_EQ(bets.size(), 1u);
@@ -358,8 +354,7 @@ TEST_F(SlotSceneTest, TheKeepAliveRunsWhileQueuedAndTheChatDrainsOneLineAFrame) 
     EXPECT_EQ(keepAlives, 1);
     runSeconds(1.0);
     EXPECT_EQ(keepAlives, 2);
-    for (int i = 0; i < 10; ++i)
-        room->routeChat(2, false, false, {0, 7, "p", "hello " + std::to_string(i), 0, 0});
+    for (int i = 0; i < 10; ++i) room->routeChat(2, false, false, {0, 7, "p", "hello " + std::to_string(i), 0, 0});
     room->routeChat(4, false, false, {0, 7, "p", "dropped", 0, 0});
     EXPECT_EQ(room->chatQueued(), 10u);
     runFrames(12);
@@ -379,8 +374,7 @@ TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds
     SlotScene* room = enter(enterMsg(1700, 1, 30));
     eng::Node* sending = room->getNode(57);
     ASSERT_NE(sending, nullptr);
-    std::function<eng::Node*(eng::Node*, const std::string&)> findNode =
-        [&](eng::Node* n, const std::string& name) -> eng::Node* {
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
         for (eng::Node* c : n->getChildren()) {
             if (c->getName() == name) return c;
             if (eng::Node* f = findNode(c, name)) return f;
@@ -408,8 +402,7 @@ TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds
 
 TEST_F(SlotSceneTest, TheBingoGlowShowsOnlyItsAdditiveCopies) {
     SlotScene* room = enter(enterMsg(1900, 1, 30));
-    std::function<eng::Node*(eng::Node*, const std::string&)> findNode =
-        [&](eng::Node* n, const std::string& name) -> eng::Node* {
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
         for (eng::Node* c : n->getChildren()) {
             if (c->getName() == name) return c;
             if (eng::Node* f = findNode(c, name)) return f;
@@ -567,10 +560,8 @@ TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
     const std::initializer_list<bool> cases{false};  // moderator mode needs the developer switches
 #endif
     SlotScene* room = enter(enterMsg(2200, 1, 30));
-    auto* input = dynamic_cast<eng::ui::TextField*>(
-        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
-    auto* send = dynamic_cast<eng::ui::Widget*>(
-        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
+    auto* input = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
     ASSERT_NE(input, nullptr);
     ASSERT_NE(send, nullptr);
     for (bool moderator : cases) {
@@ -597,10 +588,8 @@ TEST_F(SlotSceneTest, AResultBeforeTheLightStillRunsTheRollingStep) {
     EXPECT_EQ(room->getStatus(), SlotScene::kResultKnown);
     ASSERT_NE(room->getNode(61), nullptr);
     EXPECT_TRUE(room->getNode(61)->isVisible());
-    for (const char* name :
-         {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
-        eng::TimelineAction* tl =
-            eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
+    for (const char* name : {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
+        eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
         ASSERT_NE(tl, nullptr) << name;
         EXPECT_TRUE(tl->isPlaying()) << name;
     }
@@ -614,8 +603,8 @@ TEST_F(SlotSceneTest, ARoomWithoutAUnitRowKeepsItsBankerPanelsHidden) {
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
     room->onRoundEnd(roundEnd(2300, 24, 40));
-    ASSERT_TRUE(stepUntil(
-        [&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; }, 60 * 60));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; },
+                          60 * 60));
     EXPECT_FALSE(list->isVisible());
 }
 
@@ -627,10 +616,8 @@ TEST_F(SlotSceneTest, TapsAndRefreshesWriteTheirLabelsWithoutASearch) {
     ASSERT_NE(cells, nullptr);
     eng::Node* cell = cells->getChildByTag(2);
     ASSERT_NE(cell, nullptr);
-    auto* mine =
-        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
-    auto* sum =
-        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
+    auto* mine = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
+    auto* sum = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(sum, nullptr);
     cells->setName("Panel_betnum_renamed");
