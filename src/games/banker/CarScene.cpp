@@ -14,11 +14,13 @@
 #include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
+#include "engine/ClippingNode.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -480,7 +482,9 @@ void CarScene::popExitMsgBox() {
     box->open();
 }
 
-void CarScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
+void CarScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
 
 void CarScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find("Panel_selautobettimes");
@@ -553,10 +557,61 @@ void CarScene::initCountdownPanel() {
     panel->setVisible(false);
 }
 
+namespace {
+// An additive copy of the picture (blend factors one and one), centred in it at scale 1.
+eng::Sprite* additiveCopy(eng::ui::ImageView* image) {
+    eng::Sprite* glow = NodeHelper::CreateSprite(image);
+    if (!glow) return nullptr;
+    glow->setBlendFunc(eng::BlendFunc{eng::BlendFunc::ONE, eng::BlendFunc::ONE});
+    glow->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    glow->setScale(1.f);
+    const eng::Size size = image->getContentSize();
+    glow->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    return glow;
+}
+}  // namespace
+
 void CarScene::initGlows() {
-    // The glows are drawn by the layout's own pictures here; the result panel's pictures start hidden.
+    // The car lights glow additively over a blank picture.
+    eng::Node* lights = find("carlight");
+    for (const char* name : {"carlight_fx_left", "carlight_fx_right"}) {
+        auto* image = banker::nodes::find<eng::ui::ImageView>(lights, name);
+        eng::Sprite* glow = image ? additiveCopy(image) : nullptr;
+        if (!glow) continue;
+        image->addChild(glow);
+        image->setCascadeOpacityEnabled(true);
+        image->loadTexture("publish/UI_new/space.png");
+    }
+    // Each result picture: an additive star streak, and the glow clipped to the picture's mask.
     if (eng::Node* items = banker::nodes::find(find("Panel_bonus"), "Panel_items"))
-        for (eng::Node* child : items->getChildren()) child->setVisible(false);
+        for (eng::Node* child : items->getChildren()) {
+            eng::Node* anim = banker::nodes::find(child, "Panel_anim");
+            if (auto* streak = banker::nodes::find<eng::ui::ImageView>(anim, "starstreak")) {
+                if (eng::Sprite* glow = additiveCopy(streak)) {
+                    if (eng::Sprite* own = streak->getImageRenderer()) {
+                        own->addChild(glow);
+                        own->setCascadeOpacityEnabled(true);
+                    }
+                    streak->loadTexture("publish/UI_new/space.png");
+                }
+            }
+            auto* mask = banker::nodes::find<eng::ui::ImageView>(anim, "Image_mask");
+            auto* glowImage = banker::nodes::find<eng::ui::ImageView>(anim, "Image_glow");
+            if (mask && glowImage) {
+                eng::Sprite* stencil = NodeHelper::CreateSprite(mask);
+                if (stencil) stencil->setOpacity(255);
+                eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
+                clip->setPosition(eng::Vec2(0, 0));
+                clip->setAnchorPoint(eng::Vec2(0, 0));
+                clip->setAlphaThreshold(0.05f);
+                glowImage->retain();
+                glowImage->removeFromParent();
+                clip->addChild(glowImage);
+                glowImage->release();
+                anim->addChild(clip);
+            }
+            child->setVisible(false);
+        }
     show(find("Panel_bonus"), false);
 }
 

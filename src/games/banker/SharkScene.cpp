@@ -19,6 +19,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -34,6 +35,7 @@
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
+#include "ui/BlendAnim.h"
 #include "ui/ChatHelper.h"
 #include "ui/CustomActions.h"
 #include "ui/EmojiUI.h"
@@ -586,7 +588,9 @@ void SharkScene::lightOff() {
     box->open();
 }
 
-void SharkScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
+void SharkScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
 
 void SharkScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
@@ -1594,8 +1598,26 @@ void SharkScene::updatePoolInfo() {
 }
 
 void SharkScene::initSideLights() {
-    // The side lights sweep endlessly in the layout's own frame lights; the room only starts the
-    // frame light's normal timeline.
+    // Each side light becomes an endless sweep of the colour light along y over a copy of itself.
+    eng::Node* bg = find(m_root, "Panel_bg1");
+    for (const char* name : {"Image_lightl", "Image_lightr"}) {
+        auto* image = find<eng::ui::ImageView>(bg, name);
+        if (!image || !image->getParent()) continue;
+        eng::Sprite* stencil = NodeHelper::CreateSprite(image);
+        eng::Sprite* shown = NodeHelper::CreateSprite(image);
+        eng::Sprite* light = eng::Sprite::create("publish/UI_new/light_color.png");
+        if (!stencil || !shown || !light) continue;
+        BlendAnim2* sweep = NodeHelper::CreateBlendAnim(stencil, light, false);
+        if (!sweep) continue;
+        shown->setPosition(eng::Vec2(0, 0));
+        shown->setAnchorPoint(eng::Vec2(0, 0));
+        sweep->addChild(shown);
+        sweep->setName(name);
+        sweep->setType(BlendAnim2::kUpJump);
+        image->getParent()->addChild(sweep, image->getLocalZOrder());
+        sweep->runBrendAction(0);
+        image->removeFromParent();
+    }
     lightNormal(0);
 }
 
