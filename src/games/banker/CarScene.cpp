@@ -1087,15 +1087,19 @@ void CarScene::arrive() {
     setWinCoin(m_win, false, nullptr);
     splashItem(m_ring.position(), 0.5f, 3);
     splashBonus(0.5f, 3);
-    const int badge = m_resultBadge;
-    auto* later = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this, badge] {
-                                             const int pos = m_ring.position();
-                                             if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size()))
-                                                 return;
-                                             eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
-                                             m_record.push(worldCentre(item), item->getScale(), badge);
-                                         })});
+    // The values are read when the 3 s have passed.
+    auto* later =
+        eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                   const int pos = m_ring.position();
+                                   if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
+                                   eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                   m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
+                               })});
     runAction(later);
+    if (m_resultBadge >= 75 && m_resultBadge <= 78)
+        playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
+    else if (m_resultBadge >= 71 && m_resultBadge <= 74)
+        playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
 }
 
 void CarScene::splashItem(int position, float interval, int times) {
