@@ -373,4 +373,29 @@ TEST_F(SharkSceneTest, AHeldButtonOnAnAreaAtItsLimitKeepsRepeatingWithItsSoundAn
     EXPECT_EQ(room->book().bet(0), 500000);
 }
 
+TEST_F(SharkSceneTest, ARoomWithoutBankerHidesTheBankerPanelsAndGivesTheChatTheirRoom) {
+    CSProto::CMD_SHARK_ENTERDATASC m = enterMsg(700, 1, 30);
+    m.mapId = 802;  // its unit row has no banker
+    SharkScene* room = enter(m);
+    eng::Node* root = room->getLayoutRoot();
+    eng::Node* bebanker = NodeHelper::GetChildByNameRecursion(root, "Button_bebanker");
+    eng::Node* rebet = NodeHelper::GetChildByNameRecursion(root, "Button_rebet");
+    EXPECT_FALSE(bebanker->isVisible());
+    EXPECT_EQ(rebet->getPositionY(), bebanker->getPositionY());
+    EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(root, "Image_bottomrebetbg")->isVisible());
+    for (const char* name : {"Panel_nobanker", "Panel_bankerlist", "Panel_banker"})
+        EXPECT_FALSE(NodeHelper::GetChildByNameRecursion(root, name)->isVisible()) << name;
+    auto* list = NodeHelper::find<eng::ui::Widget>(root, "ListView_chatrecord");
+    EXPECT_EQ(list->getContentSize().height, 270);
+    EXPECT_EQ(NodeHelper::GetChildByNameRecursion(root, "Panel_msgbanner")->getPositionY(), 260);
+    EXPECT_EQ(room->minCoins(), 100000);  // "shark_min_bet_coin"
+
+    // With a banker the panels stay and the minimum is the banker rooms' one.
+    director()->reset();
+    SharkScene* banked = enter(enterMsg(700, 1, 30));
+    EXPECT_TRUE(
+        NodeHelper::GetChildByNameRecursion(banked->getLayoutRoot(), "Panel_bankerlist")->isVisible());
+    EXPECT_EQ(banked->minCoins(), 1000000);  // "shark_min_bet_coin_vip"
+}
+
 }  // namespace
