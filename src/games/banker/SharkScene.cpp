@@ -29,6 +29,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
 #include "games/banker/RoomNodes.h"
@@ -333,36 +334,12 @@ int SharkScene::getRandBonus() const {
 // ---- betting -------------------------------------------------------------------------------------
 
 void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    switch (outcome) {
-        case BetBook::AddOutcome::BelowMinimum:
-            if (m_minCoins > 99999)
-                toast(StringHelper::FormatOne(text("bet_coin_not_enough_alert_w"), m_minCoins / 10000));
-            else
-                toast(StringHelper::FormatOne(text("bet_coin_not_enough_alert"), m_minCoins));
-            break;
-        case BetBook::AddOutcome::NeedsRecharge:
-            MsgBoxUI::showQuickRechargeMsgBox(amount, GoodsManager::kMoney);
-            setAutoBetTimes(0);
-            break;
-        case BetBook::AddOutcome::PlacedAtLimit:
-            showLimitToast();
-            break;
-        default:
-            break;
-    }
+    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
+        setAutoBetTimes(0);
 }
 
 void SharkScene::showLimitToast() {
-    int limit = getBetLimit();
-    std::string limitText = limit > 100000 ? fmtInt("unit_wan_format", limit / 10000) : std::to_string(limit);
-    int vip = banker::playerFacts().getVip();
-    if (vip < 1) {
-        toast(StringHelper::FormatOne(text("commom_movethan_bet_limit_alert_not_vip"), limitText));
-    } else {
-        const char* f = text("commom_movethan_bet_limit_alert_vip");
-        if (StringHelper::FormatTakes(f, {FormatArg::Int, FormatArg::String}))
-            toast(StringHelper::format(f, vip, limitText.c_str()));
-    }
+    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
 }
 
 bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
