@@ -1766,8 +1766,7 @@ void SharkScene::initNewGuide() {
     guide->setCanClickBtnOt(passThrough);
     auto* hintButton = find<eng::ui::Widget>(m_root, "Button_bet8");
     if (!hintButton) hintButton = m_betButtons.front();
-    const eng::Vec2 world = hintButton->convertToWorldSpace(eng::Vec2(0, 0));
-    guide->setHintPositionY(world.y + hintButton->getContentSize().height / 2 + 5);
+    guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
     guide->createMode();
     updateGuideStatus();
 }
