@@ -34,16 +34,16 @@
 #include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/EmojiUI.h"
-#include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
+#include "ui/ToastUI.h"
 #include "ui/UIBase.h"
 #include "ui/WebImage.h"
-#include "ui/NewGuide.h"
-#include "ui/ToastUI.h"
 
 using banker::BetBook;
 using banker::RoundCheck;
@@ -242,14 +242,19 @@ void SlotScene::bindWidgets() {
     m_w.bankerPanel = find<eng::Node>(m_w.bankerList, "Panel_banker");
     m_w.noBanker = find<eng::Node>(m_w.bankerList, "Panel_nobanker");
     for (int i = 1;; ++i) {
-        eng::Node* cell = find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
+        eng::Node* cell =
+            find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
         if (!cell) break;
-        m_w.rankCells.push_back({cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
+        m_w.rankCells.push_back(
+            {cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
     }
     m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
     m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
     m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
     m_w.chat = find<eng::Node>(m_root, "Panel_chat");
+    m_w.bonusItems = find<eng::Node>(m_w.bingo, "Panel_bonusitem");
+    m_w.bingoLogo = find<eng::Node>(m_w.bingo, "Panel_eff_bingo_logo");
+    m_w.particles = find<eng::Node>(m_w.bingo, "Panel_pes");
     m_w.recordNew = find<eng::Node>(m_root, "Image_new");
 }
 
@@ -262,7 +267,9 @@ eng::Node* SlotScene::getNode(int id) {
     return node;
 }
 
-eng::ui::Widget* SlotScene::firstAreaButton() const { return betButton(0); }
+eng::ui::Widget* SlotScene::firstAreaButton() const {
+    return betButton(0);
+}
 
 eng::ui::Button* SlotScene::betButton(int area) const {
     for (auto* b : m_betButtons)
@@ -511,12 +518,14 @@ void SlotScene::popExitMsgBox() {
     box->open();
 }
 
-void SlotScene::openMall() { room::openShop({this, UIBase::kNone, 100, -1, true}); }
+void SlotScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
 
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
     show(chooser, false);
-    show(find<eng::Node>(m_root, "Panel_autobet"), false);
+    show(m_w.autoPanel, false);
     setAutoBetTimes(0);
     m_closeAutoChooser = [this, chooser] {
         if (!chooser || !chooser->isVisible()) return;
@@ -535,22 +544,26 @@ void SlotScene::initSelAutoBetTimebutton() {
     onRelease(getNode(50), open);
     onRelease(getNode(51), open);
     eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
+    // The options' highlights, found once (null where missing).
+    auto highlights = std::make_shared<std::vector<eng::Node*>>();
+    for (int k = 1; k <= 3; ++k)
+        highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
     for (int t = 1; t <= 3; ++t) {
         eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, bg, t] {
-            for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), k == t);
+        onRelease(option, [this, highlights, t] {
+            for (int k = 1; k <= 3; ++k) show((*highlights)[k - 1], k == t);
             chooseAutoBet(static_cast<AutoBetTimes>(t));
             closeAutoBetChooser();
             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
         });
     }
-    onRelease(bg, [this, bg] {
-        for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), false);
+    onRelease(bg, [this, highlights] {
+        for (eng::Node* h : *highlights) show(h, false);
         setAutoBetTimes(0);
         closeAutoBetChooser();
     });
     onRelease(find<eng::Node>(m_root, "Button_autobetcancel"), [this] {
-        show(find<eng::Node>(m_root, "Panel_autobet"), false);
+        show(m_w.autoPanel, false);
         setAutoBetTimes(0);
     });
 }
@@ -875,7 +888,8 @@ void SlotScene::settle() {
         banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
     }
     if (m_roundResult != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                      nullptr);
         setWinCoin(0, true, [this] {
             m_settleDeadline = now() + 3;
             setCoin(banker::playerFacts().getCoin());
@@ -1020,7 +1034,10 @@ void SlotScene::initBanker() {
         playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
     });
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
+            sprite->setName("ImageSprite_portait");
+            m_w.bankerPortrait = sprite;
+        }
     long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
     setText(find<eng::Node>(m_root, "Label_nobankeralert"),
             v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v)) : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
@@ -1063,8 +1080,7 @@ void SlotScene::updateCurBankerInfo() {
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
     eng::Node* slot = m_w.portraitSlot;
     if (!cur.portraitUrl.empty())
-        if (auto* sprite = dynamic_cast<WebImageSprite*>(find<eng::Node>(slot, "ImageSprite_portait")))
-            sprite->startDownload(cur.portraitUrl.c_str());
+        if (WebImageSprite* sprite = m_w.bankerPortrait) sprite->startDownload(cur.portraitUrl.c_str());
     show(slot, !cur.portraitUrl.empty());
 }
 
@@ -1146,8 +1162,11 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case room::ChatDest::Ignore: return;
-        case room::ChatDest::Banner: showMsgBanner(line); return;
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
@@ -1166,12 +1185,17 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
 void SlotScene::dealChatMsg() {
     auto line = m_chat.frame();
     if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line), m_chatList.list()->getContentSize().width));
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
 }
 
-int SlotScene::chatListSize() const { return m_chatList.size(); }
+int SlotScene::chatListSize() const {
+    return m_chatList.size();
+}
 
-void SlotScene::showMsgBanner(const ChatLine& line) { m_banner.show(line); }
+void SlotScene::showMsgBanner(const ChatLine& line) {
+    m_banner.show(line);
+}
 
 void SlotScene::dealDelayMsg() {
     for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
@@ -1258,7 +1282,8 @@ void SlotScene::hightItem(int position, bool trailForward, int length) {
 
 void SlotScene::startRooling() {
     m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); }, [this] { toStopRooling(); });
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
     auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
                                             m_loopSound = static_cast<int>(
@@ -1332,7 +1357,8 @@ void SlotScene::stopRoutine() {
             stopLoopSound();
             if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
             if (k > 0 && k < static_cast<int>(size) - 1)
-                m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+                m_loopSound =
+                    static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
         }
     };
     m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
@@ -1374,9 +1400,9 @@ void SlotScene::showResultEffect() {
     }
     eng::Node* bingo = m_w.bingo;
     eng::Node* chat = m_w.chat;
-    if (eng::Node* items = find<eng::Node>(bingo, "Panel_bonusitem"))
+    if (eng::Node* items = m_w.bonusItems)
         for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == r.effectKind);
-    if (eng::Node* logo = find<eng::Node>(bingo, "Panel_eff_bingo_logo"))
+    if (eng::Node* logo = m_w.bingoLogo)
         for (eng::Node* c : logo->getChildren())
             if (c->getTag() == 100 || c->getTag() == 101) c->setVisible(c->getTag() == r.effectKind);
     show(bingo, true);
@@ -1387,12 +1413,13 @@ void SlotScene::showResultEffect() {
     else
         playLightGroups({{2}, {6}, {10}, {14}, {16}});
     if (r.bonus) eng::Audio::getInstance().playEffect(std::string("music/") + r.sound + ".ogg");
-    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([bingo] {
-                                         eng::Node* pes = find<eng::Node>(bingo, "Panel_pes");
-                                         if (!pes) return;
-                                         for (eng::Node* c : pes->getChildren())
-                                             if (auto* p = dynamic_cast<CustomParticleWidget*>(c)) p->playParticle();
-                                     })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pes = m_w.particles] {
+                                   if (!pes) return;
+                                   for (eng::Node* c : pes->getChildren())
+                                       if (auto* p = dynamic_cast<CustomParticleWidget*>(c))
+                                           p->playParticle();
+                               })}));
     banker::roomTrace("room SlotScene effect " + std::to_string(r.effectKind));
     bool bonus = r.bonus;
     playTimeline("eff_bingo_logo", [this, bonus, bingo, chat] {

@@ -36,6 +36,7 @@ class ListView;
 class TextField;
 }  // namespace eng::ui
 class EmojiUI;
+class WebImageSprite;
 
 class SlotScene : public eng::Scene, public banker::BettingRoom {
 public:
@@ -276,6 +277,8 @@ private:
         std::vector<RankCell> rankCells;
         eng::ui::TextField* chatField = nullptr;
         eng::Node *bingo = nullptr, *chat = nullptr, *recordNew = nullptr;
+        eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
+        WebImageSprite* bankerPortrait = nullptr;
     } m_w;
     eng::ui::Widget* m_backButton = nullptr;
     std::map<int, eng::Node*> m_nodes;

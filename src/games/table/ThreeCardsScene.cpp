@@ -2173,7 +2173,9 @@ std::vector<std::pair<bool, std::string>> ThreeCardsScene::getChatRecord() const
     return out;
 }
 
-void ThreeCardsScene::showMsgBanner(const ChatHelper::sChatInfo& line) { m_banner.show(line); }
+void ThreeCardsScene::showMsgBanner(const ChatHelper::sChatInfo& line) {
+    m_banner.show(line);
+}
 
 // ---- chat input ----
 

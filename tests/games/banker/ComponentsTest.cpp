@@ -26,13 +26,13 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
-#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoomPorts.h"
+#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/RoomChat.h"
 #include "support/EngineFixture.h"
-#include "ui/NewGuide.h"
 #include "support/TempRoots.h"
+#include "ui/NewGuide.h"
 
 using namespace banker;
 using namespace room;
@@ -390,15 +390,22 @@ TEST(RoundIdRule, OneTableOfMessageRoundAgainstTheRoom) {
         uint32_t message, current;
         RoundCheck check;
     } cases[] = {
-        {Bets, false, 100, 100, RoundCheck::Apply},   {Bets, false, 101, 100, RoundCheck::Ignore},
-        {Bets, false, 102, 100, RoundCheck::Error},   {Bets, false, 99, 100, RoundCheck::Error},
-        {Bets, true, 102, 100, RoundCheck::Error},    {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
-        {End, false, 99, 100, RoundCheck::Ignore},    {End, false, 100, 100, RoundCheck::Apply},
-        {End, false, 101, 100, RoundCheck::Error},    {End, true, 101, 100, RoundCheck::Apply},
+        {Bets, false, 100, 100, RoundCheck::Apply},
+        {Bets, false, 101, 100, RoundCheck::Ignore},
+        {Bets, false, 102, 100, RoundCheck::Error},
+        {Bets, false, 99, 100, RoundCheck::Error},
+        {Bets, true, 102, 100, RoundCheck::Error},
+        {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
+        {End, false, 99, 100, RoundCheck::Ignore},
+        {End, false, 100, 100, RoundCheck::Apply},
+        {End, false, 101, 100, RoundCheck::Error},
+        {End, true, 101, 100, RoundCheck::Apply},
         {End, true, 99, 100, RoundCheck::Ignore},
         // Ids do not wrap at 32 bits: 0 does not follow 0xFFFFFFFF.
-        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore}, {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
-        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},            {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
+        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore},
+        {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
+        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},
+        {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
     };
     for (const auto& c : cases) {
         RoundCheck got = c.kind == Bets ? checkBetRound(c.message, c.current)
@@ -748,11 +755,13 @@ TEST_F(LightRunnerTest, TheRunSpeedsUpToItsFloorAndStopsAfterTheConfiguredLaps) 
         std::vector<double> at;
         bool over = false;
         start = eng::Clock::monotonic();
-        runner.startRun([] { return true; }, [&](int head, int steps) {
-            at.push_back(now());
-            EXPECT_EQ(head, ring.position());
-            EXPECT_EQ(steps, static_cast<int>(at.size()));
-        }, [&] { over = true; });
+        runner.startRun([] { return true; },
+                        [&](int head, int steps) {
+                            at.push_back(now());
+                            EXPECT_EQ(head, ring.position());
+                            EXPECT_EQ(steps, static_cast<int>(at.size()));
+                        },
+                        [&] { over = true; });
         ASSERT_TRUE(stepUntil([&] { return over; }, 60 * 10));
         EXPECT_EQ(runner.steps(), c.steps);
         EXPECT_EQ(static_cast<int>(at.size()), c.steps);
@@ -773,12 +782,15 @@ TEST_F(LightRunnerTest, AStopSlowsOverItsLastStepsThenArrivesPausesAndGoesOn) {
     double arrivedAt = -1, nextAt = -1;
     start = eng::Clock::monotonic();
     ring.setPosition(0);
-    runner.runStop(6, 1, [&](int i, int distance, int pos) {
-        EXPECT_EQ(i, static_cast<int>(at.size()));
-        EXPECT_EQ(distance, 6);
-        at.push_back(now());
-        positions.push_back(pos);
-    }, [&] { arrivedAt = now(); }, 1.0f, [&] { nextAt = now(); });
+    runner.runStop(
+        6, 1,
+        [&](int i, int distance, int pos) {
+            EXPECT_EQ(i, static_cast<int>(at.size()));
+            EXPECT_EQ(distance, 6);
+            at.push_back(now());
+            positions.push_back(pos);
+        },
+        [&] { arrivedAt = now(); }, 1.0f, [&] { nextAt = now(); });
     ASSERT_TRUE(stepUntil([&] { return nextAt >= 0; }, 60 * 5));
     std::vector<double> expected = {0.03, 0.06, 0.09, 0.30, 0.65, 1.00};
     ASSERT_EQ(at.size(), expected.size());

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "RoomFixture.h"
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
+#include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
@@ -30,16 +32,14 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "core/DebugHelper.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
-#include "RoomFixture.h"
 #include "platform/JavaHost.h"
 #include "support/EngineFixture.h"
-#include "ui/MsgBoxUI.h"
-#include "ui/NodeHelper.h"
 #include "ui/EmojiUI.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
@@ -560,8 +560,10 @@ TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
     const std::initializer_list<bool> cases{false};  // moderator mode needs the developer switches
 #endif
     SlotScene* room = enter(enterMsg(2200, 1, 30));
-    auto* input = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
-    auto* send = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
+    auto* input = dynamic_cast<eng::ui::TextField*>(
+        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
     ASSERT_NE(input, nullptr);
     ASSERT_NE(send, nullptr);
     for (bool moderator : cases) {
@@ -588,8 +590,10 @@ TEST_F(SlotSceneTest, AResultBeforeTheLightStillRunsTheRollingStep) {
     EXPECT_EQ(room->getStatus(), SlotScene::kResultKnown);
     ASSERT_NE(room->getNode(61), nullptr);
     EXPECT_TRUE(room->getNode(61)->isVisible());
-    for (const char* name : {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
-        eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
+    for (const char* name :
+         {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
+        eng::TimelineAction* tl =
+            eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
         ASSERT_NE(tl, nullptr) << name;
         EXPECT_TRUE(tl->isPlaying()) << name;
     }
@@ -603,8 +607,8 @@ TEST_F(SlotSceneTest, ARoomWithoutAUnitRowKeepsItsBankerPanelsHidden) {
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
     room->onRoundEnd(roundEnd(2300, 24, 40));
-    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; },
-                          60 * 60));
+    ASSERT_TRUE(stepUntil(
+        [&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; }, 60 * 60));
     EXPECT_FALSE(list->isVisible());
 }
 
@@ -616,8 +620,10 @@ TEST_F(SlotSceneTest, TapsAndRefreshesWriteTheirLabelsWithoutASearch) {
     ASSERT_NE(cells, nullptr);
     eng::Node* cell = cells->getChildByTag(2);
     ASSERT_NE(cell, nullptr);
-    auto* mine = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
-    auto* sum = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
+    auto* mine =
+        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
+    auto* sum =
+        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(sum, nullptr);
     cells->setName("Panel_betnum_renamed");
