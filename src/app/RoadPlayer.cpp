@@ -192,7 +192,7 @@ const char* RoadPlayer::stepName(Step step) {
         case Step::Game:
             return "the game's scene";
         case Step::RoomRound:
-            return "a round of the fruit machine";
+            return "a round of the betting room";
         case Step::RoomList:
             return "the three-card room list";
         case Step::TableHand:
