@@ -13,6 +13,7 @@
 #include "RoomFixture.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
+#include "engine/ui/Text.h"
 #include "games/banker/CarScene.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SharkScene.h"
@@ -22,6 +23,7 @@
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -75,6 +77,26 @@ protected:
                 return out;
             }
             out.push_back(peers::TestGateway::gameFrame(enter, gateway.sessionKey()));
+            if (map == 801) {
+                // The queue and the current banker, each with exactly 100000 coins.
+                CSProto::packs list;
+                list.cmd = 809;
+                auto& q = list.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
+                q = {};
+                q.queue.count = 1;
+                q.queue.items[0].coins = 100000;
+                q.queue.items[0].nickname.Assign("排队一");
+                out.push_back(peers::TestGateway::gameFrame(list, gateway.sessionKey()));
+                CSProto::packs current;
+                current.cmd = 810;
+                auto& c = current.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
+                c = {};
+                c.bankerPresent = 1;
+                c.banker.playerId = 9001;
+                c.banker.coins = 100000;
+                c.banker.nickname.Assign("庄家甲");
+                out.push_back(peers::TestGateway::gameFrame(current, gateway.sessionKey()));
+            }
             return out;
         });
         ASSERT_TRUE(gateway.start());
@@ -114,6 +136,14 @@ TEST_F(RingRoomsLoopback, WithoutARoundEndEachRoomStopsOnItsStandInResultAndRetu
     ASSERT_TRUE(waitFor([] { return dynamic_cast<SharkScene*>(director()->getRunningScene()) != nullptr; }));
     auto* shark = dynamic_cast<SharkScene*>(director()->getRunningScene());
     EXPECT_EQ(shark->getRoundId(), 9300u);
+    // 100000 coins: the plain number on the current banker's panel, ten thousands in the queue list.
+    auto labelText = [shark](const char* parent, const char* name) {
+        auto* label = NodeHelper::find<eng::ui::Text>(
+            NodeHelper::GetChildByNameRecursion(shark->getLayoutRoot(), parent), name);
+        return label ? label->getString() : std::string("?");
+    };
+    ASSERT_TRUE(waitFor([&] { return labelText("Panel_banker", "Label_bankercoin") == "100000"; }, 200000));
+    ASSERT_TRUE(waitFor([&] { return labelText("Panel_rankcell1", "Label_coin") == "10.0万"; }, 200000));
     ASSERT_TRUE(stepUntil([&] { return shark->getStatus() == SharkScene::kRolling; }, 10 * 60));
     shark->retain();
     ASSERT_TRUE(stepUntil([&] { return inHall(); }, 25 * 60));
