@@ -96,6 +96,16 @@ protected:
                 c.banker.coins = 100000;
                 c.banker.nickname.Assign("庄家甲");
                 out.push_back(peers::TestGateway::gameFrame(current, gateway.sessionKey()));
+                // A chat line marked for the tables only: other rooms drop it, this one shows it.
+                CSProto::packs chat;
+                chat.cmd = 904;
+                auto& line = chat.Body<CSProto::CMD_CHATSC>();
+                line = {};
+                line.channel = 2;
+                line.tableLine = 1;
+                line.name.Assign("路人");
+                line.text.Assign("鲨鱼来了");
+                out.push_back(peers::TestGateway::gameFrame(chat, gateway.sessionKey()));
             }
             return out;
         });
@@ -144,6 +154,7 @@ TEST_F(RingRoomsLoopback, WithoutARoundEndEachRoomStopsOnItsStandInResultAndRetu
     };
     ASSERT_TRUE(waitFor([&] { return labelText("Panel_banker", "Label_bankercoin") == "100000"; }, 200000));
     ASSERT_TRUE(waitFor([&] { return labelText("Panel_rankcell1", "Label_coin") == "10.0万"; }, 200000));
+    ASSERT_TRUE(waitFor([&] { return shark->chatListSize() == 1; }, 200000));
     ASSERT_TRUE(stepUntil([&] { return shark->getStatus() == SharkScene::kRolling; }, 10 * 60));
     shark->retain();
     ASSERT_TRUE(stepUntil([&] { return inHall(); }, 25 * 60));

@@ -398,4 +398,22 @@ TEST_F(SharkSceneTest, ARoomWithoutBankerHidesTheBankerPanelsAndGivesTheChatThei
     EXPECT_EQ(banked->minCoins(), 1000000);  // "shark_min_bet_coin_vip"
 }
 
+TEST_F(SharkSceneTest, DelayedLinesRunAtOnceWhileBettingAndWaitForTheRecordOtherwise) {
+    SharkScene* room = enter(enterMsg(700, 1, 8));
+    const SharkScene::ChatLine line{0, 5001, "路人", "大奖", 0, 0};
+    room->routeChat(5, false, line);  // betting: the banner takes it at once
+    EXPECT_EQ(room->delayedQueued(), 0u);
+    room->routeChat(2, false, line);  // a chat line: one frame later in the list
+    runFrames(2);
+    EXPECT_EQ(room->chatListSize(), 1);
+    room->onRoundEnd(roundEnd(700, 51));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SharkScene::kResultKnown; }, 10 * 60));
+    room->routeChat(5, false, line);
+    EXPECT_EQ(room->delayedQueued(), 1u);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SharkScene::kResultShown; }, 30 * 60));
+    EXPECT_EQ(room->delayedQueued(), 1u);  // still waiting while the result shows
+    ASSERT_TRUE(stepUntil([&] { return room->getRoundId() == 701; }, 30 * 60));
+    EXPECT_EQ(room->delayedQueued(), 0u);
+}
+
 }  // namespace
