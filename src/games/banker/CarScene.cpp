@@ -32,6 +32,7 @@
 #include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
@@ -154,8 +155,8 @@ bool CarScene::init() {
     m_units.loadPlain(readTable("config/CarBetUnit.csv"));
     m_limits.load(readTable("config/CarBetUpperLimit.csv"));
     initGlows();
-    initEmoji();
-    initEditView();
+    m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
+                   [](const std::string& line) { return requests().chat && requests().chat(line); });
     initItem();
     initBetButton();
     initOtherButtons();
@@ -464,43 +465,24 @@ void CarScene::openMall() {
 }
 
 void CarScene::initSelAutoBetTimebutton() {
-    eng::Node* chooser = find("Panel_selautobettimes");
-    show(chooser, false);
-    show(find("Panel_autobet"), false);
-    m_closeAutoChooser = [this, chooser] {
-        if (!chooser || !chooser->isVisible()) return;
-        playTimeline("hideSelbettimes", [chooser] { chooser->setVisible(false); });
-    };
-    onRelease(find("Button_autobet"), [this, chooser] {
-        setAutoBetTimes(0);
-        show(chooser, true);
-        playTimeline("showSelbettimes", nullptr);
-    });
-    eng::Node* bg = banker::nodes::find(chooser, "Panel_bg");
-    for (int t = 1; t <= 3; ++t) {
-        eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, bg, t] {
-            for (int k = 1; k <= 3; ++k)
-                show(banker::nodes::find(bg->getChildByTag(k), "Image_highlight"), k == t);
-            chooseAutoBet(static_cast<AutoBetTimes>(t));
-            closeAutoBetChooser();
-            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-        });
-    }
-    onRelease(bg, [this, bg] {
-        for (int k = 1; k <= 3; ++k)
-            show(banker::nodes::find(bg->getChildByTag(k), "Image_highlight"), false);
-        setAutoBetTimes(0);
-        closeAutoBetChooser();
-    });
-    onRelease(find("Button_autobetcancel"), [this] {
-        show(find("Panel_autobet"), false);
-        setAutoBetTimes(0);
-    });
+    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
+                                [this](int choice) {
+                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                                    closeAutoBetChooser();
+                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                                },
+                                [this] {
+                                    setAutoBetTimes(0);
+                                    closeAutoBetChooser();
+                                },
+                                [this] { setAutoBetTimes(0); },
+                                [this](const char* name, std::function<void()> done) {
+                                    playTimeline(name, std::move(done));
+                                }});
 }
 
 void CarScene::closeAutoBetChooser() {
-    if (m_closeAutoChooser) m_closeAutoChooser();
+    m_autoChooser.close();
 }
 
 void CarScene::updateButtonStatus() {
@@ -954,10 +936,7 @@ void CarScene::initMsg() {
         routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
                   {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
     });
-    add(101, [this](const CSProto::packs&) {
-        show(find("Panel_sending"), false);
-        stopActionByTag(kTagSending);
-    });
+    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
@@ -1374,46 +1353,6 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void CarScene::initEmoji() {
-    auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
-    auto* panel = dynamic_cast<eng::ui::Layout*>(find("Panel_emoji"));
-    if (!field || !panel) return;
-    m_emoji = EmojiUI::createNormal(field);
-    if (m_emoji) panel->addChild(m_emoji);
-}
-
-void CarScene::initEditView() {
-    std::vector<eng::Node*> movers;
-    if (eng::Node* chat = find("Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(
-        movers, dynamic_cast<eng::ui::ScrollView*>(find("ScrollView_input")),
-        dynamic_cast<eng::ui::Widget*>(find("Panel_detach")),
-        dynamic_cast<eng::ui::TextField*>(find("TextField")),
-        dynamic_cast<eng::ui::Button*>(find("Button_send")),
-        dynamic_cast<eng::ui::Button*>(find("Button_biaoqing")),
-        dynamic_cast<eng::ui::Layout*>(find("Panel_emoji")), m_emoji,
-        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask1")),
-        dynamic_cast<eng::ui::Layout*>(find("Panel_emojimask2")), [this] { sendChat(); }, m_resetChatInput,
-        m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
-}
-
-void CarScene::sendChat() {
-    auto* field = dynamic_cast<eng::ui::TextField*>(find("TextField"));
-    if (!field || field->getString().empty()) return;
-    const std::string line = field->getString();
-    if (requests().chat && requests().chat(line)) {
-        if (m_resetChatInput) m_resetChatInput();
-        return;
-    }
-    eng::Node* sending = find("Panel_sending");
-    show(sending, true);
-    stopActionByTag(kTagSending);
-    auto* hide = eng::Sequence::create(
-        {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
-    hide->setTag(kTagSending);
-    runAction(hide);
-}
-
 void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
     room::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
@@ -1426,11 +1365,7 @@ void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
             return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
-            if (echo) {
-                if (m_resetChatInput) m_resetChatInput();
-                show(find("Panel_sending"), false);
-                stopActionByTag(kTagSending);
-            }
+            if (echo) m_chatBar.echoed();
             return;
         case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));

@@ -32,6 +32,7 @@
 #include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
@@ -223,8 +224,8 @@ bool SharkScene::init() {
     m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
                                                    [this] { return sendBets(); });
     initBetLimitCfg();
-    initEmoji();
-    initEditView();
+    m_chatBar.bind(m_root, this, getNode(23), kTagSending,
+                   [](const std::string& line) { return requests().chat && requests().chat(line); });
     initItem();
     initBetButton();
     initOtherButtons();
@@ -570,42 +571,25 @@ void SharkScene::openMall() {
 }
 
 void SharkScene::initSelAutoBetTimebutton() {
-    eng::Node* chooser = find(m_root, "Panel_selautobettimes");
-    show(chooser, false);
-    show(find(m_root, "Panel_autobet"), false);
+    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
+                                [this](int choice) {
+                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                                    closeAutoBetChooser();
+                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                                },
+                                [this] {
+                                    setAutoBetTimes(0);
+                                    closeAutoBetChooser();
+                                },
+                                [this] { setAutoBetTimes(0); },
+                                [this](const char* name, std::function<void()> done) {
+                                    playTimeline(name, std::move(done));
+                                }});
     setAutoBetTimes(0);
-    m_closeAutoChooser = [this, chooser] {
-        if (!chooser || !chooser->isVisible()) return;
-        playTimeline("hideSelbettimes", [chooser] { chooser->setVisible(false); });
-    };
-    onRelease(getNode(17), [this, chooser] {
-        setAutoBetTimes(0);
-        show(chooser, true);
-        playTimeline("showSelbettimes", nullptr);
-    });
-    eng::Node* bg = find(chooser, "Panel_bg");
-    for (int t = 1; t <= 3; ++t) {
-        eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, bg, t] {
-            for (int k = 1; k <= 3; ++k) show(find(bg->getChildByTag(k), "Image_highlight"), k == t);
-            chooseAutoBet(static_cast<AutoBetTimes>(t));
-            closeAutoBetChooser();
-            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-        });
-    }
-    onRelease(bg, [this, bg] {
-        for (int k = 1; k <= 3; ++k) show(find(bg->getChildByTag(k), "Image_highlight"), false);
-        setAutoBetTimes(0);
-        closeAutoBetChooser();
-    });
-    onRelease(find(m_root, "Button_autobetcancel"), [this] {
-        show(find(m_root, "Panel_autobet"), false);
-        setAutoBetTimes(0);
-    });
 }
 
 void SharkScene::closeAutoBetChooser() {
-    if (m_closeAutoChooser) m_closeAutoChooser();
+    m_autoChooser.close();
 }
 
 void SharkScene::updateButtonStatus() {
@@ -1100,10 +1084,7 @@ void SharkScene::initMsg() {
                       {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
                        line.attribute});
     });
-    add(101, [this](const CSProto::packs&) {
-        show(getNode(23), false);
-        stopActionByTag(kTagSending);
-    });
+    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -1671,44 +1652,6 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void SharkScene::initEmoji() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
-    auto* panel = find<eng::ui::Layout>(m_root, "Panel_emoji");
-    if (!field || !panel) return;
-    m_emoji = EmojiUI::createNormal(field);
-    if (m_emoji) panel->addChild(m_emoji);
-}
-
-void SharkScene::initEditView() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
-    std::vector<eng::Node*> movers;
-    if (auto* chat = find(m_root, "Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(
-        movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
-        find<eng::ui::Widget>(m_root, "Panel_detach"), field, find<eng::ui::Button>(m_root, "Button_send"),
-        find<eng::ui::Button>(m_root, "Button_biaoqing"), find<eng::ui::Layout>(m_root, "Panel_emoji"),
-        m_emoji, find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
-        find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); }, m_resetChatInput,
-        m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
-}
-
-void SharkScene::sendChat() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
-    if (!field || field->getString().empty()) return;
-    const std::string line = field->getString();
-    if (requests().chat && requests().chat(line)) {
-        if (m_resetChatInput) m_resetChatInput();
-        return;
-    }
-    eng::Node* sending = getNode(23);
-    show(sending, true);
-    stopActionByTag(kTagSending);
-    auto* hide = eng::Sequence::create(
-        {eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
-    hide->setTag(kTagSending);
-    runAction(hide);
-}
-
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
     room::ChatRoute route = m_router.route(kind, false);
     ChatLine line = in;
@@ -1721,11 +1664,7 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
             return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
-            if (echo) {
-                if (m_resetChatInput) m_resetChatInput();
-                show(getNode(23), false);
-                stopActionByTag(kTagSending);
-            }
+            if (echo) m_chatBar.echoed();
             return;
         case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));

@@ -23,6 +23,7 @@
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
@@ -35,7 +36,6 @@ class Widget;
 class Button;
 class TextAtlas;
 }  // namespace eng::ui
-class EmojiUI;
 
 class SharkScene : public eng::Scene, public banker::BettingRoom {
 public:
@@ -258,9 +258,6 @@ private:
     void settle();
 
     void dealChatMsg();
-    void initEmoji();
-    void initEditView();
-    void sendChat();
     void setCurrentBanker(const CSProto::SharkBanker& banker);
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
@@ -329,10 +326,8 @@ private:
     std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    std::function<void()> m_closeAutoChooser;
-    EmojiUI* m_emoji = nullptr;
-    std::function<void()> m_resetChatInput;
-    std::function<void(bool)> m_closeEmoji;
+    banker::AutoBetChooser m_autoChooser;
+    banker::RoomChatBar m_chatBar;
 
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };

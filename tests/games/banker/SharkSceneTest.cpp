@@ -16,6 +16,7 @@
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SharkScene.h"
 #include "ui/NodeHelper.h"
@@ -414,6 +415,53 @@ TEST_F(SharkSceneTest, DelayedLinesRunAtOnceWhileBettingAndWaitForTheRecordOther
     EXPECT_EQ(room->delayedQueued(), 1u);  // still waiting while the result shows
     ASSERT_TRUE(stepUntil([&] { return room->getRoundId() == 701; }, 30 * 60));
     EXPECT_EQ(room->delayedQueued(), 0u);
+}
+
+TEST_F(SharkSceneTest, TheAutoBetChooserAndTheChatBarWorkThroughTheirButtons) {
+    std::vector<std::string> lines;
+    banker::roomRequests("shark").chat = [&](const std::string& line) {
+        lines.push_back(line);
+        return line == "/gm x";
+    };
+    SharkScene* room = enter(enterMsg(700, 1, 30));
+    eng::Node* root = room->getLayoutRoot();
+    auto widget = [root](const char* name) { return NodeHelper::find<eng::ui::Widget>(root, name); };
+    // Auto-bet needs last bets: with none its button is off.
+    EXPECT_FALSE(widget("Button_autobet")->isEnabled());
+    eng::Node* chooser = widget("Panel_selautobettimes");
+    EXPECT_FALSE(eng::ui::simulateClick(widget("Button_autobet")));
+    EXPECT_FALSE(chooser->isVisible());
+    widget("Button_autobet")->setEnabled(true);
+    ASSERT_TRUE(eng::ui::simulateClick(widget("Button_autobet")));
+    EXPECT_TRUE(chooser->isVisible());
+    eng::Node* option = NodeHelper::GetChildByNameRecursion(chooser, "Panel_bg")->getChildByTag(2);
+    ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(option)));
+    EXPECT_EQ(room->autoBetLeft(), 9);
+    runSeconds(1);
+    EXPECT_FALSE(chooser->isVisible());
+    ASSERT_TRUE(eng::ui::simulateClick(widget("Button_autobetcancel")));
+    EXPECT_EQ(room->autoBetLeft(), 0);
+
+    // A line shows the sending indicator until its echo; a command taken without echo does not.
+    auto* field = NodeHelper::find<eng::ui::TextField>(root, "TextField");
+    ASSERT_NE(field, nullptr);
+    eng::Node* sending = room->getNode(23);
+    field->setString("/gm x");
+    ASSERT_TRUE(eng::ui::simulateClick(widget("Button_send")));
+    EXPECT_FALSE(sending->isVisible());
+    field->setString("hello");
+    ASSERT_TRUE(eng::ui::simulateClick(widget("Button_send")));
+    EXPECT_EQ(lines, (std::vector<std::string>{"/gm x", "hello"}));
+    EXPECT_TRUE(sending->isVisible());
+    room->routeChat(2, true, {0, 42, "player", "hello", 0, 0});
+    EXPECT_FALSE(sending->isVisible());
+    // Without an echo it hides after 5 s.
+    field->setString("again");
+    ASSERT_TRUE(eng::ui::simulateClick(widget("Button_send")));
+    runSeconds(4.5);
+    EXPECT_TRUE(sending->isVisible());
+    runSeconds(1);
+    EXPECT_FALSE(sending->isVisible());
 }
 
 }  // namespace
