@@ -219,7 +219,7 @@ bool SharkScene::init() {
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
     addChild(m_root);
     setTag(kSceneTag);
-    m_banner.setPanel(find(m_root, "Panel_msgbanner"));
+    m_banner.setPanel(named("Panel_msgbanner"));
     m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
     m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
                                                    [this] { return sendBets(); });
@@ -233,7 +233,7 @@ bool SharkScene::init() {
     initBanker();
     if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
         NodeHelper::InitMinePortaitNode(portrait);
-    if (auto* def = find(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
+    if (auto* def = named("Panel_portaitdef")) def->setLocalZOrder(-2);
     initSideLights();
     initCountdownPanel();
     initBankerSelReult();
@@ -248,14 +248,14 @@ bool SharkScene::init() {
                 lightOff();
         },
         this);
-    m_record.bind(find(m_root, "Panel_bonusrecord"), this);
+    m_record.bind(named("Panel_bonusrecord"), this);
     scheduleUpdate();
     m_banker.setList({});
     updateBankerList();
     setStatus(kWaiting);
     setBeBankerRank(0);
     m_initSeconds = static_cast<long>(std::difftime(now(), started));
-    eng::Node* pool = find(m_root, "Panel_pool");
+    eng::Node* pool = named("Panel_pool");
     eng::Node* hint = find(pool, "Panel_pool_hint");
     setText(find(hint, "Label_pool_hint"), text("shark_pool_hint"));
     onRelease(pool, [this, hint] {
@@ -264,6 +264,14 @@ bool SharkScene::init() {
     });
     onRelease(hint, [hint] { show(hint, false); });
     return true;
+}
+
+eng::Node* SharkScene::named(const char* name) const {
+    auto it = m_named.find(name);
+    if (it != m_named.end()) return it->second;
+    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+    m_named[name] = node;
+    return node;
 }
 
 eng::Node* SharkScene::getNode(int id) {
@@ -305,7 +313,7 @@ void SharkScene::initBetUnitCfg() {
 void SharkScene::initSelBetNumButton() {
     int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
     if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find(m_root, "Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+    onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
 }
 
 void SharkScene::setBetUnit(int id) {
@@ -316,7 +324,7 @@ void SharkScene::setBetUnit(int id) {
         std::snprintf(out, sizeof out, "%s", StringHelper::format(f, getBetCoinNum()).c_str());
     else
         std::snprintf(out, sizeof out, "%lld", getBetCoinNum());
-    setText(find(m_root, "Label_betunit"), out);
+    setText(named("Label_betunit"), out);
     updateBetSum(true);
 }
 
@@ -352,7 +360,7 @@ bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
     if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
         outcome == BetBook::AddOutcome::Refused)
         return false;
-    eng::Node* cell = find(m_root, "Panel_betnum");
+    eng::Node* cell = named("Panel_betnum");
     cell = cell ? cell->getChildByTag(areaId) : nullptr;
     setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
@@ -381,7 +389,7 @@ bool SharkScene::setBetCoin(long long value, int areaId, bool sync) {
     auto outcome = m_book.setBet(area, value, getBetLimit());
     if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
     if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* cell = find(m_root, "Panel_betnum");
+    eng::Node* cell = named("Panel_betnum");
     cell = cell ? cell->getChildByTag(areaId) : nullptr;
     setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
@@ -454,7 +462,7 @@ void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int c
 void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool) {
     if (m_resultArrived || !checkBetRound(round)) return;
     m_book.clearRoomTotals();
-    eng::Node* board = find(m_root, "Panel_betnum");
+    eng::Node* board = named("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
@@ -479,7 +487,7 @@ void SharkScene::setBetCoinByLastData() {
 
 void SharkScene::setAutoBetTimes(int rounds) {
     m_autoBet.set(rounds);
-    eng::Node* panel = find(m_root, "Panel_autobet");
+    eng::Node* panel = named("Panel_autobet");
     show(panel, m_autoBet.on());
     if (m_autoBet.on())
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
@@ -512,7 +520,7 @@ void SharkScene::setCoinBottom(long long coins) {
 // ---- widgets and buttons ------------------------------------------------------------------------
 
 void SharkScene::initBetButton() {
-    eng::Node* panel = find(m_root, "Panel_betbuttons");
+    eng::Node* panel = named("Panel_betbuttons");
     if (!panel) return;
     int place = 0;
     for (eng::Node* child : panel->getChildren()) {
@@ -539,8 +547,8 @@ void SharkScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
     for (int id : {16, 17})
         if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
-    onRelease(find(m_root, "Button_back"), [this] { lightOff(); });
-    onRelease(find(m_root, "Button_recharge"), [this] { openMall(); });
+    onRelease(named("Button_back"), [this] { lightOff(); });
+    onRelease(named("Button_recharge"), [this] { openMall(); });
     onRelease(getNode(16), [this] { setBetCoinByLastData(); });
     onRelease(getNode(18), [] {
         if (requests().quitBanker) requests().quitBanker();
@@ -632,10 +640,10 @@ void SharkScene::initRoomSpecifial() {
         bebanker->setVisible(false);
         if (eng::Node* rebet = getNode(16)) rebet->setPositionY(bebanker->getPositionY());
     }
-    show(find(m_root, "Image_bottomrebetbg"), false);
+    show(named("Image_bottomrebetbg"), false);
     if (auto* list = find<eng::ui::Widget>(m_root, "ListView_chatrecord")) {
         list->setContentSize(eng::Size(list->getContentSize().width, 270));
-        if (eng::Node* banner = find(m_root, "Panel_msgbanner")) banner->setPositionY(270 - 10);
+        if (eng::Node* banner = named("Panel_msgbanner")) banner->setPositionY(270 - 10);
     }
     for (const char* name : {"Panel_nobanker", "Panel_bankerlist", "Panel_banker"}) {
         auto* panel = find<eng::ui::Widget>(m_root, name);
@@ -719,7 +727,7 @@ void SharkScene::startRound() {
     updateBankerList();
     setBeBankerRank(m_pendingRank);
     m_book.clearRoomTotals();
-    eng::Node* board = find(m_root, "Panel_betnum");
+    eng::Node* board = named("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
@@ -1090,8 +1098,8 @@ void SharkScene::initMsg() {
 // ---- banker -------------------------------------------------------------------------------------
 
 void SharkScene::initBanker() {
-    auto* list = find(m_root, "Panel_bankerlist");
-    if (auto* def = find(m_root, "Panel_portaitbankerdef")) def->setLocalZOrder(-2);
+    auto* list = named("Panel_bankerlist");
+    if (auto* def = named("Panel_portaitbankerdef")) def->setLocalZOrder(-2);
     auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
     auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
     auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
@@ -1116,9 +1124,9 @@ void SharkScene::initBanker() {
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
         if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
     long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
-    setText(find(m_root, "Label_nobankeralert"),
-            v <= 100000 ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
-                        : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
+    setText(named("Label_nobankeralert"), v <= 100000
+                                              ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
+                                              : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
 }
 
 void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
@@ -1142,7 +1150,7 @@ void SharkScene::setBeBankerRank(int rank) {
 }
 
 void SharkScene::updateCurBankerInfo() {
-    eng::Node* list = find(m_root, "Panel_bankerlist");
+    eng::Node* list = named("Panel_bankerlist");
     bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
     bool present = m_banker.present();
     bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
@@ -1158,7 +1166,7 @@ void SharkScene::updateCurBankerInfo() {
     setText(getNode(12), bankerCoinText(cur.coins));
     setText(getNode(11), std::to_string(cur.vip));
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = find(m_root, "Panel_portaitbank");
+    eng::Node* slot = named("Panel_portaitbank");
     if (!cur.portraitUrl.empty())
         if (auto* sprite = dynamic_cast<WebImageSprite*>(find(slot, "ImageSprite_portait")))
             sprite->startDownload(cur.portraitUrl.c_str());
@@ -1167,7 +1175,7 @@ void SharkScene::updateCurBankerInfo() {
 
 void SharkScene::updateBankerList() {
     if (!m_banker.takeListForDisplay()) return;
-    eng::Node* list = find(m_root, "Panel_bankerlist");
+    eng::Node* list = named("Panel_bankerlist");
     const auto& entries = m_banker.list();
     for (int i = 1;; ++i) {
         eng::Node* cell = find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
@@ -1198,10 +1206,10 @@ void SharkScene::updateBankerBalance() {
 // ---- prize choice -------------------------------------------------------------------------------
 
 void SharkScene::initBankerSelReult() {
-    eng::Node* panel = find(m_root, "Panel_selresult");
-    if (auto* marker = find(m_root, "Panel_bankerselect")) marker->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    eng::Node* panel = named("Panel_selresult");
+    if (auto* marker = named("Panel_bankerselect")) marker->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     show(panel, false);
-    show(find(m_root, "Panel_selresultcountdown"), false);
+    show(named("Panel_selresultcountdown"), false);
     if (eng::Node* items = find(panel, "Panel_items"))
         for (eng::Node* option : items->getChildren()) {
             const int tag = option->getTag();
@@ -1220,7 +1228,7 @@ void SharkScene::initBankerSelReult() {
 }
 
 void SharkScene::showBankerSelReult() {
-    eng::Node* panel = find(m_root, "Panel_selresult");
+    eng::Node* panel = named("Panel_selresult");
     if (eng::Node* items = find(panel, "Panel_items"))
         for (eng::Node* option : items->getChildren())
             if (auto* sel = find<eng::ui::Widget>(option, "Button_sel")) {
@@ -1232,19 +1240,19 @@ void SharkScene::showBankerSelReult() {
 }
 
 void SharkScene::hideBankerSelReult() {
-    show(find(m_root, "Panel_selresult"), false);
+    show(named("Panel_selresult"), false);
 }
 
 void SharkScene::showBankerSelReultCountdown() {
-    show(find(m_root, "Panel_selresultcountdown"), true);
+    show(named("Panel_selresultcountdown"), true);
 }
 
 void SharkScene::hideBankerSelReultCountdown() {
-    show(find(m_root, "Panel_selresultcountdown"), false);
+    show(named("Panel_selresultcountdown"), false);
 }
 
 void SharkScene::selectPrize(int areaId) {
-    eng::Node* panel = find(m_root, "Panel_selresult");
+    eng::Node* panel = named("Panel_selresult");
     eng::Node* items = find(panel, "Panel_items");
     eng::Node* chosen = items ? items->getChildByTag(areaId) : nullptr;
     if (!chosen) return;
@@ -1253,7 +1261,7 @@ void SharkScene::selectPrize(int areaId) {
             sel->setHighlighted(option == chosen);
             sel->setEnabled(option != chosen);
         }
-    if (eng::Node* marker = find(m_root, "Panel_bankerselect"))
+    if (eng::Node* marker = named("Panel_bankerselect"))
         marker->setPosition(eng::Vec2(chosen->getPositionX() + items->getPositionX(),
                                       chosen->getPositionY() + items->getPositionY()));
     playTimeline("bankerselect", nullptr);
@@ -1264,7 +1272,7 @@ void SharkScene::selectRandomPrize() {
 }
 
 bool SharkScene::confirmPrize() {
-    eng::Node* items = find(find(m_root, "Panel_selresult"), "Panel_items");
+    eng::Node* items = find(named("Panel_selresult"), "Panel_items");
     eng::Node* chosen = nullptr;
     if (items)
         for (eng::Node* option : items->getChildren())
@@ -1299,10 +1307,10 @@ void SharkScene::tickPrizeCountdown() {
     if (m_status != kPrizeChoice && m_status != kBetting && !m_banker.present()) return;
     const double s = std::difftime(m_selectDeadline, now());
     const bool banker = m_banker.playerIsShownBanker();
-    eng::Node* countdown = find(m_root, "Panel_selresultcountdown");
+    eng::Node* countdown = named("Panel_selresultcountdown");
     if (s >= 0) {
         if (banker) {
-            setText(find(find(m_root, "Panel_selresult"), "AtlasLabel_countdown"),
+            setText(find(named("Panel_selresult"), "AtlasLabel_countdown"),
                     std::to_string(static_cast<int>(s)));
             show(countdown, false);
         } else {
@@ -1330,7 +1338,7 @@ void SharkScene::tickPrizeCountdown() {
 // ---- light ring ---------------------------------------------------------------------------------
 
 void SharkScene::initItem() {
-    eng::Node* items = find(m_root, "Panel_items");
+    eng::Node* items = named("Panel_items");
     std::vector<int> codes;
     if (items)
         for (eng::Node* panel : items->getChildren()) {
@@ -1462,7 +1470,7 @@ void SharkScene::splashItem(int position, float seconds, int times) {
 }
 
 void SharkScene::splashBonus(float seconds, int times) {
-    eng::Node* board = find(m_root, "Panel_betnum");
+    eng::Node* board = named("Panel_betnum");
     auto flashArea = [&](int areaId) {
         if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
             for (eng::Node* child : cell->getChildren()) {
@@ -1492,7 +1500,7 @@ void SharkScene::splashBonus(float seconds, int times) {
 }
 
 void SharkScene::showResultPicture() {
-    eng::Node* panel = find(m_root, "Panel_givelight");
+    eng::Node* panel = named("Panel_givelight");
     const int v = m_resultKind + (m_extraResults.empty() ? 0 : 1000);
     m_shownPicture = v;
     if (eng::Node* pictures = find(panel, "Panel_lightitems"))
@@ -1523,7 +1531,7 @@ void SharkScene::showResultPicture() {
 
 void SharkScene::showHitPoolAnim() {
     if (m_jackpotWon > 0) {
-        eng::Node* panel = find(m_root, "Panel_pool_result");
+        eng::Node* panel = named("Panel_pool_result");
         show(panel, true);
         setText(find(panel, "AtlasLabel_winpool"), std::to_string(m_jackpotWon));
         banker::roomTrace("room SharkScene jackpot " + std::to_string(m_jackpotWon));
@@ -1542,7 +1550,7 @@ void SharkScene::showHitPoolAnim() {
 }
 
 void SharkScene::updatePoolInfo() {
-    eng::Node* pool = find(m_root, "Panel_pool");
+    eng::Node* pool = named("Panel_pool");
     auto clip = [pool](const char* name) {
         eng::Node* direct = pool ? pool->getChildByName(name) : nullptr;
         return direct ? direct : find(pool, name);
@@ -1557,7 +1565,7 @@ void SharkScene::updatePoolInfo() {
 
 void SharkScene::initSideLights() {
     // Each side light becomes an endless sweep of the colour light along y over a copy of itself.
-    eng::Node* bg = find(m_root, "Panel_bg1");
+    eng::Node* bg = named("Panel_bg1");
     for (const char* name : {"Image_lightl", "Image_lightr"}) {
         auto* image = find<eng::ui::ImageView>(bg, name);
         if (!image || !image->getParent()) continue;
@@ -1582,7 +1590,7 @@ void SharkScene::initSideLights() {
 void SharkScene::lighttwinkle(int times) {
     m_twinkles = times;
     if (times == 0) return;
-    if (eng::Node* light = find(m_root, "light")) light->stopAllActions();
+    if (eng::Node* light = named("light")) light->stopAllActions();
     if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
         normal->stop();
     auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
@@ -1608,7 +1616,7 @@ void SharkScene::lightNormal(int) {
 }
 
 void SharkScene::stopLightAction() {
-    if (eng::Node* light = find(m_root, "light")) light->stopAllActions();
+    if (eng::Node* light = named("light")) light->stopAllActions();
 }
 
 void SharkScene::stopLoopSound() {

@@ -209,6 +209,8 @@ public:
     const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* getNode(int id);
+    // A widget of the layout by name, looked up once.
+    eng::Node* named(const char* name) const;
     eng::ui::Widget* getLayoutRoot() const { return m_root; }
 
 private:
@@ -324,6 +326,7 @@ private:
 
     eng::ui::Widget* m_root = nullptr;
     std::map<int, eng::Node*> m_nodes;
+    mutable std::map<std::string, eng::Node*> m_named;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     banker::AutoBetChooser m_autoChooser;
