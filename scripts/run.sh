@@ -6,8 +6,8 @@
 # authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
 # 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
 # the fruit machine, a hand at the three-card table, a round of the shark room and one of the car
-# room, and the ways back. It prints hallcore's trace
-# and exits 0 when the road was played, non-zero with the step that failed otherwise.
+# room, and the ways back. It prints hallcore's trace and exits 0 when the road was played, non-zero
+# with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
 # server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
@@ -16,7 +16,10 @@
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
 #                                       hand at the three-card table, cards 801 and 601 the shark and
 #                                       car rooms), then card 1101
-#   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
+#   bash scripts/run.sh -- ARGS...      the road with other hallcore options: --open-game and --buy
+#                                       given here replace the road's games and its purchase (e.g.
+#                                       -- --open-game 700 plays the three-card table alone, after
+#                                       the purchase); the fishing visit is left out
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
 set -euo pipefail
@@ -94,9 +97,18 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 # Each run starts from the packaged resources (the stored settings stay), so the road shows the
 # update of its one file; the fishing visit after it finds the resources current.
 rm -rf build/writable/[0-9]*_[0-9]*
+# The road's games and purchase, unless the options after -- name their own.
+games=(--open-game 101 --open-game 700 --open-game 801 --open-game 601)
+buy=(--buy 101)
+for arg in "$@"; do
+  case "$arg" in
+    --open-game) games=() ;;
+    --buy) buy=() ;;
+  esac
+done
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 --open-game 801 --open-game 601 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest "${buy[@]}" "${games[@]}" "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true

@@ -30,6 +30,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "lobby/StartUpdates.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
@@ -148,10 +149,16 @@ void RoadPlayer::traceUpdate(eng::Scene* scene) {
     if (status != m_menuStatus) {
         if (status == MainMenuScene::kUpdateRes)
             m_sink("update: the resources are checked");
-        else if (m_menuStatus == MainMenuScene::kUpdateRes)
-            m_sink(status == MainMenuScene::kLogin ? "update: resources up to date, logging in"
-                                                   : "update: the resource update failed");
-        else if (status == MainMenuScene::kUpdateGame)
+        else if (m_menuStatus == MainMenuScene::kUpdateRes && status == MainMenuScene::kLogin)
+            m_sink("update: resources up to date, logging in");
+        else if (m_menuStatus == MainMenuScene::kUpdateRes) {
+            const std::string why =
+                "the resource update failed" +
+                (StartUpdates::lastFailure().empty() ? std::string() : " at " + StartUpdates::lastFailure());
+            m_sink("update: " + why);
+            // No login follows a failed update: the road stops here, saying why.
+            if (m_options.loginGuest && !m_done) fail(why);
+        } else if (status == MainMenuScene::kUpdateGame)
             m_sink("update: a new package is offered");
         m_menuStatus = status;
     }
@@ -234,7 +241,11 @@ void RoadPlayer::watchBoxes() {
         auto* box = dynamic_cast<MsgBoxUI*>(child);
         if (!box || !box->isVisible()) continue;
         present.insert(box);
-        if (!m_boxesSeen.count(box)) m_sink("box " + box->getRichContent());
+        if (m_boxesSeen.count(box)) continue;
+        m_sink("box " + box->getRichContent());
+        // The road opens no box but the room's exit box it answers at once: any other box stops
+        // the step it came up in, with its text.
+        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }
@@ -364,6 +375,7 @@ bool RoadPlayer::frame() {
     }
     ++m_framesInStep;
     watchBoxes();
+    if (m_done) return false;
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
@@ -548,6 +560,7 @@ bool RoadPlayer::playRoomRound() {
         fail("the exit box did not open");
         return false;
     }
+    m_ownBox = box;
     box->pressButton(MsgBoxUI::kOk);
     return true;
 }

@@ -1259,7 +1259,7 @@ void SlotScene::stopRoutine() {
     int target = m_ring.findTarget(t, dir, m_usedStops);
     if (target < 0) banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
-    auto onStep = [this, dir, k](int i, int distance, int pos) {
+    auto onStep = [this, k](int i, int distance, int pos) {
         hightItem(pos, k % 2 == 0, std::min(i, distance - i));
         if (k > 0) {
             std::vector<std::pair<int, int>> earlier;
