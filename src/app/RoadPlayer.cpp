@@ -243,9 +243,12 @@ void RoadPlayer::watchBoxes() {
         present.insert(box);
         if (m_boxesSeen.count(box)) continue;
         m_sink("box " + box->getRichContent());
-        // The road opens no box but the room's exit box it answers at once: any other box stops
-        // the step it came up in, with its text.
-        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
+        // The road opens no box but the room's exit box it answers at once, and a betting room
+        // shows its round's top winner on its own: any other box stops the step it came up in,
+        // with its text.
+        const bool topWinner = box->getTag() == MsgBoxUI::kBigWinnerTag;
+        if (!m_done && m_options.loginGuest && box != m_ownBox && !topWinner)
+            fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }

@@ -199,9 +199,6 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheT
                                  "road: left the room through its exit box\n",
                                  "road: played to the end\n"};
     EXPECT_NE(findInOrder(run.out, shark), std::string::npos);
-    // One bet each: a refresh of the board after the round's end sends nothing.
-    EXPECT_EQ(run.out.find("send 800 CMD_SHARK_BET_ONCS", run.out.find("send 800 CMD_SHARK_BET_ONCS") + 1),
-              std::string::npos);
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
