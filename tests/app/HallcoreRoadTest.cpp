@@ -204,7 +204,7 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheT
 
 TEST_F(HallcoreRoadTest, TheSharkRoomsBankerHasThePrizeChosenAtItsDeadlineAfterAnExtraResultAndAJackpot) {
     startPeers("lobby_http.txt", "shark_road.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 801 --step-seconds 25"));
+    ProcessRun run = runHallcore(roadArgs("--open-game 801 --step-seconds 40"));
     EXPECT_EQ(run.status, 0) << run.out;
     const char* const steps[] = {"recv 801 CMD_SHARK_ENTERDATASC\n",
                                  "room SharkScene status 2\n",
