@@ -478,7 +478,8 @@ void CarScene::initSelAutoBetTimebutton() {
                                 [this] { setAutoBetTimes(0); },
                                 [this](const char* name, std::function<void()> done) {
                                     playTimeline(name, std::move(done));
-                                }});
+                                },
+                                nullptr});
 }
 
 void CarScene::closeAutoBetChooser() {

@@ -67,20 +67,24 @@ void RoomChatBar::failed() {
     if (m_host) m_host->stopActionByTag(m_tag);
 }
 
-void AutoBetChooser::bind(eng::Node* root, Hooks hooks) {
+void AutoBetChooser::bind(eng::Node* root, Hooks hooks, std::initializer_list<const char*> openButtons) {
     m_hooks = std::move(hooks);
     m_chooser = find(root, "Panel_selautobettimes");
     show(m_chooser, false);
     show(find(root, "Panel_autobet"), false);
-    onRelease(find(root, "Button_autobet"), [this] {
-        if (m_hooks.opened) m_hooks.opened();
-        show(m_chooser, true);
-        if (m_hooks.play) m_hooks.play("showSelbettimes", nullptr);
-    });
+    for (const char* name : openButtons)
+        onRelease(find(root, name), [this] {
+            if (m_hooks.opened) m_hooks.opened();
+            show(m_chooser, true);
+            if (m_hooks.play) m_hooks.play("showSelbettimes", nullptr);
+        });
     eng::Node* bg = find(m_chooser, "Panel_bg");
-    auto highlight = [bg](int chosen) {
-        for (int k = 1; k <= 3; ++k)
-            show(find(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"), k == chosen);
+    // The options' highlights, found once (null where missing).
+    std::vector<eng::Node*> marks;
+    for (int k = 1; k <= 3; ++k)
+        marks.push_back(find(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
+    auto highlight = [marks](int chosen) {
+        for (int k = 1; k <= 3; ++k) show(marks[static_cast<size_t>(k - 1)], k == chosen);
     };
     for (int t = 1; t <= 3; ++t)
         onRelease(bg ? bg->getChildByTag(t) : nullptr, [this, highlight, t] {
@@ -100,7 +104,10 @@ void AutoBetChooser::bind(eng::Node* root, Hooks hooks) {
 void AutoBetChooser::close() {
     if (!m_chooser || !m_chooser->isVisible()) return;
     eng::Node* chooser = m_chooser;
-    auto hide = [chooser] { chooser->setVisible(false); };
+    auto hide = [this, chooser] {
+        if (m_hooks.closed) m_hooks.closed();
+        chooser->setVisible(false);
+    };
     if (m_hooks.play)
         m_hooks.play("hideSelbettimes", hide);
     else

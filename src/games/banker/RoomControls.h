@@ -6,12 +6,14 @@
 // clears the bar, any other line shows the sending indicator until its echo, an error or 5 s (an
 // action under the room's tag on the host).
 //
-// AutoBetChooser: "Button_autobet" opens "Panel_selautobettimes" (timeline "showSelbettimes"); its
-// options tagged 1, 2, 3 under "Panel_bg" highlight themselves and choose, a tap beside them
-// chooses nothing; both close it ("hideSelbettimes"). "Button_autobetcancel" ends an auto-bet.
+// AutoBetChooser: "Button_autobet" (and any further opening buttons a room has) opens
+// "Panel_selautobettimes" (timeline "showSelbettimes"); its options tagged 1, 2, 3 under "Panel_bg"
+// highlight themselves and choose, a tap beside them chooses nothing; the room then closes it
+// ("hideSelbettimes"). "Button_autobetcancel" ends an auto-bet.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace eng {
@@ -52,8 +54,10 @@ public:
         std::function<void()> none;       // a tap beside the options
         std::function<void()> cancelled;  // "Button_autobetcancel"
         std::function<void(const char* timeline, std::function<void()> done)> play;
+        std::function<void()> closed;  // once the chooser is hidden again
     };
-    void bind(eng::Node* root, Hooks hooks);
+    void bind(eng::Node* root, Hooks hooks,
+              std::initializer_list<const char*> openButtons = {"Button_autobet"});
     void close();
 
 private:

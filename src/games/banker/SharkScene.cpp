@@ -592,7 +592,8 @@ void SharkScene::initSelAutoBetTimebutton() {
                                 [this] { setAutoBetTimes(0); },
                                 [this](const char* name, std::function<void()> done) {
                                     playTimeline(name, std::move(done));
-                                }});
+                                },
+                                nullptr});
     setAutoBetTimes(0);
 }
 

@@ -503,54 +503,31 @@ void SlotScene::openMall() {
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
-    eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
-    show(chooser, false);
-    show(m_w.autoPanel, false);
+    m_autoChooser.bind(m_root,
+                       {[this] {
+                            setAutoBetTimes(0);
+                            enableWidget(getNode(50), false);
+                        },
+                        [this](int choice) {
+                            chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                            closeAutoBetChooser();
+                            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                        },
+                        [this] {
+                            setAutoBetTimes(0);
+                            closeAutoBetChooser();
+                        },
+                        [this] { setAutoBetTimes(0); },
+                        [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+                        [this] {
+                            if (m_status == kBetting)
+                                for (int id : {50, 51}) enableWidget(getNode(id), true);
+                        }},
+                       {"Button_autobet", "Button_autobet1"});
     setAutoBetTimes(0);
-    m_closeAutoChooser = [this, chooser] {
-        if (!chooser || !chooser->isVisible()) return;
-        playTimeline("hideSelbettimes", [this, chooser] {
-            if (m_status == kBetting)
-                for (int id : {50, 51}) enableWidget(getNode(id), true);
-            chooser->setVisible(false);
-        });
-    };
-    auto open = [this, chooser] {
-        setAutoBetTimes(0);
-        show(chooser, true);
-        enableWidget(getNode(50), false);
-        playTimeline("showSelbettimes", nullptr);
-    };
-    onRelease(getNode(50), open);
-    onRelease(getNode(51), open);
-    eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
-    // The options' highlights, found once (null where missing).
-    auto highlights = std::make_shared<std::vector<eng::Node*>>();
-    for (int k = 1; k <= 3; ++k)
-        highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
-    for (int t = 1; t <= 3; ++t) {
-        eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, highlights, t] {
-            for (int k = 1; k <= 3; ++k) show((*highlights)[k - 1], k == t);
-            chooseAutoBet(static_cast<AutoBetTimes>(t));
-            closeAutoBetChooser();
-            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-        });
-    }
-    onRelease(bg, [this, highlights] {
-        for (eng::Node* h : *highlights) show(h, false);
-        setAutoBetTimes(0);
-        closeAutoBetChooser();
-    });
-    onRelease(find<eng::Node>(m_root, "Button_autobetcancel"), [this] {
-        show(m_w.autoPanel, false);
-        setAutoBetTimes(0);
-    });
 }
 
-void SlotScene::closeAutoBetChooser() {
-    if (m_closeAutoChooser) m_closeAutoChooser();
-}
+void SlotScene::closeAutoBetChooser() { m_autoChooser.close(); }
 
 void SlotScene::updateButtonStatus() {
     bool betting = m_status == kBetting && !m_banker.playerIsShownBanker();

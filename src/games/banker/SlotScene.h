@@ -20,8 +20,8 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
-#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoomControls.h"
+#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
@@ -282,9 +282,7 @@ private:
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
-    std::function<void()> m_closeAutoChooser;
-    // Filled by the chat bar's binding: empties the input; closes the emoji panel.
-
+    banker::AutoBetChooser m_autoChooser;
     banker::RoomChatBar m_chatBar;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
