@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ui/LayoutReader.h"
@@ -426,12 +428,24 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getTag(), SceneTag::kCar);
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Button_recharge"), nullptr);
-    CSProto::CMD_LABA_ENTERDATASC laba{};
-    EXPECT_EQ(callService(services.games.enterReelSlot, laba)->getTag(), SceneTag::kReelSlot);
     CSProto::CMD_BULL_ENTERDATASC bull{};
     EXPECT_EQ(callService(services.games.enterBullFight, bull)->getTag(), SceneTag::kBullFight);
+    // The reel slot and the golden miner are the games themselves: without their layouts no scene.
+    CSProto::CMD_LABA_ENTERDATASC laba{};
     CSProto::CMD_GOLDMINER_ENTERDATASC miner{};
-    EXPECT_EQ(callService(services.games.enterGoldenMiner, miner)->getTag(), SceneTag::kGoldenMiner);
+    EXPECT_EQ(callService(services.games.enterReelSlot, laba), nullptr);
+    EXPECT_EQ(callService(services.games.enterGoldenMiner, miner), nullptr);
+    std::filesystem::create_directories(dir_ + "res/publish");
+    for (const char* layout : {"ReelSlotUi.csb", "GoldenMinerUi_1.csb"})
+        std::filesystem::copy_file(std::string(HC_RES_DIR) + "/publish/" + layout,
+                                   dir_ + "res/publish/" + layout);
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Scene* reels = callService(services.games.enterReelSlot, laba);
+    ASSERT_NE(reels, nullptr);
+    EXPECT_EQ(reels->getTag(), SceneTag::kReelSlot);
+    eng::Scene* mine = callService(services.games.enterGoldenMiner, miner);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->getTag(), SceneTag::kGoldenMiner);
     EXPECT_EQ(SceneTag::kBullFight, 1111117);
     EXPECT_EQ(SceneTag::kGoldenMiner, 1111118);
     EXPECT_EQ(SceneTag::kChatRecords, 1111119);
