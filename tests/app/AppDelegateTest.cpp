@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "app/Runner.h"
+#include "core/DebugHelper.h"
 #include "core/GameConfig.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
@@ -33,6 +34,7 @@
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "net/LinkSocket.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
 #include "platform/AnalyticsSink.h"
@@ -131,6 +133,35 @@ TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefault
     }
     TC_Tea::setFileKeyFiller(TC_Tea::kDefaultFileKeyFiller);
     MsgHelper::setSessionKeyFiller(MsgHelper::kDefaultSessionKeyFiller);
+}
+
+// The link's libcurl trace is on only for a developer build whose switches file sets debug mode;
+// start-up switches it off otherwise, whatever it was before.
+TEST_F(AppDelegateTest, StartUpSwitchesTheLinkTraceByTheDebugSwitch) {
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", dir_ + "sd/");
+    struct Case {
+        const char* switches;  // nullptr: no switches file
+        bool trace;
+    } cases[] = {{nullptr, false}, {"[switch]\nisDebug=false\n", false}, {"[switch]\nisDebug=true\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches ? c.switches : "no file");
+        if (c.switches) write("sd/game_debug.ini", c.switches);
+        DebugHelper::getInstance()->reloadForTest();
+        SM::CurlLinkSocket::setVerbose(!c.trace);
+        AppDelegate* app = AppDelegate::onLibraryLoaded();
+        AppDelegate::registerServices();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+#if defined(HC_DEV_SWITCHES)
+        EXPECT_EQ(SM::CurlLinkSocket::isVerbose(), c.trace);
+#else
+        EXPECT_FALSE(SM::CurlLinkSocket::isVerbose());
+#endif
+        AppDelegate::resetForTest();
+    }
+    std::filesystem::remove(dir_ + "sd/game_debug.ini");
+    DebugHelper::getInstance()->reloadForTest();
+    SM::CurlLinkSocket::setVerbose(false);
 }
 
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndShowsTheStartScreen) {
@@ -349,6 +380,23 @@ TEST_F(AppDelegateTest, ThePackagedArchiveIsUnpackedOnceIntoOriRes) {
 
     makeZip(dir_ + "res/1.bin", {{"config/a.csv", "a,2\n"}});
     EXPECT_TRUE(AppDelegate::upzipData());
+    EXPECT_EQ(read("w/ori_res/config/a.csv"), "a,1\n");
+}
+
+TEST_F(AppDelegateTest, WithoutAWritableFolderTheArchiveIsNotUnpackedIntoTheWorkingFolder) {
+    makeZip(dir_ + "res/1.bin", {{"config/", ""}, {"config/a.csv", "a,1\n"}});
+    write("work/kept.txt", "k");
+    const std::string root = eng::FileUtils::getInstance().getWritablePath(false);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ + "work/");
+    eng::FileUtils::getInstance().setWritableRoot("");
+    const bool unpacked = AppDelegate::upzipData();
+    std::filesystem::current_path(previous);
+    eng::FileUtils::getInstance().setWritableRoot(root);
+    EXPECT_FALSE(unpacked);
+    EXPECT_FALSE(exists("work/ori_res"));
+    EXPECT_FALSE(eng::UserDefault::getInstance().getBoolForKey("hasUnzipGameRes"));
+    EXPECT_TRUE(AppDelegate::upzipData());  // tried again once there is a writable folder
     EXPECT_EQ(read("w/ori_res/config/a.csv"), "a,1\n");
 }
 
