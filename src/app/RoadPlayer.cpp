@@ -218,7 +218,7 @@ const char* RoadPlayer::stepName(Step step) {
         case Step::Game:
             return "the game's scene";
         case Step::RoomRound:
-            return "a round of the fruit machine";
+            return "a round of the betting room";
         case Step::RoomList:
             return "the three-card room list";
         case Step::TableHand:
@@ -271,10 +271,11 @@ void RoadPlayer::watchBoxes() {
         if (m_boxesSeen.count(box)) continue;
         m_sink("box " + box->getRichContent());
         // The road opens no box but the room's exit box it answers at once: any other box stops
-        // the step it came up in, with its text.
-        // The reel slot's room chooser is a box too, the one its card opens.
+        // the step it came up in, with its text. The reel slot's room chooser is a box too, the one
+        // its card opens; a betting room shows its round's top winner on its own.
         const bool chooser = m_step == Step::RoomChooser && box->getTag() == MsgBoxUI::kSceneSelectTag;
-        if (!m_done && m_options.loginGuest && box != m_ownBox && !chooser)
+        const bool topWinner = box->getTag() == MsgBoxUI::kBigWinnerTag;
+        if (!m_done && m_options.loginGuest && box != m_ownBox && !chooser && !topWinner)
             fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
@@ -646,7 +647,7 @@ bool RoadPlayer::frame() {
             }
             if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
-                m_roomStatus = room->roomStatus();
+                m_roomStatus = -1;
                 m_roomLeft = "left the room through its exit box";
                 enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
@@ -691,7 +692,7 @@ bool RoadPlayer::playRoomRound() {
         fail("the betting room went away during its round");
         return false;
     }
-    // A round runs through several statuses, each within the step limit.
+    // Each status the room moves through restarts the step's time limit.
     if (room->roomStatus() != m_roomStatus) {
         m_roomStatus = room->roomStatus();
         m_stepStart = nowSeconds();

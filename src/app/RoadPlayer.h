@@ -106,7 +106,8 @@ private:
     bool tapGoods();
     bool tapPayButton();
     bool tracePaySucc();
-    // The fruit machine's round; true once the player has left through the exit box.
+    // A betting room's round (fruit machine, shark, car); true once the player has left through
+    // the exit box.
     bool playRoomRound();
     // The three-card room list: taps the first ordinary room; true once tapped.
     bool tapTableRoom();
@@ -142,8 +143,7 @@ private:
     bool m_roomBet = false;
     uint32_t m_betRound = 0;
     int m_roomStatus = -1;
-    std::string m_roomLeft;  // how the room round was left, for the trace  // the room's status last seen (a
-                             // change restarts the step limit)
+    std::string m_roomLeft;  // how the room round was left, for the trace
     MsgDispatcher::Callback m_onPacket;
     // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
     std::unique_ptr<FishingVisit> m_fishing;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <zip.h>
@@ -39,6 +40,7 @@
 #include "net/MsgHelper.h"
 #include "platform/AnalyticsSink.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -467,11 +469,23 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     EXPECT_EQ(scene->getTag(), SceneTag::kBigWheel);
     // The room took its enter answer.
     EXPECT_EQ(static_cast<BigWheelScene*>(scene)->getRoundId(), 4321u);
+    // The shark and car rooms are the real rooms on their shipped layouts.
+    for (const char* layout : {"publish/SharkUi_1_new.csb", "publish/CarUi_1_new.csb"}) {
+        std::ifstream in(std::string(HC_RES_DIR) + "/" + layout, std::ios::binary);
+        roots_.write(std::string("res/") + layout,
+                     std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
     CSProto::CMD_SHARK_ENTERDATASC shark{};
     scene = callService(services.games.enterShark, shark);
     ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene->getChildByName("Button_recharge"), nullptr);
-    EXPECT_NE(scene->getChildByName("Label_minecoin"), nullptr);
+    EXPECT_EQ(scene->getTag(), SceneTag::kShark);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Button_recharge"), nullptr);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Label_minecoin"), nullptr);
+    CSProto::CMD_CAR_ENTERDATASC car{};
+    scene = callService(services.games.enterCar, car);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getTag(), SceneTag::kCar);
+    EXPECT_NE(NodeHelper::GetChildByNameRecursion(scene, "Button_recharge"), nullptr);
     CSProto::CMD_BULL_ENTERDATASC bull{};
     EXPECT_EQ(callService(services.games.enterBullFight, bull)->getTag(), SceneTag::kBullFight);
     // The reel slot and the golden miner are the games themselves: without their layouts no scene.

@@ -219,6 +219,90 @@ TEST_F(HallcoreRoadTest, TheBullFightIsPlayedARoundFromItsCard) {
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheTable) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 801 --open-game 601"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const shark[] = {"road: left the table through its exit frame\n",
+                                 "road: card 801 tapped\n",
+                                 "recv 801 CMD_SHARK_ENTERDATASC\n",
+                                 "room SharkScene status 2\n",
+                                 "road: game scene SharkScene up, playing a round\n",
+                                 "send 800 CMD_SHARK_BET_ONCS\n",
+                                 "room SharkScene bet round 9000 unit ",
+                                 " 51:",
+                                 "recv 803 CMD_SHARK_ROUND_ENDSC\n",
+                                 "room SharkScene result round 9000 kind 55 extra 0 win 0\n",
+                                 "room SharkScene status 2\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: card 601 tapped\n",
+                                 "recv 1001 CMD_CAR_ENTERDATASC\n",
+                                 "room CarScene status 1\n",
+                                 "road: game scene CarScene up, playing a round\n",
+                                 "send 1000 CMD_CAR_BET_ONCS\n",
+                                 "room CarScene bet round 6000 unit ",
+                                 " 71:",
+                                 "recv 1003 CMD_CAR_ROUND_ENDSC\n",
+                                 "room CarScene result round 6000 badge 74 extra 0 win 0\n",
+                                 "room CarScene status 1\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, shark), std::string::npos);
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
+TEST_F(HallcoreRoadTest, TheSharkRoomsBankerHasThePrizeChosenAtItsDeadlineAfterAnExtraResultAndAJackpot) {
+    startPeers("lobby_http.txt", "shark_road.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 801 --step-seconds 40"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"recv 801 CMD_SHARK_ENTERDATASC\n",
+                                 "room SharkScene status 2\n",
+                                 "road: game scene SharkScene up, playing a round\n",
+                                 "recv 803 CMD_SHARK_ROUND_ENDSC\n",
+                                 "room SharkScene result round 9100 kind 55 extra 57 win 3000\n",
+                                 "room SharkScene status 3\n",
+                                 "room SharkScene picture 1055\n",
+                                 "room SharkScene picture 57\n",
+                                 "room SharkScene jackpot 88000\n",
+                                 "room SharkScene status 7\n",
+                                 "room SharkScene banker banner fruit_balance_noti",
+                                 "room SharkScene status 9\n",
+                                 "room SharkScene top winner 大赢家 1500000\n",
+                                 "room SharkScene status 1\n",
+                                 "send 811 CMD_SHARK_BANKER_SETPRIZECS\n",
+                                 "room SharkScene prize area ",
+                                 "room SharkScene status 2\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
+    // The banker keeps itself alive and bets nothing.
+    EXPECT_NE(run.out.find("send 805\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("send 800 CMD_SHARK_BET_ONCS"), std::string::npos);
+    EXPECT_EQ(run.out.find("status 10\n"), std::string::npos);
+}
+
+TEST_F(HallcoreRoadTest, TheCarRoomWithoutMinimumTakesABetAndRunsTwiceForAnExtraResult) {
+    startPeers("lobby_http.txt", "car_road.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 601 --step-seconds 25"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"recv 1001 CMD_CAR_ENTERDATASC\n",
+                                 "room CarScene status 1\n",
+                                 "road: game scene CarScene up, playing a round\n",
+                                 "send 1000 CMD_CAR_BET_ONCS\n",
+                                 "room CarScene bet round 6100 unit ",
+                                 "recv 1012 CMD_CAR_BIGWINNERRANKSC\n",
+                                 "recv 1003 CMD_CAR_ROUND_ENDSC\n",
+                                 "room CarScene result round 6100 badge 75 extra 77 win 4000\n",
+                                 "room CarScene logo 75\n",
+                                 "room CarScene logo 77\n",
+                                 "room CarScene status 7\n",
+                                 "room CarScene top winner 大赢家 1500000\n",
+                                 "room CarScene status 1\n",
+                                 "road: left the room through its exit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
+}
+
 TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
     startPeers("lobby_http.txt");
     ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));

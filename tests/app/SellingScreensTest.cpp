@@ -155,6 +155,21 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         msg.state.countdown = 30;
         return run(callService(services.games.enterSlot, msg));
     };
+    auto sharkRoom = [&]() -> eng::Node* {
+        CSProto::CMD_SHARK_ENTERDATASC msg{};
+        msg.mapId = 801;
+        msg.state.roundIndex = 9;
+        msg.state.status = 1;
+        msg.state.countdown = 30;
+        return run(callService(services.games.enterShark, msg));
+    };
+    auto carRoom = [&]() -> eng::Node* {
+        CSProto::CMD_CAR_ENTERDATASC msg{};
+        msg.state.roundIndex = 6;
+        msg.state.status = 1;
+        msg.state.countdown = 30;
+        return run(callService(services.games.enterCar, msg));
+    };
     auto reelSlot = [&]() -> eng::Node* {
         CSProto::CMD_LABA_ENTERDATASC msg{};
         msg.mapId = 1201;
@@ -177,6 +192,8 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
          [&] { return host(callService(services.games.createGoldenMinerSessionUI)); }, "Button_recharge",
          nullptr},
         {"fruit machine", fruitMachine, "Button_recharge", "009"},
+        {"shark room", sharkRoom, "Button_recharge", "009"},
+        {"car room", carRoom, "Button_recharge", "009"},
         {"reel slot", reelSlot, "Button_recharge", "009"},
         {"golden miner", goldenMiner, "Button_recharge", "009"},
         {"a dialog's shop link",

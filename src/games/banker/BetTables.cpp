@@ -54,7 +54,10 @@ bool BetUnitTable::loadMapRow(const std::string& text, int mapId) {
 void BetUnitTable::loadPlain(const std::string& text) {
     clear();
     for (const auto& row : readCsvRows(text)) {
-        if (row.size() < 3) continue;
+        if (row.size() < 3) {
+            Log::log(2, "bet units: a row of %zu fields is skipped", row.size());
+            continue;
+        }
         BetUnit unit{std::atoi(row[0].c_str()), std::atoll(row[1].c_str()), std::atoi(row[2].c_str())};
         // A unit worth nothing would divide the limit by zero.
         if (unit.coins <= 0) {
@@ -106,6 +109,28 @@ int BetLimitTable::limitFor(int vipLevel) const {
     auto it = m_limits.upper_bound(level);
     if (it == m_limits.begin()) return it->second;
     return std::prev(it)->second;
+}
+
+void BonusWeights::load(const std::string& text) {
+    m_weights.clear();
+    m_total = 0;
+    for (const auto& row : readCsvRows(text)) {
+        if (row.size() < 2) continue;
+        int weight = std::atoi(row[1].c_str());
+        m_weights[std::atoi(row[0].c_str())] = weight;
+        m_total += weight;
+    }
+}
+
+int BonusWeights::pick(uint32_t r) const {
+    const float share = static_cast<float>(r & 0x7fffffffu) * (1.0f / 2147483648.0f);
+    const long long x = static_cast<long long>(share * static_cast<float>(m_total));
+    long long sum = 0;
+    for (const auto& [area, weight] : m_weights) {
+        sum += weight;
+        if (sum > x) return area;
+    }
+    return 60;
 }
 
 }  // namespace banker

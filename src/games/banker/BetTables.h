@@ -7,6 +7,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,22 @@ private:
     std::map<int, int> m_limits;
     int m_lowest = INT_MAX;
     int m_highest = 0;
+};
+
+// The weights of the banker's random prize area, "area id,weight" rows: a repeated area replaces
+// its weight while the total adds every row's weight.
+class BonusWeights {
+public:
+    void load(const std::string& text);
+    const std::map<int, int>& weights() const { return m_weights; }
+    long long total() const { return m_total; }
+    // The area a 31-bit random r picks: x = r x 2^-31 x total in single precision; the first area
+    // in id order whose running sum exceeds x; 60 when none does (an empty or all-zero table).
+    int pick(uint32_t r) const;
+
+private:
+    std::map<int, int> m_weights;
+    long long m_total = 0;
 };
 
 // The table's lines as field lists, after the shared line rules.

@@ -46,15 +46,14 @@ void LightRunner::runStep() {
 void LightRunner::runStop(int distance, int dir, std::function<void(int, int, int)> onStep,
                           std::function<void()> arrived, float pause, std::function<void()> next) {
     std::vector<eng::FiniteTimeAction*> steps;
-    float d = m_stop.firstDelay;
+    const std::vector<float> delays = stopDelays(distance);
     auto step = std::make_shared<std::function<void(int, int, int)>>(std::move(onStep));
     for (int i = 0; i < distance; ++i) {
-        steps.push_back(eng::DelayTime::create(d));
+        steps.push_back(eng::DelayTime::create(delays[static_cast<size_t>(i)]));
         steps.push_back(eng::CallFunc::create([this, step, i, distance, dir] {
             int pos = m_ring.stepBy(dir);
             if (*step) (*step)(i, distance, pos);
         }));
-        if (distance - i <= m_stop.rampLength) d = std::min(d + m_stop.rampStep, m_stop.cap);
     }
     if (arrived) {
         steps.push_back(eng::CallFunc::create(std::move(arrived)));
@@ -67,6 +66,21 @@ void LightRunner::runStop(int distance, int dir, std::function<void(int, int, in
     auto* seq = eng::Sequence::create(steps);
     seq->setTag(m_tag);
     m_host->runAction(seq);
+}
+
+std::vector<float> stopDelays(const LightStopTiming& timing, int steps, float firstDelay) {
+    std::vector<float> delays;
+    float d = firstDelay;
+    for (int i = 0; i < steps; ++i) {
+        delays.push_back(d);
+        if (steps - i <= timing.rampLength) d = std::min(d + timing.rampStep, timing.cap);
+    }
+    return delays;
+}
+
+std::vector<float> LightRunner::stopDelays(int distance) const {
+    return banker::stopDelays(m_stop, distance,
+                              m_stop.fromRunDelay && m_steps > 0 ? m_delay : m_stop.firstDelay);
 }
 
 void LightRunner::stop() {

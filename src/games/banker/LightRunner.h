@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace eng {
 class Node;
@@ -31,6 +32,10 @@ struct LightRunTiming {
     float decrement = 0.18f;   // taken off the delay after each step
     float floor = 0.03f;       // the shortest delay
     int lapsBeforeStop = 2;    // the stop starts once more than laps x ring size steps have run
+
+    static LightRunTiming fruit() { return {0.35f, 0.18f, 0.03f, 2}; }
+    static LightRunTiming shark() { return {0.35f, 0.06f, 0.03f, 2}; }
+    static LightRunTiming car() { return {0.35f, 0.06f, 0.03f, 3}; }
 };
 
 struct LightStopTiming {
@@ -38,7 +43,17 @@ struct LightStopTiming {
     float rampStep = 0.18f;    // added after each of the last rampLength steps
     float cap = 0.35f;         // the longest delay
     int rampLength = 4;        // the slowing steps at the end of each stop
+    // The first steps keep the delay the run had reached instead of firstDelay.
+    bool fromRunDelay = false;
+
+    static LightStopTiming fruit() { return {0.03f, 0.18f, 0.35f, 4, false}; }
+    static LightStopTiming shark() { return {0.03f, 0.15f, 0.45f, 5, true}; }
+    static LightStopTiming car() { return {0.03f, 0.21f, 0.65f, 4, false}; }
 };
+
+// The delays before each step of a stop of the given length: the first delay until rampLength or
+// fewer steps are left, each later one rampStep longer, up to the cap.
+std::vector<float> stopDelays(const LightStopTiming& timing, int steps, float firstDelay);
 
 class LightRunner {
 public:
@@ -58,6 +73,10 @@ public:
     void stop();
 
     int steps() const { return m_steps; }
+    // The delay the run has reached.
+    float delay() const { return m_delay; }
+    // The delays the next stop of distance steps takes.
+    std::vector<float> stopDelays(int distance) const;
     const LightRunTiming& runTiming() const { return m_run; }
     const LightStopTiming& stopTiming() const { return m_stop; }
 

@@ -47,6 +47,8 @@ struct RoomRequests {
         roundIdError;
     // A page of the room's online players (the big wheel: room id, page from 1).
     std::function<void(int32_t room, int16_t page)> onlinePage;
+    // The banker's prize area (rooms where the banker chooses one).
+    std::function<void(uint8_t area)> setPrize;
 };
 // The set of the room named room (created empty on first use; the reference stays valid).
 RoomRequests& roomRequests(const std::string& room);

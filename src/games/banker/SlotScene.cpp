@@ -29,7 +29,9 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
@@ -163,8 +165,8 @@ SlotScene::SlotScene()
                    if (label) width = label->getRealitySize().width;
                    return label;
                }),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming{0.35f, 0.18f, 0.03f, 2},
-               banker::LightStopTiming{0.03f, 0.18f, 0.35f, 4}) {}
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(),
+               banker::LightStopTiming::fruit()) {}
 
 SlotScene* SlotScene::create() {
     auto* scene = new (std::nothrow) SlotScene();
@@ -204,8 +206,10 @@ bool SlotScene::init() {
     initBouns();
     initBetButton();
     initOtherButtons();
-    initEmoji();
-    initEditView();
+    m_chatBar.bind(m_root, this, getNode(57), kTagSending, [](const std::string& line) {
+        auto& req = banker::fruitRequests();
+        return req.chat && req.chat(line);
+    });
     initSelAutoBetTimebutton();
     initBonusRecord();
     initBanker();
@@ -249,7 +253,6 @@ void SlotScene::bindWidgets() {
             {cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
     }
     m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
-    m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
     m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
     m_w.chat = find<eng::Node>(m_root, "Panel_chat");
     m_w.bonusItems = find<eng::Node>(m_w.bingo, "Panel_bonusitem");
@@ -303,34 +306,11 @@ int SlotScene::getBetLimit() const { return m_limits.limitFor(banker::playerFact
 // ---- betting -------------------------------------------------------------------------------------
 
 void SlotScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    switch (outcome) {
-        case BetBook::AddOutcome::BelowMinimum:
-            if (m_minCoins > 99999)
-                toast(fmtInt64("bet_coin_not_enough_alert_w", m_minCoins / 10000));
-            else
-                toast(fmtInt64("bet_coin_not_enough_alert", m_minCoins));
-            break;
-        case BetBook::AddOutcome::NeedsRecharge:
-            MsgBoxUI::showQuickRechargeMsgBox(amount, GoodsManager::kMoney);
-            setAutoBetTimes(0);
-            break;
-        case BetBook::AddOutcome::PlacedAtLimit: showLimitToast(); break;
-        default: break;
-    }
+    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
+        setAutoBetTimes(0);
 }
 
-void SlotScene::showLimitToast() {
-    int limit = getBetLimit();
-    std::string limitText = limit > 100000 ? fmtInt("unit_wan_format", limit / 10000) : std::to_string(limit);
-    int vip = banker::playerFacts().getVip();
-    if (vip < 1) {
-        toast(StringHelper::FormatOne(text("commom_movethan_bet_limit_alert_not_vip"), limitText));
-    } else {
-        const char* f = text("commom_movethan_bet_limit_alert_vip");
-        if (StringHelper::FormatTakes(f, {FormatArg::Int, FormatArg::String}))
-            toast(StringHelper::format(f, vip, limitText.c_str()));
-    }
-}
+void SlotScene::showLimitToast() { banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip()); }
 
 bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     m_book.setBanker(m_banker.isBanker());
@@ -523,54 +503,31 @@ void SlotScene::openMall() {
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
-    eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
-    show(chooser, false);
-    show(m_w.autoPanel, false);
+    m_autoChooser.bind(m_root,
+                       {[this] {
+                            setAutoBetTimes(0);
+                            enableWidget(getNode(50), false);
+                        },
+                        [this](int choice) {
+                            chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                            closeAutoBetChooser();
+                            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                        },
+                        [this] {
+                            setAutoBetTimes(0);
+                            closeAutoBetChooser();
+                        },
+                        [this] { setAutoBetTimes(0); },
+                        [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+                        [this] {
+                            if (m_status == kBetting)
+                                for (int id : {50, 51}) enableWidget(getNode(id), true);
+                        }},
+                       {"Button_autobet", "Button_autobet1"});
     setAutoBetTimes(0);
-    m_closeAutoChooser = [this, chooser] {
-        if (!chooser || !chooser->isVisible()) return;
-        playTimeline("hideSelbettimes", [this, chooser] {
-            if (m_status == kBetting)
-                for (int id : {50, 51}) enableWidget(getNode(id), true);
-            chooser->setVisible(false);
-        });
-    };
-    auto open = [this, chooser] {
-        setAutoBetTimes(0);
-        show(chooser, true);
-        enableWidget(getNode(50), false);
-        playTimeline("showSelbettimes", nullptr);
-    };
-    onRelease(getNode(50), open);
-    onRelease(getNode(51), open);
-    eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
-    // The options' highlights, found once (null where missing).
-    auto highlights = std::make_shared<std::vector<eng::Node*>>();
-    for (int k = 1; k <= 3; ++k)
-        highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
-    for (int t = 1; t <= 3; ++t) {
-        eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, highlights, t] {
-            for (int k = 1; k <= 3; ++k) show((*highlights)[k - 1], k == t);
-            chooseAutoBet(static_cast<AutoBetTimes>(t));
-            closeAutoBetChooser();
-            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-        });
-    }
-    onRelease(bg, [this, highlights] {
-        for (eng::Node* h : *highlights) show(h, false);
-        setAutoBetTimes(0);
-        closeAutoBetChooser();
-    });
-    onRelease(find<eng::Node>(m_root, "Button_autobetcancel"), [this] {
-        show(m_w.autoPanel, false);
-        setAutoBetTimes(0);
-    });
 }
 
-void SlotScene::closeAutoBetChooser() {
-    if (m_closeAutoChooser) m_closeAutoChooser();
-}
+void SlotScene::closeAutoBetChooser() { m_autoChooser.close(); }
 
 void SlotScene::updateButtonStatus() {
     bool betting = m_status == kBetting && !m_banker.playerIsShownBanker();
@@ -1001,10 +958,7 @@ void SlotScene::initMsg() {
                       {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel,
                        line.attribute});
     });
-    add(101, [this](const CSProto::packs&) {
-        show(getNode(57), false);
-        stopActionByTag(kTagSending);
-    });
+    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -1114,49 +1068,6 @@ void SlotScene::updateBankerBalance() {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void SlotScene::initEmoji() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
-    auto* panel = find<eng::ui::Layout>(m_root, "Panel_emoji");
-    if (!field || !panel) return;
-    m_emoji = EmojiUI::createNormal(field);
-    if (m_emoji) panel->addChild(m_emoji);
-}
-
-void SlotScene::initEditView() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
-    // The whole bar moves up with the keyboard or the emoji panel.
-    std::vector<eng::Node*> movers;
-    if (auto* chat = find<eng::Node>(m_root, "Panel_chat")) movers.push_back(chat);
-    NodeHelper::BindingChatWidgets(movers, find<eng::ui::ScrollView>(m_root, "ScrollView_input"),
-                                   find<eng::ui::Widget>(m_root, "Panel_detach"), field,
-                                   find<eng::ui::Button>(m_root, "Button_send"),
-                                   find<eng::ui::Button>(m_root, "Button_biaoqing"),
-                                   find<eng::ui::Layout>(m_root, "Panel_emoji"), m_emoji,
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask1"),
-                                   find<eng::ui::Layout>(m_root, "Panel_emojimask2"), [this] { sendChat(); },
-                                   m_resetChatInput, m_closeEmoji, nullptr, nullptr, eng::Color3B::WHITE);
-}
-
-// A moderator command handled without an echo clears the bar; any other line shows the sending
-// indicator until its echo, an error or 5 s.
-void SlotScene::sendChat() {
-    auto* field = m_w.chatField;
-    if (!field || field->getString().empty()) return;
-    const std::string line = field->getString();
-    auto& req = banker::fruitRequests();
-    if (req.chat && req.chat(line)) {
-        if (m_resetChatInput) m_resetChatInput();
-        return;
-    }
-    eng::Node* sending = getNode(57);
-    show(sending, true);
-    stopActionByTag(kTagSending);
-    auto* hide =
-        eng::Sequence::create({eng::DelayTime::create(5.f), eng::CallFunc::create([sending] { show(sending, false); })});
-    hide->setTag(kTagSending);
-    runAction(hide);
-}
-
 void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
     room::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
@@ -1169,11 +1080,7 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
             return;
         case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
-            if (echo) {
-                if (m_resetChatInput) m_resetChatInput();
-                show(getNode(57), false);
-                stopActionByTag(kTagSending);
-            }
+            if (echo) m_chatBar.echoed();
             return;
         case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));

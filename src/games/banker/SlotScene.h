@@ -20,6 +20,7 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
@@ -208,9 +209,6 @@ private:
 
     void dealChatMsg();
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
-    void initEmoji();
-    void initEditView();
-    void sendChat();
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
@@ -275,7 +273,6 @@ private:
         eng::Node *autoPanel = nullptr, *autoLeft = nullptr, *autoAlert = nullptr, *rank = nullptr;
         eng::Node *bankerList = nullptr, *bankerPanel = nullptr, *noBanker = nullptr, *portraitSlot = nullptr;
         std::vector<RankCell> rankCells;
-        eng::ui::TextField* chatField = nullptr;
         eng::Node *bingo = nullptr, *chat = nullptr, *recordNew = nullptr;
         eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
         WebImageSprite* bankerPortrait = nullptr;
@@ -285,12 +282,8 @@ private:
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
-    std::function<void()> m_closeAutoChooser;
-    EmojiUI* m_emoji = nullptr;
-    // Filled by the chat bar's binding: empties the input; closes the emoji panel.
-    std::function<void()> m_resetChatInput;
-    std::function<void(bool)> m_closeEmoji;
-
+    banker::AutoBetChooser m_autoChooser;
+    banker::RoomChatBar m_chatBar;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 

@@ -15,6 +15,7 @@
 #include "games/banker/RoomPorts.h"
 #include "support/LinkCapture.h"
 #include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 
@@ -114,10 +115,12 @@ class RoomTutorialTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
-        // The overlay's layout, as shipped.
-        std::ifstream layout(std::string(HC_RES_DIR) + "/" + NewGuide::kLayoutFile, std::ios::binary);
-        writeFile(std::string("res/") + NewGuide::kLayoutFile,
-                  std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
+        // The overlay's layout and the real rooms' layouts, as shipped.
+        for (const char* file : {NewGuide::kLayoutFile, SharkScene::kLayoutFile, CarScene::kLayoutFile}) {
+            std::ifstream layout(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);
+            writeFile(std::string("res/") + file,
+                      std::string(std::istreambuf_iterator<char>(layout), std::istreambuf_iterator<char>()));
+        }
         DataManager::getInstance()->setAccUniqKey("acct7");
         // The big wheel and the bull fight are real rooms on their shipped layouts.
         for (const char* f : {BigWheelScene::kLayoutFile, "config/WindmillBetUnit.csv",
@@ -132,7 +135,9 @@ protected:
     static eng::Node* betPanel(eng::Scene* room) {
         if (auto* wheel = dynamic_cast<BigWheelScene*>(room))
             return wheel->betButton(0) ? wheel->betButton(0)->getParent() : nullptr;
-        return room->getChildByName("Panel_bet");
+        // The other rooms carry their buttons in their layout's "Panel_betbuttons".
+        if (eng::Node* panel = room->getChildByName("Panel_bet")) return panel;
+        return NodeHelper::GetChildByNameRecursion(room, "Panel_betbuttons");
     }
     static NewGuide* enter(eng::Scene* room) {
         director()->runWithScene(room);

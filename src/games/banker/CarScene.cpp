@@ -1,0 +1,1459 @@
+#include "games/banker/CarScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/DataManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/ClippingNode.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyCodes.h"
+#include "engine/Sprite.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
+#include "games/banker/BetToasts.h"
+#include "games/banker/HoldRepeater.h"
+#include "games/banker/PoolFigures.h"
+#include "games/banker/RoomControls.h"
+#include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
+#include "net/MsgHelper.h"
+#include "ui/ChatHelper.h"
+#include "ui/EmojiUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+#include "ui/UIBase.h"
+
+using banker::BetBook;
+using banker::RoundCheck;
+using namespace banker::nodes;
+
+namespace {
+
+constexpr int kProc = 96;
+
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
+}
+
+time_t now() {
+    return eng::Clock::wallSeconds();
+}
+
+banker::RoomRequests& requests() {
+    return banker::roomRequests("car");
+}
+
+ChatHelper::sChatInfo chatInfo(const CarScene::ChatLine& line) {
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
+                                 line.text, static_cast<unsigned>(line.vip),
+                                 static_cast<unsigned>(line.attribute));
+}
+
+std::string fmtInt(const char* key, int v) {
+    const char* f = text(key);
+    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
+    return StringHelper::format(f, v);
+}
+
+// snprintf into 64 bytes of a text-table format taking one 64-bit value.
+std::string fmt64(const char* key, long long v) {
+    const char* f = text(key);
+    char out[64];
+    if (StringHelper::FormatTakes(f, {FormatArg::Int64}))
+        std::snprintf(out, sizeof out, "%s", StringHelper::format(f, v).c_str());
+    else
+        std::snprintf(out, sizeof out, "%lld", v);
+    return out;
+}
+
+std::string readTable(const char* path) {
+    return eng::FileUtils::getInstance().getDataFromFile(path);
+}
+
+eng::TimelineAction* timeline(const char* name) {
+    return eng::TimelineManager::getInstance()->getTimeline(CarScene::kTimelineFile, name);
+}
+
+}  // namespace
+
+CarScene::CarScene()
+    : m_book(banker::BetBookConfig{kAreas, false, false, 0, false}),
+      m_banner(m_chat,
+               [](const ChatLine& line, float& width) -> eng::Node* {
+                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+                   if (label) width = label->getRealitySize().width;
+                   return label;
+               }),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
+    updateDesignResolutionSize(false);
+    m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
+    for (const char* s : {"music/bcbm_count.ogg", "music/bcbm_start.ogg", "music/bcbm_loop.ogg",
+                          "music/bcbm_stop.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
+        eng::Audio::getInstance().preloadEffect(s);
+}
+
+CarScene* CarScene::create() {
+    auto* scene = new (std::nothrow) CarScene();
+    if (scene && scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+CarScene::~CarScene() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+    stopLoopSound();
+}
+
+eng::Node* CarScene::find(const char* name) const {
+    auto it = m_nodes.find(name);
+    if (it != m_nodes.end()) return it->second;
+    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+    m_nodes[name] = node;
+    return node;
+}
+
+bool CarScene::init() {
+    if (!eng::Scene::init()) return false;
+    time_t started = now();
+    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
+    if (!m_root) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
+    addChild(m_root);
+    setTag(kSceneTag);
+    m_banner.setPanel(find("Panel_msgbanner"));
+    m_chatList.setList(dynamic_cast<eng::ui::ListView*>(find("ListView_chatrecord")), kChatCap,
+                       kTagChatScroll);
+    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
+                                                   [this] { return sendBets(); });
+    m_units.loadPlain(readTable("config/CarBetUnit.csv"));
+    m_limits.load(readTable("config/CarBetUpperLimit.csv"));
+    initGlows();
+    m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
+                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    initItem();
+    initBetButton();
+    initOtherButtons();
+    initSelBetNumButton();
+    initSelAutoBetTimebutton();
+    if (auto* mask = dynamic_cast<eng::ui::Widget*>(find("Panel_portaitmask")))
+        NodeHelper::InitMinePortaitNode(mask);
+    if (eng::Node* def = find("Panel_portaitdef")) def->setLocalZOrder(-2);
+    initCountdownPanel();
+    show(find("Panel_sending"), false);
+    initMsg();
+    initData();
+    eng::EventDispatcher::getInstance().addKeyListener(
+        [this](eng::KeyCode code, bool pressed) {
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
+                popExitMsgBox();
+        },
+        this);
+    initBigWinnerListInfo();
+    m_record.bind(find("Panel_bonusrecord"), this);
+    scheduleUpdate();
+    setStatus(kStart);
+    setAutoBetTimes(0);
+    playOnly("eff_countdown_normal", {"eff_countdown_bingo"});
+    playOnly("carlight_normal", {"carlight_bingo1", "carlight_bingo2"});
+    m_initSeconds = static_cast<long>(std::difftime(now(), started));
+    return true;
+}
+
+eng::ui::Button* CarScene::betButton(int areaId) const {
+    for (auto* b : m_betButtons)
+        if (b->getTag() == areaId) return b;
+    return nullptr;
+}
+
+eng::ui::Widget* CarScene::firstAreaButton() const {
+    eng::ui::Button* first = betButton(kFirstArea);
+    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
+}
+
+eng::ui::Widget* CarScene::wayOut() const {
+    return dynamic_cast<eng::ui::Widget*>(find("Button_back"));
+}
+
+void CarScene::playOnly(const char* play, std::initializer_list<const char*> stop) {
+    for (const char* name : stop)
+        if (auto* tl = timeline(name)) tl->stop();
+    if (auto* tl = timeline(play)) tl->play(nullptr);
+}
+
+void CarScene::playTimeline(const char* name, std::function<void()> onEnd) {
+    if (auto* tl = timeline(name)) {
+        tl->play(std::move(onEnd));
+        return;
+    }
+    if (onEnd) onEnd();
+}
+
+// ---- chip, limits, betting -----------------------------------------------------------------------
+
+void CarScene::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    onRelease(find("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void CarScene::setBetUnit(int id) {
+    m_betUnitId = id;
+    setText(find("Label_betunit"), fmt64("car_num_per_bet_format_64", getBetCoinNum()));
+    updateBetSum(true);
+}
+
+int CarScene::getBetLimit() const {
+    return m_limits.limitFor(banker::playerFacts().getVip());
+}
+
+void CarScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
+        setAutoBetTimes(0);
+}
+
+void CarScene::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
+}
+
+bool CarScene::addBetCoin(long long amount, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    // The minimum is checked against the snapshot on every tap, unless the room has none.
+    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
+    auto outcome = m_book.addBet(area, amount, canBet, getBetLimit());
+    showBetToast(outcome, amount);
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
+        outcome == BetBook::AddOutcome::Refused)
+        return false;
+    eng::Node* board = find("Panel_betnum");
+    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
+            StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return true;
+}
+
+bool CarScene::tapBet(int areaId) {
+    eng::ui::Button* button = betButton(areaId);
+    if (!button || m_status != kBetting) return false;
+    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
+    int place = 0;
+    for (eng::Node* child : button->getParent()->getChildren()) {
+        if (child == button) break;
+        ++place;
+    }
+    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundNumber(place)) + ".ogg";
+    eng::Audio::getInstance().playEffect(m_lastBetSound);
+    return placed;
+}
+
+bool CarScene::setBetCoin(long long value, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    auto outcome = m_book.setBet(area, value, getBetLimit());
+    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
+    eng::Node* board = find("Panel_betnum");
+    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
+            StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return outcome == BetBook::SetOutcome::Kept;
+}
+
+void CarScene::clearBetCoin() {
+    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
+    updateBetSum(false);
+}
+
+void CarScene::updateBetSum(bool updateCoin) {
+    if (updateCoin) {
+        long long coins = m_book.coinsLeft();
+        setCoin(coins);
+        setCoinBottom(coins);
+    }
+    // Only a board with bets on it is sent, and only while the room takes bets; a pending send is
+    // left to run.
+    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
+}
+
+bool CarScene::sendBets() {
+    auto bets = m_book.positiveBets();
+    if (bets.empty()) return false;
+    int ids[kAreas];
+    long long amounts[kAreas];
+    int n = 0;
+    std::string line =
+        "room CarScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
+    for (const auto& [area, amount] : bets) {
+        ids[n] = area + kFirstArea;
+        amounts[n] = amount;
+        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
+        ++n;
+    }
+    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
+    banker::roomTrace(line);
+    return true;
+}
+
+bool CarScene::checkBetRound(uint32_t round) {
+    switch (banker::checkBetRound(round, m_roundId)) {
+        case RoundCheck::Error:
+            roundIdError();
+            return false;
+        case RoundCheck::Ignore:
+            return false;
+        case RoundCheck::Apply:
+            return true;
+    }
+    return false;
+}
+
+void CarScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
+    if (!checkBetRound(round)) return;
+    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
+    for (int i = 0; i < count; ++i) {
+        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
+            banker::roomTrace("room CarScene: own bet on unknown area " + std::to_string(bets[i].type) +
+                              " ignored");
+            continue;
+        }
+        setBetCoin(bets[i].value, bets[i].type, false);
+    }
+    updateBetSum(true);
+}
+
+void CarScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count) {
+    if (!checkBetRound(round)) return;
+    m_book.clearRoomTotals();
+    eng::Node* board = find("Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(banker::nodes::find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
+    for (int i = 0; i < count; ++i) {
+        if (totals[i].type < kFirstArea || totals[i].type > kLastArea) continue;
+        m_book.setRoomTotal(totals[i].type - kFirstArea, totals[i].value);
+        setText(banker::nodes::find(board ? board->getChildByTag(totals[i].type) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(totals[i].value));
+    }
+}
+
+void CarScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool) {
+    if (m_resultKnown) return;
+    setBetSumData(round, pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas));
+}
+
+void CarScene::setBetCoinByLastData() {
+    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
+    auto outcome = m_book.repeatLast(canBet, getBetLimit());
+    showBetToast(outcome, m_book.lastSum());
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
+    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
+    updateBetSum(true);
+}
+
+void CarScene::setAutoBetTimes(int rounds) {
+    m_autoBet.set(rounds);
+    eng::Node* panel = find("Panel_autobet");
+    show(panel, m_autoBet.on());
+    if (m_autoBet.on())
+        setText(banker::nodes::find(panel, "Label_autobetsurplustimes"),
+                fmtInt("autobet_alert", m_autoBet.left()));
+    setText(find("Label_autobetalert"), fmtInt("car_auto_bet_format", m_autoBet.left()));
+}
+
+void CarScene::chooseAutoBet(AutoBetTimes choice) {
+    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
+}
+
+void CarScene::onCredit(long long coins) {
+    if (m_status != kStart && m_status != kBetting) return;
+    m_book.credit(coins);
+    long long left = m_book.coinsLeft();
+    setCoin(left);
+    setCoinBottom(left);
+}
+
+void CarScene::setCoin(long long coins) {
+    if (banker::playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    setText(find("Label_minecoin"), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+void CarScene::setCoinBottom(long long coins) {
+    setText(find("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
+}
+
+// ---- widgets and buttons ------------------------------------------------------------------------
+
+void CarScene::initBetButton() {
+    eng::Node* panel = find("Panel_betbuttons");
+    if (!panel) return;
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        auto* button = dynamic_cast<eng::ui::Button*>(child);
+        const int p = place++;
+        if (!button) continue;
+        const int areaId = button->getTag();
+        m_betButtons.push_back(button);
+        m_betControls.push_back(button);
+        button->setTouchEnabled(true);
+        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
+                                     {[this] { return m_status == kBetting; },
+                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
+                                      [this, p] {
+                                          m_lastBetSound =
+                                              "music/sgj_bt" + std::to_string(betSoundNumber(p)) + ".ogg";
+                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
+                                      },
+                                      [this] { updateBetSum(true); }});
+    }
+}
+
+void CarScene::initOtherButtons() {
+    for (const char* name : {"Button_switchbetunit", "Button_rebet", "Button_autobet"})
+        if (auto* w = dynamic_cast<eng::ui::Widget*>(find(name))) m_betControls.push_back(w);
+    onRelease(find("Button_back"), [this] { popExitMsgBox(); });
+    onRelease(find("Button_recharge"), [this] { openMall(); });
+    onRelease(find("Button_rebet"), [this] { setBetCoinByLastData(); });
+}
+
+void CarScene::popExitMsgBox() {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const char* name : {"lightnormal", "lighttwinkle"})
+            if (auto* tl = timeline(name)) tl->stop();
+        banker::roomTrace("room CarScene leaves for the hall");
+        if (requests().warp) requests().warp(1, 0, "");
+        m_twinkles = 0;
+        stopLightAction();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
+}
+
+void CarScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
+
+void CarScene::initSelAutoBetTimebutton() {
+    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
+                                [this](int choice) {
+                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                                    closeAutoBetChooser();
+                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                                },
+                                [this] {
+                                    setAutoBetTimes(0);
+                                    closeAutoBetChooser();
+                                },
+                                [this] { setAutoBetTimes(0); },
+                                [this](const char* name, std::function<void()> done) {
+                                    playTimeline(name, std::move(done));
+                                },
+                                nullptr});
+}
+
+void CarScene::closeAutoBetChooser() {
+    m_autoChooser.close();
+}
+
+void CarScene::updateButtonStatus() {
+    const bool betting = m_status == kBetting;
+    for (auto* w : m_betControls) enable(w, betting);
+    if (betting) {
+        const bool last = m_book.hasLastBets();
+        for (const char* name : {"Button_rebet", "Button_autobet"}) enable(find(name), last);
+    }
+}
+
+void CarScene::initData() {
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    m_lastStore.load(m_book);
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setText(find("Label_minename"),
+            StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
+    const long long coins = banker::playerFacts().getCoin();
+    setCoin(coins);
+    setCoinBottom(coins);
+    setText(find("AtlasLabel_minevip"), std::to_string(banker::playerFacts().getVip()));
+    setWinCoin(0, false, nullptr);
+}
+
+void CarScene::initCountdownPanel() {
+    eng::Node* panel = find("Panel_countdown");
+    if (!panel) return;
+    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
+        panel->addChild(anim);
+    panel->setVisible(false);
+}
+
+namespace {
+// An additive copy of the picture (blend factors one and one), centred in it at scale 1.
+eng::Sprite* additiveCopy(eng::ui::ImageView* image) {
+    eng::Sprite* glow = NodeHelper::CreateSprite(image);
+    if (!glow) return nullptr;
+    glow->setBlendFunc(eng::BlendFunc{eng::BlendFunc::ONE, eng::BlendFunc::ONE});
+    glow->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    glow->setScale(1.f);
+    const eng::Size size = image->getContentSize();
+    glow->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    return glow;
+}
+}  // namespace
+
+void CarScene::initGlows() {
+    // The car lights glow additively over a blank picture.
+    eng::Node* lights = find("carlight");
+    for (const char* name : {"carlight_fx_left", "carlight_fx_right"}) {
+        auto* image = banker::nodes::find<eng::ui::ImageView>(lights, name);
+        eng::Sprite* glow = image ? additiveCopy(image) : nullptr;
+        if (!glow) continue;
+        image->addChild(glow);
+        image->setCascadeOpacityEnabled(true);
+        image->loadTexture("publish/UI_new/space.png");
+    }
+    // Each result picture: an additive star streak, and the glow clipped to the picture's mask.
+    if (eng::Node* items = banker::nodes::find(find("Panel_bonus"), "Panel_items"))
+        for (eng::Node* child : items->getChildren()) {
+            eng::Node* anim = banker::nodes::find(child, "Panel_anim");
+            if (auto* streak = banker::nodes::find<eng::ui::ImageView>(anim, "starstreak")) {
+                if (eng::Sprite* glow = additiveCopy(streak)) {
+                    if (eng::Sprite* own = streak->getImageRenderer()) {
+                        own->addChild(glow);
+                        own->setCascadeOpacityEnabled(true);
+                    }
+                    streak->loadTexture("publish/UI_new/space.png");
+                }
+            }
+            auto* mask = banker::nodes::find<eng::ui::ImageView>(anim, "Image_mask");
+            auto* glowImage = banker::nodes::find<eng::ui::ImageView>(anim, "Image_glow");
+            if (mask && glowImage) {
+                eng::Sprite* stencil = NodeHelper::CreateSprite(mask);
+                if (stencil) stencil->setOpacity(255);
+                eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
+                clip->setPosition(eng::Vec2(0, 0));
+                clip->setAnchorPoint(eng::Vec2(0, 0));
+                clip->setAlphaThreshold(0.05f);
+                glowImage->retain();
+                glowImage->removeFromParent();
+                clip->addChild(glowImage);
+                glowImage->release();
+                anim->addChild(clip);
+            }
+            child->setVisible(false);
+        }
+    show(find("Panel_bonus"), false);
+}
+
+// ---- entering and the round ---------------------------------------------------------------------
+
+bool CarScene::initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) {
+    m_roundId = msg.state.roundIndex;
+    setLastMessage(1001, m_roundId);
+    setDataWithCarAllData(m_roundId, msg.state, m_initSeconds);
+    m_record.fill();
+    if (msg.betUnit != 0) setBetUnit(msg.betUnit);
+    setLastMessage(1001, m_roundId);
+    setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
+    updatePondInfo();
+    m_book.credit(m_book.totalCoins());
+    updateBetSum(true);
+    m_noMinimum = msg.noMinimum != 0;
+    banker::roomTrace("room CarScene enter round " + std::to_string(m_roundId));
+    return true;
+}
+
+void CarScene::setCountdownTime(int seconds) {
+    m_clock.setCountdown(now(), seconds, 0);
+}
+
+void CarScene::setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData& data,
+                                     long secondsToSubtract) {
+    m_nextRoundId = roundId;
+    m_clock.setCountdown(now(), data.status == 1 ? data.countdown : 0, secondsToSubtract);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_record.setRecord(reinterpret_cast<const unsigned char*>(data.resultHistory.data),
+                       std::min<int>(data.resultHistory.len, 8));
+    setStatusByServer(data.status);
+    m_pond = data.jackpotCoins;
+    m_pondTime1 = static_cast<uint32_t>(data.jackpotTime1);
+    m_pondTime2 = static_cast<uint32_t>(data.jackpotTime2);
+}
+
+void CarScene::setStatusByServer(int s) {
+    if (s != 1 || (m_status != kStart && m_status != kResultTimeout)) return;
+    const double delay = m_clock.openDelay(now());
+    if (delay < 0) return;
+    if (delay == 0) {
+        startRound();
+        return;
+    }
+    stopActionByTag(kTagOpen);
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
+                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
+    seq->setTag(kTagOpen);
+    runAction(seq);
+}
+
+void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
+    setLastMessage(1002, data.roundIndex);
+    setStatusByServer(data.status);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_pond = data.jackpotCoins;
+    if (!m_resultKnown)
+        setText(find("AtlasLabel_totalbonus"),
+                banker::PoolFigures::poolText(m_pond, banker::PoolFigures::showMax("car_jackpot_show_max")));
+}
+
+void CarScene::startRound() {
+    if (m_leaving) return;
+    m_win = 0;
+    m_resultKnown = false;
+    m_book.clearRoomTotals();
+    eng::Node* board = find("Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(banker::nodes::find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
+    setStatus(kBetting);
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setWinCoin(0, false, nullptr);
+    setCoin(m_book.snapshot());
+    setCoinBottom(m_book.snapshot());
+    const bool repeat = m_autoBet.startBetting(false);
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+    playOnly("eff_countdown_normal", {"eff_countdown_bingo"});
+    playOnly("carlight_normal", {"carlight_bingo1", "carlight_bingo2"});
+}
+
+void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
+    const uint32_t r = msg.state.roundIndex;
+    switch (banker::checkRoundEnd(r, m_roundId, m_status == kStart)) {
+        case RoundCheck::Ignore:
+            banker::roomTrace("room CarScene: round end of earlier round " + std::to_string(r) + " ignored");
+            return;
+        case RoundCheck::Error:
+            setStatus(kResultTimeout);
+            return;
+        case RoundCheck::Apply:
+            break;
+    }
+    setRetByServerIdx(msg.result, msg.secondResult);
+    setWinCoinRet(msg.winnings, msg.secondWinnings);
+    banker::roomTrace("room CarScene result round " + std::to_string(r) + " badge " +
+                      std::to_string(m_resultBadge) + " extra " +
+                      std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
+                      std::to_string(m_win));
+    // The server has closed the round: a room still betting on it closes now.
+    if (m_status == kBetting) {
+        if (m_sender) m_sender->cancel();
+        setStatus(kBetClosed);
+    }
+    if (m_status == kRolling) {
+        setStatus(kStopping);
+    } else if (m_status == kStart) {
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kStopping);
+    }
+    setLastMessage(1003, r);
+    setDataWithCarAllData(r + 1, msg.state, 0);
+}
+
+void CarScene::setCountDownSecond(int seconds) {
+    const int v = std::max(seconds, 0);
+    if (v == m_lastShownSecond) return;
+    eng::Node* label = find("AtlasLabel_countdown");
+    if (v == 5 && label) {
+        label->stopActionByTag(kTagCountdownBlink);
+        auto* blinks =
+            eng::Repeat::create(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5f),
+                                                       eng::Show::create(), eng::DelayTime::create(0.5f)}),
+                                5);
+        blinks->setTag(kTagCountdownBlink);
+        label->runAction(blinks);
+        playOnly("eff_countdown_bingo", {"eff_countdown_normal"});
+        banker::roomTrace("room CarScene countdown blinks at 5");
+    }
+    setText(label, std::to_string(v));
+    m_lastShownSecond = v;
+}
+
+void CarScene::update(float) {
+    const time_t t = now();
+    if (m_status == kBetting && m_clock.hasBetEnd()) {
+        const int left = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
+        if (left > 0) {
+            setCountDownSecond(left);
+        } else {
+            setCountDownSecond(0);
+            setStatus(kBetClosed);
+        }
+    }
+    if (m_status == kPayOut && m_payOutEnd != 0 && t >= m_payOutEnd) startRound();
+    if (m_guideRefreshNextFrame) {
+        m_guideRefreshNextFrame = false;
+        updateGuideStatus();
+    }
+    dealChatMsg();
+}
+
+void CarScene::setStatus(int s) {
+    if (m_leaving) return;
+    m_status = s;
+    updateGuideStatus();
+    banker::roomTrace("room CarScene status " + std::to_string(s));
+    eng::Node* mask = find("Panel_rollmask");
+    eng::Node* wait = find("Panel_waitlastround");
+    if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut) {
+        show(mask, true);
+        show(wait, false);
+    }
+    switch (s) {
+        case kStart:
+            show(mask, true);
+            show(wait, true);
+            m_guideRefreshNextFrame = true;
+            break;
+        case kBetting:
+            show(mask, false);
+            show(wait, false);
+            m_roundId = m_nextRoundId;
+            m_payOutEnd = 0;
+            break;
+        case kBetClosed: {
+            m_lastStore.save(m_book);
+            closeAutoBetChooser();
+            eng::Node* panel = find("Panel_countdown");
+            show(panel, true);
+            auto next = [this, panel] {
+                show(panel, false);
+                if (m_status == kBetClosed) setStatus(kRolling);
+            };
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
+                                                                            "showCountdown")) {
+                tl->play(next);
+            } else {
+                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
+                seq->setTag(kTagEnd);
+                runAction(seq);
+            }
+            auto* beep = eng::Repeat::create(
+                eng::Sequence::create({eng::CallFunc::create([] {
+                                           eng::Audio::getInstance().playEffect("music/bcbm_count.ogg");
+                                       }),
+                                       eng::DelayTime::create(1.f)}),
+                3);
+            beep->setTag(kTagBeep);
+            runAction(beep);
+            break;
+        }
+        case kRolling:
+            startRooling();
+            if (m_book.total() > 0)
+                TalkingDataHelper::getInstance()->onUseCoin(
+                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            if (m_resultKnown) {
+                setStatus(kStopping);
+                return;
+            }
+            {
+                auto* guard =
+                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                           eng::CallFunc::create([this] { setStatus(kResultTimeout); })});
+                guard->setTag(kTagTimeout);
+                runAction(guard);
+            }
+            break;
+        case kStopping:
+            stopActionByTag(kTagTimeout);
+            break;
+        case kWinAnimation: {
+            eng::Node* bonus = find("Panel_bonus");
+            show(bonus, true);
+            m_shownBadge = m_resultBadge;
+            if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
+                for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
+            banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
+            playTimeline("logo", [this, bonus] {
+                show(bonus, false);
+                if (m_status != kWinAnimation) return;
+                if (m_extraResults.empty()) {
+                    setStatus(kSettle);
+                    return;
+                }
+                m_resultBadge = m_extraResults.front();
+                m_extraResults.erase(m_extraResults.begin());
+                if (!m_extraWins.empty()) {
+                    m_win += m_extraWins.front();
+                    m_extraWins.erase(m_extraWins.begin());
+                }
+                setStatus(kRolling);
+                if (m_status == kRolling) setStatus(kStopping);
+            });
+            break;
+        }
+        case kSettle:
+            m_pondFirstFill = false;
+            dealDelayMsg();
+            m_record.fill();
+            updatePondInfo();
+            lighttwinkle(3);
+            setStatus(kPayOut);
+            return;
+        case kPayOut:
+            payOut();
+            if (m_status != kPayOut) return;
+            break;
+        case kResultTimeout:
+            show(mask, true);
+            m_resultBadge = kMissingBadge;
+            m_timeoutStop = true;
+            toStopRooling();
+            toast(text("commom_getrelmsg_timeout"));
+            backToHall();
+            break;
+        default:
+            break;
+    }
+    updateButtonStatus();
+}
+
+void CarScene::payOut() {
+    if (m_win != 0) {
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
+                      banker::playerFacts().getCoin(), nullptr);
+        setWinCoin(0, true, [this] {
+            m_payOutEnd = now() + 3;
+            setCoin(banker::playerFacts().getCoin());
+        });
+        m_payOutEnd = now() + 7;
+    } else {
+        startRound();
+    }
+    room::TopWinner winner = m_topWinner.take();
+    MsgBoxUI::BigWinnerInfo info;
+    info.vipLevel = static_cast<uint16_t>(winner.vip);
+    info.name = winner.name;
+    info.coins = winner.coins;
+    info.portraitUrl = winner.portraitUrl;
+    info.show = winner.show;
+    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
+        box->setPositionY(box->getPositionY() - 36);
+        banker::roomTrace("room CarScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    }
+}
+
+void CarScene::roundIdError() {
+    if (m_leaving) return;
+    setStatus(kRoundIdError);
+    if (requests().roundIdError)
+        requests().roundIdError(kGameCode, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
+                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
+    banker::roomTrace("room CarScene round-id error: last message " + std::to_string(m_lastMsgId) +
+                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
+                      std::to_string(m_roundId));
+    toast(text("return_hall_tip"));
+    backToHall();
+}
+
+void CarScene::backToHall() {
+    if (m_leaving) return;
+    m_leaving = true;
+    stopAllActions();
+    auto& lobby = ServiceRegistry::get().lobby;
+    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
+    if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+void CarScene::initMsg() {
+    MsgDispatcher* d = MsgDispatcher::getInstance();
+    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        auto cb = std::make_unique<MsgDispatcher::Callback>(
+            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+        d->addObserver(this, cb.get(), kProc, cmd);
+        m_callbacks.push_back(std::move(cb));
+    };
+    add(1000, [](const CSProto::packs&) {});
+    add(1002, [this](const CSProto::packs& p) {
+        setDataWithTimerData(p.Body<CSProto::CMD_CAR_REFRESHDATASC>().data);
+    });
+    add(1004, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CAR_REFRESH_SELF_BETSC>();
+        setLastMessage(1004, m.roundIndex);
+        setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
+    });
+    add(1003, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_CAR_ROUND_ENDSC>()); });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
+    add(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    add(1012, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CAR_BIGWINNERRANKSC>();
+        updateWinnerList(m.winners.items, m.winners.count);
+    });
+    add(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, line.tableLine != 0, false,
+                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
+                       line.attribute});
+    });
+    add(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
+                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
+    });
+    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
+    add(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
+                           protoText(m.winner.portraitUrl), true});
+    });
+}
+
+// ---- light ring ---------------------------------------------------------------------------------
+
+void CarScene::initItem() {
+    eng::Node* items = find("Panel_items");
+    std::vector<int> codes;
+    if (items)
+        for (eng::Node* panel : items->getChildren()) {
+            eng::Node* image = panel->getChildByName("Image_item");
+            codes.push_back(image ? image->getTag() : -1);
+            m_itemPanels.push_back(panel);
+            show(panel->getChildByName("Image_hlbg"), false);
+            if (eng::Node* hl = panel->getChildByName("Image_hl"))
+                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
+        }
+    m_ring.setCodes(std::move(codes));
+    hightItem(0, true, 1);
+}
+
+void CarScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers) {
+    for (eng::Node* panel : m_itemPanels) {
+        eng::Node* hl = panel->getChildByName("Image_hl");
+        eng::Node* bg = panel->getChildByName("Image_hlbg");
+        auto it = std::find_if(lit.begin(), lit.end(),
+                               [panel](const auto& p) { return p.first == panel->getTag(); });
+        if (it != lit.end()) {
+            if (hl) {
+                hl->setVisible(true);
+                hl->setOpacity(static_cast<uint8_t>(it->second));
+            }
+            show(bg, true);
+        } else if (hideOthers) {
+            show(hl, false);
+            show(bg, false);
+        }
+    }
+}
+
+void CarScene::hightItem(int position, bool forward, int trail) {
+    lightPositions(m_ring.trail(position, forward, trail), true);
+}
+
+void CarScene::startRooling() {
+    m_runner.startRun([this] { return m_status == kStopping; },
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
+    eng::Audio::getInstance().playEffect("music/bcbm_start.ogg");
+    auto* loop =
+        eng::Sequence::create({eng::DelayTime::create(3.1f), eng::CallFunc::create([this] {
+                                   m_loopSound = static_cast<int>(
+                                       eng::Audio::getInstance().playEffect("music/bcbm_loop.ogg", true));
+                               })});
+    loop->setTag(kTagLoopStart);
+    runAction(loop);
+}
+
+void CarScene::setRetByServerIdx(int result, int extraResult) {
+    m_resultBadge = result;
+    m_extraResults.clear();
+    if (extraResult != 0) m_extraResults.push_back(extraResult);
+    m_resultKnown = true;
+}
+
+void CarScene::setWinCoinRet(long long win, long long extraWin) {
+    m_win = win;
+    m_extraWins.clear();
+    if (extraWin > 0) m_extraWins.push_back(extraWin);
+}
+
+void CarScene::toStopRooling() {
+    const int stop = m_ring.findTarget(m_resultBadge, -1, {});
+    if (stop < 0)
+        banker::roomTrace("room CarScene: no item carries badge " + std::to_string(m_resultBadge) +
+                          ", light stays");
+    const int steps = m_ring.stopDistance(stop, -1, true);
+    m_lastStopSteps = steps;
+    m_lastStopDelays = m_runner.stopDelays(steps);
+    if (m_loopSound >= 0) {
+        stopLoopSound();
+        eng::Audio::getInstance().playEffect("music/bcbm_stop.ogg");
+    }
+    m_runner.runStop(
+        steps, -1, [this](int i, int distance, int pos) { hightItem(pos, true, distance - i); },
+        [this] { arrive(); }, 0.f,
+        [this] {
+            if (m_timeoutStop) {
+                m_timeoutStop = false;
+                setStatus(kStart);
+            } else {
+                setStatus(kWinAnimation);
+            }
+        });
+}
+
+void CarScene::arrive() {
+    stopActionByTag(kTagLoopStart);
+    setWinCoin(m_win, false, nullptr);
+    splashItem(m_ring.position(), 0.5f, 3);
+    splashBonus(0.5f, 3);
+    // The values are read when the 3 s have passed.
+    auto* later =
+        eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                   const int pos = m_ring.position();
+                                   if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
+                                   eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                   m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
+                               })});
+    runAction(later);
+    if (m_resultBadge >= 75 && m_resultBadge <= 78)
+        playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
+    else if (m_resultBadge >= 71 && m_resultBadge <= 74)
+        playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
+}
+
+void CarScene::splashItem(int position, float interval, int times) {
+    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
+    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
+    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
+        hl->stopActionByTag(kTagBlink);
+        hl->runAction(blink(interval, times, false, kTagBlink));
+    }
+    if (eng::Node* bg = panel->getChildByName("Image_hlbg")) {
+        bg->stopActionByTag(kTagBlink);
+        bg->runAction(blink(interval, times, true, kTagBlink));
+    }
+}
+
+void CarScene::splashBonus(float interval, int times) {
+    eng::Node* board = find("Panel_betnum");
+    if (eng::Node* cell = board ? board->getChildByTag(m_resultBadge) : nullptr)
+        for (eng::Node* child : cell->getChildren()) {
+            if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
+            child->stopActionByTag(kTagBlink);
+            child->runAction(blink(interval, times, false, kTagBlink));
+        }
+    if (eng::ui::Button* button = betButton(m_resultBadge)) {
+        auto* once = eng::Sequence::create({eng::DelayTime::create(interval),
+                                            eng::CallFunc::create([button] { button->setBright(true); }),
+                                            eng::DelayTime::create(interval),
+                                            eng::CallFunc::create([button] { button->setBright(false); })});
+        auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
+        repeat->setTag(kTagBlink);
+        button->stopActionByTag(kTagBlink);
+        button->runAction(repeat);
+    }
+    for (const char* name : {"AtlasLabel_wincoin", "AtlasLabel_losecoin"})
+        if (eng::Node* label = find(name); label && label->isVisible()) {
+            label->stopActionByTag(kTagBlink);
+            label->runAction(blink(interval, times, false, kTagBlink));
+        }
+}
+
+void CarScene::lighttwinkle(int times) {
+    m_twinkles = times;
+    if (times == 0) return;
+    stopLightAction();
+    if (auto* normal = timeline("lightnormal")) normal->stop();
+    auto* tl = timeline("lighttwinkle");
+    if (!tl) return;
+    auto again = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = again;
+    *again = [this, tl, weak] {
+        if (m_twinkles != -1 && m_twinkles < 2) {
+            lightNormal(0);
+            return;
+        }
+        if (m_twinkles != -1) --m_twinkles;
+        if (auto self = weak.lock()) tl->play([self] { (*self)(); });
+    };
+    tl->play([again] { (*again)(); });
+}
+
+void CarScene::lightNormal(int) {
+    m_twinkles = 0;
+    playOnly("lightnormal", {"lighttwinkle"});
+}
+
+void CarScene::stopLightAction() {
+    if (eng::Node* light = find("light")) light->stopAllActions();
+}
+
+void CarScene::stopLoopSound() {
+    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
+    m_loopSound = -1;
+}
+
+void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> done) {
+    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_wincoin"));
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_losecoin"));
+    if (!countUp) {
+        eng::ui::TextAtlas* used = value < 0 ? lose : winLabel;
+        show(used, true);
+        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
+        if (used)
+            used->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
+                                      : std::to_string(value));
+        return;
+    }
+    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+}
+
+// ---- pond and big winners -----------------------------------------------------------------------
+
+void CarScene::rollLabel(eng::Node* label, const std::string& value, int tag) {
+    if (!label) return;
+    if (m_pondFirstFill) {
+        setText(label, value);
+        return;
+    }
+    if (textOfLabel(label) == value) return;
+    label->stopActionByTag(tag);
+    eng::Node* clip = label->getParent();
+    const float x = label->getPositionX();
+    const float restY = static_cast<float>(label->getTag());
+    const float topY = (clip ? clip->getContentSize().height : 0.f) + label->getContentSize().height;
+    auto* roll = eng::Sequence::create({eng::MoveTo::create(0.3f, eng::Vec2(x, 0)),
+                                        eng::CallFunc::create([label, x, topY, value] {
+                                            label->setPosition(eng::Vec2(x, topY));
+                                            setText(label, value);
+                                        }),
+                                        eng::MoveTo::create(0.5f, eng::Vec2(x, restY))});
+    roll->setTag(tag);
+    label->runAction(roll);
+}
+
+void CarScene::updatePondInfo() {
+    const char* format = text("common_time_hour_min");
+    rollLabel(find("AtlasLabel_totalbonus"),
+              banker::PoolFigures::poolText(m_pond, banker::PoolFigures::showMax("car_jackpot_show_max")),
+              kTagRollTotal);
+    rollLabel(find("AtlasLabel_time1"), banker::PoolFigures::hoursMinutesText(format, m_pondTime1),
+              kTagRollTime1);
+    rollLabel(find("AtlasLabel_time2"), banker::PoolFigures::hoursMinutesText(format, m_pondTime2),
+              kTagRollTime2);
+}
+
+void CarScene::initBigWinnerListInfo() {
+    m_lastTouch = now();
+    m_winnerWait = std::atoi(text("car_bigwinner_waittime"));
+    eng::Node* panel = find("Panel_bigwinnerlist");
+    if (!panel) return;
+    panel->setPositionX(static_cast<float>(panel->getTag()));
+    m_winnerOpen = false;
+    m_winnerPage = 0;
+    show(find("Button_winnerrollleft"), false);
+    show(find("Button_winnerrolright"), false);
+    eng::Node* lists[2] = {find("Panel_list1"), find("Panel_list2")};
+    for (int i = 0; i < 2; ++i)
+        if (lists[i]) m_listX[i] = lists[i]->getPositionX();
+    for (eng::Node* list : lists) {
+        if (auto* tab = dynamic_cast<eng::ui::Widget*>(banker::nodes::find(list, "Button_bigwinner")))
+            onRelease(tab, [this] {
+                m_lastTouch = now();
+                if (m_winnerOpen)
+                    closeWinnerPanel();
+                else
+                    openWinnerPanel();
+            });
+    }
+    onRelease(find("Button_winnerrollleft"), [this] { turnWinnerPage(false); });
+    onRelease(find("Button_winnerrolright"), [this] { turnWinnerPage(true); });
+    if (auto* swipe = dynamic_cast<eng::ui::Widget*>(find("Panel_winnerlists"))) {
+        swipe->setTouchEnabled(true);
+        swipe->addTouchEventListener([this, swipe](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::ENDED &&
+                type != eng::ui::Widget::TouchEventType::CANCELED)
+                return;
+            swipeWinnerList(swipe->getTouchBeganPosition().x - swipe->getTouchEndPosition().x);
+        });
+    }
+    if (auto* pond = dynamic_cast<eng::ui::Widget*>(find("Panel_pondinfo"))) {
+        pond->setTouchEnabled(true);
+        pond->addTouchEventListener([this, pond](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::ENDED &&
+                type != eng::ui::Widget::TouchEventType::CANCELED)
+                return;
+            swipePond(pond->getTouchBeganPosition().x - pond->getTouchEndPosition().x);
+        });
+    }
+    auto* check = eng::RepeatForever::create(
+        eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([this] {
+                                   if (m_winnerOpen && std::difftime(now(), m_lastTouch) >= m_winnerWait) {
+                                       closeWinnerPanel();
+                                       m_lastTouch = now();
+                                   } else if (!m_winnerOpen) {
+                                       m_lastTouch = now();
+                                   }
+                               })}));
+    check->setTag(kTagWinnerCheck);
+    runAction(check);
+}
+
+void CarScene::openWinnerPanel() {
+    eng::Node* panel = find("Panel_bigwinnerlist");
+    if (!panel) return;
+    auto tabs = [this](bool on, bool lefts) {
+        for (const char* list : {"Panel_list1", "Panel_list2"}) {
+            eng::Node* tab = banker::nodes::find(find(list), "Button_bigwinner");
+            if (!lefts) enable(tab, on);
+            if (lefts) enable(banker::nodes::find(tab, "Button_left"), on);
+        }
+    };
+    tabs(false, false);
+    tabs(false, true);
+    panel->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.2f, eng::Vec2(-1, panel->getPositionY())), eng::CallFunc::create([this, tabs] {
+             tabs(true, false);
+             m_winnerOpen = true;
+         })}));
+}
+
+void CarScene::closeWinnerPanel() {
+    eng::Node* panel = find("Panel_bigwinnerlist");
+    if (!panel) return;
+    for (const char* list : {"Panel_list1", "Panel_list2"})
+        enable(banker::nodes::find(find(list), "Button_bigwinner"), false);
+    panel->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.2f, eng::Vec2(static_cast<float>(panel->getTag()), panel->getPositionY())),
+         eng::CallFunc::create([this] {
+             for (const char* list : {"Panel_list1", "Panel_list2"}) {
+                 eng::Node* tab = banker::nodes::find(find(list), "Button_bigwinner");
+                 enable(tab, true);
+                 enable(banker::nodes::find(tab, "Button_left"), true);
+             }
+             m_winnerOpen = false;
+         })}));
+}
+
+void CarScene::turnWinnerPage(bool right) {
+    if (right != (m_winnerPage == 0)) return;
+    show(find("Button_winnerrollleft"), false);
+    show(find("Button_winnerrolright"), false);
+    m_lastTouch = now();
+    eng::Node* first = find("Panel_list1");
+    const float w = first ? first->getContentSize().width : 0.f;
+    const float offset = right ? -w : w;
+    eng::Node* lists[2] = {first, find("Panel_list2")};
+    for (int i = 0; i < 2; ++i) {
+        if (!lists[i]) continue;
+        const bool last = i == 1;
+        auto* move = eng::Sequence::create(
+            {eng::MoveBy::create(0.4f, eng::Vec2(offset, 0)), eng::CallFunc::create([this, right, last] {
+                 if (!last) return;
+                 show(find(right ? "Button_winnerrollleft" : "Button_winnerrolright"), true);
+                 m_winnerPage = right ? 1 : 0;
+             })});
+        lists[i]->runAction(move);
+    }
+}
+
+void CarScene::swipeWinnerList(float dx) {
+    m_lastTouch = now();
+    if (!m_winnerOpen) return;
+    if (m_winnerPage == 0) {
+        if (dx < 0)
+            closeWinnerPanel();
+        else if (dx > 0 && m_winnerCount > 4)
+            turnWinnerPage(true);
+    } else if (dx < 0) {
+        turnWinnerPage(false);
+    }
+}
+
+void CarScene::swipePond(float dx) {
+    if (!m_winnerOpen && dx > 0) openWinnerPanel();
+}
+
+void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
+    eng::Node* lists[2] = {find("Panel_list1"), find("Panel_list2")};
+    eng::Node* containers[2] = {banker::nodes::find(lists[0], "Panel_itemlist"),
+                                banker::nodes::find(lists[1], "Panel_itemlist")};
+    for (int i = 0; i < 2; ++i) {
+        if (containers[i]) containers[i]->removeAllChildren();
+        if (lists[i]) {
+            lists[i]->stopAllActions();
+            lists[i]->setPositionX(m_listX[i]);
+        }
+    }
+    m_winnerPage = 0;
+    show(find("Button_winnerrollleft"), false);
+    show(find("Button_winnerrolright"), false);
+    m_winnerCount = std::max(count, 0);
+    if (m_winnerCount > 4) show(find("Button_winnerrolright"), true);
+    auto* tmpl = dynamic_cast<eng::ui::Widget*>(find("Panel_defaultmode"));
+    if (!tmpl || !containers[0]) return;
+    const int W = static_cast<int>(containers[0]->getContentSize().width);
+    const int H = static_cast<int>(tmpl->getContentSize().height);
+    for (int i = 0; i < std::min(m_winnerCount, kWinnerRows); ++i) {
+        eng::Node* container = containers[i < 4 ? 0 : 1];
+        if (!container) continue;
+        const CSProto::OneRankData& row = rows[i];
+        eng::ui::Widget* copy = tmpl->clone();
+        setText(banker::nodes::find(copy, "Label_rank"), std::to_string(std::min<int>(row.position, 999)));
+        setText(banker::nodes::find(copy, "Label_name"),
+                StringHelper::DealUTF8StringWithMaxLen(protoText(row.nickname), 12));
+        setText(banker::nodes::find(copy, "Label_wincoin"),
+                row.firstValue > 99999 ? fmt64("car_bigwinner_coinwan", row.firstValue / 10000)
+                                       : fmt64("car_bigwinner_coin", row.firstValue));
+        const int k = i % 4;
+        const int x = (k == 0 || k == 2) ? 0 : static_cast<int>(W * 0.5 + 2);
+        const int y = (k == 0 || k == 1) ? H - 7 + 5 : 5;
+        copy->setPosition(eng::Vec2(static_cast<float>(x), static_cast<float>(y)));
+        copy->setVisible(true);
+        container->addChild(copy);
+    }
+}
+
+// ---- chat ---------------------------------------------------------------------------------------
+
+void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
+    room::ChatRoute route = m_router.route(kind, skip);
+    ChatLine line = in;
+    line.type = route.lineType;
+    switch (route.dest) {
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
+        case room::ChatDest::Chat:
+            m_chat.pushChat(std::move(line));
+            if (echo) m_chatBar.echoed();
+            return;
+        case room::ChatDest::Delayed:
+            m_chat.pushDelayed(std::move(line));
+            if (m_status == kBetting) dealDelayMsg();
+            return;
+    }
+}
+
+void CarScene::dealChatMsg() {
+    auto line = m_chat.frame();
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
+}
+
+int CarScene::chatListSize() const {
+    return m_chatList.size();
+}
+
+void CarScene::showMsgBanner(const ChatLine& line) {
+    m_banner.show(line);
+}
+
+void CarScene::dealDelayMsg() {
+    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+}
+
+// ---- tutorial and stage -------------------------------------------------------------------------
+
+void CarScene::initNewGuide() {
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
+    NewGuide* guide = NewGuide::create();
+    if (!guide) return;
+    std::vector<eng::ui::Button*> passThrough;
+    for (const char* name : {"Button_back", "Button_recharge"})
+        if (auto* b = dynamic_cast<eng::ui::Button*>(find(name))) passThrough.push_back(b);
+    guide->setCanClickBtn(m_betButtons);
+    guide->setCanClickBtnOt(passThrough);
+    if (eng::Node* panel = find("Panel_betbuttons"))
+        guide->setHintPositionY(panel->getContentSize().height + panel->getPositionY() + 5);
+    guide->createMode();
+    updateGuideStatus();
+}
+
+void CarScene::updateGuideStatus() {
+    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
+        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
+}
+
+void CarScene::onEnter() {
+    eng::Scene::onEnter();
+    eng::Audio::getInstance().playBackgroundMusic("music/bcbm_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
+    banker::placeCoinTarget(this, m_root);
+    initNewGuide();
+}
+
+void CarScene::onExit() {
+    updateDesignResolutionSize(false);
+    eng::Audio::getInstance().stopAllEffects();
+    eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
+    m_loopSound = -1;
+    m_countUp.forgetSound();
+    eng::Scene::onExit();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void registerCarScene() {
+    auto& req = banker::roomRequests("car");
+    if (!req.bet) {
+        req.bet = &MsgHelper::SendBetOnCar;
+        req.warp = [](uint16_t map, uint16_t value, const char* t) {
+            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
+        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
+        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
+                              uint32_t lastRound) {
+            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
+                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
+        };
+    }
+    ServiceRegistry::get().games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
+        CarScene* scene = CarScene::create();
+        if (!scene) return nullptr;
+        scene->initEnterMsg(m);
+        return scene;
+    };
+}

@@ -1,0 +1,304 @@
+// The car room: a hundred-player round game without banker on eight car-badge areas (ids 71-78)
+// with a running light on a ring of badge items, a jackpot pond and a panel of the round's big
+// winners. The scene is thin: its betting board, send window, round clock, chat, light ring,
+// record strip and pond figures are the shared components of this folder; the scene keeps the
+// status machine, the widgets and the timed actions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BetSender.h"
+#include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
+#include "games/banker/LastBets.h"
+#include "games/banker/LightRing.h"
+#include "games/banker/LightRunner.h"
+#include "games/banker/RecordStrip.h"
+#include "games/banker/RoomControls.h"
+#include "games/banker/RoomWidgets.h"
+#include "games/banker/RoundClock.h"
+#include "games/room/ChatPanels.h"
+#include "games/room/RoomChat.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
+
+namespace eng::ui {
+class Widget;
+class Button;
+class TextAtlas;
+}  // namespace eng::ui
+
+class CarScene : public eng::Scene, public banker::BettingRoom {
+public:
+    enum Status {
+        kStart = 0,
+        kBetting = 1,
+        kBetClosed = 2,
+        kRolling = 3,
+        kStopping = 4,
+        kWinAnimation = 5,
+        kSettle = 6,
+        kPayOut = 7,
+        kResultTimeout = 8,
+        kRoundIdError = 9,
+    };
+    enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
+
+    struct ChatLine {
+        int type = 0;
+        long long senderId = 0;
+        std::string name;
+        std::string text;
+        int vip = 0;
+        int attribute = 0;
+    };
+
+    static constexpr int kSceneTag = 1111115;
+    static constexpr int kFirstArea = 71;
+    static constexpr int kLastArea = 78;
+    static constexpr int kAreas = 8;
+    // The code the round-id error report carries instead of a map id.
+    static constexpr int kGameCode = 601;
+    static constexpr const char* kLayoutFile = "publish/CarUi_1_new.csb";
+    static constexpr const char* kTimelineFile = "CarUi_1_new.csb";
+    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
+    // Action tags.
+    static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 15, kTagSend = 17, kTagChatScroll = 19,
+                         kTagOpen = 22, kTagSending = 23, kTagTimeout = 25, kTagBlink = 26,
+                         kTagLoopStart = 27, kTagBeep = 28, kTagCoin = 29, kTagEnd = 30,
+                         kTagCountdownBlink = 31, kTagRecord = 32, kTagWinnerCheck = 36, kTagRollTime1 = 37,
+                         kTagRollTime2 = 38, kTagRollTotal = 39;
+    static constexpr int kChatCap = 50;
+    static constexpr int kGuideBit = 5;
+    static constexpr long long kDefaultMinCoins = 500000;
+    // The badge the room stops on when it gives up waiting for a result.
+    static constexpr int kMissingBadge = 78;
+    // The big-winner panel shows at most this many rows, four a page.
+    static constexpr int kWinnerRows = 8;
+
+    static CarScene* create();
+    bool init() override;
+    ~CarScene() override;
+    std::string getDescription() const override { return "CarScene"; }
+
+    // The road's view of the room.
+    std::string roomName() const override { return "CarScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override;
+
+    bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg);
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    static int getServerBetIndex(int areaId) { return areaId; }
+
+    // Round machine.
+    void setStatus(int status);
+    int getStatus() const { return m_status; }
+    void setStatusByServer(int serverStatus);
+    void startRound();
+    void setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData& data, long secondsToSubtract);
+    void setDataWithTimerData(const CSProto::CarTimerData& data);
+    void onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg);
+    void setCountdownTime(int seconds);
+    void setCountDownSecond(int seconds);
+    int shownCountdown() const { return m_lastShownSecond; }
+    uint32_t getRoundId() const { return m_roundId; }
+    uint32_t getNextRoundId() const { return m_nextRoundId; }
+    long initSeconds() const { return m_initSeconds; }
+    void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
+    time_t betDeadline() const { return m_clock.betEnd(); }
+    time_t payOutEnd() const { return m_payOutEnd; }
+    bool resultKnown() const { return m_resultKnown; }
+
+    // Betting.
+    void setBetUnit(int id);
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    long long minCoins() const { return m_minCoins; }
+    bool noMinimum() const { return m_noMinimum; }
+    bool addBetCoin(long long amount, int areaId, bool sync);
+    bool setBetCoin(long long value, int areaId, bool sync);
+    void clearBetCoin();
+    void updateBetSum(bool updateCoin);
+    void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
+    void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
+    void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
+    void setBetCoinByLastData();
+    void setAutoBetTimes(int rounds);
+    void chooseAutoBet(AutoBetTimes choice);
+    void onCredit(long long coins);
+    void setCoin(long long coins);
+    void setCoinBottom(long long coins);
+    const banker::BetBook& book() const { return m_book; }
+    int autoBetLeft() const { return m_autoBet.left(); }
+    bool sendPending() const { return m_sender && m_sender->pending(); }
+    eng::ui::Button* betButton(int areaId) const;
+    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
+    // A tap on a bet button as its touch places it (bet and sound).
+    bool tapBet(int areaId);
+    const std::string& lastBetSound() const { return m_lastBetSound; }
+
+    // Light ring and result.
+    void startRooling();
+    void toStopRooling();
+    void setRetByServerIdx(int result, int extraResult);
+    void setWinCoinRet(long long win, long long extraWin);
+    int resultBadge() const { return m_resultBadge; }
+    const std::vector<int>& extraResults() const { return m_extraResults; }
+    long long win() const { return m_win; }
+    const banker::LightRing& ring() const { return m_ring; }
+    int runSteps() const { return m_runner.steps(); }
+    int lastStopSteps() const { return m_lastStopSteps; }
+    const std::vector<float>& lastStopDelays() const { return m_lastStopDelays; }
+    const banker::RecordStrip& recordStrip() const { return m_record; }
+    int shownBadge() const { return m_shownBadge; }
+
+    // Pond and big winners.
+    void updatePondInfo();
+    void updateWinnerList(const CSProto::OneRankData* rows, int count);
+    bool winnerPanelOpen() const { return m_winnerOpen; }
+    int winnerPage() const { return m_winnerPage; }
+    int winnerCount() const { return m_winnerCount; }
+    void openWinnerPanel();
+    void closeWinnerPanel();
+    // A swipe on the winner list (dx = start x - end x) or on the pond panel.
+    void swipeWinnerList(float dx);
+    void swipePond(float dx);
+    void turnWinnerPage(bool right);
+    int winnerWaitSeconds() const { return m_winnerWait; }
+
+    // Chat and banners.
+    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
+    void showMsgBanner(const ChatLine& line);
+    void dealDelayMsg();
+    int chatListSize() const;
+    size_t delayedQueued() const { return m_chat.delayedQueued(); }
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    eng::Node* find(const char* name) const;
+    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+
+private:
+    CarScene();
+    void initItem();
+    void initBetButton();
+    void initOtherButtons();
+    void initSelBetNumButton();
+    void initSelAutoBetTimebutton();
+    void initCountdownPanel();
+    void initBigWinnerListInfo();
+    void initGlows();
+    void initMsg();
+    void initData();
+    void updateButtonStatus();
+    void updateGuideStatus();
+    void initNewGuide();
+    void closeAutoBetChooser();
+    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
+    bool sendBets();
+    bool checkBetRound(uint32_t round);
+    void roundIdError();
+    void backToHall();
+    void popExitMsgBox();
+    void openMall();
+
+    void hightItem(int position, bool forward, int trail);
+    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
+    void arrive();
+    void splashItem(int position, float interval, int times);
+    void splashBonus(float interval, int times);
+    void lighttwinkle(int times);
+    void lightNormal(int);
+    void stopLightAction();
+    void playOnly(const char* play, std::initializer_list<const char*> stop);
+    void rollLabel(eng::Node* label, const std::string& value, int tag);
+    void setWinCoin(long long value, bool countUp, std::function<void()> done);
+    void playTimeline(const char* name, std::function<void()> onEnd);
+    void stopLoopSound();
+    void payOut();
+    void dealChatMsg();
+    void setLastMessage(int cmd, uint32_t round) {
+        m_lastMsgId = cmd;
+        m_lastMsgRound = round;
+    }
+
+    int m_status = -1;
+    uint32_t m_roundId = 0;
+    uint32_t m_nextRoundId = 0;
+    long long m_minCoins = kDefaultMinCoins;
+    bool m_noMinimum = false;
+    int m_betUnitId = 0;
+    int m_lastMsgId = 0;
+    uint32_t m_lastMsgRound = 0;
+    bool m_resultKnown = false;
+    int m_resultBadge = 0;
+    std::vector<int> m_extraResults;
+    long long m_win = 0;
+    std::vector<long long> m_extraWins;
+    time_t m_payOutEnd = 0;
+    long m_initSeconds = 0;
+    int m_lastShownSecond = -1;
+    bool m_guideRefreshNextFrame = false;
+    bool m_leaving = false;
+    bool m_timeoutStop = false;
+    int m_twinkles = 0;
+    int m_shownBadge = 0;
+    std::string m_lastBetSound;
+    long long m_pond = 0;
+    uint32_t m_pondTime1 = 0;
+    uint32_t m_pondTime2 = 0;
+    bool m_pondFirstFill = true;
+    bool m_winnerOpen = false;
+    int m_winnerPage = 0;
+    int m_winnerCount = 0;
+    int m_winnerWait = 0;
+    time_t m_lastTouch = 0;
+    float m_listX[2] = {0, 0};
+
+    banker::BetUnitTable m_units;
+    banker::BetLimitTable m_limits;
+    banker::BetBook m_book;
+    banker::LastBetStore m_lastStore{"iLastBetNumCar"};
+    banker::AutoBet m_autoBet;
+    banker::RoundClock m_clock;
+    std::unique_ptr<banker::BetSender> m_sender;
+    room::ChatRouter m_router;
+    room::ChatQueues<ChatLine> m_chat;
+    room::ScrollBanner<ChatLine> m_banner;
+    room::ChatListFeeder m_chatList;
+    room::TopWinnerKeeper m_topWinner;
+    banker::LightRing m_ring{banker::RingSettings::car()};
+    banker::LightRunner m_runner;
+    banker::CountUp m_countUp{kTagCountUp};
+    banker::RecordStrip m_record;
+    std::vector<eng::Node*> m_itemPanels;
+    int m_lastStopSteps = 0;
+    std::vector<float> m_lastStopDelays;
+    int m_loopSound = -1;
+
+    eng::ui::Widget* m_root = nullptr;
+    mutable std::map<std::string, eng::Node*> m_nodes;
+    std::vector<eng::ui::Widget*> m_betControls;
+    std::vector<eng::ui::Button*> m_betButtons;
+    banker::AutoBetChooser m_autoChooser;
+    banker::RoomChatBar m_chatBar;
+
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+};
+
+// Fills the car room's slot of the service registry.
+void registerCarScene();

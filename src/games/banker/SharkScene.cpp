@@ -1,0 +1,1771 @@
+#include "games/banker/SharkScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/DataManager.h"
+#include "core/GameConfig.h"
+#include "core/GameText.h"
+#include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
+#include "core/TalkingDataHelper.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyCodes.h"
+#include "engine/Sprite.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "games/banker/BetToasts.h"
+#include "games/banker/HoldRepeater.h"
+#include "games/banker/PoolFigures.h"
+#include "games/banker/RoomControls.h"
+#include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
+#include "net/MsgHelper.h"
+#include "ui/BlendAnim.h"
+#include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
+#include "ui/EmojiUI.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
+#include "ui/ToastUI.h"
+#include "ui/UIBase.h"
+#include "ui/WebImage.h"
+
+using banker::BetBook;
+using banker::RoundCheck;
+
+using namespace banker::nodes;
+
+namespace {
+
+constexpr int kProc = 96;
+const eng::Color3B kWhite{255, 255, 255};
+const eng::Color3B kGrey{163, 163, 163};
+
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
+}
+
+std::string fmtInt(const char* key, int v) {
+    const char* f = text(key);
+    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
+    return StringHelper::format(f, v);
+}
+
+time_t now() {
+    return eng::Clock::wallSeconds();
+}
+
+banker::RoomRequests& requests() {
+    return banker::roomRequests("shark");
+}
+
+ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
+    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
+                                 line.text, static_cast<unsigned>(line.vip),
+                                 static_cast<unsigned>(line.attribute));
+}
+
+const char* widgetName(int id) {
+    switch (id) {
+        case 0:
+            return "Label_minename";
+        case 1:
+            return "AtlasLabel_minevip";
+        case 2:
+            return "Label_minecoin";
+        case 3:
+            return "AtlasLabel_coin";
+        case 4:
+            return "AtlasLabel_countdown";
+        case 6:
+            return "AtlasLabel_wincoin";
+        case 7:
+            return "AtlasLabel_losecoin";
+        case 10:
+            return "Label_bankername";
+        case 11:
+            return "AtlasLabel_bankervip";
+        case 12:
+            return "Label_bankercoin";
+        case 13:
+            return "Label_bankersurplus";
+        case 14:
+            return "Label_tobebankerrank";
+        case 16:
+            return "Button_rebet";
+        case 17:
+            return "Button_autobet";
+        case 18:
+            return "Button_letbanker";
+        case 19:
+            return "Button_bebankersmall";
+        case 20:
+            return "Button_bebanker";
+        case 21:
+            return "Panel_rollmask";
+        case 23:
+            return "Panel_sending";
+        case 24:
+            return "Panel_waitlastround";
+        case 25:
+            return "Panel_bankruptcy";
+        case 26:
+            return "Panel_countdown";
+        default:
+            return nullptr;
+    }
+}
+
+std::string readTable(const char* path) {
+    return eng::FileUtils::getInstance().getDataFromFile(path);
+}
+
+}  // namespace
+
+std::function<uint32_t()>& SharkScene::randomSource() {
+    static std::function<uint32_t()> source = [] { return static_cast<uint32_t>(lrand48()); };
+    return source;
+}
+
+int SharkScene::groupAreaOf(int kind) {
+    switch (kind) {
+        case 53:
+        case 55:
+        case 57:
+        case 60:
+            return 62;
+        case 54:
+        case 56:
+        case 58:
+        case 59:
+            return 61;
+        default:
+            return 0;
+    }
+}
+
+int SharkScene::betSoundOf(int place) {
+    return betSoundNumber(place);
+}
+
+std::string SharkScene::bankerCoinText(long long coins) {
+    if (coins < 0) return "0";
+    if (coins > 100000) {
+        const char* f = text("fruit_banker_coin_format");
+        if (StringHelper::FormatTakes(f, {FormatArg::Double})) {
+            char out[32];
+            std::snprintf(out, sizeof out, "%s", StringHelper::format(f, coins / 10000.0).c_str());
+            return out;
+        }
+    }
+    return std::to_string(coins);
+}
+
+SharkScene::SharkScene()
+    : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}),
+      m_banner(m_chat,
+               [](const ChatLine& line, float& width) -> eng::Node* {
+                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+                   if (label) width = label->getRealitySize().width;
+                   return label;
+               }),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
+
+SharkScene* SharkScene::create() {
+    auto* scene = new (std::nothrow) SharkScene();
+    if (scene && scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+SharkScene::~SharkScene() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+    stopLoopSound();
+}
+
+bool SharkScene::init() {
+    if (!eng::Scene::init()) return false;
+    time_t started = now();
+    updateDesignResolutionSize(false);
+    for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg",
+                          "music/sgj_end.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
+        eng::Audio::getInstance().preloadEffect(s);
+    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
+    if (!m_root) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
+    addChild(m_root);
+    setTag(kSceneTag);
+    m_banner.setPanel(named("Panel_msgbanner"));
+    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
+    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
+                                                   [this] { return sendBets(); });
+    initBetLimitCfg();
+    m_chatBar.bind(m_root, this, getNode(23), kTagSending,
+                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    initItem();
+    initBetButton();
+    initOtherButtons();
+    initSelAutoBetTimebutton();
+    initBanker();
+    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
+        NodeHelper::InitMinePortaitNode(portrait);
+    if (auto* def = named("Panel_portaitdef")) def->setLocalZOrder(-2);
+    initSideLights();
+    initCountdownPanel();
+    initBankerSelReult();
+    show(getNode(23), false);
+    initMsg();
+    initData();
+    initBonusCfgs();
+    eng::EventDispatcher::getInstance().addKeyListener(
+        [this](eng::KeyCode code, bool pressed) {
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
+                lightOff();
+        },
+        this);
+    m_record.bind(named("Panel_bonusrecord"), this);
+    scheduleUpdate();
+    m_banker.setList({});
+    updateBankerList();
+    setStatus(kWaiting);
+    setBeBankerRank(0);
+    m_initSeconds = static_cast<long>(std::difftime(now(), started));
+    eng::Node* pool = named("Panel_pool");
+    eng::Node* hint = find(pool, "Panel_pool_hint");
+    setText(find(hint, "Label_pool_hint"), text("shark_pool_hint"));
+    onRelease(pool, [this, hint] {
+        show(hint, true);
+        playTimeline("poolHint", nullptr);
+    });
+    onRelease(hint, [hint] { show(hint, false); });
+    return true;
+}
+
+eng::Node* SharkScene::named(const char* name) const {
+    auto it = m_named.find(name);
+    if (it != m_named.end()) return it->second;
+    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+    m_named[name] = node;
+    return node;
+}
+
+eng::Node* SharkScene::getNode(int id) {
+    auto it = m_nodes.find(id);
+    if (it != m_nodes.end()) return it->second;
+    const char* name = widgetName(id);
+    eng::Node* node = name ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
+    m_nodes[id] = node;
+    return node;
+}
+
+eng::ui::Button* SharkScene::betButton(int areaId) const {
+    for (auto* b : m_betButtons)
+        if (b->getTag() == areaId) return b;
+    return nullptr;
+}
+
+eng::ui::Widget* SharkScene::firstAreaButton() const {
+    eng::ui::Button* first = betButton(kFirstArea);
+    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
+}
+
+eng::ui::Widget* SharkScene::wayOut() const {
+    return find<eng::ui::Widget>(m_root, "Button_back");
+}
+
+// ---- tables and chip -----------------------------------------------------------------------------
+
+void SharkScene::initBetLimitCfg() {
+    m_limits.load(readTable("config/SharkBetUpperLimit.csv"));
+}
+
+void SharkScene::initBetUnitCfg() {
+    if (!m_units.loadMapRow(readTable("config/SharkBetUnits.csv"), m_mapId))
+        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) +
+                          ", a tap is 1 coin");
+}
+
+void SharkScene::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void SharkScene::setBetUnit(int id) {
+    m_betUnitId = id;
+    char out[64];
+    const char* f = text("shark_num_per_bet_format_64");
+    if (StringHelper::FormatTakes(f, {FormatArg::Int64}))
+        std::snprintf(out, sizeof out, "%s", StringHelper::format(f, getBetCoinNum()).c_str());
+    else
+        std::snprintf(out, sizeof out, "%lld", getBetCoinNum());
+    setText(named("Label_betunit"), out);
+    updateBetSum(true);
+}
+
+int SharkScene::getBetLimit() const {
+    return m_limits.limitFor(banker::playerFacts().getVip());
+}
+
+void SharkScene::initBonusCfgs() {
+    m_bonus.load(readTable("config/SharkBonus.csv"));
+}
+
+int SharkScene::getRandBonus() const {
+    return m_bonus.pick(randomSource()());
+}
+
+// ---- betting -------------------------------------------------------------------------------------
+
+void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
+        setAutoBetTimes(0);
+}
+
+void SharkScene::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
+}
+
+bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
+    showBetToast(outcome, amount);
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
+        outcome == BetBook::AddOutcome::Refused)
+        return false;
+    eng::Node* cell = named("Panel_betnum");
+    cell = cell ? cell->getChildByTag(areaId) : nullptr;
+    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return true;
+}
+
+bool SharkScene::tapBet(int areaId) {
+    eng::ui::Button* button = betButton(areaId);
+    if (!button || m_status != kBetting) return false;
+    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
+    eng::Node* panel = button->getParent();
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        if (child == button) break;
+        ++place;
+    }
+    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(place)) + ".ogg";
+    eng::Audio::getInstance().playEffect(m_lastBetSound);
+    return placed;
+}
+
+bool SharkScene::setBetCoin(long long value, int areaId, bool sync) {
+    const int area = areaId - kFirstArea;
+    if (!m_book.validArea(area)) return false;
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.setBet(area, value, getBetLimit());
+    if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
+    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
+    eng::Node* cell = named("Panel_betnum");
+    cell = cell ? cell->getChildByTag(areaId) : nullptr;
+    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return outcome == BetBook::SetOutcome::Kept;
+}
+
+void SharkScene::clearBetCoin() {
+    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
+    updateBetSum(false);
+}
+
+void SharkScene::updateBetSum(bool updateCoin) {
+    m_book.setBanker(m_banker.isBanker());
+    if (updateCoin) {
+        long long coins = m_book.coinsLeft();
+        setCoin(coins);
+        setCoinBottom(coins);
+    }
+    // Only a board with bets on it is sent, and only while the room takes bets (a refresh of the
+    // board after the close sends nothing); a pending send is left to run.
+    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
+}
+
+bool SharkScene::sendBets() {
+    auto bets = m_book.positiveBets();
+    if (bets.empty()) return false;
+    int ids[kAreas];
+    long long amounts[kAreas];
+    int n = 0;
+    std::string line =
+        "room SharkScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
+    for (const auto& [area, amount] : bets) {
+        ids[n] = area + kFirstArea;
+        amounts[n] = amount;
+        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
+        ++n;
+    }
+    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
+    banker::roomTrace(line);
+    return true;
+}
+
+bool SharkScene::checkBetRound(uint32_t round) {
+    switch (banker::checkBetRound(round, m_roundId)) {
+        case RoundCheck::Error:
+            roundIdError();
+            return false;
+        case RoundCheck::Ignore:
+            return false;
+        case RoundCheck::Apply:
+            return true;
+    }
+    return false;
+}
+
+void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
+    if (!checkBetRound(round)) return;
+    clearBetCoin();
+    for (int i = 0; i < count; ++i) {
+        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
+            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) +
+                              " ignored");
+            continue;
+        }
+        setBetCoin(bets[i].value, bets[i].type, false);
+    }
+    updateBetSum(true);
+}
+
+void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool) {
+    if (m_resultArrived || !checkBetRound(round)) return;
+    m_book.clearRoomTotals();
+    eng::Node* board = named("Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
+    const int count = std::min<int>(pool.areaTotals.count, kAreas);
+    for (int i = 0; i < count; ++i) {
+        const auto& t = pool.areaTotals.items[i];
+        if (t.type < kFirstArea || t.type > kLastArea) continue;
+        m_book.setRoomTotal(t.type - kFirstArea, t.value);
+        setText(find(board ? board->getChildByTag(t.type) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(t.value));
+    }
+}
+
+void SharkScene::setBetCoinByLastData() {
+    m_book.setBanker(m_banker.isBanker());
+    auto outcome = m_book.repeatLast(m_canBet, getBetLimit());
+    showBetToast(outcome, m_book.lastSum());
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
+    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
+    updateBetSum(true);
+}
+
+void SharkScene::setAutoBetTimes(int rounds) {
+    m_autoBet.set(rounds);
+    eng::Node* panel = named("Panel_autobet");
+    show(panel, m_autoBet.on());
+    if (m_autoBet.on())
+        setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
+}
+
+void SharkScene::chooseAutoBet(AutoBetTimes choice) {
+    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
+}
+
+void SharkScene::onCredit(long long coins) {
+    if (m_status != kWaiting && m_status != kPrizeChoice && m_status != kBetting) return;
+    m_book.credit(coins);
+    long long left = m_book.coinsLeft();
+    m_canBet = left >= m_minCoins;
+    setCoin(left);
+    setCoinBottom(left);
+}
+
+void SharkScene::setCoin(long long coins) {
+    if (banker::playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    setText(getNode(2), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+void SharkScene::setCoinBottom(long long coins) {
+    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
+}
+
+// ---- widgets and buttons ------------------------------------------------------------------------
+
+void SharkScene::initBetButton() {
+    eng::Node* panel = named("Panel_betbuttons");
+    if (!panel) return;
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        auto* button = dynamic_cast<eng::ui::Button*>(child);
+        const int p = place++;
+        if (!button) continue;
+        int areaId = button->getTag();
+        m_betButtons.push_back(button);
+        m_betControls.push_back(button);
+        button->setTouchEnabled(true);
+        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
+                                     {[this] { return m_status == kBetting; },
+                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
+                                      [this, p] {
+                                          m_lastBetSound =
+                                              "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
+                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
+                                      },
+                                      [this] { updateBetSum(true); }});
+    }
+}
+
+void SharkScene::initOtherButtons() {
+    if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
+    for (int id : {16, 17})
+        if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
+    onRelease(named("Button_back"), [this] { lightOff(); });
+    onRelease(named("Button_recharge"), [this] { openMall(); });
+    onRelease(getNode(16), [this] { setBetCoinByLastData(); });
+    onRelease(getNode(18), [] {
+        if (requests().quitBanker) requests().quitBanker();
+    });
+    for (int id : {19, 20})
+        onRelease(getNode(id), [] {
+            if (requests().signUpBanker) requests().signUpBanker();
+        });
+}
+
+void SharkScene::lightOff() {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const char* name : {"lightnormal", "lighttwinkle"})
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+        banker::roomTrace("room SharkScene leaves for the hall");
+        if (requests().warp) requests().warp(1, 0, "");
+        stopLightAction();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
+}
+
+void SharkScene::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
+
+void SharkScene::initSelAutoBetTimebutton() {
+    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
+                                [this](int choice) {
+                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
+                                    closeAutoBetChooser();
+                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+                                },
+                                [this] {
+                                    setAutoBetTimes(0);
+                                    closeAutoBetChooser();
+                                },
+                                [this] { setAutoBetTimes(0); },
+                                [this](const char* name, std::function<void()> done) {
+                                    playTimeline(name, std::move(done));
+                                },
+                                nullptr});
+    setAutoBetTimes(0);
+}
+
+void SharkScene::closeAutoBetChooser() {
+    m_autoChooser.close();
+}
+
+void SharkScene::updateButtonStatus() {
+    const bool betting = m_status == kBetting && !m_banker.playerIsShownBanker();
+    const bool bankerPrize = m_banker.playerIsShownBanker() && m_prizeArea >= 0;
+    for (auto* w : m_betControls) {
+        bool keepBright = bankerPrize && w->getTag() == m_prizeArea &&
+                          std::find(m_betButtons.begin(), m_betButtons.end(), w) != m_betButtons.end();
+        enable(w, betting, betting || keepBright);
+    }
+    for (int id : {18, 19, 20}) enable(getNode(id), m_status == kBetting);
+    if (betting) {
+        bool last = m_book.hasLastBets();
+        for (int id : {16, 17}) enable(getNode(id), last);
+    }
+}
+
+void SharkScene::initData() {
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    m_lastStore.load(m_book);
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
+    long long coins = banker::playerFacts().getCoin();
+    setCoin(coins);
+    setCoinBottom(coins);
+    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
+    setWinCoin(0, false, nullptr);
+}
+
+void SharkScene::initRoomSpecifial() {
+    initBetUnitCfg();
+    initSelBetNumButton();
+    const char* key = m_units.roomHasBanker() ? "shark_min_bet_coin_vip" : "shark_min_bet_coin";
+    m_minCoins = GameConfig::getInstance()->getInt64Value(key, kDefaultMinCoins);
+    if (m_units.roomHasBanker() || m_units.units().empty()) return;
+    // A room without banker.
+    eng::Node* bebanker = getNode(20);
+    if (bebanker) {
+        bebanker->setVisible(false);
+        if (eng::Node* rebet = getNode(16)) rebet->setPositionY(bebanker->getPositionY());
+    }
+    show(named("Image_bottomrebetbg"), false);
+    if (auto* list = find<eng::ui::Widget>(m_root, "ListView_chatrecord")) {
+        list->setContentSize(eng::Size(list->getContentSize().width, 270));
+        if (eng::Node* banner = named("Panel_msgbanner")) banner->setPositionY(270 - 10);
+    }
+    for (const char* name : {"Panel_nobanker", "Panel_bankerlist", "Panel_banker"}) {
+        auto* panel = find<eng::ui::Widget>(m_root, name);
+        if (!panel) continue;
+        panel->setVisible(false);
+        if (std::string(name) != "Panel_banker")
+            for (eng::Node* child : panel->getChildren()) child->setVisible(false);
+        if (std::string(name) != "Panel_nobanker") panel->setEnabled(false);
+    }
+}
+
+// ---- entering and the round ---------------------------------------------------------------------
+
+bool SharkScene::initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) {
+    m_mapId = msg.mapId;
+    m_roundId = msg.state.roundIndex;
+    m_banker.setState(msg.bankerState);
+    updateBankerButton();
+    setLastMessage(801, m_roundId);
+    setDataWithSharkAllData(m_roundId, msg.state, m_initSeconds);
+    fmtInt("fruit_online_num_format", msg.online);  // the room shows no online count
+    m_record.fill();
+    setLastMessage(801, m_roundId);
+    setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
+    m_canBet = msg.bettingAllowed != 0;
+    m_pendingRank = msg.queuePosition;
+    m_banker.setRank(msg.queuePosition);
+    setBeBankerRank(msg.queuePosition);
+    initRoomSpecifial();
+    if (msg.betUnit != 0) setBetUnit(msg.betUnit);
+    m_book.credit(m_book.totalCoins());
+    updateBetSum(true);
+    updatePoolInfo();
+    banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " +
+                      std::to_string(m_roundId));
+    return true;
+}
+
+void SharkScene::setCountdownTime(int seconds) {
+    m_clock.setCountdown(now(), seconds, 0);
+}
+
+void SharkScene::setSelRetCountdownTime(int seconds) {
+    m_selectDeadline = now() + seconds;
+}
+
+void SharkScene::setDataWithSharkAllData(uint32_t next, const CSProto::SharkAllData& data, long elapsed) {
+    m_nextRoundId = next;
+    m_clock.setCountdown(now(), data.status == 1 ? data.countdown : 0, elapsed);
+    setSelRetCountdownTime(data.status == 1 ? data.choiceCountdown : 0);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_record.setRecord(reinterpret_cast<const unsigned char*>(data.resultHistory.data),
+                       std::min<int>(data.resultHistory.len, 8));
+    m_banker.setPresent(data.bankerPresent != 0);
+    setStatusByServer(data.status);
+    m_poolCoins = data.poolCoins;
+    m_poolRate = static_cast<uint32_t>(data.poolRate);
+    m_poolSeconds = static_cast<uint32_t>(data.poolTime);
+    if (data.bankerPresent != 0) setCurrentBanker(data.banker);
+}
+
+void SharkScene::setStatusByServer(int serverStatus) {
+    if (serverStatus == 1 && (m_status == kWaiting || m_status == kResultMissing)) startRound();
+}
+
+void SharkScene::setDataWithTimerData(const CSProto::SharkTimerData& data) {
+    setLastMessage(802, data.roundIndex);
+    setStatusByServer(data.status);
+    setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
+    m_poolCoins = data.poolCoins;
+    m_poolRate = static_cast<uint32_t>(data.poolRate);
+    m_poolSeconds = static_cast<uint32_t>(data.poolTime);
+    if (!m_resultArrived) updatePoolInfo();
+}
+
+void SharkScene::startRound() {
+    if (m_leaving) return;
+    m_win = 0;
+    m_resultArrived = false;
+    updateCurBankerInfo();
+    updateBankerList();
+    setBeBankerRank(m_pendingRank);
+    m_book.clearRoomTotals();
+    eng::Node* board = named("Panel_betnum");
+    for (int id = kFirstArea; id <= kLastArea; ++id)
+        setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(0));
+    m_prizeArea = -1;
+    if (m_banker.playerIsShownBanker() && m_selectDeadline > now()) {
+        setStatus(kPrizeChoice);
+    } else {
+        setStatus(kBetting);
+        if (m_banker.present() && !m_banker.playerIsShownBanker()) {
+            showBankerSelReultCountdown();
+            tickPrizeCountdown();
+        }
+    }
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setWinCoin(0, false, nullptr);
+    setCoin(m_book.snapshot());
+    setCoinBottom(m_book.snapshot());
+    m_book.setBanker(m_banker.isBanker());
+    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+}
+
+void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
+    uint32_t r = msg.state.roundIndex;
+    switch (banker::checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
+        case RoundCheck::Ignore:
+            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) +
+                              " ignored");
+            return;
+        case RoundCheck::Error:
+            setStatus(kResultMissing);
+            return;
+        case RoundCheck::Apply:
+            break;
+    }
+    setRetByServerIdx(msg.result, msg.secondResult);
+    setWinCoinRet(msg.winnings, msg.secondWinnings);
+    const auto& sw = msg.bankerReport;
+    m_bankerChange = {sw.kind,          sw.roundResult,  sw.termResult, sw.termSecondAmount,
+                      sw.bankrupt != 0, sw.showTerm != 0};
+    m_jackpotWon = msg.poolWinnings;
+    banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " +
+                      std::to_string(m_resultKind) + " extra " +
+                      std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
+                      std::to_string(m_win));
+    // The server has closed the round: a room still betting on it (or choosing its prize) closes
+    // now, so that no bet goes out for an ended round.
+    if (m_status == kPrizeChoice) {
+        hideBankerSelReult();
+        setStatus(kBetting);
+    }
+    if (m_status == kBetting) {
+        // What is still waiting to go out was bet on the ended round.
+        if (m_sender) m_sender->cancel();
+        setStatus(kBetClosed);
+    }
+    if (m_status == kRolling) {
+        setStatus(kResultKnown);
+    } else if (m_status == kWaiting) {
+        startRound();
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kResultKnown);
+    }
+    setLastMessage(803, r);
+    setDataWithSharkAllData(r + 1, msg.state, 0);
+    m_pendingRank = msg.queuePosition;
+    m_banker.setRank(msg.queuePosition);
+}
+
+void SharkScene::setCountDownSecond(int seconds) {
+    int v = std::max(seconds, 0);
+    if (v == m_lastShownSecond) return;
+    eng::Node* label = getNode(4);
+    if (seconds == 5 && label) {
+        label->stopActionByTag(kTagCountdownBlink);
+        auto* blink =
+            eng::Repeat::create(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5f),
+                                                       eng::Show::create(), eng::DelayTime::create(0.5f)}),
+                                5);
+        blink->setTag(kTagCountdownBlink);
+        label->runAction(blink);
+        banker::roomTrace("room SharkScene countdown blinks at 5");
+    }
+    setText(label, std::to_string(v));
+    m_lastShownSecond = v;
+}
+
+void SharkScene::update(float) {
+    const time_t t = now();
+    if (m_status == kBetting && m_clock.hasBetEnd()) {
+        int s = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
+        if (s > 0) {
+            setCountDownSecond(s);
+        } else {
+            setCountDownSecond(0);
+            setStatus(kBetClosed);
+        }
+    }
+    if (m_status == kSettlement && m_nextRoundTime != 0 && t >= m_nextRoundTime) startRound();
+    if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
+    if (m_guideRefreshNextFrame) {
+        m_guideRefreshNextFrame = false;
+        updateGuideStatus();
+    }
+    dealChatMsg();
+}
+
+void SharkScene::setStatus(int s) {
+    if (m_leaving) return;
+    m_status = s;
+    updateGuideStatus();
+    banker::roomTrace("room SharkScene status " + std::to_string(s));
+    eng::Node* mask = getNode(21);
+    eng::Node* wait = getNode(24);
+    switch (s) {
+        case kWaiting:
+            show(mask, true);
+            show(wait, true);
+            updateCurBankerInfo();
+            m_guideRefreshNextFrame = true;
+            break;
+        case kPrizeChoice:
+            show(mask, false);
+            show(wait, false);
+            showBankerSelReult();
+            break;
+        case kBetting:
+            show(mask, false);
+            show(wait, false);
+            m_roundId = m_nextRoundId;
+            m_nextRoundTime = 0;
+            break;
+        case kBetClosed: {
+            show(mask, true);
+            show(wait, false);
+            m_lastStore.save(m_book);
+            closeAutoBetChooser();
+            eng::Node* panel = getNode(26);
+            show(panel, true);
+            auto next = [this, panel] {
+                show(panel, false);
+                if (m_status == kBetClosed) setStatus(kRolling);
+            };
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
+                                                                            "showCountdown")) {
+                tl->play(next);
+            } else {
+                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
+                seq->setTag(kTagEnd);
+                runAction(seq);
+            }
+            stopActionByTag(kTagBeep);
+            auto* beep = eng::Repeat::create(
+                eng::Sequence::create({eng::CallFunc::create([] {
+                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
+                                       }),
+                                       eng::DelayTime::create(1.f)}),
+                3);
+            beep->setTag(kTagBeep);
+            runAction(beep);
+            break;
+        }
+        case kRolling:
+            show(mask, true);
+            show(wait, false);
+            startRooling();
+            if (m_book.total() > 0)
+                TalkingDataHelper::getInstance()->onUseCoin(
+                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            if (m_resultArrived) {
+                setStatus(kResultKnown);
+                return;
+            }
+            {
+                auto* guard =
+                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
+                guard->setTag(kTagTimeout);
+                runAction(guard);
+            }
+            break;
+        case kResultKnown:
+            show(mask, true);
+            show(wait, false);
+            stopActionByTag(kTagTimeout);
+            break;
+        case kResultShown:
+            showResultPicture();
+            break;
+        case kRecord:
+            dealDelayMsg();
+            show(mask, true);
+            show(wait, false);
+            m_record.fill();
+            lighttwinkle(3);
+            setStatus(kBankerBalance);
+            return;
+        case kBankerBalance:
+            if (m_bankerChange.bankrupt) {
+                eng::Node* panel = getNode(25);
+                show(panel, true);
+                playTimeline("showBankruptcy", [this, panel] {
+                    show(panel, false);
+                    setStatus(kSettlement);
+                    updateBankerBalance();
+                });
+            } else {
+                updateBankerBalance();
+                setStatus(kSettlement);
+                return;
+            }
+            break;
+        case kSettlement:
+            show(mask, true);
+            show(wait, false);
+            settle();
+            if (m_status != kSettlement) return;
+            break;
+        case kResultMissing:
+            show(mask, true);
+            m_resultKind = kMissingKind;
+            m_missingStop = true;
+            toStopRooling();
+            toast(text("commom_getrelmsg_timeout"));
+            backToHall();
+            break;
+        default:
+            break;
+    }
+    updateButtonStatus();
+}
+
+void SharkScene::settle() {
+    m_nextRoundTime = now() + 7;
+    if (m_win != 0) {
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                      nullptr);
+        setWinCoin(0, true, [this] {
+            m_nextRoundTime = now() + 3;
+            setCoin(banker::playerFacts().getCoin());
+        });
+    }
+    room::TopWinner winner = m_topWinner.take();
+    MsgBoxUI::BigWinnerInfo info;
+    info.vipLevel = static_cast<uint16_t>(winner.vip);
+    info.name = winner.name;
+    info.coins = winner.coins;
+    info.portraitUrl = winner.portraitUrl;
+    info.show = winner.show;
+    if (MsgBoxUI::createBigWinnerBox(&info))
+        banker::roomTrace("room SharkScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    updatePoolInfo();
+    if (m_win == 0) startRound();
+}
+
+void SharkScene::roundIdError() {
+    if (m_leaving) return;
+    setStatus(kRoundIdError);
+    if (requests().roundIdError)
+        requests().roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
+                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
+    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) +
+                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
+                      std::to_string(m_roundId));
+    toast(text("return_hall_tip"));
+    backToHall();
+}
+
+void SharkScene::backToHall() {
+    if (m_leaving) return;
+    m_leaving = true;
+    stopAllActions();
+    auto& lobby = ServiceRegistry::get().lobby;
+    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
+    if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+void SharkScene::initMsg() {
+    MsgDispatcher* d = MsgDispatcher::getInstance();
+    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        auto cb = std::make_unique<MsgDispatcher::Callback>(
+            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+        d->addObserver(this, cb.get(), kProc, cmd);
+        m_callbacks.push_back(std::move(cb));
+    };
+    // 800: the room total it carries has no label in this room.
+    add(800, [](const CSProto::packs&) {});
+    add(802, [this](const CSProto::packs& p) {
+        setDataWithTimerData(p.Body<CSProto::CMD_SHARK_REFRESHDATASC>().data);
+    });
+    add(803, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_SHARK_ROUND_ENDSC>()); });
+    add(804, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_REFRESH_SELF_BETSC>();
+        setLastMessage(804, m.roundIndex);
+        setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
+    });
+    add(806, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>();
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        m_banker.setRank(m.queuePosition);
+        m_pendingRank = m.queuePosition;
+        setBeBankerRank(m.queuePosition);
+        toast(protoText(m.message), 100);
+    });
+    add(807, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
+        if (m_banker.isBanker())
+            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        m_banker.setRank(0);
+        m_pendingRank = 0;
+        setBeBankerRank(0);
+    });
+    add(808, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>();
+        m_banker.setState(m.bankerState);
+        updateBankerButton();
+        int rank = static_cast<uint16_t>(m.queuePosition);
+        m_banker.setRank(rank);
+        m_pendingRank = rank;
+        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+    });
+    add(809, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
+        std::vector<banker::BankerQueue::Entry> entries;
+        for (const auto& b : m.queue)
+            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
+        m_banker.setList(std::move(entries));
+        if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
+    });
+    add(810, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
+        m_banker.setPresent(m.bankerPresent != 0);
+        if (m.bankerPresent != 0) setCurrentBanker(m.banker);
+    });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
+    add(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    add(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
+                           protoText(m.winner.portraitUrl), true});
+    });
+    add(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(m.channel, m.ownLine != 0,
+                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
+    });
+    add(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, false,
+                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
+                       line.attribute});
+    });
+    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
+}
+
+// ---- banker -------------------------------------------------------------------------------------
+
+void SharkScene::initBanker() {
+    auto* list = named("Panel_bankerlist");
+    if (auto* def = named("Panel_portaitbankerdef")) def->setLocalZOrder(-2);
+    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
+    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
+    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
+    auto setTouch = [bankerPanel, noBanker](bool on) {
+        if (bankerPanel) bankerPanel->setTouchEnabled(on);
+        if (noBanker) noBanker->setTouchEnabled(on);
+    };
+    auto open = [this, setTouch, mask] {
+        setTouch(false);
+        playTimeline("showBankerlist", [setTouch, mask] {
+            setTouch(true);
+            if (mask) mask->setVisible(true);
+        });
+    };
+    onRelease(bankerPanel, open);
+    onRelease(noBanker, open);
+    onRelease(mask, [this, setTouch, mask] {
+        setTouch(false);
+        mask->setVisible(false);
+        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
+    });
+    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+    long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
+    setText(named("Label_nobankeralert"), v <= 100000
+                                              ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
+                                              : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
+}
+
+void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
+    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
+                        protoText(b.portraitUrl));
+    if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
+}
+
+void SharkScene::updateBankerButton() {
+    bool in = m_banker.bankerOrQueued();
+    show(getNode(18), in);
+    show(getNode(20), !in && (m_units.roomHasBanker() || m_units.units().empty()));
+    enable(getNode(19), !in);
+}
+
+void SharkScene::setBeBankerRank(int rank) {
+    int r = banker::BankerQueue::shownRank(rank);
+    eng::Node* label = getNode(14);
+    show(label, r != 0);
+    if (r != 0) setText(label, fmtInt("toberank_format", r));
+}
+
+void SharkScene::updateCurBankerInfo() {
+    eng::Node* list = named("Panel_bankerlist");
+    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
+    bool present = m_banker.present();
+    bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
+    if (withBanker) {
+        show(list, true);
+        show(find(list, "Panel_banker"), present);
+        show(find(list, "Panel_nobanker"), !present);
+    }
+    if (!rewrite) return;
+    const auto& cur = m_banker.current();
+    setText(getNode(10), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
+    if (eng::Node* coin = getNode(12)) coin->stopActionByTag(kTagBankerCoin);
+    setText(getNode(12), bankerCoinText(cur.coins));
+    setText(getNode(11), std::to_string(cur.vip));
+    setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
+    eng::Node* slot = named("Panel_portaitbank");
+    if (!cur.portraitUrl.empty())
+        if (auto* sprite = dynamic_cast<WebImageSprite*>(find(slot, "ImageSprite_portait")))
+            sprite->startDownload(cur.portraitUrl.c_str());
+    show(slot, !cur.portraitUrl.empty());
+}
+
+void SharkScene::updateBankerList() {
+    if (!m_banker.takeListForDisplay()) return;
+    eng::Node* list = named("Panel_bankerlist");
+    const auto& entries = m_banker.list();
+    for (int i = 1;; ++i) {
+        eng::Node* cell = find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
+        if (!cell) break;
+        bool shown = i <= static_cast<int>(entries.size());
+        cell->setVisible(shown);
+        if (!shown) continue;
+        const auto& e = entries[static_cast<size_t>(i - 1)];
+        setText(find(cell, "Label_name"),
+                StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 20).c_str()));
+        std::string coins = e.coins > 99999
+                                ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
+                                : std::to_string(e.coins);
+        setText(find(cell, "Label_coin"), coins);
+    }
+}
+
+void SharkScene::updateBankerBalance() {
+    const auto& cur = m_banker.current();
+    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName,
+                                          m_banker.playerIsShownBanker(), banker::BannerKeys{}, &text);
+    if (!b.any) return;
+    if (b.toast) toast(b.firstLine, b.offsetY);
+    m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
+    banker::roomTrace("room SharkScene banker banner " + b.key);
+}
+
+// ---- prize choice -------------------------------------------------------------------------------
+
+void SharkScene::initBankerSelReult() {
+    eng::Node* panel = named("Panel_selresult");
+    if (auto* marker = named("Panel_bankerselect")) marker->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    show(panel, false);
+    show(named("Panel_selresultcountdown"), false);
+    if (eng::Node* items = find(panel, "Panel_items"))
+        for (eng::Node* option : items->getChildren()) {
+            const int tag = option->getTag();
+            onRelease(find(option, "Button_sel"), [this, tag] { selectPrize(tag); });
+        }
+    onRelease(find(panel, "Button_ok"), [this] { confirmPrize(); });
+    onRelease(find(panel, "Button_rand"), [this] { selectRandomPrize(); });
+    if (eng::Node* label = find(panel, "AtlasLabel_countdown")) {
+        auto* tick = eng::RepeatForever::create(
+            eng::Sequence::create({eng::DelayTime::create(1.f), eng::CallFunc::create([this, label] {
+                                       if (label->isVisible()) tickPrizeCountdown();
+                                   })}));
+        tick->setTag(kTagPrizeTick);
+        label->runAction(tick);
+    }
+}
+
+void SharkScene::showBankerSelReult() {
+    eng::Node* panel = named("Panel_selresult");
+    if (eng::Node* items = find(panel, "Panel_items"))
+        for (eng::Node* option : items->getChildren())
+            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel")) {
+                sel->setHighlighted(false);
+                sel->setEnabled(true);
+            }
+    show(panel, true);
+    tickPrizeCountdown();
+}
+
+void SharkScene::hideBankerSelReult() {
+    show(named("Panel_selresult"), false);
+}
+
+void SharkScene::showBankerSelReultCountdown() {
+    show(named("Panel_selresultcountdown"), true);
+}
+
+void SharkScene::hideBankerSelReultCountdown() {
+    show(named("Panel_selresultcountdown"), false);
+}
+
+void SharkScene::selectPrize(int areaId) {
+    eng::Node* panel = named("Panel_selresult");
+    eng::Node* items = find(panel, "Panel_items");
+    eng::Node* chosen = items ? items->getChildByTag(areaId) : nullptr;
+    if (!chosen) return;
+    for (eng::Node* option : items->getChildren())
+        if (auto* sel = find<eng::ui::Widget>(option, "Button_sel")) {
+            sel->setHighlighted(option == chosen);
+            sel->setEnabled(option != chosen);
+        }
+    if (eng::Node* marker = named("Panel_bankerselect"))
+        marker->setPosition(eng::Vec2(chosen->getPositionX() + items->getPositionX(),
+                                      chosen->getPositionY() + items->getPositionY()));
+    playTimeline("bankerselect", nullptr);
+}
+
+void SharkScene::selectRandomPrize() {
+    selectPrize(getRandBonus());
+}
+
+bool SharkScene::confirmPrize() {
+    eng::Node* items = find(named("Panel_selresult"), "Panel_items");
+    eng::Node* chosen = nullptr;
+    if (items)
+        for (eng::Node* option : items->getChildren())
+            if (auto* sel = find<eng::ui::Widget>(option, "Button_sel"); sel && sel->isHighlighted())
+                chosen = option;
+    if (!chosen || chosen->getTag() == -1) return false;
+    const int tag = chosen->getTag();
+    m_prizeArea = tag;
+    if (requests().setPrize) requests().setPrize(static_cast<uint8_t>(tag));
+    banker::roomTrace("room SharkScene prize area " + std::to_string(tag));
+    if (m_status != kPrizeChoice) return true;
+    setStatus(kBetting);
+    hideBankerSelReult();
+    eng::Node* fg = find(chosen, "Image_fg");
+    auto* copy = dynamic_cast<eng::ui::Widget*>(fg) ? dynamic_cast<eng::ui::Widget*>(fg)->clone() : nullptr;
+    eng::ui::Button* target = betButton(tag);
+    if (copy && target) {
+        copy->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        copy->setPosition(convertToNodeSpace(worldCentre(fg)));
+        addChild(copy, 109);
+        copy->runAction(
+            eng::Sequence::create({eng::MoveTo::create(0.25f, convertToNodeSpace(worldCentre(target))),
+                                   eng::CallFunc::create([this, target] {
+                                       if (m_status == kBetting) target->setBright(true);
+                                   }),
+                                   eng::RemoveSelf::create()}));
+    }
+    return true;
+}
+
+void SharkScene::tickPrizeCountdown() {
+    if (m_status != kPrizeChoice && m_status != kBetting && !m_banker.present()) return;
+    const double s = std::difftime(m_selectDeadline, now());
+    const bool banker = m_banker.playerIsShownBanker();
+    eng::Node* countdown = named("Panel_selresultcountdown");
+    if (s >= 0) {
+        if (banker) {
+            setText(find(named("Panel_selresult"), "AtlasLabel_countdown"),
+                    std::to_string(static_cast<int>(s)));
+            show(countdown, false);
+        } else {
+            const char* f = text("shark_sel_ret_countdown_format");
+            setText(find(countdown, "Label_selresultcountdownnotbanker"),
+                    StringHelper::FormatTakes(f, {FormatArg::Int})
+                        ? StringHelper::format(f, static_cast<int>(s))
+                        : std::to_string(static_cast<int>(s)));
+        }
+        return;
+    }
+    if (banker && m_status == kPrizeChoice) {
+        if (!confirmPrize()) {
+            selectRandomPrize();
+            confirmPrize();
+        }
+        if (m_status == kPrizeChoice) {
+            hideBankerSelReult();
+            setStatus(kBetting);
+        }
+    }
+    show(countdown, false);
+}
+
+// ---- light ring ---------------------------------------------------------------------------------
+
+void SharkScene::initItem() {
+    eng::Node* items = named("Panel_items");
+    std::vector<int> codes;
+    if (items)
+        for (eng::Node* panel : items->getChildren()) {
+            eng::Node* image = panel->getChildByName("Image_item");
+            codes.push_back(image ? image->getTag() : -1);
+            m_itemPanels.push_back(panel);
+            show(panel->getChildByName("Image_rect"), false);
+        }
+    m_ring.setCodes(std::move(codes));
+    hightItem(0, true, 1);
+}
+
+void SharkScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers) {
+    for (eng::Node* panel : m_itemPanels) {
+        eng::Node* hl = panel->getChildByName("Image_hl");
+        eng::Node* item = panel->getChildByName("Image_item");
+        auto it = std::find_if(lit.begin(), lit.end(),
+                               [panel](const auto& p) { return p.first == panel->getTag(); });
+        if (it != lit.end()) {
+            if (hl) {
+                hl->setVisible(true);
+                hl->setOpacity(static_cast<uint8_t>(it->second));
+            }
+            if (item) item->setColor(kWhite);
+        } else if (dimOthers) {
+            show(hl, false);
+            if (item) item->setColor(kGrey);
+        }
+    }
+}
+
+void SharkScene::hightItem(int position, bool trailAhead, int length) {
+    lightPositions(m_ring.trail(position, trailAhead, length), true);
+}
+
+void SharkScene::startRooling() {
+    m_runner.startRun([this] { return m_status == kResultKnown; },
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
+    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
+    auto* loop = eng::Sequence::create(
+        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
+             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
+         })});
+    loop->setTag(kTagLoopStart);
+    runAction(loop);
+}
+
+void SharkScene::setRetByServerIdx(int kind, int extraKind) {
+    m_resultKind = kind;
+    m_extraResults.clear();
+    if (extraKind != 0) m_extraResults.push_back(extraKind);
+    m_resultArrived = true;
+}
+
+void SharkScene::setWinCoinRet(long long win, long long extraWin) {
+    m_win = win;
+    m_extraWins.clear();
+    if (extraWin > 0) m_extraWins.push_back(extraWin);
+}
+
+void SharkScene::toStopRooling() {
+    m_fixedStops.clear();
+    m_stopsDone = 0;
+    stopRoutine();
+}
+
+void SharkScene::stopRoutine() {
+    if (m_stopsDone >= 1) {
+        if (m_missingStop) {
+            m_missingStop = false;
+            setStatus(kWaiting);
+        } else {
+            setStatus(kResultShown);
+        }
+        return;
+    }
+    const int t = m_resultKind;
+    const std::vector<int> candidates = m_ring.candidates(t, -1, m_fixedStops);
+    const int chosen = banker::LightRing::pickUniform(candidates, randomSource()());
+    if (chosen < 0)
+        banker::roomTrace("room SharkScene: no free item carries kind " + std::to_string(t) +
+                          ", light stays");
+    const int steps = m_ring.stopDistance(chosen, -1, true);
+    m_lastStopSteps = steps;
+    m_lastStopDelays = m_runner.stopDelays(steps);
+    m_runner.runStop(
+        steps, -1,
+        [this](int i, int distance, int pos) {
+            const int remaining = distance - i;
+            hightItem(pos, true, remaining);
+            if (remaining == 6 && m_loopSound >= 0) {
+                stopLoopSound();
+                eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
+            }
+        },
+        [this] { endOfStop(); }, 0.f,
+        [this] {
+            ++m_stopsDone;
+            m_fixedStops.push_back(m_ring.position());
+            stopRoutine();
+        });
+}
+
+void SharkScene::endOfStop() {
+    stopLoopSound();
+    setWinCoin(m_win, false, nullptr);
+    splashItem(m_ring.position(), 0.5f, 3);
+    splashBonus(0.5f, 3);
+    runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                         const int pos = m_ring.position();
+                                         if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
+                                         eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                         m_record.push(worldCentre(item), item->getScale(), m_resultKind);
+                                     })}));
+}
+
+void SharkScene::splashItem(int position, float seconds, int times) {
+    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
+    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
+    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
+        hl->stopActionByTag(kTagBlink);
+        hl->runAction(blink(seconds, times, false, kTagBlink));
+    }
+    if (eng::Node* rect = panel->getChildByName("Image_rect")) {
+        rect->stopActionByTag(kTagBlink);
+        rect->runAction(blink(seconds, times, true, kTagBlink));
+    }
+}
+
+void SharkScene::splashBonus(float seconds, int times) {
+    eng::Node* board = named("Panel_betnum");
+    auto flashArea = [&](int areaId) {
+        if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
+            for (eng::Node* child : cell->getChildren()) {
+                if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
+                child->stopActionByTag(kTagBlink);
+                child->runAction(blink(seconds, times, false, kTagBlink));
+            }
+        if (eng::ui::Button* button = betButton(areaId)) {
+            auto* once =
+                eng::Sequence::create({eng::DelayTime::create(seconds),
+                                       eng::CallFunc::create([button] { button->setBright(true); }),
+                                       eng::DelayTime::create(seconds),
+                                       eng::CallFunc::create([button] { button->setBright(false); })});
+            auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
+            repeat->setTag(kTagBlink);
+            button->stopActionByTag(kTagBlink);
+            button->runAction(repeat);
+        }
+    };
+    flashArea(m_resultKind);
+    if (int group = groupAreaOf(m_resultKind)) flashArea(group);
+    for (int id : {6, 7})
+        if (eng::Node* label = getNode(id); label && label->isVisible()) {
+            label->stopActionByTag(kTagBlink);
+            label->runAction(blink(seconds, times, false, kTagBlink));
+        }
+}
+
+void SharkScene::showResultPicture() {
+    eng::Node* panel = named("Panel_givelight");
+    const int v = m_resultKind + (m_extraResults.empty() ? 0 : 1000);
+    m_shownPicture = v;
+    if (eng::Node* pictures = find(panel, "Panel_lightitems"))
+        for (eng::Node* c : pictures->getChildren()) c->setVisible(c->getTag() == v);
+    show(panel, true);
+    const std::string sound = "music/jsys_bonus_effect_" + std::to_string(v) + ".mp3";
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.25f), eng::CallFunc::create([sound] {
+                                         eng::Audio::getInstance().playEffect(sound);
+                                     })}));
+    banker::roomTrace("room SharkScene picture " + std::to_string(v));
+    playTimeline("givelight", [this, panel] {
+        show(panel, false);
+        if (m_status != kResultShown) return;
+        if (m_extraResults.empty()) {
+            showHitPoolAnim();
+            return;
+        }
+        m_resultKind = m_extraResults.front();
+        m_extraResults.erase(m_extraResults.begin());
+        if (!m_extraWins.empty()) {
+            m_win += m_extraWins.front();
+            m_extraWins.erase(m_extraWins.begin());
+        }
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kResultKnown);
+    });
+}
+
+void SharkScene::showHitPoolAnim() {
+    if (m_jackpotWon > 0) {
+        eng::Node* panel = named("Panel_pool_result");
+        show(panel, true);
+        setText(find(panel, "AtlasLabel_winpool"), std::to_string(m_jackpotWon));
+        banker::roomTrace("room SharkScene jackpot " + std::to_string(m_jackpotWon));
+        m_jackpotWon = 0;
+        playTimeline("winpool", [this, panel] {
+            show(panel, false);
+            show(getNode(21), true);
+            show(getNode(24), false);
+            setStatus(kRecord);
+        });
+        return;
+    }
+    show(getNode(21), true);
+    show(getNode(24), false);
+    setStatus(kRecord);
+}
+
+void SharkScene::updatePoolInfo() {
+    eng::Node* pool = named("Panel_pool");
+    auto clip = [pool](const char* name) {
+        eng::Node* direct = pool ? pool->getChildByName(name) : nullptr;
+        return direct ? direct : find(pool, name);
+    };
+    setText(
+        find(clip("Panel_clip"), "Label_pool"),
+        banker::PoolFigures::poolText(m_poolCoins, banker::PoolFigures::showMax("shark_jackpot_show_max")));
+    setText(find(clip("Panel_clip_1"), "Label_pool_last_time"),
+            banker::PoolFigures::hoursMinutesText(text("common_time_hour_min"), m_poolSeconds));
+    setText(find(clip("Panel_clip_0"), "Label_pool_rate"), banker::PoolFigures::rateText(m_poolRate));
+}
+
+void SharkScene::initSideLights() {
+    // Each side light becomes an endless sweep of the colour light along y over a copy of itself.
+    eng::Node* bg = named("Panel_bg1");
+    for (const char* name : {"Image_lightl", "Image_lightr"}) {
+        auto* image = find<eng::ui::ImageView>(bg, name);
+        if (!image || !image->getParent()) continue;
+        eng::Sprite* stencil = NodeHelper::CreateSprite(image);
+        eng::Sprite* shown = NodeHelper::CreateSprite(image);
+        eng::Sprite* light = eng::Sprite::create("publish/UI_new/light_color.png");
+        if (!stencil || !shown || !light) continue;
+        BlendAnim2* sweep = NodeHelper::CreateBlendAnim(stencil, light, false);
+        if (!sweep) continue;
+        shown->setPosition(eng::Vec2(0, 0));
+        shown->setAnchorPoint(eng::Vec2(0, 0));
+        sweep->addChild(shown);
+        sweep->setName(name);
+        sweep->setType(BlendAnim2::kUpJump);
+        image->getParent()->addChild(sweep, image->getLocalZOrder());
+        sweep->runBrendAction(0);
+        image->removeFromParent();
+    }
+    lightNormal(0);
+}
+
+void SharkScene::lighttwinkle(int times) {
+    m_twinkles = times;
+    if (times == 0) return;
+    if (eng::Node* light = named("light")) light->stopAllActions();
+    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
+        normal->stop();
+    auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    if (!tl) return;
+    auto again = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = again;
+    *again = [this, tl, weak] {
+        if (--m_twinkles > 0) {
+            if (auto self = weak.lock()) tl->play([self] { (*self)(); });
+        } else {
+            lightNormal(0);
+        }
+    };
+    tl->play([again] { (*again)(); });
+}
+
+void SharkScene::lightNormal(int) {
+    m_twinkles = 0;
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
+        tl->play(nullptr);
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle"))
+        tl->stop();
+}
+
+void SharkScene::stopLightAction() {
+    if (eng::Node* light = named("light")) light->stopAllActions();
+}
+
+void SharkScene::stopLoopSound() {
+    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
+    m_loopSound = -1;
+}
+
+void SharkScene::playTimeline(const char* name, std::function<void()> onEnd) {
+    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
+    if (tl) {
+        tl->play(std::move(onEnd));
+        return;
+    }
+    if (onEnd) onEnd();
+}
+
+void SharkScene::initCountdownPanel() {
+    eng::Node* panel = getNode(26);
+    if (!panel) return;
+    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
+        panel->addChild(anim);
+    panel->setVisible(false);
+}
+
+// ---- count-ups ----------------------------------------------------------------------------------
+
+void SharkScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
+    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
+    if (!animate) {
+        eng::ui::TextAtlas* shown = value < 0 ? lose : winLabel;
+        show(shown, true);
+        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
+        if (shown)
+            shown->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
+                                       : std::to_string(value));
+        return;
+    }
+    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+}
+
+// ---- chat ---------------------------------------------------------------------------------------
+
+void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
+    room::ChatRoute route = m_router.route(kind, false);
+    ChatLine line = in;
+    line.type = route.lineType;
+    switch (route.dest) {
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
+        case room::ChatDest::Chat:
+            m_chat.pushChat(std::move(line));
+            if (echo) m_chatBar.echoed();
+            return;
+        case room::ChatDest::Delayed:
+            m_chat.pushDelayed(std::move(line));
+            if (m_status == kPrizeChoice || m_status == kBetting) dealDelayMsg();
+            return;
+    }
+}
+
+void SharkScene::dealChatMsg() {
+    auto line = m_chat.frame();
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
+}
+
+int SharkScene::chatListSize() const {
+    return m_chatList.size();
+}
+
+void SharkScene::showMsgBanner(const ChatLine& line) {
+    m_banner.show(line);
+}
+
+void SharkScene::dealDelayMsg() {
+    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+}
+
+// ---- tutorial -----------------------------------------------------------------------------------
+
+void SharkScene::initNewGuide() {
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
+    NewGuide* guide = NewGuide::create();
+    if (!guide) return;
+    std::vector<eng::ui::Button*> passThrough;
+    for (const char* name : {"Button_back", "Button_recharge"})
+        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
+    guide->setCanClickBtn(m_betButtons);
+    guide->setCanClickBtnOt(passThrough);
+    auto* hintButton = find<eng::ui::Widget>(m_root, "Button_bet8");
+    if (!hintButton) hintButton = m_betButtons.front();
+    guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
+    guide->createMode();
+    updateGuideStatus();
+}
+
+void SharkScene::updateGuideStatus() {
+    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
+        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
+}
+
+void SharkScene::onEnter() {
+    updateDesignResolutionSize(false);
+    eng::Scene::onEnter();
+    eng::Audio::getInstance().playBackgroundMusic("music/jsys_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
+    setCoin(m_book.coinsLeft());
+    initNewGuide();
+}
+
+void SharkScene::onExit() {
+    eng::Scene::onExit();
+    eng::Audio::getInstance().stopAllEffects();
+    eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
+    m_loopSound = -1;
+    m_countUp.forgetSound();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void registerSharkScene() {
+    auto& req = banker::roomRequests("shark");
+    if (!req.bet) {
+        req.bet = &MsgHelper::SendBetOnShark;
+        req.keepAlive = &MsgHelper::SendHeartShark;
+        req.signUpBanker = &MsgHelper::SendSignupBankerShark;
+        req.quitBanker = &MsgHelper::SendQuitBankerShark;
+        req.setPrize = &MsgHelper::SendSetPrizeShark;
+        req.warp = [](uint16_t map, uint16_t value, const char* t) {
+            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
+        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
+        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
+                              uint32_t lastRound) {
+            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
+                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
+        };
+    }
+    ServiceRegistry::get().games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
+        SharkScene* scene = SharkScene::create();
+        if (!scene) return nullptr;
+        scene->initEnterMsg(m);
+        return scene;
+    };
+}

@@ -1,0 +1,339 @@
+// The shark room: a hundred-player round game on twelve animal areas (ids 51-62) with a running
+// light on a ring of animal items, a player banker who chooses a prize area at the start of each
+// round, an extra result now and then and a jackpot pool. The scene is thin: its betting board,
+// send window, round clock, banker queue, chat, light ring, record strip and pool figures are the
+// shared components of this folder; the scene keeps the status machine, the widgets and the timed
+// actions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "games/banker/BankerQueue.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BetSender.h"
+#include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
+#include "games/banker/LastBets.h"
+#include "games/banker/LightRing.h"
+#include "games/banker/LightRunner.h"
+#include "games/banker/RecordStrip.h"
+#include "games/banker/RoomControls.h"
+#include "games/banker/RoomWidgets.h"
+#include "games/banker/RoundClock.h"
+#include "games/room/ChatPanels.h"
+#include "games/room/RoomChat.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
+
+namespace eng::ui {
+class Widget;
+class Button;
+class TextAtlas;
+}  // namespace eng::ui
+
+class SharkScene : public eng::Scene, public banker::BettingRoom {
+public:
+    enum Status {
+        kWaiting = 0,
+        kPrizeChoice = 1,
+        kBetting = 2,
+        kBetClosed = 3,
+        kRolling = 4,
+        kResultKnown = 5,
+        kResultShown = 6,
+        kRecord = 7,
+        kBankerBalance = 8,
+        kSettlement = 9,
+        kResultMissing = 10,
+        kRoundIdError = 11,
+    };
+    enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
+
+    struct ChatLine {
+        int type = 0;
+        long long senderId = 0;
+        std::string name;
+        std::string text;
+        int vip = 0;
+        int attribute = 0;
+    };
+
+    static constexpr int kSceneTag = 1111113;
+    static constexpr int kFirstArea = 51;
+    static constexpr int kLastArea = 62;
+    static constexpr int kAreas = 12;
+    static constexpr const char* kLayoutFile = "publish/SharkUi_1_new.csb";
+    static constexpr const char* kTimelineFile = "SharkUi_1_new.csb";
+    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
+    // Action tags.
+    static constexpr int kTagLight = 9, kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
+                         kTagChatScroll = 20, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26,
+                         kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31,
+                         kTagCountdownBlink = 32, kTagEnd = 33, kTagRecord = 34;
+    static constexpr int kChatCap = 50;
+    static constexpr int kGuideBit = 4;
+    static constexpr long long kDefaultMinCoins = 500000;
+    // The kind the room stops on when it gives up waiting for a result.
+    static constexpr int kMissingKind = 57;
+
+    static SharkScene* create();
+    bool init() override;
+    ~SharkScene() override;
+    std::string getDescription() const override { return "SharkScene"; }
+
+    // The road's view of the room.
+    std::string roomName() const override { return "SharkScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override;
+
+    bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // The area a result kind also lights (61 or 62), or 0.
+    static int groupAreaOf(int kind);
+    // The bet sound's number for a button at place p under "Panel_betbuttons".
+    static int betSoundOf(int place);
+
+    // Round machine.
+    void setStatus(int status);
+    int getStatus() const { return m_status; }
+    void setStatusByServer(int serverStatus);
+    void startRound();
+    void setDataWithSharkAllData(uint32_t nextRound, const CSProto::SharkAllData& data, long elapsed);
+    void setDataWithTimerData(const CSProto::SharkTimerData& data);
+    void onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg);
+    void setCountdownTime(int seconds);
+    void setSelRetCountdownTime(int seconds);
+    void setCountDownSecond(int seconds);
+    int shownCountdown() const { return m_lastShownSecond; }
+    uint32_t getRoundId() const { return m_roundId; }
+    uint32_t getNextRoundId() const { return m_nextRoundId; }
+    uint16_t getMapId() const { return m_mapId; }
+    long initSeconds() const { return m_initSeconds; }
+    void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
+    time_t betDeadline() const { return m_clock.betEnd(); }
+    time_t nextRoundTime() const { return m_nextRoundTime; }
+
+    // Betting.
+    void setBetUnit(int id);
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    long long minCoins() const { return m_minCoins; }
+    bool addBetCoin(long long amount, int areaId, bool sync);
+    bool setBetCoin(long long value, int areaId, bool sync);
+    void clearBetCoin();
+    void updateBetSum(bool updateCoin);
+    long long getTotalBetCoin() const { return m_book.total(); }
+    void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
+    void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
+    void setBetCoinByLastData();
+    void setAutoBetTimes(int rounds);
+    void chooseAutoBet(AutoBetTimes choice);
+    void onCredit(long long coins);
+    void setCoin(long long coins);
+    void setCoinBottom(long long coins);
+    bool canBet() const { return m_canBet; }
+    const banker::BetBook& book() const { return m_book; }
+    int autoBetLeft() const { return m_autoBet.left(); }
+    bool sendPending() const { return m_sender && m_sender->pending(); }
+    // The button of an area (its tag) under "Panel_betbuttons".
+    eng::ui::Button* betButton(int areaId) const;
+    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
+    // A tap on a bet button as the button's touch places it (bet and sound).
+    bool tapBet(int areaId);
+    const std::string& lastBetSound() const { return m_lastBetSound; }
+
+    // Banker and prize choice.
+    void updateBankerButton();
+    void setBeBankerRank(int rank);
+    void updateCurBankerInfo();
+    void updateBankerList();
+    void updateBankerBalance();
+    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+    void showBankerSelReult();
+    void hideBankerSelReult();
+    void showBankerSelReultCountdown();
+    void hideBankerSelReultCountdown();
+    void selectPrize(int areaId);
+    // The random choice: the weighted area's option, when there is one.
+    void selectRandomPrize();
+    // The confirmation: false when no option is highlighted.
+    bool confirmPrize();
+    void tickPrizeCountdown();
+    int getRandBonus() const;
+    int prizeArea() const { return m_prizeArea; }
+    const banker::BonusWeights& bonusWeights() const { return m_bonus; }
+    // The banker coin text of the current banker's panel.
+    static std::string bankerCoinText(long long coins);
+    // The random source of the room's picks (31 bits); tests replace it.
+    static std::function<uint32_t()>& randomSource();
+
+    // Light ring and result.
+    void startRooling();
+    void toStopRooling();
+    void setRetByServerIdx(int kind, int extraKind);
+    void setWinCoinRet(long long win, long long extraWin);
+    int resultKind() const { return m_resultKind; }
+    const std::vector<int>& extraResults() const { return m_extraResults; }
+    long long win() const { return m_win; }
+    long long jackpotWon() const { return m_jackpotWon; }
+    const banker::LightRing& ring() const { return m_ring; }
+    int runSteps() const { return m_runner.steps(); }
+    int lastStopSteps() const { return m_lastStopSteps; }
+    const std::vector<float>& lastStopDelays() const { return m_lastStopDelays; }
+    void updatePoolInfo();
+    const banker::RecordStrip& recordStrip() const { return m_record; }
+    // The result picture shown last and its sound.
+    int shownPicture() const { return m_shownPicture; }
+
+    // Chat and banners.
+    void routeChat(int kind, bool echo, const ChatLine& line);
+    void showMsgBanner(const ChatLine& line);
+    void dealDelayMsg();
+    int chatListSize() const;
+    size_t chatQueued() const { return m_chat.chatQueued(); }
+    size_t bannersQueued() const { return m_chat.bannersQueued(); }
+    size_t delayedQueued() const { return m_chat.delayedQueued(); }
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    eng::Node* getNode(int id);
+    // A widget of the layout by name, looked up once.
+    eng::Node* named(const char* name) const;
+    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+
+private:
+    SharkScene();
+    void initBetLimitCfg();
+    void initBetUnitCfg();
+    void initSelBetNumButton();
+    void initItem();
+    void initBetButton();
+    void initOtherButtons();
+    void initSelAutoBetTimebutton();
+    void initBanker();
+    void initSideLights();
+    void initCountdownPanel();
+    void initBankerSelReult();
+    void initBonusCfgs();
+    void initMsg();
+    void initData();
+    void initRoomSpecifial();
+    void updateButtonStatus();
+    void updateGuideStatus();
+    void initNewGuide();
+    void closeAutoBetChooser();
+    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
+    bool sendBets();
+    void roundIdError();
+    void backToHall();
+    void lightOff();
+    void openMall();
+    bool checkBetRound(uint32_t round);
+
+    void hightItem(int position, bool trailAhead, int length);
+    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers);
+    void stopRoutine();
+    void endOfStop();
+    void splashItem(int position, float seconds, int times);
+    void splashBonus(float seconds, int times);
+    void showResultPicture();
+    void showHitPoolAnim();
+    void lighttwinkle(int times);
+    void lightNormal(int);
+    void stopLightAction();
+    void setWinCoin(long long value, bool animate, std::function<void()> done);
+    void playTimeline(const char* name, std::function<void()> onEnd);
+    void stopLoopSound();
+    void settle();
+
+    void dealChatMsg();
+    void setCurrentBanker(const CSProto::SharkBanker& banker);
+    void setLastMessage(int cmd, uint32_t round) {
+        m_lastMsgId = cmd;
+        m_lastMsgRound = round;
+    }
+
+    // State.
+    int m_status = -1;
+    uint32_t m_roundId = 0;
+    uint32_t m_nextRoundId = 0;
+    uint16_t m_mapId = 0;
+    bool m_canBet = false;
+    long long m_minCoins = kDefaultMinCoins;
+    int m_betUnitId = 0;
+    int m_lastMsgId = 0;
+    uint32_t m_lastMsgRound = 0;
+    bool m_resultArrived = false;
+    int m_resultKind = 0;
+    std::vector<int> m_extraResults;
+    long long m_win = 0;
+    std::vector<long long> m_extraWins;
+    long long m_jackpotWon = 0;
+    long long m_poolCoins = 0;
+    uint32_t m_poolRate = 0;
+    uint32_t m_poolSeconds = 0;
+    time_t m_nextRoundTime = 0;
+    time_t m_selectDeadline = 0;
+    long m_initSeconds = 0;
+    int m_lastShownSecond = -1;
+    int m_pendingRank = 0;
+    int m_prizeArea = -1;
+    bool m_guideRefreshNextFrame = false;
+    bool m_leaving = false;
+    bool m_missingStop = false;
+    int m_twinkles = 0;
+    int m_shownPicture = 0;
+    std::string m_lastBetSound;
+
+    banker::BetUnitTable m_units;
+    banker::BetLimitTable m_limits;
+    banker::BonusWeights m_bonus;
+    banker::BetBook m_book;
+    banker::LastBetStore m_lastStore{"iLastBetNumShark"};
+    banker::AutoBet m_autoBet;
+    banker::RoundClock m_clock;
+    std::unique_ptr<banker::BetSender> m_sender;
+    banker::BankerQueue m_banker;
+    banker::BankerChange m_bankerChange;
+    room::ChatRouter m_router{room::ChatRouter::standardRoutes(), false};
+    room::ChatQueues<ChatLine> m_chat;
+    room::ScrollBanner<ChatLine> m_banner;
+    room::ChatListFeeder m_chatList;
+    room::TopWinnerKeeper m_topWinner;
+    banker::LightRing m_ring{banker::RingSettings::shark()};
+    banker::LightRunner m_runner;
+    banker::CountUp m_countUp{kTagCountUp};
+    banker::RecordStrip m_record;
+    std::vector<eng::Node*> m_itemPanels;
+    std::vector<int> m_fixedStops;
+    int m_stopsDone = 0;
+    int m_lastStopSteps = 0;
+    std::vector<float> m_lastStopDelays;
+    int m_loopSound = -1;
+
+    eng::ui::Widget* m_root = nullptr;
+    std::map<int, eng::Node*> m_nodes;
+    mutable std::map<std::string, eng::Node*> m_named;
+    std::vector<eng::ui::Widget*> m_betControls;
+    std::vector<eng::ui::Button*> m_betButtons;
+    banker::AutoBetChooser m_autoChooser;
+    banker::RoomChatBar m_chatBar;
+
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+};
+
+// Fills the shark room's slot of the service registry.
+void registerSharkScene();
