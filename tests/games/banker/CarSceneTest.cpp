@@ -318,6 +318,7 @@ namespace {
 
 TEST_F(CarSceneTest, WithoutARoundEndTheRingStopsOnBadge78AndTheRoomReturnsToTheHall) {
     CarScene* room = enter(enterMsg(600, 1, 8));
+    eng::RefPtr<CarScene> kept(room);  // read after the hall has replaced it
     ASSERT_TRUE(stepUntil([&] { return room->getStatus() == CarScene::kRolling; }, 10 * 60));
     runSeconds(19.5);
     EXPECT_FALSE(inHall());
