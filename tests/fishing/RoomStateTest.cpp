@@ -2,6 +2,8 @@
 // players' shots, joins and leaves, the scene-state machine and the treasure round.
 #include <gtest/gtest.h>
 
+#include "engine/Label.h"
+
 #include <rapidjson/document.h>
 
 #include <cmath>
@@ -132,7 +134,8 @@ TEST_F(RoomStateTest, SeatListIsPositionalByPresenceAndTheTopBoardOrdersByAmount
     ASSERT_EQ(board.Size(), 2u);
     EXPECT_STREQ(board[0]["name"].GetString(), "b");
     EXPECT_STREQ(board[1]["num"].GetString(), "5");
-    EXPECT_TRUE(effect->m_topBoard->called("upDate"));
+    EXPECT_EQ(effect->m_topBoard->nameLabel(0)->getString(), "1.b");
+    EXPECT_EQ(effect->m_topBoard->amountLabel(1)->getString(), "5金币");
 }
 
 TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {

@@ -264,43 +264,6 @@ void UILayer::showPrizePanel(int flag) {
 
 // ---- tips ----
 
-TipsLayer* TipsLayer::create(bool flag) {
-    return eng::createRef<TipsLayer>(flag);
-}
-
-bool TipsLayer::init(bool flag) {
-    m_flag = flag;
-    return eng::Layer::init();
-}
-
-void TipsLayer::showCloseTip(int tip) {
-    m_tip = tip;
-    note("showCloseTip(" + std::to_string(tip) + ")");
-}
-
-void TipsLayer::onButton() {
-    note("onButton");
-    SystemConst* sc = SystemConst::getInstance();
-    GameCenter* gc = GameCenter::getInstance();
-    if (m_tip == 0) {
-        Pool::getInstance()->drainAllPools();
-        gc->m_sceneState = 1;
-        if (sc->m_setting.loginType != 2)
-            if (NetWorkWorker* worker = sc->getNetWorker()) worker->reInitNetWork();
-    } else if (m_tip == 5) {
-        Pool::getInstance()->drainAllPools();
-        gc->connectToServer();
-    }
-    sc->m_tipUp = false;
-    sc->m_treasurePanelActive = false;
-    if (m_flag) {
-        if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
-        removeFromParent();
-    } else {
-        setVisible(false);
-    }
-}
-
 // ---- treasure panel ----
 
 bool guessTreasureLayer::init() {

@@ -13,6 +13,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "fishing/ui/TipsLayer.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
 class CallLog {
@@ -162,35 +163,6 @@ public:
     void onLeiDiaoL(int seatPosition, int kind);
     void onChangePrice(double qt, double gold);
     void showPrizePanel(int flag);
-};
-
-// The tip box over a scene: tip numbers name its texts.
-class TipsLayer : public eng::Layer, public CallLog {
-public:
-    static TipsLayer* create(bool flag);
-    using eng::Layer::init;
-    bool init(bool flag);
-    void showCloseTip(int tip);
-    int getTip() const { return m_tip; }
-    // The tip's button: tip 0 (link closed) reconnects the worker unless the login type is 2, tip 5
-    // (login refused) opens the link again from the settings; the box then goes away.
-    void onButton();
-
-private:
-    bool m_flag = false;
-    int m_tip = -1;
-};
-
-class TopsLayer : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(TopsLayer)
-    void upDate() { note("upDate"); }
-};
-
-class BGTipsAround : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(BGTipsAround)
-    std::vector<std::string> m_messages;
 };
 
 // The dragon prize wheel of the background layer.

@@ -550,8 +550,8 @@ void GameCenter::addTipsArrayAround(const JsonValue& message) {
             m_effectLayer->addChatSign();
             m_chatSignShown = true;
         }
-    } else if (m_effectLayer->m_tipsRing->m_messages.size() <= 9) {
-        m_effectLayer->m_tipsRing->m_messages.push_back(jsonText(message));
+    } else {
+        m_effectLayer->m_tipsRing->addMessage(message);
     }
 }
 
