@@ -604,6 +604,7 @@ void GameCenter::showTips(int index) {
     tips->showCloseTip(index);
     m_tipsLayer = tips;
     sc->m_tipUp = true;
+    tips->holdTipUp();
 }
 
 void GameCenter::nothing() {

@@ -111,6 +111,12 @@ void TipsLayer::onEnter() {
 }
 
 void TipsLayer::onExit() {
+    if (m_holdsTipUp) {
+        m_holdsTipUp = false;
+        SystemConst::getInstance()->m_tipUp = false;
+        GameCenter* gc = GameCenter::getInstance();
+        if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
+    }
     if (m_touchListener != eng::kNoListener) {
         eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
         m_touchListener = eng::kNoListener;

@@ -36,6 +36,8 @@ public:
     void doit(eng::Ref* sender);
     // The button as a tap would press it.
     void onButton() { doit(nullptr); }
+    // The box stands for the shown tip: leaving the scene, however it goes, lets the next tip up.
+    void holdTipUp() { m_holdsTipUp = true; }
     void onEnter() override;
     void onExit() override;
     bool onTouchBegan(eng::Touch* touch, eng::EventTouch* event);
@@ -48,6 +50,7 @@ public:
 private:
     int m_tip = -1;
     bool m_removeOnClose = false;
+    bool m_holdsTipUp = false;
     eng::Label* m_title = nullptr;
     eng::MenuItemImage* m_button = nullptr;
     std::vector<std::string> m_messages;

@@ -1,5 +1,6 @@
 #include "fishing/ui/UiPanels.h"
 
+#include "core/GameText.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/PageView.h"
@@ -22,6 +23,10 @@ void centre(eng::Node* node) {
 eng::ui::Widget* findWidget(eng::Node* root, const std::string& name) {
     if (!root) return nullptr;
     return dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, name));
+}
+
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
 }
 
 void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler) {

@@ -26,6 +26,8 @@ namespace fishing_ui {
 void centre(eng::Node* node);
 // The widget of that name anywhere below root, or null.
 eng::ui::Widget* findWidget(eng::Node* root, const std::string& name);
+// A visible text of the fishing panels, by its text-table key ("" when the table lacks it).
+const char* text(const char* key);
 // Runs handler when a touch on the widget ends (nothing when the widget is missing).
 void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler);
 }  // namespace fishing_ui

@@ -16,8 +16,10 @@ using TouchType = eng::ui::Widget::TouchEventType;
 
 namespace torpedo {
 const char* kindName(int kind) {
-    static const char* const kNames[kKinds] = {"青铜", "白银", "黄金", "白金", "核子"};
-    return kind >= 1 && kind <= kKinds ? kNames[kind - 1] : "";
+    static const char* const kKeys[kKinds] = {"fishing_torpedo_kind_1", "fishing_torpedo_kind_2",
+                                              "fishing_torpedo_kind_3", "fishing_torpedo_kind_4",
+                                              "fishing_torpedo_kind_5"};
+    return kind >= 1 && kind <= kKinds ? fishing_ui::text(kKeys[kind - 1]) : "";
 }
 }  // namespace torpedo
 
@@ -354,11 +356,11 @@ void UiGive::onTouch(eng::Ref* sender, TouchType type) {
 void UiGive::onSend() {
     if (!m_listener) return;
     if (m_userIdText.empty()) {
-        m_listener->showTip("请先输入用户ID!");
+        m_listener->showTip(fishing_ui::text("fishing_give_need_id"));
         return;
     }
     if (m_countText.empty()) {
-        m_listener->showTip("请先输入鱼雷的数量!");
+        m_listener->showTip(fishing_ui::text("fishing_give_need_count"));
         return;
     }
     // The count pad types digits only, but without a length limit: a count past the int range is
@@ -375,7 +377,7 @@ void UiGive::onSend() {
         count = static_cast<int>(parsed);
     }
     if (count == 0) {
-        m_listener->showTip("鱼雷输入的数量不能为0!");
+        m_listener->showTip(fishing_ui::text("fishing_give_zero"));
         return;
     }
     const std::string userId = m_userIdText;

@@ -25,7 +25,7 @@ class Button;
 // Torpedo kinds 1 to 5; the server's "explodetype" is kind - 1.
 namespace torpedo {
 constexpr int kKinds = 5;
-// "青铜", "白银", "黄金", "白金", "核子"; empty outside 1-5.
+// The kind's name from the text table ("青铜", "白银", "黄金", "白金", "核子"); empty outside 1-5.
 const char* kindName(int kind);
 }  // namespace torpedo
 
