@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "fishing/ui/TipsLayer.h"
+#include "fishing/ui/TurnTabel.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
 class CallLog {
@@ -86,6 +87,7 @@ public:
     void setBulletInfo(const rapidjson::Value& message);
     void setPearls(int pearls);
     void setEx(int ex);
+    void setLongCount(int n) { note("setLongCount(" + std::to_string(n) + ")"); }
     long long getCoinCount() const { return m_coins; }
 
 private:
@@ -127,6 +129,9 @@ public:
     void addCoin(long long coin, int real, eng::Vec2 from, int seatPosition);
     void addBigCoin(long long amount, int seatPosition);
     void addEX(eng::Vec2 at, int seatIndex);
+    void goldAnimation(long long amount, int seat) {
+        note("goldAnimation(" + std::to_string(amount) + "," + std::to_string(seat) + ")");
+    }
     void changeLayerAnimation() { note("changeLayerAnimation"); }
     void gotoDd() { note("gotoDd"); }
     void gotoDp() { note("gotoDp"); }
@@ -163,13 +168,6 @@ public:
     void onLeiDiaoL(int seatPosition, int kind);
     void onChangePrice(double qt, double gold);
     void showPrizePanel(int flag);
-};
-
-// The dragon prize wheel of the background layer.
-class TurnTabel : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(TurnTabel)
-    void initMsgType(const rapidjson::Value&) { note("initMsgType"); }
 };
 
 // The treasure game's button on the effect layer.

@@ -1,6 +1,12 @@
 #include "fishing/ui/UiPanels.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <set>
+
 #include "core/GameText.h"
+#include "core/Log.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/PageView.h"
@@ -23,6 +29,21 @@ void centre(eng::Node* node) {
 eng::ui::Widget* findWidget(eng::Node* root, const std::string& name) {
     if (!root) return nullptr;
     return dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(root, name));
+}
+
+void warnOnce(const std::string& text) {
+    static std::set<std::string> logged;
+    if (logged.size() < 256 && logged.insert(text).second) Log::log(Log::kWarn, "fishing: %s", text.c_str());
+}
+
+int parseIndex(const std::string& text) {
+    if (text.empty()) return -1;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno == ERANGE || end == text.c_str() || *end != '\0' || value < INT_MIN || value > INT_MAX)
+        return -1;
+    return static_cast<int>(value);
 }
 
 const char* text(const char* key) {

@@ -28,6 +28,10 @@ void centre(eng::Node* node);
 eng::ui::Widget* findWidget(eng::Node* root, const std::string& name);
 // A visible text of the fishing panels, by its text-table key ("" when the table lacks it).
 const char* text(const char* key);
+// A warning about server data the panels ignore, logged once per distinct text.
+void warnOnce(const std::string& text);
+// A decimal integer of a server text, or -1 when it is none (or does not fit an int).
+int parseIndex(const std::string& text);
 // Runs handler when a touch on the widget ends (nothing when the widget is missing).
 void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler);
 }  // namespace fishing_ui
