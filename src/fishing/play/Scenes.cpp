@@ -341,5 +341,6 @@ void GameBgLayer::generateTurnTable(const rapidjson::Value& document) {
     wheel->setAnchorPoint({0.5f, 0.5f});
     addChild(wheel, 10);
     wheel->initMsgType(document);
-    m_turnTable = wheel;
+    // A draw of an unknown kind removes its wheel at once: nothing is kept of it then.
+    m_turnTable = wheel->getParent() ? wheel : nullptr;
 }
