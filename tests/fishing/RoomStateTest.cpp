@@ -293,18 +293,19 @@ TEST_F(TreasureTest, RoundStatusTextsFollowIdleBeginAndResult) {
     EXPECT_EQ(GameCenter::getInstance()->m_history1, (std::vector<int>{3, 1, 6}));
     dealCB(R"({"type":"CB_IDLE","no":"17"})");
     EXPECT_EQ(roundStatus(), "text 1");
-    EXPECT_TRUE(panel->m_wheel->called("delayInit(17)"));
+    EXPECT_EQ(panel->m_wheel->getFace(), 17);
     dealCB(R"({"type":"cb_begin"})");
     EXPECT_EQ(roundStatus(), "text 2");
     EXPECT_TRUE(panel->m_targetsEnabled);
+    const long long before = GameCenter::getInstance()->playerBullet();
     dealCB(R"({"type":"cb_result","result":"1","net":"30","coin":"20"})");
     EXPECT_EQ(roundStatus(), "number 3");
-    EXPECT_TRUE(panel->m_wheel->called("goRotate(0)"));
-    EXPECT_TRUE(panel->called("updateMoney(1,50)"));
+    EXPECT_EQ(panel->m_wheel->getResultSection(), 5);
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), before + 50);
     EXPECT_EQ(GameCenter::getInstance()->m_history2, (std::vector<int>{1, 6, 1}));
-    panel->m_wheel->clearCalls();
+    panel->m_wheel->m_pointer->stopAllActions();
     dealCB(R"({"type":"cb_result","result":"7"})");  // no such wheel section
-    EXPECT_TRUE(panel->m_wheel->calls().empty());
+    EXPECT_EQ(panel->m_wheel->m_pointer->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(GameCenter::getInstance()->m_history2, (std::vector<int>{1, 6, 1}));
 }
 
@@ -314,21 +315,21 @@ TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
     EXPECT_EQ(SystemConst::getInstance()->m_refusedBets, 1);
     EXPECT_EQ(GameCenter::getInstance()->m_tipsLayer->getTip(), 9);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
-    EXPECT_FALSE(panel->called("setImage"));
+    EXPECT_TRUE(panel->m_chips[2].empty());
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":5})");  // no such unit: not an echo either
     dealCB(R"({"type":"cb_other_bet","times":0,"multiply":2})");
-    EXPECT_FALSE(panel->called("setImage"));
+    for (const auto& chips : panel->m_chips) EXPECT_TRUE(chips.empty());
     EXPECT_EQ(SystemConst::getInstance()->m_refusedBets, 0);
     dealCB(R"({"type":"cb_other_bet","times":3,"multiply":2})");
-    EXPECT_TRUE(panel->called("setImage(2,3)"));
+    EXPECT_EQ(panel->m_chips[2].size(), 1u);
     panel->m_firstBetOfRound = true;
     dealCB(R"({"type":"cb_bet","status":0,"times":7,"multiply":4})");
-    EXPECT_EQ(panel->m_pendingStake, -100000);
+    EXPECT_EQ(panel->m_pendingStake, -10000);
     EXPECT_EQ(panel->m_netsCast, 10000);
     EXPECT_EQ(panel->m_betCounts[6][3], 1);
     EXPECT_TRUE(panel->m_repeatAvailable);
     dealCB(R"({"type":"cb_bet","status":0,"times":8,"multiply":4})");  // no such target
-    EXPECT_EQ(panel->m_pendingStake, -100000);
+    EXPECT_EQ(panel->m_pendingStake, -10000);
 }
 
 TEST_F(TreasureTest, AnEarlyBettingStatusIsAppliedOnceTheButtonExists) {

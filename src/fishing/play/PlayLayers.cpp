@@ -263,24 +263,3 @@ void UILayer::showPrizePanel(int flag) {
 }
 
 // ---- tips ----
-
-// ---- treasure panel ----
-
-bool guessTreasureLayer::init() {
-    if (!eng::Layer::init()) return false;
-    m_wheel = guessTreasureTurnTable::create();
-    addChild(m_wheel);
-    m_wheel->m_pointer = eng::Node::create();
-    m_wheel->addChild(m_wheel->m_pointer);
-    return true;
-}
-
-void guessTreasureLayer::init(int x) {
-    note("init(" + std::to_string(x) + ")");
-    SystemConst::getInstance()->m_treasurePanelActive = true;
-}
-
-void guessTreasureLayer::onRemove() {
-    note("onRemove");
-    removeFromParent();
-}

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "fishing/ui/TipsLayer.h"
+#include "fishing/ui/TreasureGame.h"
 #include "fishing/ui/TurnTabel.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
@@ -168,62 +169,4 @@ public:
     void onLeiDiaoL(int seatPosition, int kind);
     void onChangePrice(double qt, double gold);
     void showPrizePanel(int flag);
-};
-
-// The treasure game's button on the effect layer.
-class guessButton : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessButton)
-    void timing(int phase) { note("timing(" + std::to_string(phase) + ")"); }
-    void setStr() { note("setStr"); }
-};
-
-// The treasure game's wheel.
-class guessTreasureTurnTable : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessTreasureTurnTable)
-    void delayInit(int round) { note("delayInit(" + std::to_string(round) + ")"); }
-    void goRotate(int section) { note("goRotate(" + std::to_string(section) + ")"); }
-    eng::Node* m_pointer = nullptr;
-    eng::Node* m_netResult = nullptr;
-};
-
-// The treasure game's betting panel.
-class guessTreasureLayer : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessTreasureLayer)
-    bool init() override;
-    void init(int x);
-    void onRemove();
-    void changeSceneAnimation() { note("changeSceneAnimation"); }
-    void updateImage() { note("updateImage"); }
-    void initNumber() { note("initNumber"); }
-    void setImage(int multiply, int times) {
-        note("setImage(" + std::to_string(multiply) + "," + std::to_string(times) + ")");
-    }
-    void setRepeatColor(bool on) { note(std::string("setRepeatColor(") + (on ? "1" : "0") + ")"); }
-    void updateMoney(int kind, long long amount) {
-        note("updateMoney(" + std::to_string(kind) + "," + std::to_string(amount) + ")");
-    }
-    void setMoneyTable() { note("setMoneyTable"); }
-    void changNumber(int times, long long cost) {
-        note("changNumber(" + std::to_string(times) + "," + std::to_string(cost) + ")");
-    }
-    void setTargetsEnabled(bool on) { m_targetsEnabled = on; }
-
-    static constexpr int kTargets = 7;
-    static constexpr int kUnits = 4;
-    guessTreasureTurnTable* m_wheel = nullptr;
-    std::vector<eng::Node*> m_chips[kTargets];
-    std::vector<eng::Node*> m_keptChips;
-    long long m_unitCosts[kUnits] = {100, 1000, 10000, 100000};
-    long long m_pendingStake = 0;
-    long long m_earnings = 0;
-    long long m_netsCast = 0;
-    long long m_fishCaught = 0;
-    int m_betCounts[kTargets][kUnits] = {};
-    bool m_firstBetOfRound = false;
-    bool m_repeatUsed = false;
-    bool m_repeatAvailable = false;
-    bool m_targetsEnabled = false;
 };
