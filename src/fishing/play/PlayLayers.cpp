@@ -219,10 +219,13 @@ void UILayer::doExitGame() {
         worker->close();
     }
     eng::Audio::getInstance().pauseBackgroundMusic();
-    // Back to the hall directly: the play scene (when it is up or on its way) and the connect screen.
+    // Back to the hall directly: the play scene (when it is up or on its way) and the connect screen,
+    // each popped only while it is still on top, so a second exit in the same frame pops nothing.
     eng::Director* director = eng::Director::getInstance();
-    if (gc->m_playScene || gc->m_playScenePending) director->popScene();
-    if (HelloWorld::current()) director->popScene();
+    if (dynamic_cast<GameScene*>(director->getTopScene())) director->popScene();
+    HelloWorld* connect = HelloWorld::current();
+    if (connect && connect->getParent() && connect->getParent() == director->getTopScene())
+        director->popScene();
     gc->m_playScenePending = false;
     // The hall's design resolution again (the hall selects it too when it enters).
     updateDesignResolutionSize(false);
