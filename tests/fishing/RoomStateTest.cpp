@@ -435,10 +435,10 @@ TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
 TEST_F(TreasureTest, RoundAmountsAndBadBetIndexesAtTheEndsOfTheirRangesSaturate) {
     const std::string max = std::to_string(INT64_MAX), min = std::to_string(INT64_MIN);
     dealCB(R"({"type":"cb_result","result":"2","net":")" + max + R"(","coin":")" + max + R"("})");
-    EXPECT_TRUE(panel->called("updateMoney(1," + max + ")"));
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), INT64_MAX);  // the balance saturates too
     EXPECT_EQ(panel->m_earnings, INT64_MAX);
     dealCB(R"({"type":"cb_result","result":"2","net":")" + min + R"(","coin":")" + min + R"("})");
-    EXPECT_TRUE(panel->called("updateMoney(1," + min + ")"));
+    EXPECT_EQ(GameCenter::getInstance()->playerBullet(), -1);  // INT64_MAX + INT64_MIN
     panel->m_earnings = INT64_MIN;
     panel->m_pendingStake = -1;
     dealCB(R"({"type":"cb_result","result":"2","net":"0","coin":"0"})");
@@ -450,7 +450,7 @@ TEST_F(TreasureTest, RoundAmountsAndBadBetIndexesAtTheEndsOfTheirRangesSaturate)
         dealCB(std::string(R"({"type":")") + type +
                R"(","status":0,"multiply":-2147483648,"times":-2147483648})");
     }
-    EXPECT_FALSE(panel->called("setImage"));
+    for (const auto& chips : panel->m_chips) EXPECT_TRUE(chips.empty());
 }
 
 TEST_F(TreasureTest, AnEarlyBettingStatusIsAppliedOnceTheButtonExists) {

@@ -128,13 +128,19 @@ bool TipsLayer::onTouchBegan(eng::Touch*, eng::EventTouch*) {
     return true;
 }
 
+// The box's own tip is answered: the flag falls now, and not again when the box leaves.
+void TipsLayer::releaseTipUp() {
+    SystemConst::getInstance()->m_tipUp = false;
+    m_holdsTipUp = false;
+}
+
 void TipsLayer::doit(eng::Ref*) {
     SystemConst* sc = SystemConst::getInstance();
     GameCenter* gc = GameCenter::getInstance();
     if (m_tip == 0) {
         if (sc->m_setting.loginType != 2) {
             if (NetWorkWorker* worker = sc->getNetWorker()) worker->reInitNetWork();
-            sc->m_tipUp = false;
+            releaseTipUp();
         }
     } else if (m_tip == 5) {
         Pool::getInstance()->drainAllPools();
@@ -152,9 +158,9 @@ void TipsLayer::doit(eng::Ref*) {
         }
         if (gc->m_sceneNumber != -1) gc->sceneGoBackLogin();
         gc->connectToServer();
-        sc->m_tipUp = false;
+        releaseTipUp();
     } else if (m_tip != 11) {
-        sc->m_tipUp = false;
+        releaseTipUp();
     }
     eng::RefPtr<TipsLayer> keep(this);
     setVisible(false);

@@ -48,6 +48,8 @@ public:
     eng::MenuItemImage* getButton() const { return m_button; }
 
 private:
+    void releaseTipUp();
+
     int m_tip = -1;
     bool m_removeOnClose = false;
     bool m_holdsTipUp = false;

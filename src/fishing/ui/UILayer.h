@@ -91,7 +91,9 @@ public:
     UiHelp* help() const { return m_help.get(); }
     UiExit* exitPanel() const { return m_exit.get(); }
     eng::Armature* flight(int seat) const { return seat >= 0 && seat < kSeats ? m_flights[seat] : nullptr; }
-    eng::Armature* explosion(int seat) const { return seat >= 0 && seat < kSeats ? m_explosions[seat] : nullptr; }
+    eng::Armature* explosion(int seat) const {
+        return seat >= 0 && seat < kSeats ? m_explosions[seat] : nullptr;
+    }
     eng::Armature* giftAnimation() const { return m_gift; }
     int pendingGiftKind() const { return m_giftKind; }
 
