@@ -166,6 +166,8 @@ struct HallServices {
 // role information is 0; the game fills it from the player state when installed; empty slot: 0).
 struct FishingServices {
     std::function<int()> moreGameFlag;
+    // Opens the hall's shop; nothing when no hall scene is up.
+    std::function<void()> openHallMall;
 };
 
 class ServiceRegistry {

@@ -339,7 +339,10 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         setStock(COMMON::getIntValue(message, "explodetype"), COMMON::getStrValue(message, "explodenum"));
         if (ui) ui->onLeiCountChange();
     } else if (type == "explode") {
-        if (COMMON::getIntValue(message, "status") != 1) return;
+        if (COMMON::getIntValue(message, "status") != 1) {
+            if (ui) ui->onShotRefused(COMMON::getStrValue(message, "user_id"));
+            return;
+        }
         const int kind = COMMON::getIntValue(message, "explodetype");
         const std::string num = COMMON::getStrValue(message, "num");
         const std::string userId = COMMON::getStrValue(message, "user_id");
@@ -359,9 +362,10 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
     } else if (type == "update_explodeprice") {
         const double qt = std::strtod(COMMON::getStrValue(message, "qtPrice").c_str(), nullptr);
         const double gold = std::strtod(COMMON::getStrValue(message, "goldPrice").c_str(), nullptr);
-        if (ui) ui->onChangePrice(qt, gold);
+        // The prices are kept for the torpedo panel also before the UI layer exists.
+        UILayer::onChangePrice(static_cast<float>(qt), static_cast<float>(gold));
     } else if (type == "show_prize_panel") {
-        if (ui) ui->showPrizePanel(1);
+        if (ui) ui->showPrizePanel(true);
     } else if (type == "update_explode") {
         const std::string userId = COMMON::getStrValue(message, "user_id");
         const int kind = COMMON::getIntValue(message, "explodetype");

@@ -16,6 +16,7 @@
 #include "fishing/ui/TipsLayer.h"
 #include "fishing/ui/TreasureGame.h"
 #include "fishing/ui/TurnTabel.h"
+#include "fishing/ui/UILayer.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
 class CallLog {
@@ -45,6 +46,7 @@ public:
     static constexpr float kUnknownX = 99999.f;
     static bool isUnknown(eng::Vec2 p) { return p.x >= 90000.f && p.y > 90000.f; }
     const std::map<std::string, std::string>& fish() const { return m_fish; }
+    void killAllFish() { note("killAllFish"); }
 
 private:
     std::map<std::string, std::string> m_fish;  // fish id -> route key
@@ -152,21 +154,4 @@ public:
     TopsLayer* m_topBoard = nullptr;     // built only with the extra buttons
     BGTipsAround* m_tipsRing = nullptr;  // built only with the extra buttons
     std::string m_entryScene = "1";
-};
-
-class UILayer : public PlayLayer {
-public:
-    static UILayer* create(eng::Scene* scene);
-    using PlayLayer::init;
-    bool init(eng::Scene* scene);
-    // The exit of the game: room type 1, socket closed, music paused, the running scene popped,
-    // offline flag cleared, automatic fire and the effect layer's schedules stopped, pools drained.
-    static void doExitGame();
-    void showGiveSure(int status, const std::string& name);
-    void showGiveResult(int status);
-    void onLeiCountChange() { note("onLeiCountChange"); }
-    void shootYuLei(int kind, bool mine, int seatPosition, long long amount);
-    void onLeiDiaoL(int seatPosition, int kind);
-    void onChangePrice(double qt, double gold);
-    void showPrizePanel(int flag);
 };

@@ -37,6 +37,7 @@ class UILayer : public eng::Layer,
                 public UiGiveListener {
 public:
     static constexpr int kSeats = 4;
+    static constexpr int kShakeTag = 0x5A4B;
 
     static UILayer* create(eng::Scene* scene);
     using eng::Layer::init;
