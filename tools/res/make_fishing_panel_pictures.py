@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fishing panels' placeholder pictures: plain tinted rectangles of the sizes the panels
-lay out with, and the sprite-frame sheet res/UI/UI4.plist + UI4.png for the frames they take by
+lay out with, and the sprite-frame sheet res/UI/UI5.plist + UI5.png for the frames they take by
 name. Run from the repository root; existing files are left as they are."""
 import os
 import struct
@@ -33,11 +33,11 @@ FILES = [
     ('Img_Transparent.png', 4, 4), ('UI/enterbuttom-01.png', 140, 56), ('UI/enterbuttom-02.png', 140, 56),
     ('UI/Promptbox-01.png', 320, 180), ('UI/topbg.png', 130, 140), ('UI/chatBgr.png', 420, 40),
     ('UI/handrect.png', 200, 80), ('UI/JPreward-01.png', 197, 1080), ('UI/JPreward-02.png', 260, 90),
-    ('UI/JPreward-03.png', 260, 90), ('UI/JPreward-04.png', 260, 90), ('UI/JPreward-05.png', 200, 60),
+    ('UI/JPreward-03.png', 260, 90), ('UI/JPreward-05.png', 200, 60),
     ('UI/JPreward-06.png', 1970, 60), ('UI/JPrewardArrow.png', 30, 40), ('UI/guesspearllist1.png', 441, 60),
-    ('UI/guesspearlmask2.png', 60, 60), ('UI/labanum.png', 28, 1012), ('UI/labanum1.png', 308, 46),
+    ('UI/guesspearlmask2.png', 60, 60), ('UI/labanum.png', 28, 1012), 
     ('UI/Mask-02.png', 30, 46), ('UI/Mask-03.png', 450, 800), ('white.png', 450, 800),
-    ('UI/TurntablePointer.png', 70, 70), ('UI/Turntable.png', 500, 50), ('UI/s03.png', 450, 800),
+    ('UI/TurntablePointer.png', 70, 70), ('UI/s03.png', 450, 800),
     ('UI/usercoin.png', 220, 30), ('UI/Bettingbotton.png', 90, 380), ('UI/Record.png', 120, 160),
     ('UI/Profit.png', 120, 60), ('UI/Record-01.png', 330, 16), ('UI/X.png', 40, 40),
     ('UI/GuessTurntable.png', 240, 240), ('UI/dddiallight1.png', 90, 90), ('UI/Castbg.png', 200, 160),
@@ -81,7 +81,7 @@ for k in range(1, 6):
 
 
 def sheet():
-    plist = os.path.join(ROOT, 'UI/UI4.plist')
+    plist = os.path.join(ROOT, 'UI/UI5.plist')
     if os.path.exists(plist):
         return
     width, x, y, row_h, placed = 1024, 0, 0, 0, []
@@ -92,7 +92,7 @@ def sheet():
         x += w
         row_h = max(row_h, h)
     height = y + row_h
-    png('UI/UI4.png', width, height, (90, 110, 150, 255))
+    png('UI/UI5.png', width, height, (90, 110, 150, 255))
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
              '<plist version="1.0">', '<dict>', '<key>frames</key>', '<dict>']
@@ -103,7 +103,7 @@ def sheet():
                   '<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>' % (w, h),
                   '<key>sourceSize</key><string>{%d,%d}</string>' % (w, h), '</dict>']
     lines += ['</dict>', '<key>metadata</key>', '<dict>', '<key>format</key><integer>2</integer>',
-              '<key>textureFileName</key><string>UI4.png</string>',
+              '<key>textureFileName</key><string>UI5.png</string>',
               '<key>size</key><string>{%d,%d}</string>' % (width, height), '</dict>', '</dict>', '</plist>']
     with open(plist, 'w') as f:
         f.write('\n'.join(lines) + '\n')
