@@ -14,7 +14,10 @@
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
 #                                       hand at the three-card table), then card 1101
-#   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
+#   bash scripts/run.sh -- ARGS...      the road with other hallcore options: --open-game and --buy
+#                                       given here replace the road's games and its purchase (e.g.
+#                                       -- --open-game 700 plays the three-card table alone, after
+#                                       the purchase); the fishing visit is left out
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
 set -euo pipefail
@@ -92,9 +95,18 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 # Each run starts from the packaged resources (the stored settings stay), so the road shows the
 # update of its one file; the fishing visit after it finds the resources current.
 rm -rf build/writable/[0-9]*_[0-9]*
+# The road's games and purchase, unless the options after -- name their own.
+games=(--open-game 101 --open-game 700)
+buy=(--buy 101)
+for arg in "$@"; do
+  case "$arg" in
+    --open-game) games=() ;;
+    --buy) buy=() ;;
+  esac
+done
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest "${buy[@]}" "${games[@]}" "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true

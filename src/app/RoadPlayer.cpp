@@ -19,8 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/RoomPorts.h"
-#include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
 #include "hall/MallUI.h"
@@ -30,6 +30,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "lobby/StartUpdates.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
@@ -148,10 +149,16 @@ void RoadPlayer::traceUpdate(eng::Scene* scene) {
     if (status != m_menuStatus) {
         if (status == MainMenuScene::kUpdateRes)
             m_sink("update: the resources are checked");
-        else if (m_menuStatus == MainMenuScene::kUpdateRes)
-            m_sink(status == MainMenuScene::kLogin ? "update: resources up to date, logging in"
-                                                   : "update: the resource update failed");
-        else if (status == MainMenuScene::kUpdateGame)
+        else if (m_menuStatus == MainMenuScene::kUpdateRes && status == MainMenuScene::kLogin)
+            m_sink("update: resources up to date, logging in");
+        else if (m_menuStatus == MainMenuScene::kUpdateRes) {
+            const std::string why =
+                "the resource update failed" +
+                (StartUpdates::lastFailure().empty() ? std::string() : " at " + StartUpdates::lastFailure());
+            m_sink("update: " + why);
+            // No login follows a failed update: the road stops here, saying why.
+            if (m_options.loginGuest && !m_done) fail(why);
+        } else if (status == MainMenuScene::kUpdateGame)
             m_sink("update: a new package is offered");
         m_menuStatus = status;
     }
@@ -234,7 +241,11 @@ void RoadPlayer::watchBoxes() {
         auto* box = dynamic_cast<MsgBoxUI*>(child);
         if (!box || !box->isVisible()) continue;
         present.insert(box);
-        if (!m_boxesSeen.count(box)) m_sink("box " + box->getRichContent());
+        if (m_boxesSeen.count(box)) continue;
+        m_sink("box " + box->getRichContent());
+        // The road opens no box but the room's exit box it answers at once: any other box stops
+        // the step it came up in, with its text.
+        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }
@@ -364,6 +375,7 @@ bool RoadPlayer::frame() {
     }
     ++m_framesInStep;
     watchBoxes();
+    if (m_done) return false;
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
@@ -473,16 +485,16 @@ bool RoadPlayer::frame() {
                 m_tableStage = 0;
                 m_tableResult = false;
                 m_tableShown.clear();
-                ThreeCardsScene::resultTrace() = [this](const std::string& line) {
+                TableGameScene::setTraceSink([this](const std::string& line) {
                     m_tableResult = true;
                     m_sink("table: result " + line);
-                };
+                });
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
-            if (dynamic_cast<SlotScene*>(scene)) {
+            if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
-                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
+                enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
             enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
@@ -514,32 +526,35 @@ bool RoadPlayer::frame() {
 }
 
 bool RoadPlayer::playRoomRound() {
-    auto* room = dynamic_cast<SlotScene*>(eng::Director::getInstance()->getRunningScene());
+    auto* room = dynamic_cast<banker::BettingRoom*>(eng::Director::getInstance()->getRunningScene());
     if (!room) {
-        fail("the fruit machine went away during its round");
+        fail("the betting room went away during its round");
         return false;
     }
-    if (room->getStatus() != SlotScene::kBetting) return false;
+    if (!room->takesBets()) return false;
     if (!m_roomBet) {
         m_roomBet = true;
-        m_betRound = room->getRoundId();
-        room->addBetCoin(room->getBetCoinNum(), 0, true);
-        m_sink("road: bet " + std::to_string(room->getBetCoinNum()) + " on the first area of round " +
-               std::to_string(m_betRound));
+        m_betRound = room->roomRound();
+        if (!eng::ui::simulateClick(room->firstAreaButton())) {
+            fail("the first area of " + room->roomName() + " takes no tap");
+            return false;
+        }
+        m_sink("road: tapped the first area of round " + std::to_string(m_betRound));
         return false;
     }
-    if (room->getRoundId() == m_betRound) return false;
+    if (room->roomRound() == m_betRound) return false;
     // The next round's betting: leave through the exit box.
-    auto* back = NodeHelper::find<eng::ui::Widget>(room->getLayoutRoot(), "Button_back");
-    if (!back || !eng::ui::simulateClick(back)) {
-        fail("the fruit machine has no way out");
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!eng::ui::simulateClick(room->wayOut())) {
+        fail(room->roomName() + " has no way out");
         return false;
     }
-    auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+    auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {
         fail("the exit box did not open");
         return false;
     }
+    m_ownBox = box;
     box->pressButton(MsgBoxUI::kOk);
     return true;
 }
@@ -621,7 +636,7 @@ bool RoadPlayer::playTableHand() {
                 fail("the table's exit frame has no way to the hall");
                 return false;
             }
-            ThreeCardsScene::resultTrace() = nullptr;
+            TableGameScene::setTraceSink(nullptr);
             return true;
         }
     }

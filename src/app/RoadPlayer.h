@@ -15,7 +15,8 @@
 // and one hand is played: ready, a look at the own cards, one call on the own turn, the result,
 // then the table's exit frame back to the hall. Further games follow from the hall in turn. Each
 // step has a time limit; the road ends
-// when its last step is done (passed) or a step runs out of time (failed, naming the step).
+// when its last step is done (passed) or a step runs out of time or a message box comes up that the
+// road did not open (failed, naming the step and quoting the box).
 #pragma once
 
 #include <cstdint>
@@ -107,6 +108,7 @@ private:
     bool m_passed = false;
     std::string m_failedStep;
     std::set<const eng::Node*> m_boxesSeen;
+    const eng::Node* m_ownBox = nullptr;  // the exit box the road opened and answered itself
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
     bool m_bought = false;

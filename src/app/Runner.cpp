@@ -61,8 +61,9 @@ const char* Runner::usage() {
            "[login=<answer>]\"\n"
            "  --writable DIR  the writable folder (settings, downloads, unpacked resources)\n"
            "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
-           "                (e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
-           "  --login guest   tap the guest login once the start screen offers it\n"
+           "                (an http:// or https:// address, e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
+           "  --login guest   tap the guest login once the start screen offers it; --directory,\n"
+           "                --open-game and --buy need it\n"
            "  --open-game ID  once in the hall, tap the card of that scene id, then come back; given\n"
            "                again, the next game follows from the hall (700, the three-card table, goes\n"
            "                through its room list and plays one hand)\n"
@@ -71,7 +72,8 @@ const char* Runner::usage() {
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
            "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
            "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
-           "  the road was played, 3 with the step that failed.\n";
+           "  the road was played, 3 with the step that failed; 2 for a bad command line or a\n"
+           "  resource folder without the start layout.\n";
 }
 
 bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help) {
@@ -112,7 +114,8 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
             options.writableDir = value;
             ++i;
         } else if (std::strcmp(arg, "--directory") == 0) {
-            if (!value || std::strncmp(value, "http", 4) != 0) {
+            if (!value ||
+                (std::strncmp(value, "http://", 7) != 0 && std::strncmp(value, "https://", 8) != 0)) {
                 error = "--directory needs an http or https URL";
                 return false;
             }
@@ -167,7 +170,26 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
             return false;
         }
     }
+    if (!help && options.login.empty() &&
+        (!options.directory.empty() || options.openGame >= 0 || options.buyGoods >= 0)) {
+        error = "--directory, --open-game and --buy play the road: they need --login guest";
+        return false;
+    }
     return true;
+}
+
+bool Runner::checkResFolder(const std::string& dir, const std::vector<std::string>& startLayouts,
+                            std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "the resource folder " + dir + " does not exist";
+        return false;
+    }
+    for (const std::string& layout : startLayouts)
+        if (std::filesystem::is_regular_file(std::filesystem::path(dir) / layout, ec)) return true;
+    error = "the resource folder " + dir + " holds no start layout" +
+            (startLayouts.empty() ? std::string() : " (" + startLayouts.front() + ")");
+    return false;
 }
 
 Runner::Runner(RunnerOptions options, LineSink sink) : _options(std::move(options)), _sink(std::move(sink)) {

@@ -32,8 +32,13 @@ public:
 
     static const char* usage();
     // Fills options from argv. False with a message for an unknown switch or a bad value; `help` is
-    // set for --help / -h.
+    // set for --help / -h. The road's options (--directory, --open-game, --buy) without --login are
+    // refused.
     static bool parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help);
+    // Whether dir is a folder holding one of the start layouts (paths below it); false with one line
+    // naming the folder in error.
+    static bool checkResFolder(const std::string& dir, const std::vector<std::string>& startLayouts,
+                               std::string& error);
 
     // Lines ("scene: ...", the closing line) go to the sink, stdout by default.
     explicit Runner(RunnerOptions options, LineSink sink = nullptr);

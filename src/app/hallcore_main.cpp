@@ -12,6 +12,7 @@
 #include "app/RoadPlayer.h"
 #include "app/Runner.h"
 #include "engine/Director.h"
+#include "lobby/MainMenuScene.h"
 
 int main(int argc, char** argv) {
     RunnerOptions options;
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     if (help) {
         std::fputs(Runner::usage(), stdout);
         return 0;
+    }
+    if (!Runner::checkResFolder(options.resDir, MainMenuScene::startLayouts(), error)) {
+        std::fprintf(stderr, "hallcore: %s\n", error.c_str());
+        return 2;
     }
     Runner runner(options);
     Runner::installSignalHandlers();

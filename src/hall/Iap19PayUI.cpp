@@ -1,5 +1,7 @@
 #include "hall/Iap19PayUI.h"
 
+#include "hall/PayManager.h"
+
 #include <cstdlib>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "hall/MallUI.h"
+#include "hall/PayManager.h"
 #include "net/MsgHelper.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
@@ -312,6 +315,7 @@ bool Iap19PayUI::confirm() {
     MsgHelper::SendIap19PayRequest(static_cast<uint8_t>(type + 1), number, password,
                                    std::atoi(valueOf(m_order, "pay_goodsid").c_str()),
                                    valueOf(m_order, "pay_privateinfo"), valueOf(m_order, "pay_innerorderid"));
+    PayManager::getInstance()->prepaidCardSent(m_order);
     close();
     return true;
 }

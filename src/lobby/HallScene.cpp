@@ -186,7 +186,11 @@ bool HallScene::init() {
             if (code != eng::KeyCode::KEY_BACK && static_cast<int>(code) != 21) return;
             eng::Node* list = getChildByName("CardSessionUi");
             if (list && list->isVisible()) {
-                list->setVisible(false);
+                // Closed as its own close button would (its closing restores the hall's music).
+                if (auto* dialog = dynamic_cast<UIBase*>(list))
+                    dialog->close();
+                else
+                    list->setVisible(false);
                 return;
             }
             existGame();
@@ -237,10 +241,12 @@ void HallScene::setCoin(long long coins) {
     if (!label) return;
     if (coins < 0) coins = 0;
     if (coins > 100000) {
+        // The text table's format takes the amount only when it holds exactly one floating
+        // conversion; otherwise the plain number is shown.
         const std::string format = lobby::gameText("fruit_coin_format");
-        std::string shown = StringHelper::format(format.c_str(), coins / 10000.0);
-        if (shown.size() > 31) shown.resize(31);
-        label->setString(shown);
+        const std::string shown =
+            StringHelper::FormatOne(format.c_str(), static_cast<double>(coins) / 10000.0);
+        label->setString(shown.empty() ? StringHelper::Lltoa(coins) : StringHelper::CutUTF8(shown, 31));
     } else {
         label->setString(StringHelper::Lltoa(coins));
     }
@@ -493,6 +499,7 @@ void HallScene::onEnter() {
     Scene::onEnter();
     initCoin();
     eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
     registerPopupTriggers();
     HallEventTriggerManager::getInstance()->OnHallEnter();
 }
@@ -501,6 +508,7 @@ void HallScene::onExit() {
     HallEventTriggerManager::getInstance()->OnHallExit();
     Scene::onExit();
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     for (auto& [tag, held] : m_coinHolds) held = false;
 }
 
@@ -628,11 +636,8 @@ void HallScene::existGame() {
     if (!plugin.empty()) {
         auto* loader = PluginLoader::getInstance();
         platform::Plugin* handle = loader->loadPlugin(plugin, false, "");
-        // The plug-in leads the exit when it takes over the logout.
-        if (handle) {
-            loader->pluginLogout(handle);
-            return;
-        }
+        // The plug-in leads the exit when it takes over the logout; otherwise the exit box.
+        if (handle && loader->pluginLogout(handle)) return;
     }
     MsgBoxUI* box = MsgBoxUI::createExitConfirmBox();
     if (!box) return;
@@ -957,16 +962,14 @@ void HallScene::updateSceneRes(int id) {
         closeUpdateDialog();
     };
     downloader->m_errorCallback = [this, alive, id](AssetsDownloader* self, const std::string& what) {
-        Log::log(3, "HallScene: resource update of scene %d failed at %s", id, what.c_str());
+        Log::log(3, "HallScene: resource update of scene %d failed at %s: %s", id, what.c_str(),
+                 self->lastErrorCause().c_str());
         if (alive.expired()) {
             self->release();
             return;
         }
-        m_updatingScenes.erase(id);
-        ToastUI::getInstance()->addMsgByGameText("game_update_fail");
-        hideCheckResAlert();
+        onSceneUpdateFailed(id);
         self->release();
-        closeUpdateDialog();
     };
     downloader->m_fileProgressCallback = [alive](AssetsDownloader*, int done, int total) {
         if (alive.expired()) return;
@@ -992,12 +995,19 @@ void HallScene::updateSceneRes(int id) {
 
     downloader->retain();  // released by the success or the failure callback
     if (!downloader->startDownload()) {
+        Log::log(3, "HallScene: resource update of scene %d could not start", id);
         downloader->release();
-        m_updatingScenes.erase(id);
-        closeUpdateDialog();
+        onSceneUpdateFailed(id);
         return;
     }
     showCheckResAlert();
+}
+
+void HallScene::onSceneUpdateFailed(int id) {
+    m_updatingScenes.erase(id);
+    ToastUI::getInstance()->addMsgByGameText("game_update_fail");
+    hideCheckResAlert();
+    closeUpdateDialog();
 }
 
 UpdateResUI* HallScene::runningUpdateDialog() {
@@ -1046,7 +1056,21 @@ void HallScene::openSessionList(const char* name, const std::function<eng::Node*
         list->setName(name);
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         list->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-        if (auto* dialog = dynamic_cast<UIBase*>(list)) dialog->setDestPos(list->getPosition());
+        if (auto* dialog = dynamic_cast<UIBase*>(list)) {
+            dialog->setDestPos(list->getPosition());
+            // While a room list is open its game's music plays and toasts take the games' look.
+            const std::string music =
+                std::string(name) == "GoldenMinerSessionUi" ? "music/GoldenMiner/bg.mp3" : "music/back1.mp3";
+            dialog->addEventCallback([music](UIBase::Event event) {
+                if (event == UIBase::kOpened) {
+                    ToastUI::getInstance()->setImgType(1);
+                    eng::Audio::getInstance().playBackgroundMusic(music, true);
+                } else if (event == UIBase::kClosed) {
+                    eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+                    ToastUI::getInstance()->setImgType(0);
+                }
+            });
+        }
         addChild(list, 100);
     }
     if (auto* dialog = dynamic_cast<UIBase*>(list))

@@ -143,6 +143,8 @@ private:
     void runEnterStep(int id);
     // Brings the game's resources up to date, then runs its entering step.
     void updateSceneRes(int id);
+    // A game's update that failed or could not start: the toast, the dialog and the panel closed.
+    void onSceneUpdateFailed(int id);
     static UpdateResUI* runningUpdateDialog();
     static void closeUpdateDialog();
     // Opens the room list of that name over the hall (z-order 100, centred), made on first use.

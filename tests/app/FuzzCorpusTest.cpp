@@ -14,6 +14,7 @@
 
 #include "AppFixture.h"
 #include "core/CsvTable.h"
+#include "lobby/MainMenuScene.h"
 #include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "peers/TestGateway.h"
@@ -47,23 +48,50 @@ std::vector<Seed> ringSeeds() {
 }
 
 std::vector<Seed> formSeeds() {
-    return {{"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
-            {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
-            {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
+    return {
+        {"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
+        {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
+        {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
 }
 
 std::vector<Seed> tableSeeds() {
     return {{"goods_csv", "id,name,price\n1,\"coins, small\",600\n2,\"say \"\"hi\"\"\",699\r\n"},
             {"plugin_cfg", "qq-123#abc;wx-456;alipay-2088#secret"},
-            {"md5_list", "config/Config.csv 0123456789abcdef0123456789abcdef\npublish/a.png "
-                         "fedcba9876543210fedcba9876543210\n"},
+            {"md5_list",
+             "config/Config.csv 0123456789abcdef0123456789abcdef\npublish/a.png "
+             "fedcba9876543210fedcba9876543210\n"},
             {"settings", "max_toast_num,5\ndisable_listview_clippingitems,0\n"}};
 }
 
 std::vector<Seed> archiveSeeds() {
-    return {{"two_files", peers::TestHttpServer::makeZip({{"config/", ""}, {"config/a.csv", "a,1\n"},
-                                                           {"publish/b.txt", std::string(2048, 'b')}})},
+    return {{"two_files",
+             peers::TestHttpServer::makeZip(
+                 {{"config/", ""}, {"config/a.csv", "a,1\n"}, {"publish/b.txt", std::string(2048, 'b')}})},
             {"one_file", peers::TestHttpServer::makeZip({{"x.txt", "x"}})}};
+}
+
+std::vector<Seed> directorySeeds() {
+    const std::string accepted =
+        R"({"ret_code":"0","svr_addr":"127.0.0.1","svr_port":"4321","login_addr":"http://127.0.0.1:1/acc",)"
+        R"("client_res_root":"http://127.0.0.1:1/res/","func_ctl":{"sign":"1"},"pkg_update_type":"2",)"
+        R"("inc_new_pkg_md5":"0123456789abcdef0123456789abcdef","ret_pkg_addr_type":"self"})";
+    return {{"accepted", std::string(1, '\0') + accepted},
+            {"update_offered", std::string(1, '\0') +
+                                   R"({"ret_code":"1002","svr_addr":"h","svr_port":"1",)"
+                                   R"("ret_desc":"new","ret_pkg_updateaddr":"http://p/a.apk"})"},
+            {"nested_deepest", std::string("\x01\xff\xff") + "1"},
+            {"repeated_past_the_cap", std::string(1, '\x02') + R"({"ret_desc":")" + std::string(1000, 'd')}};
+}
+
+std::vector<Seed> md5ListSeeds() {
+    const std::string list =
+        peers::TestHttpServer::makeMd5List({{"config/a.txt", "a"}, {"publish/b.png", "b"}});
+    return {{"list_archive", std::string(1, '\0') + peers::TestHttpServer::makeZip({{"MD5Code.txt", list}})},
+            {"list_past_the_cap",
+             std::string(1, '\0') +
+                 peers::TestHttpServer::makeZip(
+                     {{"MD5Code.txt", std::string(AssetsDownloader::kMaxMd5ListBytes + 1, '\n')}})},
+            {"repeated_text", std::string(1, '\x01') + list}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -80,7 +108,8 @@ std::vector<Seed> corpus(const std::string& target, const std::vector<Seed>& mad
     }
     std::vector<Seed> seeds;
     if (fs::is_directory(dir))
-        for (const auto& e : fs::directory_iterator(dir)) seeds.push_back({e.path().filename(), readFile(e.path())});
+        for (const auto& e : fs::directory_iterator(dir))
+            seeds.push_back({e.path().filename(), readFile(e.path())});
     return seeds;
 }
 
@@ -128,6 +157,36 @@ TEST(FuzzCorpusTest, TableSeedsParse) {
     const auto seeds = corpus("update_tables", tableSeeds());
     ASSERT_FALSE(seeds.empty());
     for (const auto& [name, bytes] : seeds) EXPECT_FALSE(CsvTable::parse(bytes).empty()) << name;
+}
+
+TEST(FuzzCorpusTest, DirectorySeedsAreAnswersTheStartScreenReads) {
+    const auto seeds = corpus("directory_answer", directorySeeds());
+    ASSERT_EQ(seeds.size(), 4u);
+    for (const auto& [name, bytes] : seeds) {
+        if (bytes.empty() || bytes[0] != '\0') continue;  // the plain form only
+        MainMenuScene::DirectoryAnswer answer;
+        EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(bytes.substr(1), answer)) << name;
+        EXPECT_TRUE(answer.gatewayUsable) << name;
+    }
+}
+
+TEST(FuzzCorpusTest, Md5ListSeedsAreListArchivesOneOfThemPastTheCap) {
+    const auto seeds = corpus("update_md5_list", md5ListSeeds());
+    ASSERT_EQ(seeds.size(), 3u);
+    const fs::path archive = fs::temp_directory_path() / "hc_md5_seed.zip";
+    for (const auto& [name, bytes] : seeds) {
+        if (bytes.empty() || bytes[0] != '\0') continue;
+        std::ofstream(archive, std::ios::binary) << bytes.substr(1);
+        std::string text;
+        const bool read = AssetsDownloader::readZipEntry(archive.string(), AssetsDownloader::kMd5List, text,
+                                                         AssetsDownloader::kMaxMd5ListBytes);
+        EXPECT_EQ(read, name == "list_archive") << name;
+        std::vector<AssetsDownloader::Md5Line> lines;
+        if (read) {
+            EXPECT_TRUE(AssetsDownloader::parseMd5List(text, lines)) << name;
+        }
+    }
+    fs::remove(archive);
 }
 
 class FuzzArchiveSeedsTest : public AppFixture {};

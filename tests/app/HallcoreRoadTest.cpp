@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -56,10 +57,10 @@ struct ProcessRun {
     std::string out;
 };
 
-// Runs hallcore with the arguments (standard output kept, standard error dropped).
-ProcessRun runHallcore(const std::string& args) {
+// Runs a program with the arguments (standard output kept, standard error dropped unless kept).
+ProcessRun runProgram(const std::string& path, const std::string& args, bool keepErrors = false) {
     ProcessRun run;
-    const std::string command = hallcorePath() + " " + args + " 2>/dev/null";
+    const std::string command = path + " " + args + (keepErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
@@ -68,6 +69,10 @@ ProcessRun runHallcore(const std::string& args) {
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+ProcessRun runHallcore(const std::string& args, bool keepErrors = false) {
+    return runProgram(hallcorePath(), args, keepErrors);
 }
 
 class HallcoreRoadTest : public ::testing::Test {
@@ -136,6 +141,9 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
     const size_t at = findInOrder(run.out, update);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(run.out.find("update: file", at), std::string::npos);  // nothing more fetched
+    // One login, one line: the login held until the link is authenticated is not traced twice.
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n"), at) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n", at + 1), std::string::npos) << run.out;
     std::ifstream fetched(writable_ + "/10000_1/config/service.xml");
     std::ostringstream xml;
     xml << fetched.rdbuf();
@@ -161,12 +169,44 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+// An update that fails says which file and why, and the road stops at once (no login follows).
+TEST_F(HallcoreRoadTest, AFailedUpdateNamesTheFileAndItsCause) {
+    startPeers("lobby_http.txt");
+    http_.setFileAnswers("/res/cfg_v1/config/service.xml", {peers::HttpFileAnswer::status404()});
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    const std::string failed = "update: the resource update failed at " +
+                               http_.url("/res/cfg_v1/config/service.xml") + ": HTTP status 404\n";
+    EXPECT_NE(run.out.find(failed), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\": the resource update failed at"),
+              std::string::npos)
+        << run.out;
+}
+
+// A box the road did not open ends its step at once, quoting the box (the step's limit is far off).
+// The road's gateway answers each warp by its map, so the three-card table plays alone as well.
+TEST_F(HallcoreRoadTest, TheThreeCardTableAloneIsPlayedTooForTheGatewayAnswersWarpsByMap) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 700"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"road: card 700 tapped\n", "road: room list: room 701 tapped\n",
+                                 "scene: ThreeCardsScene\n", "road: left the table through its exit frame\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
+    EXPECT_EQ(run.out.find("SlotScene"), std::string::npos) << run.out;
+}
+
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
-    ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_NE(run.out.find("box 服务器维护中，请稍后再试"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\""), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("road: failed at step \"guest login to the hall\": box \"服务器维护中，请稍后再试\""),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
 }
 
 TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
@@ -177,6 +217,39 @@ TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runHallcore("--login admin").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
+    // The road's options without the login, and a directory that is no http or https address.
+    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr"}) {
+        ProcessRun run = runHallcore(std::string("--res ") + HC_RES_DIR + " " + args, true);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.out.find("need --login guest"), std::string::npos) << args << "\n" << run.out;
+    }
+    EXPECT_EQ(runHallcore("--login guest --directory httpfoo").status, 2);
+    EXPECT_NE(help.out.find("--open-game and --buy need it"), std::string::npos) << help.out;
+}
+
+// A resource folder that is missing or holds no start layout: one line naming it, exit 2.
+TEST_F(HallcoreRoadTest, AResourceFolderWithoutTheStartScreenIsRefused) {
+    for (const std::string& dir : {writable_ + "/none", writable_}) {
+        ProcessRun run = runHallcore("--res " + dir + " --frames 5", true);
+        EXPECT_EQ(run.status, 2) << dir;
+        EXPECT_EQ(run.out.find("hallcore: the resource folder " + dir + " "), 0u) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_EQ(runHallcore(std::string("--res ") + HC_RES_DIR + " --fast --frames 2").status, 0);
+}
+
+// The fishing server's help is an answer, not a failure; a port that is no number is refused.
+TEST_F(HallcoreRoadTest, TheFishingServersHelpAndItsPortCheck) {
+    const std::string server =
+        (std::filesystem::path(hallcorePath()).parent_path().parent_path().parent_path() /
+         "tools/peers/fishingserver")
+            .string();
+    ASSERT_TRUE(std::filesystem::exists(server)) << server;
+    ProcessRun help = runProgram(server, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--port N"), std::string::npos) << help.out;
+    for (const char* args : {"--port abc", "--port 12x", "--port 70000", "--port", "--seconds soon"})
+        EXPECT_EQ(runProgram(server, args).status, 2) << args;
 }
 
 TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {

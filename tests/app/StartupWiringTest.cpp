@@ -66,14 +66,15 @@ TEST_F(StartupWiringTest, TheLinksToastsAreShownByTheToastLayer) {
     EXPECT_EQ(ToastUI::getInstance()->getParent(), director()->getNotificationNode());
 }
 
-TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTheKeptAddress) {
+// The login answer announces no digest of the new package: the update choice takes the kept address
+// to the browser, and nothing is fetched or installed.
+TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxTakesThePackageFromTheKeptAddress) {
     startApp();
     auto* start = dynamic_cast<MainMenuScene*>(director()->getRunningScene());
     ASSERT_NE(start, nullptr);
     CSProto::CMD_ALOGINSC answer{};
     answer.result = 1;
     answer.message.Assign("new version");
-    // Nothing listens there: the download ends at once in failure, which is all this test needs.
     answer.packageUrl.Assign("http://127.0.0.1:1/hall.apk");
     start->onAloginResult(answer);
     auto* box = dynamic_cast<MsgBoxUI*>(start->getChildByTag(MsgBoxUI::kCommonTag));
@@ -81,14 +82,14 @@ TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTh
 
     GameUpdater* updater = GameUpdater::getInstance();
     box->pressButton(MsgBoxUI::kUpdate);
-    EXPECT_EQ(updater->getUrl(), "http://127.0.0.1:1/hall.apk");
-    // The failed download sends the player to the package's address in the browser.
-    ASSERT_TRUE(stepUntil([&] { return !updater->isRunning() && start->getStatus() == MainMenuScene::kIdle; },
-                          100000, 0.f));
+    EXPECT_FALSE(updater->isRunning());
+    EXPECT_EQ(start->getStatus(), MainMenuScene::kIdle);
     const auto browsed =
         platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
     ASSERT_EQ(browsed.size(), 1u);
     EXPECT_EQ(std::get<std::string>(browsed[0].args.at(0)), "http://127.0.0.1:1/hall.apk");
+    EXPECT_TRUE(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "installApk").empty());
     updater->setEndCallback(nullptr);
 }
 
