@@ -1,7 +1,7 @@
 // The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
-// form answer, the updatable tables and the packaged archive are checked here to be what they stand
-// for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run with
-// HC_WRITE_FUZZ_SEEDS=1 to (re)write those four corpora.
+// form answer, the updatable tables, the packaged archive and the fishing job texts are checked here to be
+// what they stand for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run
+// with HC_WRITE_FUZZ_SEEDS=1 to (re)write those five corpora.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/FishingJobInput.h"
 #include "AppFixture.h"
 #include "core/CsvTable.h"
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/GameCenter.h"
 #include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "peers/TestGateway.h"
@@ -47,23 +50,45 @@ std::vector<Seed> ringSeeds() {
 }
 
 std::vector<Seed> formSeeds() {
-    return {{"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
-            {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
-            {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
+    return {
+        {"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
+        {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
+        {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
 }
 
 std::vector<Seed> tableSeeds() {
     return {{"goods_csv", "id,name,price\n1,\"coins, small\",600\n2,\"say \"\"hi\"\"\",699\r\n"},
             {"plugin_cfg", "qq-123#abc;wx-456;alipay-2088#secret"},
-            {"md5_list", "config/Config.csv 0123456789abcdef0123456789abcdef\npublish/a.png "
-                         "fedcba9876543210fedcba9876543210\n"},
+            {"md5_list",
+             "config/Config.csv 0123456789abcdef0123456789abcdef\npublish/a.png "
+             "fedcba9876543210fedcba9876543210\n"},
             {"settings", "max_toast_num,5\ndisable_listview_clippingitems,0\n"}};
 }
 
 std::vector<Seed> archiveSeeds() {
-    return {{"two_files", peers::TestHttpServer::makeZip({{"config/", ""}, {"config/a.csv", "a,1\n"},
-                                                           {"publish/b.txt", std::string(2048, 'b')}})},
+    return {{"two_files",
+             peers::TestHttpServer::makeZip(
+                 {{"config/", ""}, {"config/a.csv", "a,1\n"}, {"publish/b.txt", std::string(2048, 'b')}})},
             {"one_file", peers::TestHttpServer::makeZip({{"x.txt", "x"}})}};
+}
+
+// Fishing job texts in the fuzz target's input form; the name says whether the text is within the
+// link's bounds (queued) or past them (refused).
+std::vector<Seed> fishingJobSeeds() {
+    using namespace fuzzinput;
+    return {
+        {"plain_kill_within",
+         fishingJobSeed(kPlain, 0,
+                        R"({"jobType":"Receive","jobData":{"type":"fish_dead","user_id":"u1","fish_id":"f2",)"
+                        R"("coin":"100","real_coin":"10"}})")},
+        {"plain_login_within",
+         fishingJobSeed(kPlain, 0, R"({"jobType":"Send","jobData":{"type":"login","password":"p\"w"}})")},
+        {"arrays_64_within", fishingJobSeed(kArrays, 64, "1")},
+        {"arrays_100000_over", fishingJobSeed(kArrays, 100000, "")},
+        {"objects_64_within", fishingJobSeed(kObjects, 64, "\"v\"")},
+        {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
+        {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
+        {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -80,7 +105,8 @@ std::vector<Seed> corpus(const std::string& target, const std::vector<Seed>& mad
     }
     std::vector<Seed> seeds;
     if (fs::is_directory(dir))
-        for (const auto& e : fs::directory_iterator(dir)) seeds.push_back({e.path().filename(), readFile(e.path())});
+        for (const auto& e : fs::directory_iterator(dir))
+            seeds.push_back({e.path().filename(), readFile(e.path())});
     return seeds;
 }
 
@@ -128,6 +154,24 @@ TEST(FuzzCorpusTest, TableSeedsParse) {
     const auto seeds = corpus("update_tables", tableSeeds());
     ASSERT_FALSE(seeds.empty());
     for (const auto& [name, bytes] : seeds) EXPECT_FALSE(CsvTable::parse(bytes).empty()) << name;
+}
+
+TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) {
+    const auto seeds = corpus("fishing_jobs", fishingJobSeeds());
+    ASSERT_EQ(seeds.size(), fishingJobSeeds().size());
+    GameCenter* gc = GameCenter::getInstance();
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        gc->clearJobs();
+        const std::string text =
+            fuzzinput::fishingJobText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        NetWorkWorker::postMessage(text);
+        EXPECT_EQ(gc->jobCount(), name.find("_within") != std::string::npos ? 1u : 0u);
+        if (name.find("_over") != std::string::npos && name.find("repeated") != std::string::npos) {
+            EXPECT_GT(text.size(), NetWorkWorker::kMaxJobBytes);
+        }
+    }
+    gc->clearJobs();
 }
 
 class FuzzArchiveSeedsTest : public AppFixture {};
