@@ -263,6 +263,42 @@ TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects
     EXPECT_FALSE(BY_InScene());
 }
 
+TEST_F(EndToEndTest, LeavingTwiceInOneFrameReturnsToTheHallOnce) {
+    // Every pair of ways out in one frame: the game's exit, the lost link's way back, the connect
+    // screen's return button. The hall stays, the app runs on.
+    using Exit = std::function<void()>;
+    const Exit exitGame = [] { BY_ExitGame(); };
+    const Exit lostLink = [] {
+        NetWorkWorker::postMessage(R"({"jobType":"Offline"})"), MessageLayer::drainJobs();
+    };
+    const Exit returnButton = [] {
+        if (HelloWorld* screen = HelloWorld::current()) screen->getReturnButton()->activate();
+    };
+    const struct {
+        const char* name;
+        Exit first, second;
+    } cases[] = {{"exit, exit", exitGame, exitGame},
+                 {"lost link, exit", lostLink, exitGame},
+                 {"exit, lost link", exitGame, lostLink},
+                 {"return button, exit", returnButton, exitGame},
+                 {"exit, return button", exitGame, returnButton}};
+    startServer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openGame();
+        ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+        const size_t below = director()->getSceneCount() - 2;
+        c.first();
+        c.second();
+        runFrames(2);
+        EXPECT_FALSE(director()->isEnded());
+        EXPECT_EQ(director()->getRunningScene(), hall);
+        EXPECT_EQ(director()->getSceneCount(), below);
+        EXPECT_FALSE(BY_InScene());
+        ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
+    }
+}
+
 TEST_F(EndToEndTest, TheReturnButtonLeavesTheConnectScreenForTheHall) {
     startServer("get_user_info send {\"type\":\"marker\"}\n");
     openGame();

@@ -265,6 +265,106 @@ TEST_F(RoomStateTest, AnEmptyBulletListAnEmptySeatListAndAnEmptyHistoryAreHandle
     EXPECT_EQ(gc->m_history2, std::vector<int>{2});
 }
 
+TEST_F(RoomStateTest, TheTipUpFlagFallsWithItsBoxHoweverTheBoxLeaves) {
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst* sc = SystemConst::getInstance();
+    gc->showTips(3);
+    ASSERT_NE(gc->m_tipsLayer, nullptr);
+    EXPECT_TRUE(sc->m_tipUp);
+    gc->showTips(4);  // one box at a time
+    EXPECT_EQ(gc->m_tipsLayer->getTip(), 3);
+    gc->m_tipsLayer->removeFromParent();  // taken off without its button
+    EXPECT_FALSE(sc->m_tipUp);
+    EXPECT_EQ(gc->m_tipsLayer, nullptr);
+    gc->showTips(4);
+    ASSERT_NE(gc->m_tipsLayer, nullptr);
+    EXPECT_EQ(gc->m_tipsLayer->getTip(), 4);
+    // The scene under it goes: the flag goes with it, and the next scene shows its tip.
+    director()->replaceScene(eng::Scene::create());
+    runFrames(1);
+    EXPECT_FALSE(sc->m_tipUp);
+    gc->showTips(6);
+    ASSERT_NE(gc->m_tipsLayer, nullptr);
+    EXPECT_EQ(gc->m_tipsLayer->getTip(), 6);
+    // A box whose button hid it does not clear a later box's flag when it leaves.
+    TipsLayer* hidden = TipsLayer::create(false);
+    director()->getRunningScene()->addChild(hidden);
+    hidden->holdTipUp();
+    hidden->onButton();
+    EXPECT_FALSE(sc->m_tipUp);
+    gc->m_tipsLayer->removeFromParent();
+    gc->showTips(7);
+    hidden->removeFromParent();
+    EXPECT_TRUE(sc->m_tipUp);
+}
+
+TEST_F(RoomStateTest, AnExchangeAnswerWithoutAUserMatchesNoSeat) {
+    GameCenter* gc = GameCenter::getInstance();
+    // Before the seats are known the player's seat has no id: an answer without one is not its.
+    deal(R"({"type":"exchange","flag":"1"})");
+    EXPECT_FALSE(SystemConst::getInstance()->m_tipUp);
+    deal(R"({"type":"exchange","user_id":"","flag":"0","plat_coin":"9"})");
+    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    enterRoom();
+    deal(R"({"type":"exchange","flag":"0","plat_coin":"9"})");
+    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    deal(R"({"type":"exchange","user_id":"u3","flag":"0","plat_coin":"9"})");
+    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    deal(R"({"type":"exchange","user_id":"u1","flag":"0","plat_coin":"9"})");
+    EXPECT_TRUE(effect->called("ChangPlatCoin"));
+    EXPECT_STREQ(gc->m_roomSettings["plat_coin"].GetString(), "9");
+}
+
+TEST_F(RoomStateTest, ServerAmountsAtTheSixtyFourBitEndsSaturate) {
+    enterRoom();
+    GameCenter* gc = GameCenter::getInstance();
+    const long long kMax = INT64_MAX, kMin = INT64_MIN;
+    const std::string max = std::to_string(kMax), min = std::to_string(kMin);
+    const struct {
+        const char* path;
+        long long balance;
+        std::string message;
+        long long expected;
+    } cases[] = {
+        {"kill", kMax - 10,
+         R"({"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"2"})", kMax},
+        {"draw end, up", 5000, R"({"type":"dp_end","user_id":"u1","bullet":")" + max + R"("})", kMax},
+        {"draw end, down", -1, R"({"type":"dp_end","user_id":"u1","bullet":")" + min + R"("})", kMin},
+        {"torpedo given, min", 5000,
+         R"({"type":"send_explode_confirm","status":1,"explodetype":1,"explodenum":"1","bullets":")" + min +
+             R"("})",
+         kMax},
+        {"torpedo given, max", -5,
+         R"({"type":"send_explode_confirm","status":1,"explodetype":1,"explodenum":"1","bullets":")" + max +
+             R"("})",
+         kMin},
+        {"torpedo won, max", 5000,
+         R"({"type":"explode","status":1,"explodetype":1,"num":"1","user_id":"u1","bullets":")" + max +
+             R"("})",
+         kMax},
+        {"torpedo won, min", -5,
+         R"({"type":"explode","status":1,"explodetype":1,"num":"1","user_id":"u1","bullets":")" + min +
+             R"("})",
+         kMin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        deal(R"({"type":"refresh_dragon","scene":"1","types":"r1","ids":"f1"})");
+        gc->setPlayerBullet(c.balance);
+        deal(c.message);
+        EXPECT_EQ(gc->playerBullet(), c.expected);
+        EXPECT_EQ(seat(0).infoBox->getCoinCount(), c.expected);
+    }
+    // Another seat's draw end: its own balance.
+    seat(2).balance = kMax;
+    deal(R"({"type":"dp_end","user_id":"u3","bullet":")" + max + R"("})");
+    EXPECT_EQ(seat(2).balance, kMax);
+    // A torpedo count at the top of the 32-bit range grows past it as text.
+    gc->setPlayerText("qtbullet", "2147483647");
+    deal(R"({"type":"update_explode","user_id":"u1","explodetype":0,"num":"2147483647"})");
+    EXPECT_STREQ(gc->m_player["qtbullet"].GetString(), "4294967294");
+}
+
 class TreasureTest : public RoomStateTest {
 protected:
     void SetUp() override {
@@ -326,6 +426,27 @@ TEST_F(TreasureTest, RefusedBetsSkipTheirEchoAndAcceptedBetsCount) {
     EXPECT_TRUE(panel->m_repeatAvailable);
     dealCB(R"({"type":"cb_bet","status":0,"times":8,"multiply":4})");  // no such target
     EXPECT_EQ(panel->m_pendingStake, -100000);
+}
+
+TEST_F(TreasureTest, RoundAmountsAndBadBetIndexesAtTheEndsOfTheirRangesSaturate) {
+    const std::string max = std::to_string(INT64_MAX), min = std::to_string(INT64_MIN);
+    dealCB(R"({"type":"cb_result","result":"2","net":")" + max + R"(","coin":")" + max + R"("})");
+    EXPECT_TRUE(panel->called("updateMoney(1," + max + ")"));
+    EXPECT_EQ(panel->m_earnings, INT64_MAX);
+    dealCB(R"({"type":"cb_result","result":"2","net":")" + min + R"(","coin":")" + min + R"("})");
+    EXPECT_TRUE(panel->called("updateMoney(1," + min + ")"));
+    panel->m_earnings = INT64_MIN;
+    panel->m_pendingStake = -1;
+    dealCB(R"({"type":"cb_result","result":"2","net":"0","coin":"0"})");
+    EXPECT_EQ(panel->m_earnings, INT64_MIN);
+    // Bet indexes far out of range are ignored; their log line carries them without overflowing.
+    for (const char* type : {"cb_other_bet", "cb_bet"}) {
+        dealCB(std::string(R"({"type":")") + type +
+               R"(","status":0,"multiply":2147483647,"times":2147483647})");
+        dealCB(std::string(R"({"type":")") + type +
+               R"(","status":0,"multiply":-2147483648,"times":-2147483648})");
+    }
+    EXPECT_FALSE(panel->called("setImage"));
 }
 
 TEST_F(TreasureTest, AnEarlyBettingStatusIsAppliedOnceTheButtonExists) {

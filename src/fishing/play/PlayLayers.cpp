@@ -219,10 +219,13 @@ void UILayer::doExitGame() {
         worker->close();
     }
     eng::Audio::getInstance().pauseBackgroundMusic();
-    // Back to the hall directly: the play scene (when it is up or on its way) and the connect screen.
+    // Back to the hall directly: the play scene (when it is up or on its way) and the connect screen,
+    // each popped only while it is still on top, so a second exit in the same frame pops nothing.
     eng::Director* director = eng::Director::getInstance();
-    if (gc->m_playScene || gc->m_playScenePending) director->popScene();
-    if (HelloWorld::current()) director->popScene();
+    if (dynamic_cast<GameScene*>(director->getTopScene())) director->popScene();
+    HelloWorld* connect = HelloWorld::current();
+    if (connect && connect->getParent() && connect->getParent() == director->getTopScene())
+        director->popScene();
     gc->m_playScenePending = false;
     // The hall's design resolution again (the hall selects it too when it enters).
     updateDesignResolutionSize(false);
@@ -292,6 +295,7 @@ void TipsLayer::onButton() {
         gc->connectToServer();
     }
     sc->m_tipUp = false;
+    m_holdsTipUp = false;
     sc->m_treasurePanelActive = false;
     if (m_flag) {
         if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
@@ -299,6 +303,16 @@ void TipsLayer::onButton() {
     } else {
         setVisible(false);
     }
+}
+
+void TipsLayer::onExit() {
+    if (m_holdsTipUp) {
+        m_holdsTipUp = false;
+        SystemConst::getInstance()->m_tipUp = false;
+        GameCenter* gc = GameCenter::getInstance();
+        if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
+    }
+    eng::Layer::onExit();
 }
 
 // ---- treasure panel ----

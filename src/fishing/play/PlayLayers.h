@@ -175,10 +175,14 @@ public:
     // The tip's button: tip 0 (link closed) reconnects the worker unless the login type is 2, tip 5
     // (login refused) opens the link again from the settings; the box then goes away.
     void onButton();
+    // The box stands for the shown tip: leaving the scene, however it goes, lets the next tip up.
+    void holdTipUp() { m_holdsTipUp = true; }
+    void onExit() override;
 
 private:
     bool m_flag = false;
     int m_tip = -1;
+    bool m_holdsTipUp = false;
 };
 
 class TopsLayer : public eng::Layer, public CallLog {

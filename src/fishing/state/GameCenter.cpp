@@ -205,7 +205,8 @@ void GameCenter::secneBackToHall() {
 
 void GameCenter::sceneGoBackLogin() {
     m_sceneNumber = -1;
-    if (m_playScene || m_playScenePending) eng::Director::getInstance()->popScene();
+    eng::Director* director = eng::Director::getInstance();
+    if (dynamic_cast<GameScene*>(director->getTopScene())) director->popScene();
 }
 
 void GameCenter::connectToServer() {
@@ -445,7 +446,7 @@ void GameCenter::killFish(const JsonValue& message) {
     if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
     if (coin > 0 && isMainUser(userId)) {
-        const long long total = playerBullet() + coin;
+        const long long total = COMMON::addSaturated(playerBullet(), coin);
         setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
     }
@@ -506,7 +507,8 @@ void GameCenter::userLeft(const JsonValue& message) {
 
 void GameCenter::upDateBuyMsg(const JsonValue& message) {
     _tRoomUser* main = getMainUserItem();
-    if (!main || COMMON::getStrValue(message, "user_id") != main->userId) return;
+    const std::string userId = COMMON::getStrValue(message, "user_id");
+    if (!main || userId.empty() || userId != main->userId) return;
     if (COMMON::getIntValue(message, "flag") != 0) {
         showTips(8);
         return;
@@ -604,6 +606,7 @@ void GameCenter::showTips(int index) {
     tips->showCloseTip(index);
     m_tipsLayer = tips;
     sc->m_tipUp = true;
+    tips->holdTipUp();
 }
 
 void GameCenter::nothing() {
