@@ -48,7 +48,7 @@ protected:
     bool seatsAndFish() const {
         GameCenter* gc = GameCenter::getInstance();
         return playScene() && gc->m_fishLayer && gc->m_seats[0]->userId == "u1" &&
-               gc->m_fishLayer->called("addFish(r1,f1)");
+               gc->m_fishLayer->fish().count("f1") == 1;
     }
     static std::vector<std::pair<std::string, int>> zOrders(eng::Node* scene) {
         std::vector<std::pair<std::string, int>> out;

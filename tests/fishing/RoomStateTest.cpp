@@ -10,6 +10,8 @@
 #include "core/AccountKey.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
+#include "fishing/play/Bullet.h"
+#include "fishing/play/Fish.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/StateControl.h"
 
@@ -105,7 +107,9 @@ TEST_F(RoomStateTest, SeatSetUpWaitsForTheThreeFlagsThenFillsTheSeats) {
     EXPECT_EQ(seat(2).pearls, 4);
     ASSERT_NE(seat(2).bettingMarker, nullptr);
     EXPECT_TRUE(seat(2).bettingMarker->isVisible());
-    EXPECT_TRUE(seat(0).seatBox->called("setGunValue(0,1)"));
+    // No stored gun value in the list: the first one.
+    EXPECT_EQ(seat(0).seatBox->getGunIndex(), 0);
+    EXPECT_EQ(seat(0).seatBox->getGunValue(), 1);
     EXPECT_EQ(gc->m_curBulletValue, 1);
     EXPECT_EQ(gc->m_mainGunColour, "red");
     EXPECT_EQ(gc->getYuLeiKuCun(1), 2);
@@ -152,7 +156,10 @@ TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
     deal(R"({"type":"fish_dead","user_id":"u3","fish_id":"f2","coin":"50","real_coin":"5"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);  // another player's kill
     deal(R"({"type":"fish_dead","user_id":"nobody","fish_id":"f2","coin":"50"})");
-    EXPECT_EQ(fish->fish().size(), 0u);
+    // Both play their deaths, then leave: their entries become null, the map keeps them.
+    runFrames(150);
+    EXPECT_EQ(fish->liveCount(), 0u);
+    EXPECT_EQ(fish->fish().size(), 2u);
 }
 
 TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
@@ -197,15 +204,24 @@ TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
     deal(
         R"({"type":"other_shoot_own_ship","user_id":"u3","direction":"0.5","bullet_type":"20","bullet_id":"b7"})");
     const float expected = static_cast<float>(M_PI) - 0.5f - static_cast<float>(M_PI) / 2;
-    char call[64];
-    std::snprintf(call, sizeof call, "fireGun(%.4f)", static_cast<double>(expected));
-    EXPECT_TRUE(seat(2).seatBox->called(call)) << call;
-    std::snprintf(call, sizeof call, "otherBullet(1,yellow,%.4f,b7", static_cast<double>(expected));
-    EXPECT_TRUE(touch->called(call)) << (touch->calls().empty() ? "" : touch->calls().back());
-    EXPECT_TRUE(seat(2).seatBox->called("setGunValue(20,0)"));
-    touch->clearCalls();
+    // A portrait window: the gun turns by -d degrees.
+    EXPECT_NEAR(seat(2).seatBox->getNowGunSprite()->getRotation(), -expected * 57.29578f, 1e-3f);
+    auto bullets = [&] {
+        std::vector<Bullet*> out;
+        for (eng::Node* child : touch->getChildren())
+            if (auto* b = dynamic_cast<Bullet*>(child)) out.push_back(b);
+        return out;
+    };
+    ASSERT_EQ(bullets().size(), 1u);
+    Bullet* bullet = bullets().front();
+    EXPECT_EQ(bullet->bulletId(), "b7");
+    EXPECT_EQ(bullet->colour(), "yellow");
+    EXPECT_FALSE(bullet->isMine());
+    EXPECT_TRUE(bullet->isFlying());
+    EXPECT_NEAR(bullet->angle(), expected, 1e-5f);
+    EXPECT_EQ(seat(2).seatBox->getGunValue(), 20);
     deal(R"({"type":"other_shoot_own_ship","user_id":"u1","direction":"0.5","bullet_type":"20"})");
-    EXPECT_TRUE(touch->calls().empty());  // the main player's own shot
+    EXPECT_EQ(bullets().size(), 1u);  // the main player's own shot
 }
 
 TEST_F(RoomStateTest, ServerIndexesOutOfRangeAreIgnored) {

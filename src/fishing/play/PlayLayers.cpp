@@ -28,129 +28,15 @@ bool CallLog::called(const std::string& prefix) const {
     return false;
 }
 
-// ---- fish ----
+// ---- stand-ins of the side games ----
 
-void FishLayer::addFish(const std::string& routeKey, const std::string& fishId) {
-    note("addFish(" + routeKey + "," + fishId + ")");
-    m_fish[fishId] = routeKey;
-    std::unique_ptr<TargetRoute> route = COMMON::getFishRoute(routeKey);
-    m_positions[fishId] = route && !route->points.empty() ? route->points.front() : eng::Vec2{0, 0};
+void AndroidGuessPearl::onGenerate(int a, int b, std::function<void()> done) {
+    note("onGenerate(" + std::to_string(a) + "," + std::to_string(b) + ")");
+    if (done) done();
 }
 
-eng::Vec2 FishLayer::killFish(const std::string& fishId) {
-    note("killFish(" + fishId + ")");
-    const auto it = m_fish.find(fishId);
-    if (it == m_fish.end()) return {kUnknownX, kUnknownX};
-    m_fish.erase(it);
-    const eng::Vec2 at = m_positions[fishId];
-    m_positions.erase(fishId);
-    return at;
-}
-
-// ---- seats ----
-
-void UserBox::setButtonStatus(int status) {
-    m_status = status;
-    note("setButtonStatus(" + std::to_string(status) + ")");
-}
-
-void UserBox::setGunValue(int value, bool mine) {
-    m_gunValue = value;
-    note("setGunValue(" + std::to_string(value) + "," + (mine ? "1" : "0") + ")");
-}
-
-void UserBox::setGunPicture(const std::string& bulletType) {
-    note("setGunPicture(" + bulletType + ")");
-}
-
-void UserBox::fireGun(float angle) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "fireGun(%.4f)", static_cast<double>(angle));
-    note(buf);
-}
-
-void UserBox::toggleAngel(bool on) {
-    note(std::string("toggleAngel(") + (on ? "1" : "0") + ")");
-}
-
-void UserInfoBox::setInfo(const rapidjson::Value& seat, int position) {
-    m_coins = COMMON::getInt64(seat, "bullet");
-    note("setInfo(" + COMMON::getStrValue(seat, "user_id") + "," + std::to_string(position) + ")");
-}
-
-void UserInfoBox::setCoinCount(long long count) {
-    m_coins = count;
-    note("setCoinCount(" + std::to_string(count) + ")");
-}
-
-void UserInfoBox::setBulletInfo(const rapidjson::Value& message) {
-    m_coins = COMMON::getInt64(message, "value");
-    note("setBulletInfo(" + std::to_string(m_coins) + ")");
-}
-
-void UserInfoBox::setPearls(int pearls) {
-    note("setPearls(" + std::to_string(pearls) + ")");
-}
-
-void UserInfoBox::setEx(int ex) {
-    note("setEx(" + std::to_string(ex) + ")");
-}
-
-void UserInfoVipBox::setInfo(const rapidjson::Value& seat) {
-    m_name = COMMON::getStrValue(seat, "user_name");
-    note("setInfo(" + m_name + ")");
-}
-
-void UserInfoVipBox::setVipLevel(long long level) {
-    note("setVipLevel(" + std::to_string(level) + ")");
-}
-
-void UserLayer::setMainBoat(int mainSeat) {
-    note("setMainBoat(" + std::to_string(mainSeat) + ")");
-    COMMON::getGunColorSet(mainSeat);
-}
-
-UserBox* UserLayer::addUserBoad(int seat) {
-    SystemConst* sc = SystemConst::getInstance();
-    UserBox* box = UserBox::create();
-    const int position = GameCenter::getInstance()->getUserPosition(seat);
-    if (position >= 0 && position < static_cast<int>(sc->m_seatLayout.size())) {
-        const _tSystemGunAttr& layout = sc->m_seatLayout[position];
-        box->setPosition(layout.cannonPos);
-        box->setRotation(layout.rotation);
-        box->setColour(sc->m_seatColours[position]);
-    }
-    addChild(box, 1);
-    while (static_cast<int>(sc->m_seatBoxes.size()) <= seat) sc->m_seatBoxes.push_back(nullptr);
-    sc->m_seatBoxes[seat] = box;
-    if (position == 0) sc->m_mainUserBox = box;
-    note("addUserBoad(" + std::to_string(seat) + ")");
-    return box;
-}
-
-UserInfoBox* UserLayer::addUserInfo(int seat) {
-    UserInfoBox* box = UserInfoBox::create();
-    box->setVisible(false);
-    addChild(box, 2);
-    SystemConst::getInstance()->m_seatInfoBoxes[seat] = box;
-    note("addUserInfo(" + std::to_string(seat) + ")");
-    return box;
-}
-
-UserInfoVipBox* UserLayer::addUserVip(int seat) {
-    SystemConst* sc = SystemConst::getInstance();
-    UserInfoVipBox* box = UserInfoVipBox::create();
-    box->setVisible(false);
-    addChild(box, 2);
-    while (static_cast<int>(sc->m_seatNameBoxes.size()) <= seat) sc->m_seatNameBoxes.push_back(nullptr);
-    sc->m_seatNameBoxes[seat] = box;
-    note("addUserVip(" + std::to_string(seat) + ")");
-    return box;
-}
-
-void UserLayer::showGuessPearlBox(int prizeType, int prizeValue, int seatIndex, std::function<void()> done) {
-    note("showGuessPearlBox(" + std::to_string(prizeType) + "," + std::to_string(prizeValue) + "," +
-         std::to_string(seatIndex) + ")");
+void AndroidDPAction::onGenerate(int kind, std::function<void()> done) {
+    note("onGenerate(" + std::to_string(kind) + ")");
     if (done) done();
 }
 
@@ -231,7 +117,8 @@ void UILayer::doExitGame() {
     updateDesignResolutionSize(false);
     gc->m_sceneNumber = -1;
     gc->m_offline = false;
-    if (gc->m_effectLayer) gc->m_effectLayer->stopSchedules();
+    if (TouchLayer* touch = sc->m_touchLayer) touch->onRemoveAutoGameSchedule();
+    if (gc->m_effectLayer) gc->m_effectLayer->onRemoveSchedule();
     Pool::getInstance()->drainAllPools();
     // Nothing of this visit is handled in the next one.
     gc->clearJobs();

@@ -13,6 +13,10 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "fishing/play/FishLayer.h"
+#include "fishing/play/TouchLayer.h"
+#include "fishing/play/UserInfoBox.h"
+#include "fishing/play/UserLayer.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
 class CallLog {
@@ -32,86 +36,18 @@ public:
     virtual void exitHook() { note("exit"); }
 };
 
-class FishLayer : public PlayLayer {
+// Stand-in: the guess-pearl roller at a seat; it runs its end at once.
+class AndroidGuessPearl : public eng::Node, public CallLog {
 public:
-    ENG_CREATE_FUNC(FishLayer)
-    // Adds a fish of the route key under the fish id.
-    void addFish(const std::string& routeKey, const std::string& fishId);
-    // The fish's position, removing the fish; the unknown marker for an id not swimming.
-    eng::Vec2 killFish(const std::string& fishId);
-    static constexpr float kUnknownX = 99999.f;
-    static bool isUnknown(eng::Vec2 p) { return p.x >= 90000.f && p.y > 90000.f; }
-    const std::map<std::string, std::string>& fish() const { return m_fish; }
-
-private:
-    std::map<std::string, std::string> m_fish;  // fish id -> route key
-    std::map<std::string, eng::Vec2> m_positions;
+    ENG_CREATE_FUNC(AndroidGuessPearl)
+    void onGenerate(int a, int b, std::function<void()> done);
 };
 
-class TouchLayer : public PlayLayer {
+// Stand-in: the DP draw's animation at the centre; it runs its end at once.
+class AndroidDPAction : public eng::Node, public CallLog {
 public:
-    ENG_CREATE_FUNC(TouchLayer)
-};
-
-// A seat's gun.
-class UserBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserBox)
-    void setButtonStatus(int status);
-    void setGunValue(int value, bool mine);
-    void setGunPicture(const std::string& bulletType);
-    void fireGun(float angle);
-    void toggleAngel(bool on);
-    eng::Vec2 getFireGunFlamePosition() const { return convertToWorldSpace({0, 0}); }
-    int getGunType() const { return m_gunType; }
-    const std::string& getColour() const { return m_colour; }
-    void setColour(const std::string& colour) { m_colour = colour; }
-    int getGunValue() const { return m_gunValue; }
-    int getButtonStatus() const { return m_status; }
-
-private:
-    int m_gunType = 1;
-    int m_gunValue = 0;
-    int m_status = 0;
-    std::string m_colour;
-};
-
-// A seat's balance box.
-class UserInfoBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserInfoBox)
-    void setInfo(const rapidjson::Value& seat, int position);
-    void setCoinCount(long long count);
-    void setBulletInfo(const rapidjson::Value& message);
-    void setPearls(int pearls);
-    void setEx(int ex);
-    long long getCoinCount() const { return m_coins; }
-
-private:
-    long long m_coins = 0;
-};
-
-// A seat's name box with the VIP level.
-class UserInfoVipBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserInfoVipBox)
-    void setInfo(const rapidjson::Value& seat);
-    void setVipLevel(long long level);
-    const std::string& getName() const { return m_name; }
-
-private:
-    std::string m_name;
-};
-
-class UserLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(UserLayer)
-    // Seat colours and positions for the main seat's viewpoint.
-    void setMainBoat(int mainSeat);
-    UserBox* addUserBoad(int seat);
-    UserInfoBox* addUserInfo(int seat);
-    UserInfoVipBox* addUserVip(int seat);
-    void showGuessPearlBox(int prizeType, int prizeValue, int seatIndex, std::function<void()> done);
+    ENG_CREATE_FUNC(AndroidDPAction)
+    void onGenerate(int kind, std::function<void()> done);
 };
 
 class TopsLayer;
@@ -138,6 +74,7 @@ public:
     void addChatSign() { note("addChatSign"); }
     void addMenuSign() { note("addMenuSign"); }
     void stopSchedules() { note("stopSchedules"); }
+    void onRemoveSchedule() { note("onRemoveSchedule"); }
 
     eng::Node* m_bigCoin = nullptr;
     eng::Node* m_dragonPic = nullptr;
@@ -145,6 +82,7 @@ public:
     TopsLayer* m_topBoard = nullptr;     // built only with the extra buttons
     BGTipsAround* m_tipsRing = nullptr;  // built only with the extra buttons
     std::string m_entryScene = "1";
+    class UserChatBox* m_chatBox = nullptr;
 };
 
 class UILayer : public PlayLayer {
@@ -162,6 +100,9 @@ public:
     void onLeiDiaoL(int seatPosition, int kind);
     void onChangePrice(double qt, double gold);
     void showPrizePanel(int flag);
+    void showMoneyTip() { note("showMoneyTip"); }
+    void showFiveYuLei(bool on) { note(std::string("showFiveYuLei(") + (on ? "1" : "0") + ")"); }
+    void hideKeyBoard() { note("hideKeyBoard"); }
 };
 
 // The tip box over a scene: tip numbers name its texts.
