@@ -166,6 +166,8 @@ struct HallServices {
 // role information is 0; the game fills it from the player state when installed; empty slot: 0).
 struct FishingServices {
     std::function<int()> moreGameFlag;
+    // Opens the hall's scene of that number when a hall exists (the prize panel's OK; empty: nothing).
+    std::function<void(int scene)> openHallScene;
 };
 
 class ServiceRegistry {

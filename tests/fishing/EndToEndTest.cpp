@@ -104,9 +104,13 @@ TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
     EXPECT_EQ(gc->m_sceneNumber, 1);
     EXPECT_EQ(gc->m_seats[1]->userId, "u2");
 
-    // The scripted kill pays the player, the treasure round runs on the guess button.
+    // The scripted kill pays the player; the shipped settings show no treasure game, so its round
+    // keeps the last results and builds no guess button.
     ASSERT_TRUE(waitFor([&] { return gc->playerBullet() == 5200; }));
-    ASSERT_TRUE(waitFor([&] { return gc->m_history1.size() == 4 && gc->m_history1.back() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return gc->m_history1 == std::vector<int>{3, 1, 6, 2}; }));
+    runFrames(30);
+    EXPECT_EQ(gc->m_history1, (std::vector<int>{3, 1, 6, 2}));
+    EXPECT_FALSE(SystemConst::getInstance()->m_guessButtonOnScreen);
     EXPECT_EQ(gc->m_seats[0]->infoBox->getCoinCount(), 5200);
 
     // A second room answer while the play scene is up changes nothing.

@@ -12,6 +12,7 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/play/Bullet.h"
 #include "fishing/play/Fish.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/StateControl.h"
 
@@ -145,13 +146,18 @@ TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
     EXPECT_EQ(fish->fish().size(), 2u);
     deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"zz","coin":"200","real_coin":"100"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5000);
-    EXPECT_FALSE(effect->called("addCoin"));
+    EXPECT_EQ(effect->lastReward().coins, 0);
     deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"100","ex":"1"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);
     EXPECT_EQ(seat(0).infoBox->getCoinCount(), 5200);
-    EXPECT_TRUE(effect->called("addCoin(200,100,"));
-    EXPECT_TRUE(effect->called("addBigCoin(200,0)"));
-    EXPECT_TRUE(effect->called("addEX("));
+    EXPECT_EQ(effect->lastReward().label, ":200");
+    EXPECT_EQ(effect->lastReward().coins, 5);
+    EXPECT_EQ(effect->lastReward().position, 0);
+    ASSERT_NE(effect->bigCoinLabel(), nullptr);
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":200");
+    size_t tokens = 0;
+    for (eng::Node* child : effect->getChildren()) tokens += dynamic_cast<EX*>(child) ? 1 : 0;
+    EXPECT_EQ(tokens, 1u);
     EXPECT_EQ(seat(0).ex, 1);
     deal(R"({"type":"fish_dead","user_id":"u3","fish_id":"f2","coin":"50","real_coin":"5"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);  // another player's kill
@@ -176,11 +182,12 @@ TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
     for (const auto& c : cases) {
         const std::string id = "k" + std::to_string(++n);
         deal(R"({"type":"refresh_dragon","scene":"1","types":"r1","ids":")" + id + "\"}");
-        effect->clearCalls();
+        eng::Node* before = effect->m_bigCoin;
         deal(R"({"type":"fish_dead","user_id":"u3","fish_id":")" + id + R"(","coin":"10","real_coin":")" +
              std::to_string(c.real) + "\"}");
-        EXPECT_TRUE(effect->called("addCoin(10," + std::to_string(c.real) + ",")) << c.real;
-        EXPECT_EQ(effect->called("addBigCoin(10,"), c.big) << c.real;
+        EXPECT_EQ(effect->lastReward().label, ":10") << c.real;
+        EXPECT_EQ(effect->lastReward().coins, SystemConst::getCount(c.real)) << c.real;
+        EXPECT_EQ(effect->m_bigCoin != before, c.big) << c.real;
         if (!c.big) continue;
         ASSERT_NE(effect->m_bigCoin, nullptr);
         if (last) {
@@ -195,9 +202,9 @@ TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
     GameCenter::getInstance()->onYuLeiExplore(2, 700);
     EXPECT_EQ(last->getParent(), nullptr);
     last->release();
-    EXPECT_TRUE(effect->called("addBigCoin(700,2)"));
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":700");
     GameCenter::getInstance()->onYuLeiExplore(-1, 800);
-    EXPECT_FALSE(effect->called("addBigCoin(800"));
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":700");
 }
 
 TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
@@ -255,7 +262,7 @@ TEST_F(RoomStateTest, RefreshBeforeThePlaySceneAddsNoFishAndReturnsRunNextFrame)
     EXPECT_EQ(gc->m_sceneState, 0);
     StateControl::step();
     EXPECT_EQ(gc->m_sceneState, -1);
-    EXPECT_TRUE(effect->called("changeLayerAnimation"));
+    EXPECT_TRUE(effect->isRevealing());
     deal(R"({"type":"guess_pearl_step1","prize_type":"3","prize_value":"5","user_id":"u3"})");
     EXPECT_EQ(gc->m_sceneState, 2);
     EXPECT_EQ(seat(2).pearls, 9);
@@ -277,6 +284,7 @@ TEST_F(RoomStateTest, AnEmptyBulletListAnEmptySeatListAndAnEmptyHistoryAreHandle
     EXPECT_EQ(gc->m_curBulletValue, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(seat(i).userId, "");
     // A round result with no history yet: the result is the whole history.
+    SystemConst::getInstance()->m_setting.guessBox = true;  // the setting that shows the treasure game
     effect->addGuessButton();
     dealCB(R"({"type":"cb_result","result":"2"})");
     EXPECT_EQ(gc->m_history1, std::vector<int>{2});
@@ -321,16 +329,17 @@ TEST_F(RoomStateTest, AnExchangeAnswerWithoutAUserMatchesNoSeat) {
     // Before the seats are known the player's seat has no id: an answer without one is not its.
     deal(R"({"type":"exchange","flag":"1"})");
     EXPECT_FALSE(SystemConst::getInstance()->m_tipUp);
+    auto platCoin = [&] { return COMMON::getStrValue(gc->m_roomSettings, "plat_coin"); };
+    gc->m_roomSettings.SetObject();
     deal(R"({"type":"exchange","user_id":"","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     enterRoom();
     deal(R"({"type":"exchange","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     deal(R"({"type":"exchange","user_id":"u3","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     deal(R"({"type":"exchange","user_id":"u1","flag":"0","plat_coin":"9"})");
-    EXPECT_TRUE(effect->called("ChangPlatCoin"));
-    EXPECT_STREQ(gc->m_roomSettings["plat_coin"].GetString(), "9");
+    EXPECT_EQ(platCoin(), "9");
 }
 
 TEST_F(RoomStateTest, ServerAmountsAtTheSixtyFourBitEndsSaturate) {
@@ -387,6 +396,7 @@ class TreasureTest : public RoomStateTest {
 protected:
     void SetUp() override {
         RoomStateTest::SetUp();
+        SystemConst::getInstance()->m_setting.guessBox = true;  // the setting that shows the treasure game
         enterRoom();
         panel = guessTreasureLayer::create();
         scene->addChild(panel);

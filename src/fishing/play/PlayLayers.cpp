@@ -40,52 +40,6 @@ void AndroidDPAction::onGenerate(int kind, std::function<void()> done) {
     if (done) done();
 }
 
-// ---- effects ----
-
-eng::Node* EffectLayer::addGuessTurntableLog(int seat) {
-    eng::Node* marker = eng::Node::create();
-    marker->setVisible(false);
-    addChild(marker, 3);
-    note("addGuessTurntableLog(" + std::to_string(seat) + ")");
-    return marker;
-}
-
-void EffectLayer::addCoin(long long coin, int real, eng::Vec2 from, int seatPosition) {
-    note("addCoin(" + std::to_string(coin) + "," + std::to_string(real) + "," + point(from) + "," +
-         std::to_string(seatPosition) + ")");
-}
-
-void EffectLayer::addBigCoin(long long amount, int seatPosition) {
-    m_bigCoin = eng::Node::create();
-    addChild(m_bigCoin, 4);
-    note("addBigCoin(" + std::to_string(amount) + "," + std::to_string(seatPosition) + ")");
-}
-
-void EffectLayer::addEX(eng::Vec2 at, int seatIndex) {
-    note("addEX(" + point(at) + "," + std::to_string(seatIndex) + ")");
-}
-
-void EffectLayer::setDragonPic(int position, bool palace) {
-    m_dragonPic = eng::Node::create();
-    addChild(m_dragonPic, 4);
-    note("setDragonPic(" + std::to_string(position) + "," + (palace ? "1" : "0") + ")");
-}
-
-void EffectLayer::removeDragonPic() {
-    if (!m_dragonPic) return;
-    m_dragonPic->removeFromParent();
-    m_dragonPic = nullptr;
-}
-
-void EffectLayer::addGuessButton() {
-    note("addGuessButton");
-    if (!m_guessButton) {
-        m_guessButton = guessButton::create();
-        addChild(m_guessButton, 5);
-    }
-    SystemConst::getInstance()->m_guessButtonOnScreen = true;
-}
-
 // ---- UI ----
 
 UILayer* UILayer::create(eng::Scene* scene) {

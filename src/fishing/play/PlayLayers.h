@@ -13,6 +13,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "fishing/play/EffectLayer.h"
 #include "fishing/play/FishLayer.h"
 #include "fishing/play/TouchLayer.h"
 #include "fishing/play/UserInfoBox.h"
@@ -48,41 +49,6 @@ class AndroidDPAction : public eng::Node, public CallLog {
 public:
     ENG_CREATE_FUNC(AndroidDPAction)
     void onGenerate(int kind, std::function<void()> done);
-};
-
-class TopsLayer;
-class BGTipsAround;
-class guessButton;
-
-class EffectLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(EffectLayer)
-    void intoShip() { note("intoShip"); }
-    eng::Node* addGuessTurntableLog(int seat);
-    void addCoin(long long coin, int real, eng::Vec2 from, int seatPosition);
-    void addBigCoin(long long amount, int seatPosition);
-    void addEX(eng::Vec2 at, int seatIndex);
-    void changeLayerAnimation() { note("changeLayerAnimation"); }
-    void gotoDd() { note("gotoDd"); }
-    void gotoDp() { note("gotoDp"); }
-    void gotoFunc() { note("gotoFunc"); }
-    void turtleAction() { note("turtleAction"); }
-    void sorllActionDP(const std::string& type) { note("sorllActionDP(" + type + ")"); }
-    void setDragonPic(int position, bool palace);
-    void removeDragonPic();
-    void addGuessButton();
-    void addChatSign() { note("addChatSign"); }
-    void addMenuSign() { note("addMenuSign"); }
-    void stopSchedules() { note("stopSchedules"); }
-    void onRemoveSchedule() { note("onRemoveSchedule"); }
-
-    eng::Node* m_bigCoin = nullptr;
-    eng::Node* m_dragonPic = nullptr;
-    guessButton* m_guessButton = nullptr;
-    TopsLayer* m_topBoard = nullptr;     // built only with the extra buttons
-    BGTipsAround* m_tipsRing = nullptr;  // built only with the extra buttons
-    std::string m_entryScene = "1";
-    class UserChatBox* m_chatBox = nullptr;
 };
 
 class UILayer : public PlayLayer {

@@ -24,6 +24,7 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/play/Bullet.h"
 #include "fishing/play/PlayLayers.h"
+#include "fishing/play/UserTradeBox.h"
 #include "fishing/play/Scenes.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/Pool.h"
@@ -521,7 +522,7 @@ void GameCenter::upDateBuyMsg(const JsonValue& message) {
         else
             m_roomSettings.AddMember("plat_coin", rapidjson::Value(coin.c_str(), a), a);
     }
-    if (m_effectLayer) m_effectLayer->note("ChangPlatCoin");
+    if (m_effectLayer && m_effectLayer->m_tradeBox) m_effectLayer->m_tradeBox->ChangPlatCoin();
 }
 
 void GameCenter::updateSetDragonPic() {

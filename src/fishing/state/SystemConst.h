@@ -87,6 +87,8 @@ public:
 
     // Copies the "Cloud Test" preset into the settings in use.
     void loadSettings();
+    // The server of the built-in preset that loadSettings copies into the settings in use.
+    const std::string& presetServer() const { return m_presets[0].server; }
     void loadtestCloud();
 
     // Coin count of a kill's coin multiple (1 for any multiple not in the table).
