@@ -521,7 +521,9 @@ void EffectLayer::initMenuButton() {
     m_soundItem = eng::MenuItemSprite::create(eng::Sprite::create("res/UI/voicebuttom-01.png"),
                                               eng::Sprite::create("res/UI/voicebuttom-01.png"),
                                               [this](eng::Ref*) { menuSetMusicCallback(); });
-    menuSetMusicCallback();
+    // The item starts as a tap turning sound on leaves it: nothing is stopped, sound stays on.
+    m_soundItem->setNormalImage(eng::Sprite::create("res/UI/voicebuttom-02.png"));
+    m_soundOff = false;
     eng::MenuItem* quit =
         imageItem("res/UI/outbuttom-01.png", "res/UI/outbuttom-02.png", [this] { menuQuitCallback(); });
     const bool withQuit = SystemConst::getInstance()->m_setting.quitButton;
