@@ -1,7 +1,9 @@
 // The runner's visit of the fishing game: once the run is up it opens the game as the warp answer
 // to the fishing map does (the first scene pushed over the running one), follows the link and the
-// scene states in the trace (requests and answers, the auth key masked), waits for the seats and the
-// first fish, then leaves through BY_ExitGame back to where it came from.
+// scene states in the trace (requests and answers, secrets masked), waits for the seats and the
+// first fish, then shoots: it taps at a live fish every 0.5 s until a hit goes out (10 taps at most,
+// then the next live fish), waits for the kill and names its reward, and leaves through the game's
+// exit back to where it came from.
 #pragma once
 
 #include <functional>
@@ -33,6 +35,9 @@ public:
 private:
     enum class Phase { Waiting, Opened, Playing, Leaving, Done };
     void line(const std::string& text);
+    void onTrace(const std::string& direction, const std::string& text);
+    // One frame of the shot: aim and tap, watch for the hit and the kill.
+    void shoot();
 
     std::string m_buyuAddr;
     LineSink m_sink;
@@ -42,4 +47,16 @@ private:
     int m_lastState = -99;
     double m_elapsed = 0.0;
     bool m_succeeded = false;
+
+    // The shot.
+    std::string m_targetId;       // the fish aimed at
+    int m_taps = 0;               // taps at the current fish
+    double m_nextTap = 0.0;       // game time of the next tap
+    std::string m_hitFishId;      // the fish a hit named ("" until one went out)
+    std::string m_deadFishId;     // the fish of a kill answer for the player after the hit
+    bool m_caught = false;
+
+public:
+    static constexpr double kTapInterval = 0.5;
+    static constexpr int kTapsPerFish = 10;
 };

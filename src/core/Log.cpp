@@ -19,10 +19,12 @@ bool isNameChar(char c) {
            c == '-' || c == '.';
 }
 
-bool isSecretName(std::string name) {
+}  // namespace
+
+bool Log::isSecretName(std::string name) {
     for (auto& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    static const char* const kWords[] = {"token", "password", "passwd", "pwd",    "key",
+    static const char* const kWords[] = {"token", "password", "passwd", "pwd", "key",
                                          "sign",  "session",  "ticket", "card"};
     for (const char* w : kWords)
         if (name.find(w) != std::string::npos) return true;
@@ -38,8 +40,6 @@ bool isSecretName(std::string name) {
     }
     return false;
 }
-
-}  // namespace
 
 std::string Log::MaskSecrets(const std::string& line) {
     std::string out;

@@ -19,4 +19,7 @@ public:
     // The line with the value after every "name=" or "name:" (quoted or not) replaced by "***" when
     // the name holds token, password, pwd, key, sign or session (in any case).
     static std::string MaskSecrets(const std::string& line);
+    // Whether a key name is one whose value is masked: it holds token, password, passwd, pwd, key,
+    // sign, session, ticket or card (in any case), or sid or sig as a whole part (user_sid, gs_sig).
+    static bool isSecretName(std::string name);
 };

@@ -21,6 +21,9 @@ void registerLobbyStandIns() {
     registry.fishing.openHallMall = [] {
         if (HallScene* hall = HallScene::GetCurInstance()) hall->openMall();
     };
+    registry.fishing.openHallScene = [](int scene) {
+        if (HallScene* hall = HallScene::GetCurInstance()) hall->openScene(scene);
+    };
     HallServices& hall = registry.hall;
     if (!hall.createHallDialog)
         hall.createHallDialog = [](const std::string& name) -> eng::Node* {

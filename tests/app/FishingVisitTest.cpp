@@ -66,6 +66,19 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
               std::string::npos)
         << all;
     EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
+    // The shot: a tap fires, its net reports the fish, the kill pays the player.
+    const size_t shot = all.find("fishing: send {\"type\":\"shoot\",");
+    const size_t hit = all.find("fishing: send {\"type\":\"hit\",");
+    const size_t dead = all.find("fishing: recv {\"type\":\"fish_dead\",\"user_id\":\"u1\",\"fish_id\":\"f2\"");
+    const size_t caught = all.find("fishing: caught f2: label :100, 2 coins to seat 0, balance 5300\n");
+    ASSERT_NE(shot, std::string::npos) << all;
+    ASSERT_NE(hit, std::string::npos) << all;
+    EXPECT_NE(all.find("\"fish_id\":\"f2\"", hit), std::string::npos) << all;
+    ASSERT_NE(dead, std::string::npos) << all;
+    ASSERT_NE(caught, std::string::npos) << all;
+    EXPECT_LT(shot, hit);
+    EXPECT_LT(hit, dead);
+    EXPECT_LT(dead, caught);
     EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;
     EXPECT_EQ(all.find("secret-key-1"), std::string::npos);
 }

@@ -1,7 +1,7 @@
 // The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
-// form answer, the updatable tables and the packaged archive are checked here to be what they stand
-// for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run with
-// HC_WRITE_FUZZ_SEEDS=1 to (re)write those four corpora.
+// form answer, the updatable tables, the packaged archive and the fishing job texts are checked here to be
+// what they stand for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run
+// with HC_WRITE_FUZZ_SEEDS=1 to (re)write those five corpora.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/FishingJobInput.h"
 #include "AppFixture.h"
 #include "core/CsvTable.h"
 #include "lobby/MainMenuScene.h"
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/GameCenter.h"
 #include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "peers/TestGateway.h"
@@ -92,6 +95,25 @@ std::vector<Seed> md5ListSeeds() {
                  peers::TestHttpServer::makeZip(
                      {{"MD5Code.txt", std::string(AssetsDownloader::kMaxMd5ListBytes + 1, '\n')}})},
             {"repeated_text", std::string(1, '\x01') + list}};
+}
+
+// Fishing job texts in the fuzz target's input form; the name says whether the text is within the
+// link's bounds (queued) or past them (refused).
+std::vector<Seed> fishingJobSeeds() {
+    using namespace fuzzinput;
+    return {
+        {"plain_kill_within",
+         fishingJobSeed(kPlain, 0,
+                        R"({"jobType":"Receive","jobData":{"type":"fish_dead","user_id":"u1","fish_id":"f2",)"
+                        R"("coin":"100","real_coin":"10"}})")},
+        {"plain_login_within",
+         fishingJobSeed(kPlain, 0, R"({"jobType":"Send","jobData":{"type":"login","password":"p\"w"}})")},
+        {"arrays_64_within", fishingJobSeed(kArrays, 64, "1")},
+        {"arrays_100000_over", fishingJobSeed(kArrays, 100000, "")},
+        {"objects_64_within", fishingJobSeed(kObjects, 64, "\"v\"")},
+        {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
+        {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
+        {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -187,6 +209,24 @@ TEST(FuzzCorpusTest, Md5ListSeedsAreListArchivesOneOfThemPastTheCap) {
         }
     }
     fs::remove(archive);
+}
+
+TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) {
+    const auto seeds = corpus("fishing_jobs", fishingJobSeeds());
+    ASSERT_EQ(seeds.size(), fishingJobSeeds().size());
+    GameCenter* gc = GameCenter::getInstance();
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        gc->clearJobs();
+        const std::string text =
+            fuzzinput::fishingJobText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        NetWorkWorker::postMessage(text);
+        EXPECT_EQ(gc->jobCount(), name.find("_within") != std::string::npos ? 1u : 0u);
+        if (name.find("_over") != std::string::npos && name.find("repeated") != std::string::npos) {
+            EXPECT_GT(text.size(), NetWorkWorker::kMaxJobBytes);
+        }
+    }
+    gc->clearJobs();
 }
 
 class FuzzArchiveSeedsTest : public AppFixture {};

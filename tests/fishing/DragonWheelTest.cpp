@@ -11,8 +11,8 @@
 #include "FishingFixture.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
-#include "fishing/play/AndroidGetGoldAction.h"
 #include "fishing/play/PlayLayers.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/ui/PrizeBox.h"
 #include "fishing/ui/TurnTabel.h"
 
@@ -212,11 +212,11 @@ TEST_F(DragonWheelTest, RollingDigitQueuesDigitsAndSeparatorsBeforeItsNumber) {
     AndroidGetGoldAction* digit = AndroidGetGoldAction::create();
     digit->onGenerate(nullptr);
     digit->setNum(3);
-    EXPECT_EQ(digit->queued(0), 47u);  // 23 pairs and the 3
+    EXPECT_EQ(digit->queue(0).size(), 47u);  // 23 pairs and the 3
     for (int i = 0; i < 46; ++i) digit->changePic();
-    EXPECT_EQ(digit->shownText(), ":");
+    EXPECT_EQ(digit->digits()->getString(), ":");
     digit->changePic();
-    EXPECT_EQ(digit->shownText(), "3");
+    EXPECT_EQ(digit->digits()->getString(), "3");
 }
 
 TEST_F(DragonWheelTest, PrizeBoxRollsTheMultiplierThenPaysPrizeTimesMultiplier) {
@@ -238,11 +238,11 @@ TEST_F(DragonWheelTest, PrizeBoxRollsTheMultiplierThenPaysPrizeTimesMultiplier) 
         EXPECT_EQ(box->prizeDigits().size(), std::to_string(row.prize).size());
         EXPECT_EQ(box->prizeDigits()[0]->getPosition(), eng::Vec2(120, 155));
         AndroidGetGoldAction* last = box->rollingDigit(2);
-        ASSERT_TRUE(stepUntil([&] { return last->queued(2) == 0; }, 60 * 20));
-        EXPECT_EQ(box->rollingDigit(0)->queued(0), 0u);
-        EXPECT_EQ(box->rollingDigit(0)->shownText(), std::to_string(row.multiplier / 100));
-        EXPECT_EQ(box->rollingDigit(1)->shownText(), std::to_string(row.multiplier % 100 / 10));
-        EXPECT_EQ(box->rollingDigit(2)->shownText(), std::to_string(row.multiplier % 10));
+        ASSERT_TRUE(stepUntil([&] { return last->queue(2).size() == 0; }, 60 * 20));
+        EXPECT_EQ(box->rollingDigit(0)->queue(0).size(), 0u);
+        EXPECT_EQ(box->rollingDigit(0)->digits()->getString(), std::to_string(row.multiplier / 100));
+        EXPECT_EQ(box->rollingDigit(1)->digits()->getString(), std::to_string(row.multiplier % 100 / 10));
+        EXPECT_EQ(box->rollingDigit(2)->digits()->getString(), std::to_string(row.multiplier % 10));
         ASSERT_TRUE(stepUntil([&] { return !box->rewardDigits().empty(); }, 60 * 10));
         std::vector<float> xs;
         for (eng::Sprite* d : box->rewardDigits()) xs.push_back(d->getPositionX());
@@ -258,7 +258,7 @@ TEST_F(DragonWheelTest, PrizeBoxPaysTheWinnerAtHisSeatAndStaysWithoutAnEffectLay
     PrizeBox* box = PrizeBox::create();
     effect->addChild(box, 20);
     box->removeAll();  // the winner is not in the room: nothing shown
-    EXPECT_FALSE(effect->called("goldAnimation"));
+    EXPECT_EQ(effect->goldBoard(), nullptr);
     EXPECT_EQ(box->getParent(), nullptr);
 
     gc->m_effectLayer = nullptr;

@@ -12,6 +12,9 @@
 #include "core/AccountKey.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
+#include "fishing/play/Bullet.h"
+#include "fishing/play/Fish.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/state/StateControl.h"
 
@@ -107,7 +110,9 @@ TEST_F(RoomStateTest, SeatSetUpWaitsForTheThreeFlagsThenFillsTheSeats) {
     EXPECT_EQ(seat(2).pearls, 4);
     ASSERT_NE(seat(2).bettingMarker, nullptr);
     EXPECT_TRUE(seat(2).bettingMarker->isVisible());
-    EXPECT_TRUE(seat(0).seatBox->called("setGunValue(0,1)"));
+    // No stored gun value in the list: the first one.
+    EXPECT_EQ(seat(0).seatBox->getGunIndex(), 0);
+    EXPECT_EQ(seat(0).seatBox->getGunValue(), 1);
     EXPECT_EQ(gc->m_curBulletValue, 1);
     EXPECT_EQ(gc->m_mainGunColour, "red");
     EXPECT_EQ(gc->getYuLeiKuCun(1), 2);
@@ -144,18 +149,28 @@ TEST_F(RoomStateTest, KillsPayTheMainPlayerAndUnknownFishChangeNothing) {
     EXPECT_EQ(fish->fish().size(), 2u);
     deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"zz","coin":"200","real_coin":"100"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5000);
-    EXPECT_FALSE(effect->called("addCoin"));
+    EXPECT_EQ(effect->lastReward().coins, 0);
     deal(R"({"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"100","ex":"1"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);
     EXPECT_EQ(seat(0).infoBox->getCoinCount(), 5200);
-    EXPECT_TRUE(effect->called("addCoin(200,100,"));
-    EXPECT_TRUE(effect->called("addBigCoin(200,0)"));
-    EXPECT_TRUE(effect->called("addEX("));
+    EXPECT_EQ(effect->lastReward().label, ":200");
+    EXPECT_EQ(effect->lastReward().coins, 5);
+    EXPECT_EQ(effect->lastReward().position, 0);
+    ASSERT_NE(effect->bigCoinLabel(), nullptr);
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":200");
+    size_t tokens = 0;
+    for (eng::Node* child : effect->getChildren()) tokens += dynamic_cast<EX*>(child) ? 1 : 0;
+    EXPECT_EQ(tokens, 1u);
     EXPECT_EQ(seat(0).ex, 1);
     deal(R"({"type":"fish_dead","user_id":"u3","fish_id":"f2","coin":"50","real_coin":"5"})");
     EXPECT_EQ(GameCenter::getInstance()->playerBullet(), 5200);  // another player's kill
     deal(R"({"type":"fish_dead","user_id":"nobody","fish_id":"f2","coin":"50"})");
-    EXPECT_EQ(fish->fish().size(), 0u);
+    // Both are dying (or already gone, when no death frames are loaded); the map keeps their ids.
+    for (const char* id : {"f1", "f2"}) {
+        auto* f = static_cast<Fish*>(fish->find(id));
+        EXPECT_TRUE(!f || f->isDead()) << id;
+    }
+    EXPECT_EQ(fish->fish().size(), 2u);
 }
 
 TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
@@ -170,11 +185,12 @@ TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
     for (const auto& c : cases) {
         const std::string id = "k" + std::to_string(++n);
         deal(R"({"type":"refresh_dragon","scene":"1","types":"r1","ids":")" + id + "\"}");
-        effect->clearCalls();
+        eng::Node* before = effect->m_bigCoin;
         deal(R"({"type":"fish_dead","user_id":"u3","fish_id":")" + id + R"(","coin":"10","real_coin":")" +
              std::to_string(c.real) + "\"}");
-        EXPECT_TRUE(effect->called("addCoin(10," + std::to_string(c.real) + ",")) << c.real;
-        EXPECT_EQ(effect->called("addBigCoin(10,"), c.big) << c.real;
+        EXPECT_EQ(effect->lastReward().label, ":10") << c.real;
+        EXPECT_EQ(effect->lastReward().coins, SystemConst::getCount(c.real)) << c.real;
+        EXPECT_EQ(effect->m_bigCoin != before, c.big) << c.real;
         if (!c.big) continue;
         ASSERT_NE(effect->m_bigCoin, nullptr);
         if (last) {
@@ -189,9 +205,9 @@ TEST_F(RoomStateTest, OnlyTheBigMultiplesShowTheBigCoinAndEachReplacesTheLast) {
     GameCenter::getInstance()->onYuLeiExplore(2, 700);
     EXPECT_EQ(last->getParent(), nullptr);
     last->release();
-    EXPECT_TRUE(effect->called("addBigCoin(700,2)"));
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":700");
     GameCenter::getInstance()->onYuLeiExplore(-1, 800);
-    EXPECT_FALSE(effect->called("addBigCoin(800"));
+    EXPECT_EQ(effect->bigCoinLabel()->getString(), ":700");
 }
 
 TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
@@ -200,15 +216,24 @@ TEST_F(RoomStateTest, OtherPlayersShotsTurnByTheSeatPair) {
     deal(
         R"({"type":"other_shoot_own_ship","user_id":"u3","direction":"0.5","bullet_type":"20","bullet_id":"b7"})");
     const float expected = static_cast<float>(M_PI) - 0.5f - static_cast<float>(M_PI) / 2;
-    char call[64];
-    std::snprintf(call, sizeof call, "fireGun(%.4f)", static_cast<double>(expected));
-    EXPECT_TRUE(seat(2).seatBox->called(call)) << call;
-    std::snprintf(call, sizeof call, "otherBullet(1,yellow,%.4f,b7", static_cast<double>(expected));
-    EXPECT_TRUE(touch->called(call)) << (touch->calls().empty() ? "" : touch->calls().back());
-    EXPECT_TRUE(seat(2).seatBox->called("setGunValue(20,0)"));
-    touch->clearCalls();
+    // A portrait window: the gun turns by -d degrees.
+    EXPECT_NEAR(seat(2).seatBox->getNowGunSprite()->getRotation(), -expected * 57.29578f, 1e-3f);
+    auto bullets = [&] {
+        std::vector<Bullet*> out;
+        for (eng::Node* child : touch->getChildren())
+            if (auto* b = dynamic_cast<Bullet*>(child)) out.push_back(b);
+        return out;
+    };
+    ASSERT_EQ(bullets().size(), 1u);
+    Bullet* bullet = bullets().front();
+    EXPECT_EQ(bullet->bulletId(), "b7");
+    EXPECT_EQ(bullet->colour(), "yellow");
+    EXPECT_FALSE(bullet->isMine());
+    EXPECT_TRUE(bullet->isFlying());
+    EXPECT_NEAR(bullet->angle(), expected, 1e-5f);
+    EXPECT_EQ(seat(2).seatBox->getGunValue(), 20);
     deal(R"({"type":"other_shoot_own_ship","user_id":"u1","direction":"0.5","bullet_type":"20"})");
-    EXPECT_TRUE(touch->calls().empty());  // the main player's own shot
+    EXPECT_EQ(bullets().size(), 1u);  // the main player's own shot
 }
 
 TEST_F(RoomStateTest, ServerIndexesOutOfRangeAreIgnored) {
@@ -240,7 +265,7 @@ TEST_F(RoomStateTest, RefreshBeforeThePlaySceneAddsNoFishAndReturnsRunNextFrame)
     EXPECT_EQ(gc->m_sceneState, 0);
     StateControl::step();
     EXPECT_EQ(gc->m_sceneState, -1);
-    EXPECT_TRUE(effect->called("changeLayerAnimation"));
+    EXPECT_TRUE(effect->isRevealing());
     deal(R"({"type":"guess_pearl_step1","prize_type":"3","prize_value":"5","user_id":"u3"})");
     EXPECT_EQ(gc->m_sceneState, 2);
     EXPECT_EQ(seat(2).pearls, 9);
@@ -262,6 +287,7 @@ TEST_F(RoomStateTest, AnEmptyBulletListAnEmptySeatListAndAnEmptyHistoryAreHandle
     EXPECT_EQ(gc->m_curBulletValue, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(seat(i).userId, "");
     // A round result with no history yet: the result is the whole history.
+    SystemConst::getInstance()->m_setting.guessBox = true;  // the setting that shows the treasure game
     effect->addGuessButton();
     dealCB(R"({"type":"cb_result","result":"2"})");
     EXPECT_EQ(gc->m_history1, std::vector<int>{2});
@@ -306,16 +332,17 @@ TEST_F(RoomStateTest, AnExchangeAnswerWithoutAUserMatchesNoSeat) {
     // Before the seats are known the player's seat has no id: an answer without one is not its.
     deal(R"({"type":"exchange","flag":"1"})");
     EXPECT_FALSE(SystemConst::getInstance()->m_tipUp);
+    auto platCoin = [&] { return COMMON::getStrValue(gc->m_roomSettings, "plat_coin"); };
+    gc->m_roomSettings.SetObject();
     deal(R"({"type":"exchange","user_id":"","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     enterRoom();
     deal(R"({"type":"exchange","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     deal(R"({"type":"exchange","user_id":"u3","flag":"0","plat_coin":"9"})");
-    EXPECT_FALSE(effect->called("ChangPlatCoin"));
+    EXPECT_EQ(platCoin(), "");
     deal(R"({"type":"exchange","user_id":"u1","flag":"0","plat_coin":"9"})");
-    EXPECT_TRUE(effect->called("ChangPlatCoin"));
-    EXPECT_STREQ(gc->m_roomSettings["plat_coin"].GetString(), "9");
+    EXPECT_EQ(platCoin(), "9");
 }
 
 TEST_F(RoomStateTest, ServerAmountsAtTheSixtyFourBitEndsSaturate) {
@@ -372,6 +399,7 @@ class TreasureTest : public RoomStateTest {
 protected:
     void SetUp() override {
         RoomStateTest::SetUp();
+        SystemConst::getInstance()->m_setting.guessBox = true;  // the setting that shows the treasure game
         enterRoom();
         panel = guessTreasureLayer::create();
         scene->addChild(panel);

@@ -27,6 +27,7 @@ protected:
         GameCenter* gc = GameCenter::getInstance();
         gc->m_player.Parse(R"({"name":"渔夫","bullet":"5000"})");
         gc->m_roomSettings.Parse(R"({"cb_seq":2,"cb_status":"2"})");
+        SystemConst::getInstance()->m_setting.guessBox = true;  // the setting that shows the treasure game
         effect = EffectLayer::create();
         scene->addChild(effect);
         gc->m_effectLayer = effect;

@@ -106,7 +106,7 @@ TEST_F(UILayerTest, ATorpedoRequestWaitsForItsExplosionBeforeTheNext) {
     EXPECT_FALSE(ui->isTorpedoReady());
     ASSERT_TRUE(stepUntil([&] { return ui->flightMarker(seat) == -1; }, 600));  // the flight ends
     EXPECT_FALSE(ui->flight(seat)->isVisible());
-    EXPECT_TRUE(fish->called("killAllFish"));
+    EXPECT_EQ(fish->liveCount(), 0u);
     EXPECT_NE(bg->getActionByTag(UILayer::kShakeTag), nullptr);
     EXPECT_FALSE(ui->isTorpedoReady());
     ASSERT_TRUE(stepUntil([&] { return ui->isTorpedoReady(); }, 600));  // then the explosion

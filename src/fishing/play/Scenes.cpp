@@ -332,6 +332,12 @@ void GameBgLayer::changeBackground(int index) {
     }
 }
 
+void GameBgLayer::removeTurnTable() {
+    if (!m_turnTable) return;
+    m_turnTable->removeFromParent();
+    m_turnTable = nullptr;
+}
+
 void GameBgLayer::generateTurnTable(const rapidjson::Value& document) {
     if (m_turnTable) {
         m_turnTable->removeFromParent();

@@ -6,8 +6,8 @@
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
-#include "fishing/play/AndroidGetGoldAction.h"
 #include "fishing/play/PlayLayers.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/Pool.h"
@@ -81,7 +81,7 @@ void PrizeBox::addScrollAnimation(int multiplier, int prize) {
         if (k == 0) digit->setNum(place);
         if (k == 1) digit->setNum1(place);
         if (k == 2) digit->setNum2(place);
-        const unsigned steps = static_cast<unsigned>(digit->queued(k));
+        const unsigned steps = static_cast<unsigned>(digit->queue(k).size());
         // One step per queued text and one more, which finds the queue empty and ends the digit.
         digit->schedule(
             [digit, k](float) {

@@ -365,7 +365,8 @@ void UILayer::doExitGame() {
     updateDesignResolutionSize(false);
     gc->m_sceneNumber = -1;
     gc->m_offline = false;
-    if (gc->m_effectLayer) gc->m_effectLayer->stopSchedules();
+    if (TouchLayer* touch = sc->m_touchLayer) touch->onRemoveAutoGameSchedule();
+    if (gc->m_effectLayer) gc->m_effectLayer->onRemoveSchedule();
     Pool::getInstance()->drainAllPools();
     // Nothing of this visit is handled in the next one.
     gc->clearJobs();
