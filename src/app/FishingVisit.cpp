@@ -5,7 +5,9 @@
 #include "core/DataManager.h"
 #include "core/FishingEntry.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Touch.h"
+#include "engine/ui/Text.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/play/EffectLayer.h"
 #include "fishing/play/Fish.h"
@@ -14,6 +16,11 @@
 #include "fishing/play/Scenes.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+#include "fishing/ui/GuessPearl.h"
+#include "fishing/ui/UILayer.h"
+#include "fishing/ui/UiPanels.h"
+#include "fishing/ui/UiTorpedo.h"
 
 namespace {
 constexpr size_t kTraceWidth = 160;
@@ -81,7 +88,8 @@ void FishingVisit::shoot() {
         const EffectLayer* effect = gc->m_effectLayer;
         const EffectLayer::Reward reward = effect ? effect->lastReward() : EffectLayer::Reward{};
         line("caught " + m_deadFishId + ": label " + reward.label + ", " + std::to_string(reward.coins) +
-             " coins to seat " + std::to_string(reward.position) + ", balance " + std::to_string(gc->playerBullet()));
+             " coins to seat " + std::to_string(reward.position) + ", balance " +
+             std::to_string(gc->playerBullet()));
         m_caught = true;
         return;
     }
@@ -98,6 +106,129 @@ void FishingVisit::shoot() {
     eng::TouchInjector::tap(at);
     ++m_taps;
     m_nextTap = m_elapsed + kTapInterval;
+}
+
+bool FishingVisit::tapWidget(const std::string& name, const std::string& under) {
+    UILayer* ui = SystemConst::getInstance()->m_uiLayer;
+    if (!ui) return false;
+    eng::Node* root = under.empty() ? static_cast<eng::Node*>(ui) : fishing_ui::findWidget(ui, under);
+    eng::ui::Widget* widget = fishing_ui::findWidget(root, name);
+    if (!widget) return false;
+    for (eng::Node* n = widget; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    const eng::Size size = widget->getContentSize();
+    eng::TouchInjector::tap(widget->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
+}
+
+namespace {
+std::string labelText(eng::Node* root, const char* name) {
+    auto* text = dynamic_cast<eng::ui::Text*>(fishing_ui::findWidget(root, name));
+    return text ? text->getString() : std::string();
+}
+bool shown(eng::Node* root, const char* name) {
+    eng::Node* node = fishing_ui::findWidget(root, name);
+    return node && node->isVisible();
+}
+}  // namespace
+
+bool FishingVisit::side() {
+    GameCenter* gc = GameCenter::getInstance();
+    UILayer* ui = SystemConst::getInstance()->m_uiLayer;
+    if (!ui) return true;
+    ++m_sideFrames;
+    switch (m_side) {
+        case Side::Torpedo:
+            if (UiLei* lei = ui->torpedoPanel(); lei && lei->getRoot()->isVisible()) {
+                m_sideLine = "side menu: torpedo kind " + std::to_string(lei->getCurrent()) + ", stock " +
+                             labelText(lei->getRoot(), "Text_Kucun") + ", price " +
+                             labelText(lei->getRoot(), "Text_Price");
+                tapWidget("Button_Close", "Panel_lei");
+                m_side = Side::Help;
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_daoju", "bg");
+            }
+            return false;
+        case Side::Help:
+            if (shown(ui, "help")) {
+                m_sideLine += "; help";
+                tapWidget("Button_Close", "help");
+                m_side = Side::Exit;
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_setup", "bg");
+            }
+            return false;
+        case Side::Exit:
+            if (shown(ui, "exit")) {
+                tapWidget("Button_Cancel", "exit");
+                if (!shown(ui, "exit") && SystemConst::getInstance()->m_uiLayer == ui) {
+                    line(m_sideLine + "; exit cancelled");
+                    m_side = Side::QuickBar;
+                }
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_exit", "bg");
+            }
+            return false;
+        case Side::QuickBar:
+            if (ui->quickBar() && ui->quickBar()->isStripShown()) {
+                m_side = Side::Fire;
+            } else {
+                tapWidget("Button_UserLei", "Panel_SelectLei");
+            }
+            return false;
+        case Side::Fire:
+            tapWidget("Button_Lei_1", "Panel_SelectLei");
+            if (ui->isTorpedoReady()) {
+                line("the quick bar fired no torpedo; leaving");
+                m_side = Side::Over;
+            } else {
+                m_side = Side::Exploding;
+                m_sideFrames = 0;
+            }
+            return false;
+        case Side::Exploding: {
+            if (!ui->isTorpedoReady()) {
+                if (m_sideFrames > 60 * 15) {
+                    line("no torpedo shot came back; leaving");
+                    m_side = Side::Over;
+                }
+                return false;
+            }
+            const int seat = gc->getMyUserPos();
+            const EffectLayer* effect = gc->m_effectLayer;
+            std::string bigCoin = effect && effect->bigCoinLabel() ? effect->bigCoinLabel()->getString() : "";
+            if (!bigCoin.empty() && bigCoin[0] == ':') bigCoin.erase(0, 1);
+            line("torpedo t" + std::to_string(seat + 1) + "_1 exploded at seat " + std::to_string(seat) +
+                 ": big coin " + bigCoin + ", bullets " + std::to_string(gc->playerBullet()) + ", stock " +
+                 std::to_string(gc->getYuLeiKuCun(1)));
+            m_side = Side::Pearl;
+            m_sideFrames = 0;
+            return false;
+        }
+        case Side::Pearl: {
+            if (gc->m_userLayer) {
+                for (eng::Node* child : gc->m_userLayer->getChildren()) {
+                    auto* roller = dynamic_cast<AndroidGuessPearl*>(child);
+                    if (!roller || !roller->isStopped()) continue;
+                    const _tRoomUser* me = gc->getMainUserItem();
+                    line("pearl roller at seat " + std::to_string(gc->getMyUserPos()) + " stopped on " +
+                         std::to_string(roller->shownDigit()) + "; pearls " +
+                         std::to_string(me ? me->pearls : 0));
+                    m_side = Side::Over;
+                    return false;
+                }
+            }
+            if (m_sideFrames > 60 * 40) {
+                line("no pearl roller came; leaving");
+                m_side = Side::Over;
+            }
+            return false;
+        }
+        case Side::Over:
+            return true;
+    }
+    return true;
 }
 
 void FishingVisit::line(const std::string& text) {
@@ -154,6 +285,10 @@ bool FishingVisit::step(double frameSeconds) {
         case Phase::Playing:
             shoot();
             if (!m_caught) return false;
+            m_phase = Phase::Side;
+            return false;
+        case Phase::Side:
+            if (!side()) return false;
             line("bullets " + std::to_string(gc->playerBullet()) + "; leaving through the game's exit");
             BY_ExitGame();
             m_phase = Phase::Leaving;
