@@ -81,7 +81,8 @@ void FishingVisit::shoot() {
         const EffectLayer* effect = gc->m_effectLayer;
         const EffectLayer::Reward reward = effect ? effect->lastReward() : EffectLayer::Reward{};
         line("caught " + m_deadFishId + ": label " + reward.label + ", " + std::to_string(reward.coins) +
-             " coins to seat " + std::to_string(reward.position) + ", balance " + std::to_string(gc->playerBullet()));
+             " coins to seat " + std::to_string(reward.position) + ", balance " +
+             std::to_string(gc->playerBullet()));
         m_caught = true;
         return;
     }

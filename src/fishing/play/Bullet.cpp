@@ -31,7 +31,8 @@ T* fromPool(const std::string& key) {
 
 // ---- Bullet ----
 
-Bullet* Bullet::create(int type, const std::string& colour, float angle, const std::string& bulletId, bool mine) {
+Bullet* Bullet::create(int type, const std::string& colour, float angle, const std::string& bulletId,
+                       bool mine) {
     const std::string typeText = std::to_string(type);
     if (Bullet* pooled = fromPool<Bullet>("Bullet" + colour + typeText)) {
         pooled->reuse(typeText, colour, angle, bulletId, mine);
@@ -40,8 +41,8 @@ Bullet* Bullet::create(int type, const std::string& colour, float angle, const s
     return eng::createRef<Bullet>(typeText, colour, angle, bulletId, mine);
 }
 
-void Bullet::take(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                  bool mine) {
+void Bullet::take(const std::string& type, const std::string& colour, float angle,
+                  const std::string& bulletId, bool mine) {
     m_type = type;
     m_colour = colour;
     m_angle = angle;
@@ -50,8 +51,8 @@ void Bullet::take(const std::string& type, const std::string& colour, float angl
     m_poolKey = "Bullet" + colour + type;
 }
 
-bool Bullet::init(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                  bool mine) {
+bool Bullet::init(const std::string& type, const std::string& colour, float angle,
+                  const std::string& bulletId, bool mine) {
     if (!eng::Sprite::init()) return false;
     m_kind = kBullet;
     take(type, colour, angle, bulletId, mine);
@@ -63,19 +64,22 @@ bool Bullet::init(const std::string& type, const std::string& colour, float angl
     return true;
 }
 
-void Bullet::reuse(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                   bool mine) {
+void Bullet::reuse(const std::string& type, const std::string& colour, float angle,
+                   const std::string& bulletId, bool mine) {
     take(type, colour, angle, bulletId, mine);
     setVisible(true);
 }
 
 void Bullet::onGenerate(eng::Vec2 start) {
     const eng::Size size = getContentSize();
-    cpShape* shape = cpBoxShapeNew(m_body, size.width, size.height, 0);
-    cpShapeSetElasticity(shape, 0.5);
-    cpShapeSetFriction(shape, 0.5);
-    cpShapeSetCollisionType(shape, 1);
-    addShape(shape);
+    if (m_shapes.empty()) {
+        cpShape* shape = cpBoxShapeNew(m_body, size.width, size.height, 0);
+        cpShapeSetElasticity(shape, 0.5);
+        cpShapeSetFriction(shape, 0.5);
+        cpShapeSetCollisionType(shape, 1);
+        addShape(shape);
+    }
+    switchShape(true);
     m_hit = false;
     m_flying = true;
     const float h = size.height;
@@ -130,7 +134,7 @@ void Bullet::onRemove() {
     if (!m_flying) return;
     m_flying = false;
     eng::RefPtr<Bullet> keep(this);
-    removeShapes();
+    switchShape(false);
     unscheduleUpdate();
     removeFromParent();
     Pool::getInstance()->putInPool(this, m_poolKey);
@@ -178,13 +182,17 @@ void FishNet::onGenerate(eng::Vec2 position) {
     setPosition(position);
     setOpacity(255);
     const float factor = static_cast<float>(SystemConst::getInstance()->m_bodyWidthFactor);
-    cpShape* shape = cpCircleShapeNew(m_body, getContentSize().width * factor * 0.5f, cpvzero);
-    cpShapeSetElasticity(shape, 0.5);
-    cpShapeSetFriction(shape, 0.5);
-    cpShapeSetCollisionType(shape, 2);
-    addShape(shape);
+    if (m_shapes.empty()) {
+        cpShape* shape = cpCircleShapeNew(m_body, getContentSize().width * factor * 0.5f, cpvzero);
+        cpShapeSetElasticity(shape, 0.5);
+        cpShapeSetFriction(shape, 0.5);
+        cpShapeSetCollisionType(shape, 2);
+        addShape(shape);
+    }
+    switchShape(true);
     eng::Audio::getInstance().playEffect("res/sound/ne05.ogg", false, 1.f, 0.f, 1.f);
-    runAction(eng::Sequence::create({eng::DelayTime::create(kLife), eng::CallFunc::create([this] { onRemove(); })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kLife), eng::CallFunc::create([this] { onRemove(); })}));
 }
 
 void FishNet::onHit(Fish* fish) {
@@ -208,7 +216,7 @@ void FishNet::onRemove() {
     Fish* fish = randomOneFish(&fishId);
     if (fish && m_mine) POSTOFFICE::Send_Hit(fishId, m_bulletId, fish->getFishPosition());
     m_touched.clear();
-    removeShapes();
+    switchShape(false);
     removeFromParent();
     Pool::getInstance()->putInPool(this, m_poolKey);
     unuse();
