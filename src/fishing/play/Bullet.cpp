@@ -72,14 +72,11 @@ void Bullet::reuse(const std::string& type, const std::string& colour, float ang
 
 void Bullet::onGenerate(eng::Vec2 start) {
     const eng::Size size = getContentSize();
-    if (m_shapes.empty()) {
-        cpShape* shape = cpBoxShapeNew(m_body, size.width, size.height, 0);
-        cpShapeSetElasticity(shape, 0.5);
-        cpShapeSetFriction(shape, 0.5);
-        cpShapeSetCollisionType(shape, 1);
-        addShape(shape);
-    }
-    switchShape(true);
+    cpShape* shape = cpBoxShapeNew(m_body, size.width, size.height, 0);
+    cpShapeSetElasticity(shape, 0.5);
+    cpShapeSetFriction(shape, 0.5);
+    cpShapeSetCollisionType(shape, 1);
+    addShape(shape);
     m_hit = false;
     m_flying = true;
     const float h = size.height;
@@ -134,7 +131,7 @@ void Bullet::onRemove() {
     if (!m_flying) return;
     m_flying = false;
     eng::RefPtr<Bullet> keep(this);
-    switchShape(false);
+    removeShapes();
     unscheduleUpdate();
     removeFromParent();
     Pool::getInstance()->putInPool(this, m_poolKey);
@@ -182,14 +179,11 @@ void FishNet::onGenerate(eng::Vec2 position) {
     setPosition(position);
     setOpacity(255);
     const float factor = static_cast<float>(SystemConst::getInstance()->m_bodyWidthFactor);
-    if (m_shapes.empty()) {
-        cpShape* shape = cpCircleShapeNew(m_body, getContentSize().width * factor * 0.5f, cpvzero);
-        cpShapeSetElasticity(shape, 0.5);
-        cpShapeSetFriction(shape, 0.5);
-        cpShapeSetCollisionType(shape, 2);
-        addShape(shape);
-    }
-    switchShape(true);
+    cpShape* shape = cpCircleShapeNew(m_body, getContentSize().width * factor * 0.5f, cpvzero);
+    cpShapeSetElasticity(shape, 0.5);
+    cpShapeSetFriction(shape, 0.5);
+    cpShapeSetCollisionType(shape, 2);
+    addShape(shape);
     eng::Audio::getInstance().playEffect("res/sound/ne05.ogg", false, 1.f, 0.f, 1.f);
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(kLife), eng::CallFunc::create([this] { onRemove(); })}));
@@ -216,7 +210,7 @@ void FishNet::onRemove() {
     Fish* fish = randomOneFish(&fishId);
     if (fish && m_mine) POSTOFFICE::Send_Hit(fishId, m_bulletId, fish->getFishPosition());
     m_touched.clear();
-    switchShape(false);
+    removeShapes();
     removeFromParent();
     Pool::getInstance()->putInPool(this, m_poolKey);
     unuse();

@@ -88,10 +88,6 @@ void FishBase::addShape(cpShape* shape) {
     m_shapes.push_back(shape);
 }
 
-void FishBase::switchShape(bool on) {
-    for (cpShape* shape : m_shapes) cpShapeSetFilter(shape, on ? filterOf(m_kind) : CP_SHAPE_FILTER_NONE);
-}
-
 void FishBase::removeShapes() {
     for (cpShape* shape : m_shapes) {
         if (m_space && cpShapeGetSpace(shape) == m_space.get()) cpSpaceRemoveShape(m_space.get(), shape);

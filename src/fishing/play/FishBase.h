@@ -50,10 +50,6 @@ protected:
     // Shapes in and out of the space (never during a step: the collision handler only sets flags).
     void addShape(cpShape* shape);
     void removeShapes();
-    // A shape kept in the space for the object's life: switched on (its kind's filter) while the
-    // object is in play and off (it meets nothing) while pooled. Taking a shape out of a space costs
-    // a pass over all its contacts, so bullets and nets, which come and go every few frames, switch.
-    void switchShape(bool on);
 
     int m_kind = kFish;
     SpaceRef m_space;
