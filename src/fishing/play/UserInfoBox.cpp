@@ -359,7 +359,8 @@ bool UserInfoHall::init() {
 }
 
 void UserInfoHall::setName(const std::string& text) {
-    m_nameLabel->setString(text);
+    eng::Sprite::setName(text);
+    if (m_nameLabel) m_nameLabel->setString(text);
 }
 
 void UserInfoHall::setCoin(const std::string& text) {
