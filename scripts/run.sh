@@ -10,11 +10,18 @@
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
 # server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
-# fish, and back to the hall through the game's own exit.
+# fish, and back to the hall through the game's own exit. A third run plays the hall's dialogs
+# (hall_road.txt): the login-streak gift that pops up is claimed, then the lucky draw and the
+# mailbox are opened from the hall bar, a draw is played and a mail's coins are taken.
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
-#                                       hand at the three-card table), then card 1101
-#   bash scripts/run.sh -- ARGS...      the road with more hallcore options (e.g. -- --open-game 201)
+#                                       hand at the three-card table), then card 1101, then the
+#                                       hall's lucky draw and mailbox
+#   bash scripts/run.sh -- ARGS...      the road with other hallcore options: --open-game and --buy
+#                                       given here replace the road's games and its purchase (e.g.
+#                                       -- --open-game 700 plays the three-card table alone, after
+#                                       the purchase); the fishing visit and the hall's dialogs are
+#                                       left out
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
 set -euo pipefail
@@ -92,9 +99,18 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 # Each run starts from the packaged resources (the stored settings stay), so the road shows the
 # update of its one file; the fishing visit after it finds the resources current.
 rm -rf build/writable/[0-9]*_[0-9]*
+# The road's games and purchase, unless the options after -- name their own.
+games=(--open-game 101 --open-game 700)
+buy=(--buy 101)
+for arg in "$@"; do
+  case "$arg" in
+    --open-game) games=() ;;
+    --buy) buy=() ;;
+  esac
+done
 status=0
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --buy 101 --open-game 101 --open-game 700 "$@" || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest "${buy[@]}" "${games[@]}" "$@" || status=$?
 exec 7>&-
 # The other servers hold the gateway's input open too: stop it by its id.
 kill "$gateway_pid" 2>/dev/null || true
@@ -117,4 +133,26 @@ fi
 "$bin/src/app/hallcore" --res res --writable build/writable \
   --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 1101 || status=$?
 exec 8>&-
+kill "$gateway_pid" 2>/dev/null || true
+wait "$gateway_pid" 2>/dev/null || true
+gateway_pid=
+if [ $status -ne 0 ]; then
+  exit $status
+fi
+
+# The hall's dialogs: a fresh gateway with a login-streak gift due, draws left and a mail with coins;
+# the gift that pops up is claimed, then the lucky draw and the mailbox are played from the bar.
+mkfifo "$work/gateway3.in"
+"$bin/tools/peers/testgateway" --script tools/peers/scripts/hall_road.txt --port "$gateway_port" \
+  <"$work/gateway3.in" >"$work/gateway3.out" 2>&1 &
+gateway_pid=$!
+exec 9>"$work/gateway3.in"
+if ! wait_for_line "$work/gateway3.out" '^port '; then
+  echo "road: failed at step \"servers\": the test gateway did not start a third time" >&2
+  exit 4
+fi
+"$bin/src/app/hallcore" --res res --writable build/writable \
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest \
+  --hall-dialog Panel_lottery --hall-dialog Panel_mail || status=$?
+exec 9>&-
 exit $status

@@ -17,12 +17,16 @@
 #include "engine/FileUtils.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/RoomPorts.h"
-#include "games/banker/SlotScene.h"
 #include "games/table/TableDialogs.h"
 #include "games/table/ThreeCardsScene.h"
+#include "hall/ConLoginGiftUI.h"
+#include "hall/LotteryUI.h"
+#include "hall/MailUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
 #include "hall/PaySuccUI.h"
@@ -30,6 +34,7 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "lobby/StartUpdates.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
@@ -148,10 +153,16 @@ void RoadPlayer::traceUpdate(eng::Scene* scene) {
     if (status != m_menuStatus) {
         if (status == MainMenuScene::kUpdateRes)
             m_sink("update: the resources are checked");
-        else if (m_menuStatus == MainMenuScene::kUpdateRes)
-            m_sink(status == MainMenuScene::kLogin ? "update: resources up to date, logging in"
-                                                   : "update: the resource update failed");
-        else if (status == MainMenuScene::kUpdateGame)
+        else if (m_menuStatus == MainMenuScene::kUpdateRes && status == MainMenuScene::kLogin)
+            m_sink("update: resources up to date, logging in");
+        else if (m_menuStatus == MainMenuScene::kUpdateRes) {
+            const std::string why =
+                "the resource update failed" +
+                (StartUpdates::lastFailure().empty() ? std::string() : " at " + StartUpdates::lastFailure());
+            m_sink("update: " + why);
+            // No login follows a failed update: the road stops here, saying why.
+            if (m_options.loginGuest && !m_done) fail(why);
+        } else if (status == MainMenuScene::kUpdateGame)
             m_sink("update: a new package is offered");
         m_menuStatus = status;
     }
@@ -185,6 +196,8 @@ const char* RoadPlayer::stepName(Step step) {
             return "collecting the coins";
         case Step::AfterPurchase:
             return "the hall after the purchase";
+        case Step::HallDialog:
+            return "the hall bar's dialog";
         case Step::FishingHallBack:
             return "the card hall";
         case Step::Card:
@@ -234,7 +247,11 @@ void RoadPlayer::watchBoxes() {
         auto* box = dynamic_cast<MsgBoxUI*>(child);
         if (!box || !box->isVisible()) continue;
         present.insert(box);
-        if (!m_boxesSeen.count(box)) m_sink("box " + box->getRichContent());
+        if (m_boxesSeen.count(box)) continue;
+        m_sink("box " + box->getRichContent());
+        // The road opens no box but the room's exit box it answers at once: any other box stops
+        // the step it came up in, with its text.
+        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }
@@ -263,6 +280,11 @@ bool RoadPlayer::tapCard() {
 }
 
 void RoadPlayer::afterHall() {
+    if (!m_options.hallDialogs.empty()) {
+        m_dialogStage = 0;
+        enter(Step::HallDialog, "");
+        return;
+    }
     if (m_options.openGame < 0) {
         pass();
         return;
@@ -279,6 +301,95 @@ void RoadPlayer::afterHall() {
         return;
     }
     enter(Step::Card, "");
+}
+
+bool RoadPlayer::claimStreakGift() {
+    HallScene* hall = HallScene::GetCurInstance();
+    auto* gift =
+        hall ? dynamic_cast<ConLoginGiftUI*>(NodeHelper::GetChildByNameRecursion(hall, "Panel_conloginRoot"))
+             : nullptr;
+    if (!gift || !gift->isVisible()) {
+        // Gone: its coins are counted once the hall lets its label go.
+        return hall && m_streakClaimed && hall->isCoinHeld(HallScene::kConLoginHold);
+    }
+    if (gift->getStatus() == ConLoginGiftUI::kIdle && !m_streakClaimed) {
+        if (auto* claim = NodeHelper::find<eng::ui::Widget>(gift->getRootWidget(), "Button_comget"))
+            eng::ui::simulateClick(claim);
+    } else if (gift->getStatus() == ConLoginGiftUI::kClaimed && !m_streakClaimed) {
+        m_streakClaimed = true;
+        m_sink("road: pop-up Panel_conloginRoot claimed");
+    }
+    return true;
+}
+
+bool RoadPlayer::playHallDialog() {
+    HallScene* hall = HallScene::GetCurInstance();
+    if (!hall || running() != hall) return false;
+    const std::string panel = m_options.hallDialogs.front();
+    ++m_dialogFrames;
+    auto* dialog = dynamic_cast<UIBase*>(hall->getSubUi().findDialog(panel));
+    switch (m_dialogStage) {
+        case 0: {  // the bar button
+            eng::ui::Widget* button = nullptr;
+            for (size_t i = 0; i < HallSubUI::entries().size(); ++i)
+                if (panel == HallSubUI::entries()[i].dialog && i < hall->getSubUi().getButtons().size()) {
+                    button = hall->getSubUi().getButtons()[i];
+                    break;
+                }
+            if (!button || !eng::ui::simulateClick(button)) {
+                fail("the hall bar has no button for " + panel);
+                return false;
+            }
+            m_sink("road: bar button of " + panel + " tapped");
+            m_dialogStage = 1;
+            m_dialogFrames = 0;
+            return false;
+        }
+        case 1: {  // the claim control, once the dialog is up and has its first answers
+            if (!dialog || !dialog->isVisible() || dialog->isOpening() || m_dialogFrames < kSettleFrames)
+                return false;
+            eng::Node* root = dialog->getRootWidget();
+            eng::ui::Widget* claim = nullptr;
+            if (auto* mail = dynamic_cast<MailUI*>(dialog)) {
+                eng::ui::ListView* list = mail->getList();
+                if (!list || list->getItems().empty()) return false;
+                eng::ui::Widget* row = list->getItems().front();
+                if (MailUI::infoOf(row) && MailUI::infoOf(row)->status != MailUI::kExpanded)
+                    eng::ui::simulateClick(row);
+                claim = NodeHelper::find<eng::ui::Widget>(row, "Button_getreward");
+            } else {
+                for (const char* name : {"Button_start", "Button_getreward", "Button_gaincoin",
+                                         "Button_reward", "Button_get", "Button_fcget", "Button_vipget"}) {
+                    claim = NodeHelper::find<eng::ui::Widget>(root, name);
+                    if (claim && NodeHelper::IsShow(claim)) break;
+                    claim = nullptr;
+                }
+            }
+            if (!claim || !NodeHelper::IsShow(claim) || !eng::ui::simulateClick(claim)) {
+                fail(panel + " offers nothing to claim");
+                return false;
+            }
+            m_sink("road: " + panel + " claim pressed");
+            m_dialogStage = 2;
+            m_dialogFrames = 0;
+            return false;
+        }
+        case 2: {  // the coin effect: the hall holds its label until the coins landed
+            if (m_dialogFrames < kSettleFrames) return false;
+            if (auto* lottery = dynamic_cast<LotteryUI*>(dialog); lottery && lottery->isBusy()) return false;
+            for (int tag : {HallScene::kLotteryHold, HallScene::kRewardHold, HallScene::kCashCowHold,
+                            HallScene::kRankHold, HallScene::kRecommendHold, HallScene::kCommentHold})
+                if (hall->isCoinHeld(tag)) return false;
+            auto* coins = dynamic_cast<eng::ui::Text*>(hall->getNode(2));
+            m_sink("road: hall shows " + (coins ? coins->getString() : std::string("?")) + " after " + panel);
+            if (dialog && dialog->isVisible()) dialog->close();
+            m_dialogStage = 3;
+            m_dialogFrames = 0;
+            return false;
+        }
+        default:
+            return !dialog || !dialog->isVisible();
+    }
 }
 
 bool RoadPlayer::tapGoods() {
@@ -364,6 +475,7 @@ bool RoadPlayer::frame() {
     }
     ++m_framesInStep;
     watchBoxes();
+    if (m_done) return false;
     eng::Scene* scene = running();
     const bool inHall = scene && scene->getTag() == SceneTag::kHall;
     switch (m_step) {
@@ -390,6 +502,7 @@ bool RoadPlayer::frame() {
             break;
         case Step::Hall:
             if (m_framesInStep < kSettleFrames) break;
+            if (claimStreakGift()) break;
             m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
                    std::to_string(DataManager::getInstance()->getCoin()) + " coins");
             if (m_options.buyGoods >= 0 && !m_bought) {
@@ -430,6 +543,11 @@ bool RoadPlayer::frame() {
             }
             break;
         case Step::AfterPurchase:
+            afterHall();
+            break;
+        case Step::HallDialog:
+            if (!playHallDialog()) break;
+            m_options.hallDialogs.erase(m_options.hallDialogs.begin());
             afterHall();
             break;
         case Step::FishingHallBack:
@@ -473,16 +591,16 @@ bool RoadPlayer::frame() {
                 m_tableStage = 0;
                 m_tableResult = false;
                 m_tableShown.clear();
-                ThreeCardsScene::resultTrace() = [this](const std::string& line) {
+                TableGameScene::setTraceSink([this](const std::string& line) {
                     m_tableResult = true;
                     m_sink("table: result " + line);
-                };
+                });
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
-            if (dynamic_cast<SlotScene*>(scene)) {
+            if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
-                enter(Step::RoomRound, "game scene SlotScene up, playing a round");
+                enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
                 break;
             }
             enter(Step::BackToHall, "game scene " + scene->getDescription() + " up, going back");
@@ -514,32 +632,35 @@ bool RoadPlayer::frame() {
 }
 
 bool RoadPlayer::playRoomRound() {
-    auto* room = dynamic_cast<SlotScene*>(eng::Director::getInstance()->getRunningScene());
+    auto* room = dynamic_cast<banker::BettingRoom*>(eng::Director::getInstance()->getRunningScene());
     if (!room) {
-        fail("the fruit machine went away during its round");
+        fail("the betting room went away during its round");
         return false;
     }
-    if (room->getStatus() != SlotScene::kBetting) return false;
+    if (!room->takesBets()) return false;
     if (!m_roomBet) {
         m_roomBet = true;
-        m_betRound = room->getRoundId();
-        room->addBetCoin(room->getBetCoinNum(), 0, true);
-        m_sink("road: bet " + std::to_string(room->getBetCoinNum()) + " on the first area of round " +
-               std::to_string(m_betRound));
+        m_betRound = room->roomRound();
+        if (!eng::ui::simulateClick(room->firstAreaButton())) {
+            fail("the first area of " + room->roomName() + " takes no tap");
+            return false;
+        }
+        m_sink("road: tapped the first area of round " + std::to_string(m_betRound));
         return false;
     }
-    if (room->getRoundId() == m_betRound) return false;
+    if (room->roomRound() == m_betRound) return false;
     // The next round's betting: leave through the exit box.
-    auto* back = NodeHelper::find<eng::ui::Widget>(room->getLayoutRoot(), "Button_back");
-    if (!back || !eng::ui::simulateClick(back)) {
-        fail("the fruit machine has no way out");
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!eng::ui::simulateClick(room->wayOut())) {
+        fail(room->roomName() + " has no way out");
         return false;
     }
-    auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+    auto* box = dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kExitTag));
     if (!box) {
         fail("the exit box did not open");
         return false;
     }
+    m_ownBox = box;
     box->pressButton(MsgBoxUI::kOk);
     return true;
 }
@@ -621,7 +742,7 @@ bool RoadPlayer::playTableHand() {
                 fail("the table's exit frame has no way to the hall");
                 return false;
             }
-            ThreeCardsScene::resultTrace() = nullptr;
+            TableGameScene::setTraceSink(nullptr);
             return true;
         }
     }

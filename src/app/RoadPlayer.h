@@ -15,7 +15,8 @@
 // and one hand is played: ready, a look at the own cards, one call on the own turn, the result,
 // then the table's exit frame back to the hall. Further games follow from the hall in turn. Each
 // step has a time limit; the road ends
-// when its last step is done (passed) or a step runs out of time (failed, naming the step).
+// when its last step is done (passed) or a step runs out of time or a message box comes up that the
+// road did not open (failed, naming the step and quoting the box).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ struct RoadOptions {
     std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
     int buyGoods = -1;           // the goods to buy in the shop (-1: none)
     double stepSeconds = 20;     // wall-clock time limit of one step
+    // Bar dialogs played in turn in the hall (after the purchase): tapped open, claimed, closed.
+    std::vector<std::string> hallDialogs;
 };
 
 class RoadPlayer {
@@ -71,6 +74,7 @@ private:
         Paying,
         Collect,
         AfterPurchase,
+        HallDialog,
         FishingHallBack,
         Card,
         RoomList,
@@ -86,6 +90,11 @@ private:
     void watchBoxes();
     bool tapCard();
     void afterHall();
+    // One bar dialog: its button tapped, its claim pressed, the coin effect waited out, closed;
+    // true once closed.
+    bool playHallDialog();
+    // A login-streak gift that popped up over the hall is claimed; true while it is still up.
+    bool claimStreakGift();
     bool tapGoods();
     bool tapPayButton();
     bool tracePaySucc();
@@ -107,6 +116,7 @@ private:
     bool m_passed = false;
     std::string m_failedStep;
     std::set<const eng::Node*> m_boxesSeen;
+    const eng::Node* m_ownBox = nullptr;  // the exit box the road opened and answered itself
     eng::Node* m_hallSeen = nullptr;
     int m_framesInStep = 0;
     bool m_bought = false;
@@ -116,6 +126,9 @@ private:
     // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
     std::unique_ptr<FishingVisit> m_fishing;
     int m_tableStage = 0;
+    int m_dialogStage = 0;
+    int m_dialogFrames = 0;
+    bool m_streakClaimed = false;
     bool m_tableResult = false;
     std::string m_tableShown;
     // The start screen's resource update: its state as last seen, the progress dialog's text as

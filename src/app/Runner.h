@@ -22,8 +22,11 @@ struct RunnerOptions {
     int buyGoods = -1;           // --buy ID: in the hall, buy that goods item in the shop
     std::vector<int> moreGames;  // further --open-game IDs, played in turn after the first
     double stepSeconds = 20;     // --step-seconds S: the road's time limit per step
+    std::vector<std::string> hallDialogs;  // --hall-dialog PANEL (repeatable): bar dialogs played in turn
 
-    bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0; }
+    bool playsRoad() const {
+        return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0 || !hallDialogs.empty();
+    }
 };
 
 class Runner {
@@ -32,8 +35,13 @@ public:
 
     static const char* usage();
     // Fills options from argv. False with a message for an unknown switch or a bad value; `help` is
-    // set for --help / -h.
+    // set for --help / -h. The road's options (--directory, --open-game, --buy) without --login are
+    // refused.
     static bool parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help);
+    // Whether dir is a folder holding one of the start layouts (paths below it); false with one line
+    // naming the folder in error.
+    static bool checkResFolder(const std::string& dir, const std::vector<std::string>& startLayouts,
+                               std::string& error);
 
     // Lines ("scene: ...", the closing line) go to the sink, stdout by default.
     explicit Runner(RunnerOptions options, LineSink sink = nullptr);

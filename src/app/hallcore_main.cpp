@@ -12,6 +12,7 @@
 #include "app/RoadPlayer.h"
 #include "app/Runner.h"
 #include "engine/Director.h"
+#include "lobby/MainMenuScene.h"
 
 int main(int argc, char** argv) {
     RunnerOptions options;
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(Runner::usage(), stdout);
         return 0;
     }
+    if (!Runner::checkResFolder(options.resDir, MainMenuScene::startLayouts(), error)) {
+        std::fprintf(stderr, "hallcore: %s\n", error.c_str());
+        return 2;
+    }
     Runner runner(options);
     Runner::installSignalHandlers();
     std::unique_ptr<RoadPlayer> road;
@@ -36,6 +41,7 @@ int main(int argc, char** argv) {
         roadOptions.buyGoods = options.buyGoods;
         roadOptions.moreGames = options.moreGames;
         roadOptions.stepSeconds = options.stepSeconds;
+        roadOptions.hallDialogs = options.hallDialogs;
         road = std::make_unique<RoadPlayer>(roadOptions, [](const std::string& line) {
             std::fputs(line.c_str(), stdout);
             std::fputc('\n', stdout);

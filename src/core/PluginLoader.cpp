@@ -118,9 +118,12 @@ void PluginLoader::pluginPay(platform::Plugin* plugin, const platform::PluginInf
         }
         m_payStart = now;
         m_payCallback = callback;
+        // The request's identity travels in the product map, which the plug-in hands back with its
+        // answer: the answer is matched by it.
         m_payProduct = productInfo;
+        m_payProduct[kRequestIdKey] = std::to_string(++m_payRequests);
         plugin->setPayResultListener(callback ? this : nullptr);
-        plugin->payForProduct(productInfo);
+        plugin->payForProduct(m_payProduct);
         return;
     }
     if (callback) callback(-102, kRefusedCannot);
@@ -138,16 +141,44 @@ void PluginLoader::onPayResult(int code, const std::string& message,
         m_payCallback = nullptr;
         return;
     }
-    // Within the wait the answer is the waiting payment's, whatever its product map (a plug-in may
-    // add to it), unless it is recognisably the late answer of a payment whose wait lapsed.
-    if (productInfo != m_payProduct &&
-        std::find(m_lapsedProducts.begin(), m_lapsedProducts.end(), productInfo) != m_lapsedProducts.end()) {
+    // Within the wait the answer is the waiting payment's, whatever else its product map holds (a
+    // plug-in may add to it): an answer naming another request, or one without a name that is
+    // recognisably the late answer of a payment whose wait lapsed, is dropped.
+    if (!isAnswerOf(productInfo, m_payProduct)) {
         Log::log(Log::kWarn, "[PluginLoader] onPayResult : answer of an earlier payment dropped (%d)", code);
         return;
     }
     ResultCallback callback = std::move(m_payCallback);
     m_payCallback = nullptr;
     callback(code, message);
+}
+
+namespace {
+
+// Whether every entry of part (but the request identity) is in whole.
+bool holdsAll(const platform::PluginInfo& whole, const platform::PluginInfo& part, const char* idKey) {
+    for (const auto& [key, value] : part) {
+        if (key == idKey) continue;
+        auto found = whole.find(key);
+        if (found == whole.end() || found->second != value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PluginLoader::isAnswerOf(const platform::PluginInfo& answer, const platform::PluginInfo& request) const {
+    auto id = answer.find(kRequestIdKey);
+    if (id != answer.end()) {
+        auto own = request.find(kRequestIdKey);
+        return own != request.end() && own->second == id->second;
+    }
+    // No identity handed back: the answer is the waiting payment's unless it carries what a lapsed
+    // payment asked for and not what the waiting one asks for.
+    if (holdsAll(answer, request, kRequestIdKey)) return true;
+    for (const platform::PluginInfo& lapsed : m_lapsedProducts)
+        if (holdsAll(answer, lapsed, kRequestIdKey)) return false;
+    return true;
 }
 
 void PluginLoader::pluginLogin(platform::Plugin* plugin, ResultCallback callback) {
@@ -179,8 +210,9 @@ void PluginLoader::onActionResult(platform::Plugin*, int code, const std::string
     callback(code, message);
 }
 
-void PluginLoader::pluginLogout(platform::Plugin* plugin) {
-    if (plugin && plugin->canLogin()) plugin->logout();
+bool PluginLoader::pluginLogout(platform::Plugin* plugin) {
+    // Only a login plug-in that takes the logout over leads the exit.
+    return plugin && plugin->canLogin() && plugin->logout();
 }
 
 std::string PluginLoader::getLoginPluginName() {

@@ -34,7 +34,9 @@ public:
     void pluginPay(platform::Plugin* plugin, const platform::PluginInfo& productInfo,
                    ResultCallback callback);
     void pluginLogin(platform::Plugin* plugin, ResultCallback callback);
-    void pluginLogout(platform::Plugin* plugin);
+    // Logs out through a login plug-in; true only when the plug-in takes the logout and the exit
+    // over (false without a login plug-in, or when it reports nothing).
+    bool pluginLogout(platform::Plugin* plugin);
     std::string getLoginPluginName();
     int getExternalAccoutLoginAuthChannel();
     std::string getPluginAppId(const std::string& name);
@@ -51,6 +53,9 @@ public:
     bool isPayWaiting() const { return static_cast<bool>(m_payCallback); }
     bool isLoginWaiting() const { return static_cast<bool>(m_loginCallback); }
 
+    // The product-map entry that names a payment request; a plug-in hands it back with its answer.
+    static constexpr const char* kRequestIdKey = "pay_requestid";
+
     // The listener sides the plug-ins answer to.
     void onPayResult(int code, const std::string& message, const platform::PluginInfo& productInfo) override;
     void onActionResult(platform::Plugin* plugin, int code, const std::string& message) override;
@@ -64,7 +69,12 @@ private:
 
     ResultCallback m_payCallback;
     long long m_payStart = 0;
-    platform::PluginInfo m_payProduct;  // what the waiting payment is for
+    // Whether a payment answer belongs to the request: by the identity it hands back, else by its
+    // product map against the lapsed payments'.
+    bool isAnswerOf(const platform::PluginInfo& answer, const platform::PluginInfo& request) const;
+
+    platform::PluginInfo m_payProduct;     // what the waiting payment is for, with its identity
+    unsigned long long m_payRequests = 0;  // payments asked for so far (the next identity)
     // Products of payments whose wait lapsed unanswered (the newest few): their late answers are
     // recognised and dropped.
     std::vector<platform::PluginInfo> m_lapsedProducts;

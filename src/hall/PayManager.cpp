@@ -24,6 +24,7 @@
 #include "hall/WebUi.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
+#include "net/PackageInstall.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
@@ -205,15 +206,21 @@ void PayManager::payApkUpdate(std::string url) {
                                            eng::Color3B(255, 255, 255));
             return;
         }
+        // The digest the package must match is the one the platform side announced (DataManager);
+        // without one the address goes to the browser and nothing is fetched.
+        const std::string digest = DataManager::getInstance()->getInstallApkMd5();
+        if (!PackageInstall::isDigest(digest)) {
+            PackageInstall::start(url, "", digest, nullptr);
+            return;
+        }
         if (updater->isRunning()) {
             // One download at a time: the running one keeps its owner and its dialog.
             Log::log(Log::kWarn, "[PayManager] a package download is already running");
             return;
         }
-        const std::string path = DM::DeviceManager::getInstance()->getUpdateApkPath();
         showDownloadProgress();
-        updater->setEndCallback(&PayManager::onPackageDownloaded);
-        updater->downloadAndUpdateGame(url, path);
+        PackageInstall::start(url, DM::DeviceManager::getInstance()->getUpdateApkPath(), digest,
+                              [](bool) { closeDownloadProgress(); });
     });
     box->open();
 }
@@ -235,23 +242,7 @@ void PayManager::showDownloadProgress() {
     scene->addChild(progress, kDownloadZOrder);
 }
 
-void PayManager::onPackageDownloaded(bool ok, const std::string& file, const std::string& address) {
-    // The package is installed only when it is the one the server announced.
-    bool verified = false;
-    const std::string expected = DataManager::getInstance()->getInstallApkMd5();
-    if (ok && !expected.empty()) {
-        const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(file);
-        unsigned char digest[16];
-        char hex[33] = {};
-        FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
-        verified = !bytes.empty() && strcasecmp(hex, expected.c_str()) == 0;
-    }
-    if (verified) {
-        installApkJNI(file);
-    } else {
-        if (ok) Log::log(Log::kWarn, "[PayManager] the downloaded package does not match its digest");
-        DM::DeviceManager::getInstance()->openUrl(address);
-    }
+void PayManager::closeDownloadProgress() {
     if (eng::Scene* scene = runningScene())
         while (eng::Node* progress = scene->getChildByTag(kDownloadTag)) scene->removeChild(progress);
 }
@@ -324,7 +315,7 @@ void PayManager::channelPay(OrderRecord& order) {
     Log::log(Log::kInfo, "[PayManager] channelPay : order %s", innerOrderId.c_str());
     m_lastOrder = order;
     if (plugin == kPrepaidPlugin) {
-        m_pendingPrepaidOrder = innerOrderId;
+        // The card's order waits for its answer once the card is sent (prepaidCardSent).
         if (Iap19PayUI* form = Iap19PayUI::create()) {
             if (eng::Scene* scene = runningScene()) scene->addChild(form, kChooserZOrder);
             form->setSwitchAnimType(UIBase::kScale);
@@ -400,17 +391,22 @@ void PayManager::onChargeSucc(const CSProto::CMD_NOTIFY_CHARGESUCCSC& notice) {
     }
 }
 
+void PayManager::prepaidCardSent(const OrderRecord& order) {
+    m_pendingPrepaidOrder = order;
+}
+
 void PayManager::onPrepaidAnswer(const CSProto::CMD_PAYCENTER_PREPAID_CARD_DOPAYSC& answer) {
-    // Only the prepaid order in flight is ended, once.
-    const std::string orderId = valueOf(m_lastOrder, "pay_innerorderid");
-    if (m_pendingPrepaidOrder.empty() || m_pendingPrepaidOrder != orderId) {
+    // Only the order whose card was sent is ended, once, whatever was ordered since.
+    if (m_pendingPrepaidOrder.empty()) {
         Log::log(Log::kWarn, "[PayManager] prepaid answer without a pending prepaid order ignored");
         return;
     }
+    const OrderRecord order = std::move(m_pendingPrepaidOrder);
     m_pendingPrepaidOrder.clear();
+    const std::string orderId = valueOf(order, "pay_innerorderid");
     onPayEnd(answer.result, GoodsManager::getInstance()->getChargePlatformByPluginName(kPrepaidPlugin),
-             valueOf(m_lastOrder, "pay_paycode").c_str(),
-             std::atoi(valueOf(m_lastOrder, "pay_goodsid").c_str()), orderId.c_str(), orderId.c_str());
+             valueOf(order, "pay_paycode").c_str(), std::atoi(valueOf(order, "pay_goodsid").c_str()),
+             orderId.c_str(), orderId.c_str());
     if (answer.result != 0) return;
     if (MsgBoxUI* box = MsgBoxUI::create()) {
         box->setTitle(text("alert_title"));

@@ -44,10 +44,11 @@ public:
     void pay(const GoodsManager::GoodsInfo& goods);
     void pay(int goodsId, const char* pluginName);
     void paySure(int goodsId, const char* pluginName) { pay(goodsId, pluginName); }
+    // The full package through the one package-install path: installed when its digest is the
+    // announced one, else its address opens in the browser.
     void payApkUpdate(std::string url);
-    // The end of the full package's download: installed when its digest is the announced one,
-    // else its address opens in the browser.
-    static void onPackageDownloaded(bool ok, const std::string& path, const std::string& url);
+    // Removes the package download's progress dialog from the running scene.
+    static void closeDownloadProgress();
 
     void onGetPayOrder(const KConnectProto::packs& gateway, const CSProto::packs& game);
     void channelPay(OrderRecord& order);
@@ -68,6 +69,10 @@ public:
     const std::vector<std::string>& getSuccOrderIds() const { return m_succOrderIds; }
     const std::vector<std::string>& getRequestOrderIds() const { return m_requestOrderIds; }
 
+    // The prepaid-card form sent its card for this order: the next 1604 answer ends it. A form
+    // closed unsent leaves nothing waiting.
+    void prepaidCardSent(const OrderRecord& order);
+
     // Tests: forgets the orders and the codes, and registers the observers again.
     void resetForTest();
 
@@ -87,8 +92,8 @@ private:
     std::vector<std::string> m_succOrderIds;
     std::vector<std::string> m_requestOrderIds;
     OrderRecord m_lastOrder;
-    // The prepaid order waiting for its 1604 answer ("" when none).
-    std::string m_pendingPrepaidOrder;
+    // The prepaid order whose card was sent, waiting for its 1604 answer (empty when none).
+    OrderRecord m_pendingPrepaidOrder;
     eng::ListenerId m_authListener = eng::kNoListener;
     MsgDispatcher::Callback m_onOrder;
     MsgDispatcher::Callback m_onCharged;

@@ -186,7 +186,11 @@ bool HallScene::init() {
             if (code != eng::KeyCode::KEY_BACK && static_cast<int>(code) != 21) return;
             eng::Node* list = getChildByName("CardSessionUi");
             if (list && list->isVisible()) {
-                list->setVisible(false);
+                // Closed as its own close button would (its closing restores the hall's music).
+                if (auto* dialog = dynamic_cast<UIBase*>(list))
+                    dialog->close();
+                else
+                    list->setVisible(false);
                 return;
             }
             existGame();
@@ -237,10 +241,12 @@ void HallScene::setCoin(long long coins) {
     if (!label) return;
     if (coins < 0) coins = 0;
     if (coins > 100000) {
+        // The text table's format takes the amount only when it holds exactly one floating
+        // conversion; otherwise the plain number is shown.
         const std::string format = lobby::gameText("fruit_coin_format");
-        std::string shown = StringHelper::format(format.c_str(), coins / 10000.0);
-        if (shown.size() > 31) shown.resize(31);
-        label->setString(shown);
+        const std::string shown =
+            StringHelper::FormatOne(format.c_str(), static_cast<double>(coins) / 10000.0);
+        label->setString(shown.empty() ? StringHelper::Lltoa(coins) : StringHelper::CutUTF8(shown, 31));
     } else {
         label->setString(StringHelper::Lltoa(coins));
     }
@@ -372,7 +378,8 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
                                                   {"Panel_rank", kRankHold},
                                                   {"Panel_recommend", kRecommendHold},
                                                   {"Panel_online_gift", kOnlineGiftHold},
-                                                  {"Panel_conloginRoot", kConLoginHold}};
+                                                  {"Panel_conloginRoot", kConLoginHold},
+                                                  {"HallPrizePanel", kConLoginHold}};
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {
@@ -493,14 +500,21 @@ void HallScene::onEnter() {
     Scene::onEnter();
     initCoin();
     eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
     registerPopupTriggers();
+    DataManager* player = DataManager::getInstance();
+    if (BuildGameUiType == 5 && CurrentGameUiType == 0 && player->getHallPrizePanelAllowed() &&
+        !player->disableFuncMask(1LL << 38))
+        openHallPrizePanel(nullptr);
     HallEventTriggerManager::getInstance()->OnHallEnter();
 }
 
 void HallScene::onExit() {
     HallEventTriggerManager::getInstance()->OnHallExit();
     Scene::onExit();
+    DataManager::getInstance()->setAwardConLoginGift(true);
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     for (auto& [tag, held] : m_coinHolds) held = false;
 }
 
@@ -511,23 +525,132 @@ void HallScene::registerPopupTriggers() {
         const std::string event = kPopupEvents[i];
         const std::string panel = panels[i];
         std::weak_ptr<bool> alive = m_alive;
-        // The dialogs behind these events belong to the hall services; until they exist each event
-        // is noted and completes at once, so the queue moves on.
         queue->RegisterHallEventTrigger(
             event,
             [this, alive, event](HallEventTriggerManager::CloseCallback done) {
                 if (alive.expired()) return;
                 m_opened.push_back(event);
-                if (event == "openVerifyCodeUI") {
+                if (event == "openVerifyCodeUI")
                     openVerifyCodeUI(done);
-                    return;
-                }
-                if (done) done(event);
+                else if (event == "openLimitedSaleUI")
+                    openLimitedSaleUI(done);
+                else if (event == "openConLoginGiftUI")
+                    openConLoginGiftUI(done);
+                else if (event == "openAnnouncementUI")
+                    openAnnouncementUI(done);
+                else if (done)
+                    done(event);
             },
             [this, alive, panel] {
                 if (!alive.expired()) closePanelUI(panel);
             });
     }
+}
+
+namespace {
+// The completion of a pop-up's event when its dialog is closed or hidden.
+void finishOnClose(eng::Node* dialog, HallEventTriggerManager::CloseCallback done, const std::string& event) {
+    if (auto* ui = dynamic_cast<UIBase*>(dialog))
+        ui->addEventCallback([done, event](UIBase::Event e) {
+            if ((e == UIBase::kClosed || e == UIBase::kHidden) && done) done(event);
+        });
+}
+
+void openUnlessShown(eng::Node* dialog) {
+    if (dialog->isVisible()) return;
+    if (auto* ui = dynamic_cast<UIBase*>(dialog))
+        ui->open();
+    else
+        dialog->setVisible(true);
+}
+}  // namespace
+
+void HallScene::openLimitedSaleUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openLimitedSaleUI";
+    eng::Node* dialog = NodeHelper::GetChildByNameRecursion(this, "Panel_lSUI");
+    if (!dialog) {
+        dialog = callService(ServiceRegistry::get().hall.createHallDialog, std::string("Panel_lSUI"));
+        if (!dialog) {
+            if (done) done(event);
+            return;
+        }
+        dialog->setName("Panel_lSUI");
+        dialog->setVisible(false);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        if (auto* ui = dynamic_cast<UIBase*>(dialog))
+            ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
+        finishOnClose(dialog, done, event);
+        addChild(dialog, 100);
+    }
+    openUnlessShown(dialog);
+}
+
+void HallScene::openConLoginGiftUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openConLoginGiftUI";
+    if (DataManager::getInstance()->isAwardConLoginGift()) {
+        if (done) done(event);
+        return;
+    }
+    eng::Node* dialog = NodeHelper::GetChildByNameRecursion(this, "Panel_conloginRoot");
+    if (!dialog) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        dialog = callService(hall.createHallDialog, std::string("Panel_conloginRoot"));
+        if (!dialog) {
+            if (done) done(event);
+            return;
+        }
+        dialog->setName("Panel_conloginRoot");
+        dialog->setVisible(false);
+        if (auto* ui = dynamic_cast<UIBase*>(dialog)) ui->setSwitchAnimType(UIBase::kNone);
+        callService(hall.setGainCoinCallbacks, dialog, coinCallbacksFor("Panel_conloginRoot"));
+        finishOnClose(dialog, done, event);
+        addChild(dialog, 102);
+    }
+    openUnlessShown(dialog);
+}
+
+void HallScene::openAnnouncementUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openAnnouncementUI";
+    DataManager* player = DataManager::getInstance();
+    if (!player->getNeedShowNotice()) {
+        if (done) done(event);
+        return;
+    }
+    if (!getChildByName("NoticeUi")) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        eng::Node* dialog = callService(hall.createHallDialog, std::string("NoticeUi"));
+        if (dialog) {
+            dialog->setName("NoticeUi");
+            addChild(dialog, 105);
+            const eng::Size win = eng::Director::getInstance()->getWinSize();
+            dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+            if (auto* ui = dynamic_cast<UIBase*>(dialog)) {
+                ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
+                ui->open();
+            }
+            callService(hall.setCloseCallback, dialog, [done, event] {
+                if (done) done(event);
+            });
+        } else if (done) {
+            done(event);
+        }
+    }
+    player->setNeedShowNotice(false);
+}
+
+void HallScene::openHallPrizePanel(HallEventTriggerManager::CloseCallback done) {
+    eng::Node* dialog = getChildByName("HallPrizePanel");
+    if (!dialog) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        dialog = callService(hall.createHallDialog, std::string("HallPrizePanel"));
+        if (!dialog) return;
+        dialog->setName("HallPrizePanel");
+        dialog->setVisible(false);
+        finishOnClose(dialog, done, "HallPrizePanel");
+        callService(hall.setGainCoinCallbacks, dialog, coinCallbacksFor("HallPrizePanel"));
+        addChild(dialog, 106);
+    }
+    openUnlessShown(dialog);
 }
 
 void HallScene::openVerifyCodeUI(HallEventTriggerManager::CloseCallback done) {
@@ -628,11 +751,8 @@ void HallScene::existGame() {
     if (!plugin.empty()) {
         auto* loader = PluginLoader::getInstance();
         platform::Plugin* handle = loader->loadPlugin(plugin, false, "");
-        // The plug-in leads the exit when it takes over the logout.
-        if (handle) {
-            loader->pluginLogout(handle);
-            return;
-        }
+        // The plug-in leads the exit when it takes over the logout; otherwise the exit box.
+        if (handle && loader->pluginLogout(handle)) return;
     }
     MsgBoxUI* box = MsgBoxUI::createExitConfirmBox();
     if (!box) return;
@@ -957,16 +1077,14 @@ void HallScene::updateSceneRes(int id) {
         closeUpdateDialog();
     };
     downloader->m_errorCallback = [this, alive, id](AssetsDownloader* self, const std::string& what) {
-        Log::log(3, "HallScene: resource update of scene %d failed at %s", id, what.c_str());
+        Log::log(3, "HallScene: resource update of scene %d failed at %s: %s", id, what.c_str(),
+                 self->lastErrorCause().c_str());
         if (alive.expired()) {
             self->release();
             return;
         }
-        m_updatingScenes.erase(id);
-        ToastUI::getInstance()->addMsgByGameText("game_update_fail");
-        hideCheckResAlert();
+        onSceneUpdateFailed(id);
         self->release();
-        closeUpdateDialog();
     };
     downloader->m_fileProgressCallback = [alive](AssetsDownloader*, int done, int total) {
         if (alive.expired()) return;
@@ -992,12 +1110,19 @@ void HallScene::updateSceneRes(int id) {
 
     downloader->retain();  // released by the success or the failure callback
     if (!downloader->startDownload()) {
+        Log::log(3, "HallScene: resource update of scene %d could not start", id);
         downloader->release();
-        m_updatingScenes.erase(id);
-        closeUpdateDialog();
+        onSceneUpdateFailed(id);
         return;
     }
     showCheckResAlert();
+}
+
+void HallScene::onSceneUpdateFailed(int id) {
+    m_updatingScenes.erase(id);
+    ToastUI::getInstance()->addMsgByGameText("game_update_fail");
+    hideCheckResAlert();
+    closeUpdateDialog();
 }
 
 UpdateResUI* HallScene::runningUpdateDialog() {
@@ -1046,7 +1171,21 @@ void HallScene::openSessionList(const char* name, const std::function<eng::Node*
         list->setName(name);
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         list->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-        if (auto* dialog = dynamic_cast<UIBase*>(list)) dialog->setDestPos(list->getPosition());
+        if (auto* dialog = dynamic_cast<UIBase*>(list)) {
+            dialog->setDestPos(list->getPosition());
+            // While a room list is open its game's music plays and toasts take the games' look.
+            const std::string music =
+                std::string(name) == "GoldenMinerSessionUi" ? "music/GoldenMiner/bg.mp3" : "music/back1.mp3";
+            dialog->addEventCallback([music](UIBase::Event event) {
+                if (event == UIBase::kOpened) {
+                    ToastUI::getInstance()->setImgType(1);
+                    eng::Audio::getInstance().playBackgroundMusic(music, true);
+                } else if (event == UIBase::kClosed) {
+                    eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
+                    ToastUI::getInstance()->setImgType(0);
+                }
+            });
+        }
         addChild(list, 100);
     }
     if (auto* dialog = dynamic_cast<UIBase*>(list))

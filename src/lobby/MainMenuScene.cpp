@@ -1,5 +1,9 @@
 #include "lobby/MainMenuScene.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
 #include <rapidjson/document.h>
 
 #include "core/DataManager.h"
@@ -34,6 +38,7 @@
 #include "net/CHttpHelper.h"
 #include "net/GameUpdater.h"
 #include "net/MsgHelper.h"
+#include "net/PackageInstall.h"
 #include "proto/KConnectProto.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
@@ -99,6 +104,11 @@ std::string layoutForBuild() {
     }
 }
 }  // namespace
+
+std::vector<std::string> MainMenuScene::startLayouts() {
+    return {"publish/MainMenuUi05.csb", "publish/MainMenuUi01.csb", "publish/MainMenuUi02.csb",
+            "publish/MainMenuUi03.csb", "publish/MainMenuUi_1_new.csb"};
+}
 
 void MainMenuScene::setDirectoryOverride(const std::string& url) {
     s_directoryOverride = url;
@@ -268,6 +278,10 @@ void MainMenuScene::chooseBuiltinAddress(size_t index) {
     if (m_debugChooser) m_debugChooser->setString(m_builtinAddresses[index]);
     m_addressList.clear();
     m_addressList.push_back({cutLabel(m_builtinAddresses[index]), kDefaultRetries});
+    // A query running over the old list is over: its answers are dropped.
+    ++m_queryId;
+    m_addressIndex = 0;
+    m_addressTries = 0;
 }
 
 void MainMenuScene::initShine() {
@@ -437,6 +451,8 @@ void MainMenuScene::loadAddressInfo() {
 
 void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset) {
     if (reset) {
+        // A new query supersedes one still waiting for its answer.
+        ++m_queryId;
         m_addressIndex = 0;
         m_addressTries = 0;
     }
@@ -462,10 +478,15 @@ void MainMenuScene::queryAddress(std::function<void()> continuation, bool reset)
         {"orgin_pkg_md5", DataManager::getInstance()->getInstallApkMd5()},
     };
     std::weak_ptr<bool> alive = m_alive;
+    const uint64_t query = m_queryId;
     CHttpHelper::GetInstance()->Post(
         m_addressList[m_addressIndex].url, form,
-        [this, alive, continuation](bool ok, CHttpHelper::Form answer) {
+        [this, alive, continuation, query](bool ok, CHttpHelper::Form answer) {
             if (alive.expired()) return;
+            if (query != m_queryId) {
+                Log::log(Log::kInfo, "MainMenuScene: the answer of a superseded directory query is dropped");
+                return;
+            }
             onAddressAnswer(continuation, ok, answer["json"], answer["error"]);
         },
         false);
@@ -477,16 +498,14 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     report("QueryAddressReponse", {{"result", ok ? "true" : "false"}});
     m_directoryJson = answerText;
     if (ok) {
-        rapidjson::Document doc;
-        doc.Parse(m_directoryJson.c_str(), m_directoryJson.size());
-        if (!doc.HasParseError() && doc.IsObject()) {
-            DataManager::getInstance()->setLoginAddr(member(doc, "login_addr"));
-            if (continuation && member(doc, "login_addr").empty()) {
+        DirectoryAnswer answer;
+        if (readDirectoryAnswer(m_directoryJson, answer)) {
+            DataManager::getInstance()->setLoginAddr(answer.loginAddr);
+            if (continuation && answer.loginAddr.empty()) {
                 // An answer without the account address (a refusal) cannot serve the request: it is
                 // dropped and the directory's text shown.
-                const std::string code = member(doc, "ret_code");
-                popMsg(code != "0" && !member(doc, "ret_desc").empty() ? member(doc, "ret_desc")
-                                                                       : text("query_add_fail_alert"));
+                popMsg(answer.code != "0" && !answer.desc.empty() ? answer.desc
+                                                                  : text("query_add_fail_alert"));
                 return;
             }
             if (continuation) {
@@ -502,7 +521,7 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     Log::log(3, "MainMenuScene: directory %u attempt failed", m_addressIndex);
     const std::string failure = error.empty() ? text("query_add_fail_alert") : error;
     m_addressTries += 1;
-    if (m_addressTries >= m_addressList[m_addressIndex].retries) {
+    if (m_addressIndex >= m_addressList.size() || m_addressTries >= m_addressList[m_addressIndex].retries) {
         m_addressIndex += 1;
         m_addressTries = 0;
         if (m_addressIndex >= m_addressList.size()) {
@@ -514,72 +533,99 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
     queryAddress(continuation, false);
 }
 
-void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
+bool MainMenuScene::readDirectoryAnswer(const std::string& json, DirectoryAnswer& out) {
+    out = DirectoryAnswer();
+    if (json.size() > kMaxDirectoryAnswer) return false;
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    if (doc.HasParseError() || !doc.IsObject()) return false;
+    out.code = member(doc, "ret_code");
+    out.desc = member(doc, "ret_desc");
+    out.host = member(doc, "svr_addr");
+    out.port = member(doc, "svr_port");
+    out.gatewayUsable = !out.host.empty() && validPort(out.port);
+    out.resRoot = member(doc, "client_res_root");
+    StringHelper::Trim(out.resRoot);
+    out.loginAddr = member(doc, "login_addr");
+    out.buyuAddr = member(doc, "buyu_addr");
+    out.directIp = member(doc, "direct_query_http_ip");
+    out.directPort = member(doc, "direct_query_http_port");
+    if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
+        const rapidjson::Value& controls = doc["func_ctl"];
+        for (auto entry = controls.MemberBegin(); entry != controls.MemberEnd(); ++entry) {
+            if (!entry->value.IsString()) continue;
+            out.functionControls.emplace_back(
+                std::string(entry->name.GetString(), entry->name.GetStringLength()),
+                std::string(entry->value.GetString(), entry->value.GetStringLength()));
+        }
+    }
+    const std::string pkgType = member(doc, "pkg_update_type");
+    out.packageOffered = hasMember(doc, "pkg_update_type") && pkgType != "0";
+    if (out.packageOffered) {
+        // A number out of range reads as none.
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(pkgType.c_str(), &end, 10);
+        out.pkgUpdateType = errno == 0 && value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
+        out.incOriginMd5 = member(doc, "inc_orgin_pkg_md5");
+        out.incNewMd5 = member(doc, "inc_new_pkg_md5");
+        out.incPatchMd5 = member(doc, "inc_patch_pkg_md5");
+        out.incUpdateAddr = member(doc, "pkg_incupdate_addr");
+    }
+    out.pkgUpdateAddr = member(doc, "ret_pkg_updateaddr");
+    out.hasPkgAddrType = hasMember(doc, "ret_pkg_addr_type") && doc["ret_pkg_addr_type"].IsString();
+    if (out.hasPkgAddrType) out.pkgAddrType = member(doc, "ret_pkg_addr_type");
+    return true;
+}
+
+void MainMenuScene::onQueryAddressSuccess(const std::string& json) {
+    DirectoryAnswer answer;
+    if (!readDirectoryAnswer(json, answer)) {
         popMsg(text("query_add_fail_alert"));
         return;
     }
-    const std::string host = member(doc, "svr_addr");
-    const std::string port = member(doc, "svr_port");
-    const std::string code = member(doc, "ret_code");
-    std::string resRoot = member(doc, "client_res_root");
-    StringHelper::Trim(resRoot);
-    ResManager::getInstance()->setResRootUrl(resRoot);
-    if (resRoot.empty())
+    ResManager::getInstance()->setResRootUrl(answer.resRoot);
+    if (answer.resRoot.empty())
         DebugHelper::getInstance()->disableUpdateRes();
     else
         DebugHelper::getInstance()->enableUpdateRes();
-    if (doc.HasMember("func_ctl") && doc["func_ctl"].IsObject()) {
-        const rapidjson::Value& controls = doc["func_ctl"];
-        const auto first = controls.MemberBegin();
-        for (rapidjson::SizeType i = 0; i < controls.MemberCount(); ++i) {
-            const auto& entry = *(first + i);
-            if (!entry.value.IsString()) continue;
-            DataManager::getInstance()->updateGameFunctionCtrlConfig(
-                std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                std::string(entry.value.GetString(), entry.value.GetStringLength()));
-        }
-    }
+    for (const auto& [name, value] : answer.functionControls)
+        DataManager::getInstance()->updateGameFunctionCtrlConfig(name, value);
     m_pkgAddrType.clear();
     m_pkgUpdateType = 0;
-    const std::string pkgType = member(doc, "pkg_update_type");
-    if (hasMember(doc, "pkg_update_type") && pkgType != "0") {
-        m_pkgUpdateType = std::atoi(pkgType.c_str());
-        m_incOrginPkgMd5 = member(doc, "inc_orgin_pkg_md5");
-        m_incNewPkgMd5 = member(doc, "inc_new_pkg_md5");
-        m_incPatchPkgMd5 = member(doc, "inc_patch_pkg_md5");
+    if (answer.packageOffered) {
+        m_pkgUpdateType = answer.pkgUpdateType;
+        m_incOrginPkgMd5 = answer.incOriginMd5;
+        m_incNewPkgMd5 = answer.incNewMd5;
+        m_incPatchPkgMd5 = answer.incPatchMd5;
         Log::log(2, "MainMenuScene: package update kind %d offered", m_pkgUpdateType);
-        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, member(doc, "pkg_incupdate_addr"),
-                                           member(doc, "ret_pkg_updateaddr"), m_incNewPkgMd5,
-                                           m_incPatchPkgMd5);
+        StartUpdates::onApkDownloadProcess(m_pkgUpdateType, answer.incUpdateAddr, answer.pkgUpdateAddr,
+                                           m_incNewPkgMd5, m_incPatchPkgMd5);
     }
+    const std::string& code = answer.code;
     const bool needsGateway = code == "0" || code == "1002" || code == "1003";
-    if (needsGateway && (host.empty() || !validPort(port))) {
+    if (needsGateway && !answer.gatewayUsable) {
         Log::log(3, "MainMenuScene: directory answer without a usable gateway address");
         popMsg(text("query_add_fail_alert"));
         return;
     }
-    const std::string gateway = host + ":" + port;
+    const std::string gateway = answer.host + ":" + answer.port;
     if (code == "0") {
-        DataManager::getInstance()->setBuyuAddr(member(doc, "buyu_addr"));
-        const std::string ip = member(doc, "direct_query_http_ip");
-        const std::string directPort = member(doc, "direct_query_http_port");
-        if (!ip.empty() && !directPort.empty())
-            eng::UserDefault::getInstance().setStringForKey(kDirectQueryKey, ip + ":" + directPort);
+        DataManager::getInstance()->setBuyuAddr(answer.buyuAddr);
+        if (!answer.directIp.empty() && !answer.directPort.empty())
+            eng::UserDefault::getInstance().setStringForKey(kDirectQueryKey,
+                                                            answer.directIp + ":" + answer.directPort);
         MsgDispatcher::getInstance()->setUrl(gateway);
         login();
     } else if (code == "1002" || code == "1003") {
         MsgDispatcher::getInstance()->setUrl(gateway);
-        m_updateDesc = member(doc, "ret_desc");
-        m_updateUrl = member(doc, "ret_pkg_updateaddr");
+        m_updateDesc = answer.desc;
+        m_updateUrl = answer.pkgUpdateAddr;
         m_updateMode = code == "1002" ? 1 : 2;
-        if (hasMember(doc, "ret_pkg_addr_type") && doc["ret_pkg_addr_type"].IsString())
-            m_pkgAddrType = member(doc, "ret_pkg_addr_type");
+        if (answer.hasPkgAddrType) m_pkgAddrType = answer.pkgAddrType;
         setStatus(kUpdateGame);
     } else {
-        popMsg(member(doc, "ret_desc"));
+        popMsg(answer.desc);
     }
 }
 
@@ -737,6 +783,13 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         setStatus(kIdle);
         return;
     }
+    // The directory's digest of the new package: without it the package goes to the browser.
+    const std::string digest = m_pkgUpdateType != 0 ? m_incNewPkgMd5 : std::string();
+    if (!PackageInstall::isDigest(digest)) {
+        PackageInstall::start(m_updateUrl, "", digest, nullptr);
+        setStatus(kIdle);
+        return;
+    }
     if (updater->isRunning()) {
         // One download at a time: the running one keeps its owner and its dialog; the player is
         // back at the start button.
@@ -744,7 +797,6 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         setStatus(kIdle);
         return;
     }
-    const std::string savePath = DM::DeviceManager::getInstance()->getUpdateApkPath();
     removeChildByTag(kPackageDialogTag);
     if (UpdateResUI* dialog = UpdateResUI::create(UpdateResUI::UP_APK)) {
         dialog->setSwitchAnimType(UIBase::kNone);
@@ -754,21 +806,10 @@ void MainMenuScene::onUpdateBoxButton(int button) {
         dialog->open();
     }
     std::weak_ptr<bool> alive = m_alive;
-    // Each caller sets its own end step before its download. When the directory announced the new package's digest, only that package is installed.
-    const std::string digest =
-        m_pkgUpdateType != 0 && StartUpdates::isDigest(m_incNewPkgMd5) ? m_incNewPkgMd5 : std::string();
-    updater->setEndCallback([this, alive, digest](bool ok, const std::string& path, const std::string& url) {
-        if (ok && !digest.empty() && !StartUpdates::fileMatchesDigest(path, digest)) {
-            Log::log(Log::kWarn, "MainMenuScene: the downloaded package does not match its digest");
-            ok = false;
-        }
-        if (ok)
-            installApkJNI(path);
-        else
-            DM::DeviceManager::getInstance()->openUrl(url);
-        if (alive.expired()) return;
-        removeChildByTag(kPackageDialogTag);
-        setStatus(kIdle);
-    });
-    updater->downloadAndUpdateGame(m_updateUrl, savePath);
+    PackageInstall::start(m_updateUrl, DM::DeviceManager::getInstance()->getUpdateApkPath(), digest,
+                          [this, alive](bool) {
+                              if (alive.expired()) return;
+                              removeChildByTag(kPackageDialogTag);
+                              setStatus(kIdle);
+                          });
 }

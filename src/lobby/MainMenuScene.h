@@ -6,6 +6,7 @@
 // update. Every failure ends in state 0 with the loading lock "user_account_login" released.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     static constexpr const char* kReleaseDirectory = "http://svraddr.hallcore.example/svraddr?ver=2[BUYU]";
 
     static MainMenuScene* create();
+    // The start screen's layouts of every build type, below the resource root.
+    static std::vector<std::string> startLayouts();
     MainMenuScene();
     ~MainMenuScene() override;
     bool init() override;
@@ -54,6 +57,28 @@ public:
     // continuation: run instead of applying the answer (may be empty); reset: from the first entry.
     void queryAddress(std::function<void()> continuation, bool reset);
     void onQueryAddressSuccess(const std::string& json);
+
+    // What the address directory answers, read from its JSON text (every member a string; a missing
+    // or non-string member reads as "").
+    struct DirectoryAnswer {
+        std::string code;  // "ret_code"
+        std::string desc;  // "ret_desc"
+        std::string host, port;
+        bool gatewayUsable = false;  // a host and a port of 1 to 65535 in plain digits
+        std::string resRoot;         // "client_res_root", trimmed
+        std::string loginAddr, buyuAddr, directIp, directPort;
+        std::vector<std::pair<std::string, std::string>> functionControls;  // "func_ctl"
+        bool packageOffered = false;  // "pkg_update_type" given and not "0"
+        int pkgUpdateType = 0;
+        std::string incOriginMd5, incNewMd5, incPatchMd5, incUpdateAddr, pkgUpdateAddr;
+        bool hasPkgAddrType = false;  // "ret_pkg_addr_type" given as a string
+        std::string pkgAddrType;
+    };
+    // A directory answer above this size is refused unread.
+    static constexpr size_t kMaxDirectoryAnswer = 256 * 1024;
+    // False for a text that is too long, not JSON or not an object (parsed without recursion, so
+    // no nesting depth can exhaust the stack).
+    static bool readDirectoryAnswer(const std::string& json, DirectoryAnswer& out);
     const std::vector<AddressInfo>& getAddressList() const { return m_addressList; }
     const std::vector<std::string>& getBuiltinAddresses() const { return m_builtinAddresses; }
     // The debug chooser picks built-in entry i as the only directory entry.
@@ -114,6 +139,7 @@ private:
     std::vector<AddressInfo> m_addressList;
     unsigned m_addressIndex = 0;
     int m_addressTries = 0;
+    uint64_t m_queryId = 0;  // the running query; an answer of an earlier one is dropped
     bool m_firstResPass = false;
     std::string m_incNewPkgMd5;
     std::string m_incOrginPkgMd5;

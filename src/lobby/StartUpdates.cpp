@@ -18,6 +18,7 @@
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "net/AssetsDownloader.h"
+#include "net/PackageInstall.h"
 #include "ui/LoadingUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
@@ -100,7 +101,7 @@ int StartUpdates::loadGamePlugins() {
 }
 
 bool StartUpdates::isDigest(const std::string& text) {
-    return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    return PackageInstall::isDigest(text);
 }
 
 int StartUpdates::onApkDownloadProcess(int type, const std::string& patchUrl, const std::string& packageUrl,
@@ -146,24 +147,10 @@ std::string completedFile(const std::string& name) {
     return javaText("isFileDownloadCompleted", name) == "1" ? path : "";
 }
 
-std::string md5Of(const std::string& bytes) {
-    unsigned char digest[16];
-    char hex[33] = {};
-    FileHelper::CalcFileMd5(bytes.data(), static_cast<unsigned long>(bytes.size()), digest, hex);
-    return std::string(hex, 32);
-}
-
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
 bool StartUpdates::fileMatchesDigest(const std::string& path, const std::string& md5) {
-    std::string bytes;
-    return eng::FileUtils::getInstance().readRawFile(path, bytes) && md5Of(bytes) == lower(md5);
+    return PackageInstall::fileMatchesDigest(path, md5);
 }
 
 bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string& originMd5,
@@ -174,8 +161,8 @@ bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string
     if (isDigest(newMd5)) {
         const std::string path = completedFile(newMd5 + ".apk");
         if (!path.empty()) {
-            const std::string bytes = eng::FileUtils::getInstance().getDataFromFile(path);
-            if (md5Of(bytes) == lower(newMd5)) {
+            // Over the stored bytes, as the installer reads them.
+            if (fileMatchesDigest(path, newMd5)) {
                 installApkJNI(path);
                 settings.setBoolForKey("enablecacheapkinstall", false);
                 return true;
@@ -203,7 +190,7 @@ bool StartUpdates::onCacheApkInstallProcess(int pkgUpdateType, const std::string
                 auto path = answer.find("param_newapkpath");
                 if (path == answer.end() || path->second.empty()) return;
                 // The patched package is installed only when it is the package the digest names.
-                if (md5Of(eng::FileUtils::getInstance().getDataFromFile(path->second)) != lower(newMd5)) {
+                if (!fileMatchesDigest(path->second, newMd5)) {
                     Log::log(Log::kError, "applyApkPatchFile: the patched package does not match its digest");
                     return;
                 }
@@ -222,11 +209,14 @@ const char* text(const char* key) {
     return t ? t : "";
 }
 
+std::string g_lastFailure;
+
 struct ResUpdateRun {
     eng::RefPtr<AssetsDownloader> downloader;
     eng::RefPtr<UpdateResUI> dialog;
     eng::RefPtr<eng::Node> screen;
     bool firstPass = true;
+    bool secondPassDue = false;
     std::function<void(bool)> done;
     // The run keeps itself until it ends.
     std::shared_ptr<ResUpdateRun> self;
@@ -235,20 +225,24 @@ struct ResUpdateRun {
         auto keep = std::move(self);  // released once this step has returned
         if (dialog) dialog->removeFromParent();
         dialog = nullptr;
-        if (downloader)
-            eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame(
-                [d = downloader] { (void)d; });  // the worker's last callback has returned by then
+        // The downloader keeps itself until its worker has returned; its callbacks find no run then.
         downloader = nullptr;
         if (done) done(ok);
     }
-    void fail(const std::string& url) {
-        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", url}});
+    void fail(const std::string& file, const std::string& cause) {
+        g_lastFailure = file + ": " + cause;
+        Log::log(Log::kError, "StartUpdates: the resource update failed at %s", g_lastFailure.c_str());
+        TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResFail", {{"fileUrl", file}});
         ToastUI::getInstance()->addMsg(text("game_update_fail"), eng::Vec2(0, 0), 42, eng::Color3B::WHITE);
         finish(false);
     }
 };
 
 }  // namespace
+
+const std::string& StartUpdates::lastFailure() {
+    return g_lastFailure;
+}
 
 void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> done) {
     TalkingDataHelper::getInstance()->reportCustomEvent("UpdateRes", {});
@@ -313,7 +307,7 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
             // once more here would miss it after such a move. A row it refuses fails the update as
             // an unreadable file would.
             if (rm->isAddressRowRefused()) {
-                r->fail(d->m_urlRoot);
+                r->fail(d->m_urlRoot, "refused address table row");
                 return;
             }
             d->m_isMd5List = true;
@@ -321,25 +315,24 @@ void StartUpdates::updateRes(eng::Node* screen, std::function<void(bool ok)> don
             d->m_fileName.clear();
             d->m_urlRoot = rm->getCfgUptUrl();
             d->m_comResRoot = rm->getComUptUrl();
-            // The worker reports its end before it returns: start again once it has.
-            eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame([r] {
-                if (!r->downloader) return;
-                if (r->downloader->isRunning()) {
-                    eng::Director::getInstance()->getScheduler()->performFunctionInNextFrame([r] {
-                        if (r->downloader && !r->downloader->startDownload()) r->finish(false);
-                    });
-                    return;
-                }
-                if (!r->downloader->startDownload()) r->finish(false);
-            });
+            // The worker reports its end before it returns: the second pass starts once it has
+            // (the finish callback), however long that takes.
+            r->secondPassDue = true;
             return;
         }
         TalkingDataHelper::getInstance()->reportCustomEvent("UpdateResSuccess", {});
         r->finish(true);
     };
-    dl->m_errorCallback = [weak](AssetsDownloader*, const std::string& url) {
-        if (auto r = weak.lock()) r->fail(url);
+    dl->m_errorCallback = [weak](AssetsDownloader* d, const std::string& url) {
+        if (auto r = weak.lock()) r->fail(url, d->lastErrorCause());
+    };
+    dl->m_finishCallback = [weak](AssetsDownloader* d) {
+        auto r = weak.lock();
+        if (!r || !r->secondPassDue) return;
+        r->secondPassDue = false;
+        if (!d->startDownload()) r->fail(d->m_urlRoot, "the second pass could not start");
     };
     run->self = run;
-    if (!dl->startDownload()) run->finish(false);
+    g_lastFailure.clear();
+    if (!dl->startDownload()) run->fail(dl->m_urlRoot, "the update could not start");
 }

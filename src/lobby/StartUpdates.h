@@ -46,6 +46,10 @@ public:
     // The resource update before a login, in two passes: the address table of this app version
     // ("ver2path"), then the MD5 lists of the folders it names. The progress dialog opens on the
     // screen once there is something to fetch. done(true) after the second pass, done(false) after
-    // the first failure (the files fetched so far stay, each one replaced whole).
+    // the first failure (the files fetched so far stay, each one replaced whole). A pass starts once
+    // the previous pass's worker has returned; a start that is refused fails the update.
     static void updateRes(eng::Node* screen, std::function<void(bool ok)> done);
+    // The last update's failure as "file: cause" (an HTTP status, a time-out, a digest mismatch, a
+    // refused row or line); "" after a success or before any update.
+    static const std::string& lastFailure();
 };

@@ -6,6 +6,8 @@
 #include <minizip/unzip.h>
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -37,29 +39,43 @@ std::string pathOfLine(const std::string& line) {
     return line.substr(0, line.find(' '));
 }
 
-// Reads one named entry of a zip archive whole; false when the archive or the entry is unreadable.
-bool readZipEntry(const std::string& archive, const std::string& entry, std::string& out) {
+}  // namespace
+
+namespace {
+std::atomic<int> g_liveDownloaders{0};
+std::mutex g_workerTailMutex;
+std::shared_ptr<const std::function<void()>> g_workerTail;
+}  // namespace
+
+void AssetsDownloader::setWorkerTailForTest(std::function<void()> tail) {
+    std::lock_guard<std::mutex> lock(g_workerTailMutex);
+    g_workerTail = tail ? std::make_shared<const std::function<void()>>(std::move(tail)) : nullptr;
+}
+
+bool AssetsDownloader::readZipEntry(const std::string& archive, const std::string& entry, std::string& out,
+                                    size_t maxBytes) {
     unzFile zf = unzOpen64(archive.c_str());
     if (!zf) return false;
     bool ok = unzLocateFile(zf, entry.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zf) == UNZ_OK;
     if (ok) {
         out.clear();
-        char buf[AssetsDownloader::kCopyChunk];
+        char buf[kCopyChunk];
         int n = 0;
-        while ((n = unzReadCurrentFile(zf, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        while ((n = unzReadCurrentFile(zf, buf, sizeof buf)) > 0) {
+            if (out.size() + static_cast<size_t>(n) > maxBytes) {
+                n = -1;
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+        }
         // Closing checks the entry's CRC once it was read to its end.
         bool closed = unzCloseCurrentFile(zf) == UNZ_OK;
         ok = n == 0 && closed;
     }
     unzClose(zf);
+    if (!ok) out.clear();
     return ok;
 }
-
-}  // namespace
-
-namespace {
-std::atomic<int> g_liveDownloaders{0};
-}  // namespace
 
 AssetsDownloader* AssetsDownloader::craete() {
     ++g_liveDownloaders;
@@ -86,6 +102,7 @@ bool AssetsDownloader::isSafeEntryName(const std::string& name) {
 }
 
 bool AssetsDownloader::parseMd5List(const std::string& text, std::vector<Md5Line>& lines) {
+    if (text.size() > kMaxMd5ListBytes) return false;
     std::vector<Md5Line> out;
     for (std::string line : StringHelper::Split(text, "\n")) {
         if (line.find(' ') == std::string::npos) continue;
@@ -106,6 +123,7 @@ bool AssetsDownloader::startDownload() {
     m_storePath = files().getWritablePath(true);
     m_lastPercent = -1;
     m_endReported = false;
+    m_lastErrorCause.clear();
     net::CurlFileTransfer::globalInit();
     retain();  // released on the render thread after the worker's last step
     std::thread([this] { downloadTheard(); }).detach();
@@ -140,21 +158,40 @@ void AssetsDownloader::downloadTheard() {
         else
             runSingleFile();
     } else {
-        reportError(m_urlRoot);
+        reportError(m_urlRoot, "no transfer handle");
     }
     // Finishing step.
     if (m_curl) curl_easy_cleanup(m_curl);
     m_curl = nullptr;
+    std::shared_ptr<const std::function<void()>> tail;
+    {
+        std::lock_guard<std::mutex> lock(g_workerTailMutex);
+        tail = g_workerTail;
+    }
+    if (tail) (*tail)();
     m_running = false;
-    eng::RenderQueue::getInstance().post([this] { release(); });
+    // Posted after the worker is done with this object: a next run may start from the callback.
+    eng::RenderQueue::getInstance().post([this] {
+        if (m_finishCallback) {
+            FinishCallback finished = m_finishCallback;
+            finished(this);
+        }
+        release();
+    });
 }
 
 int AssetsDownloader::downloadFile(const std::string& url, const std::string& path) {
-    if (!FileHelper::CreateFolderIfNotExist(path)) return net::CurlFileTransfer::kOpenFailure;
+    if (!FileHelper::CreateFolderIfNotExist(path)) {
+        m_lastErrorCause = "cannot make the folder";
+        return net::CurlFileTransfer::kOpenFailure;
+    }
     net::CurlFileTransfer::Progress progress = [this](int64_t received, int64_t total) {
         onTransferProgress(received, total);
     };
-    return net::CurlFileTransfer::download(m_curl, url, path, kLowSpeedSeconds, progress);
+    long status = 0;
+    const int rc = net::CurlFileTransfer::download(m_curl, url, path, kLowSpeedSeconds, progress, &status);
+    if (rc != 0) m_lastErrorCause = net::CurlFileTransfer::describe(rc, status);
+    return rc;
 }
 
 void AssetsDownloader::onTransferProgress(int64_t received, int64_t total) {
@@ -171,11 +208,20 @@ bool AssetsDownloader::runWholeArchive() {
     const std::string local = localFor(kAllZip);
     const std::string temp = local + kTmpExt;
     bool fetched = false;
-    for (int i = 0; i < kTries && !fetched; ++i)
-        fetched = downloadFile(url, temp) == 0 && FileHelper::MvFile(temp, local, true);
-    if (!fetched || !unpackArchive(local)) {
+    for (int i = 0; i < kTries && !fetched; ++i) {
+        fetched = downloadFile(url, temp) == 0;
+        if (fetched && !FileHelper::MvFile(temp, local, true)) {
+            m_lastErrorCause = "cannot move the file into place";
+            fetched = false;
+        }
+    }
+    if (fetched && !unpackArchive(local)) {
+        m_lastErrorCause = "unreadable or refused archive";
+        fetched = false;
+    }
+    if (!fetched) {
         files().removeFile(temp);
-        reportError(url);
+        reportError(url, m_lastErrorCause);
         return false;
     }
     endSequence();
@@ -244,17 +290,26 @@ bool AssetsDownloader::collectRoot(const std::string& root, std::vector<UptInfo>
     const std::string local = localFor(std::string(kMd5List) + kZipExt);
     const std::string temp = local + kTmpExt;
     bool fetched = false;
-    for (int i = 0; i < kTries && !fetched; ++i)
-        fetched = downloadFile(zipUrl, temp) == 0 && FileHelper::MvFile(temp, local, true);
+    for (int i = 0; i < kTries && !fetched; ++i) {
+        fetched = downloadFile(zipUrl, temp) == 0;
+        if (fetched && !FileHelper::MvFile(temp, local, true)) {
+            m_lastErrorCause = "cannot move the file into place";
+            fetched = false;
+        }
+    }
     std::string text;
-    if (!fetched || !readZipEntry(local, kMd5List, text)) {
+    if (fetched && !readZipEntry(local, kMd5List, text, kMaxMd5ListBytes)) {
+        m_lastErrorCause = "unreadable or oversized list";
+        fetched = false;
+    }
+    if (!fetched) {
         files().removeFile(temp);
-        reportError(zipUrl);
+        reportError(zipUrl, m_lastErrorCause);
         return false;
     }
     std::vector<Md5Line> lines;
     if (!parseMd5List(text, lines)) {
-        reportError(kMd5List);
+        reportError(kMd5List, "refused list line");
         return false;
     }
     for (const auto& line : lines) {
@@ -292,12 +347,17 @@ bool AssetsDownloader::runMd5List() {
         bool placed = false;
         for (int i = 0; i < kTries && !placed; ++i) {
             std::string bytes;
-            placed = downloadFile(url, temp) == 0 && files().readRawFile(temp, bytes) &&
-                     md5Of(bytes) == md5 && FileHelper::MvFile(temp, target, true);
+            if (downloadFile(url, temp) != 0) continue;
+            if (!files().readRawFile(temp, bytes) || md5Of(bytes) != md5) {
+                m_lastErrorCause = "digest mismatch";
+                continue;
+            }
+            placed = FileHelper::MvFile(temp, target, true);
+            if (!placed) m_lastErrorCause = "cannot move the file into place";
         }
         if (!placed) {
             files().removeFile(temp);
-            reportError(url);
+            reportError(url, m_lastErrorCause);
             return false;
         }
         announceFile(target);
@@ -314,11 +374,16 @@ bool AssetsDownloader::runSingleFile() {
     const std::string target = localFor(m_fileName);
     const std::string temp = target + kTmpExt;
     bool placed = false;
-    for (int i = 0; i < kTries && !placed; ++i)
-        placed = downloadFile(m_urlRoot, temp) == 0 && FileHelper::MvFile(temp, target, true);
+    for (int i = 0; i < kTries && !placed; ++i) {
+        placed = downloadFile(m_urlRoot, temp) == 0;
+        if (placed && !FileHelper::MvFile(temp, target, true)) {
+            m_lastErrorCause = "cannot move the file into place";
+            placed = false;
+        }
+    }
     if (!placed) {
         files().removeFile(temp);
-        reportError(m_urlRoot);
+        reportError(m_urlRoot, m_lastErrorCause);
         return false;
     }
     announceFile(target);
@@ -326,7 +391,8 @@ bool AssetsDownloader::runSingleFile() {
     return true;
 }
 
-void AssetsDownloader::reportError(const std::string& what) {
+void AssetsDownloader::reportError(const std::string& what, const std::string& cause) {
+    m_lastErrorCause = cause;
     onRenderThread([this, what] {
         if (m_errorCallback) m_errorCallback(this, what);
     });

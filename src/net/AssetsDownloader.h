@@ -23,6 +23,7 @@ public:
         std::function<void(AssetsDownloader*, int64_t received, int64_t total, int percent)>;
     using ErrorCallback = std::function<void(AssetsDownloader*, const std::string& what)>;
     using EndCallback = std::function<void(AssetsDownloader*)>;
+    using FinishCallback = std::function<void(AssetsDownloader*)>;
 
     static constexpr const char* kAllZip = "all.zip";
     static constexpr const char* kMd5List = "MD5Code.txt";
@@ -33,6 +34,8 @@ public:
     static constexpr long kLowSpeedSeconds = 10;
     static constexpr size_t kMaxEntryName = 512;
     static constexpr size_t kCopyChunk = 8192;
+    // An MD5 list larger than this (unpacked) is a broken list: the run fails on it.
+    static constexpr size_t kMaxMd5ListBytes = 4 * 1024 * 1024;
 
     // One entry of the MD5-list download list: the root URL and the list line "path md5".
     struct UptInfo {
@@ -68,13 +71,25 @@ public:
 
     bool isRunning() const { return m_running.load(); }
     bool isEndReported() const { return m_endReported.load(); }
+    // Why the run failed, for the error callback and after it: "HTTP status 404", "timed out",
+    // "digest mismatch", ... ("" before a failure).
+    const std::string& lastErrorCause() const { return m_lastErrorCause; }
+
+    // Tests: run on the worker thread after its last callback has returned and before the worker
+    // ends (a slow worker); nullptr for none.
+    static void setWorkerTailForTest(std::function<void()> tail);
 
     // Path checks for what the server hands out: a name that may be joined below the store path.
     static bool isSafeEntryName(const std::string& name);
     // Reads an MD5 list: lines split at "\n", lines without a blank dropped, the rest trimmed; an
     // empty trimmed line is skipped. False when a line does not give exactly two fields at " " or
-    // names a path that could leave the store path (nothing is handed out then).
+    // names a path that could leave the store path, or the text is above kMaxMd5ListBytes (nothing
+    // is handed out then).
     static bool parseMd5List(const std::string& text, std::vector<Md5Line>& lines);
+    // Reads one named entry of a zip archive whole; false when the archive or the entry is
+    // unreadable or the entry unpacks to more than maxBytes.
+    static bool readZipEntry(const std::string& archive, const std::string& entry, std::string& out,
+                             size_t maxBytes);
 
     // Owner's settings, set before starting.
     std::string m_urlRoot;     // the server folder; in single-file mode the whole file URL
@@ -84,6 +99,9 @@ public:
     ProgressCallback m_progressCallback;
     ErrorCallback m_errorCallback;
     EndCallback m_endCallback;
+    // Runs on the render thread once the worker has returned, after its end or error callback;
+    // startDownload() is accepted from here on (a next pass starts here).
+    FinishCallback m_finishCallback;
     int32_t m_filesDone = 0;
     int32_t m_filesTotal = 0;
     bool m_isAllZip = false;
@@ -103,7 +121,7 @@ private:
     // Adds the root's list to the download list; false after reporting a failure.
     bool collectRoot(const std::string& root, std::vector<UptInfo>& list);
     bool unpackArchive(const std::string& archive);
-    void reportError(const std::string& what);
+    void reportError(const std::string& what, const std::string& cause);
     void announceFile(const std::string& path);
     void endSequence();
 
@@ -112,4 +130,5 @@ private:
     int m_lastPercent = -1;
     std::atomic<bool> m_endReported{false};
     std::atomic<bool> m_running{false};
+    std::string m_lastErrorCause;
 };

@@ -367,6 +367,27 @@ void CommonMsgHelper::onWarp(int mapId) {
     }
 }
 
+namespace {
+
+// The payment-success wait: set when the dialog's coins start, cleared by whichever end comes first
+// (the coins collected, the dialog closed without them, or the 50 s guard). The guard is a timer of
+// the scheduler, so it outlives the dialog and the scene it opened over.
+char g_payWaitTarget;
+constexpr const char* kPayWaitKey = "paySuccWait";
+
+void endPayWait() {
+    DataManager::getInstance()->setWaitPaySucEnd(false);
+    director()->getScheduler()->unschedule(kPayWaitKey, &g_payWaitTarget);
+}
+
+void startPayWait() {
+    DataManager::getInstance()->setWaitPaySucEnd(true);
+    director()->getScheduler()->schedule([](float) { endPayWait(); }, &g_payWaitTarget, 0.f, 0,
+                                         kPayWaitSeconds, false, kPayWaitKey);
+}
+
+}  // namespace
+
 void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
     if (BY_InScene()) return;
     HallServices& hall = ServiceRegistry::get().hall;
@@ -374,18 +395,9 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
 
     // 1. The wait for the celebration, at most 50 s.
     callService(hall.paySuccSetStartGainCoinCallback, std::function<void()>([] {
-                    DataManager* player = DataManager::getInstance();
-                    player->setWaitPaySucEnd(true);
-                    if (eng::Scene* running = director()->getRunningScene()) {
-                        running->stopActionByTag(kPaySuccActionTag);
-                        eng::Action* wait = eng::Sequence::create(
-                            eng::DelayTime::create(kPayWaitSeconds), eng::CallFunc::create([] {
-                                DataManager::getInstance()->setWaitPaySucEnd(false);
-                            }));
-                        wait->setTag(kPaySuccActionTag);
-                        running->runAction(wait);
-                    }
-                    callService(ServiceRegistry::get().hall.paySuccSetCoinBeforeCharge, player->getCoin());
+                    startPayWait();
+                    callService(ServiceRegistry::get().hall.paySuccSetCoinBeforeCharge,
+                                DataManager::getInstance()->getCoin());
                 }));
     callService(hall.paySuccRunStartGainCoinCallback);
 
@@ -431,8 +443,12 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
         std::function<void(eng::Node*, long long)>([diamonds](eng::Node* node, long long gained) {
             HallServices& h = ServiceRegistry::get().hall;
             eng::Scene* running = director()->getRunningScene();
-            if (!running) return;
+            if (!running) {
+                endPayWait();
+                return;
+            }
             if (running->getTag() == SceneTag::kReelSlot || diamonds) {
+                endPayWait();
                 callService(h.paySuccClose);
                 eng::EventDispatcher::getInstance().dispatchCustomEvent("buy_money_succ");
                 return;
@@ -443,6 +459,7 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
             eng::Node* label = findByName(running, roomLabel ? "Label_minecoin" : "Label_coin");
             running->stopActionByTag(kPaySuccActionTag);
             if (!node || !image || !label) {
+                endPayWait();
                 eng::Action* close =
                     eng::CallFunc::create([] { callService(ServiceRegistry::get().hall.paySuccClose); });
                 close->setTag(kPaySuccActionTag);
@@ -456,7 +473,7 @@ void CommonMsgHelper::onPaySucc(const CSProto::packs& game) {
             eng::Action* finish = eng::Sequence::create(
                 eng::DelayTime::create(kCoinRollSeconds), eng::CallFunc::create([coins, before] {
                     DataManager* player = DataManager::getInstance();
-                    player->setWaitPaySucEnd(false);
+                    endPayWait();
                     NodeHelper::updateCoin(coins, true, kCoinRollSeconds, before, player->getCoin());
                     callService(ServiceRegistry::get().hall.paySuccClose);
                 }));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace net {
 namespace {
@@ -32,7 +33,8 @@ int CurlFileTransfer::percentOf(int64_t received, int64_t total) {
 }
 
 int CurlFileTransfer::download(CURL* handle, const std::string& url, const std::string& path,
-                               long lowSpeedSeconds, const Progress& progress) {
+                               long lowSpeedSeconds, const Progress& progress, long* httpStatus) {
+    if (httpStatus) *httpStatus = 0;
     if (!handle) return CURLE_FAILED_INIT;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return kOpenFailure;
@@ -53,11 +55,30 @@ int CurlFileTransfer::download(CURL* handle, const std::string& url, const std::
     CURLcode rc = curl_easy_perform(handle);
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (httpStatus) *httpStatus = status;
     bool closed = std::fclose(file) == 0;
     if (rc != CURLE_OK) return static_cast<int>(rc);
     if (status != 200) return kHttpFailure;
     if (!closed) return CURLE_WRITE_ERROR;
     return 0;
+}
+
+std::string CurlFileTransfer::describe(int result, long httpStatus) {
+    switch (result) {
+        case 0:
+            return "done";
+        case kHttpFailure:
+            return "HTTP status " + std::to_string(httpStatus);
+        case kOpenFailure:
+            return "cannot write the file";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "timed out";
+        case CURLE_WRITE_ERROR:
+            return "cannot write the file";
+        default:
+            return "curl error " + std::to_string(result) + " (" +
+                   curl_easy_strerror(static_cast<CURLcode>(result)) + ")";
+    }
 }
 
 }  // namespace net

@@ -27,9 +27,13 @@ struct CurlFileTransfer {
 
     // Sets the options on the handle (URL, plain file write, progress, no signals, the low-speed
     // limit of 1 byte per second for lowSpeedSeconds, redirects followed over http and https),
-    // performs and closes the file. 0, a libcurl code, kHttpFailure or kOpenFailure.
+    // performs and closes the file. 0, a libcurl code, kHttpFailure or kOpenFailure; the answer's
+    // HTTP status goes to httpStatus when given (0 without an answer).
     static int download(CURL* handle, const std::string& url, const std::string& path, long lowSpeedSeconds,
-                        const Progress& progress);
+                        const Progress& progress, long* httpStatus = nullptr);
+    // A short reading of a download's result for logs and traces: "HTTP status 404", "timed out",
+    // "cannot write the file", "curl error 7 (Couldn't connect to server)".
+    static std::string describe(int result, long httpStatus);
 
     // The whole percent of received / total; 0 when the total is unknown (0) or a value is negative.
     static int percentOf(int64_t received, int64_t total);

@@ -101,9 +101,13 @@ void GameUpdater::onTransferProgress(int64_t received, int64_t total) {
 }
 
 void GameUpdater::reportEnd(bool ok) {
-    eng::RenderQueue::getInstance().runAndWait([this, ok] {
-        // The download is over before the owner hears of it, so the callback may start the next one.
+    // The worker's last step: the end is posted and the worker returns, so the owner hears of it
+    // once the download is over and its callback may start the next one.
+    eng::RenderQueue::getInstance().post([this, ok] {
         m_running = false;
-        if (m_endCallback) m_endCallback(ok, m_path, m_url);
+        if (m_endCallback) {
+            EndCallback end = m_endCallback;
+            end(ok, m_path, m_url);
+        }
     });
 }

@@ -1,7 +1,8 @@
 // The package downloader: one large file (a new app package) fetched over HTTP on a worker thread
 // into "path.part", renamed over the path only when complete, with progress posted to the render
 // thread as "updata_download_status" [bytes received, bytes in all, seconds left] and the owner's
-// end callback run there once per download. One download at a time; a second start is refused.
+// end callback run there once per download, posted as the worker's last step (isRunning() is false
+// from then on). One download at a time; a second start is refused.
 #pragma once
 
 #include <atomic>

@@ -149,7 +149,11 @@ void MsgHelper::SendProcMsg(CSProto::packc& packet, int tag) {
         toastText("msg_pool_overflow");
         return;
     }
-    if (sendTrace()) sendTrace()(packet.cmd);
+    // A login before the authentication is held as a mark and built again once the link is up:
+    // it shows in the trace when it really goes out.
+    const bool deferred =
+        tag == SM::Connector::kTagLogin && !MsgDispatcher::getInstance()->getConnector().isAuthenticated();
+    if (sendTrace() && !deferred) sendTrace()(packet.cmd);
     KConnectProto::packc proc;
     proc.cmd = KConnectProto::WX_CMD_PROC;
     auto& body = proc.Body<KConnectProto::WX_CMD_PROCCS>();
@@ -614,8 +618,8 @@ void MsgHelper::SendIap19PayRequest(uint8_t cardType, const std::string& cardNum
     body.goodsId = goodsId;
     copyText(body.privateInfo, privateInfo);
     // The private info is order data: only the order id is named.
-    Log::log(Log::kDebug, "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, order = %s", cardType,
-             goodsId, innerOrderId.c_str());
+    Log::log(Log::kDebug, "[PayManager] SendIap19PayRequest : cardType = %d, goodsId = %d, order = %s",
+             cardType, goodsId, innerOrderId.c_str());
     // The card texts go out masked with the order id, byte by byte in turn. Without an order id
     // there is nothing to mask with, and the request is not sent.
     const unsigned keyLength = body.innerOrderId.len;

@@ -94,17 +94,18 @@ void Plugin::callFuncWithParam(const std::string& name) {
     PluginHost::getInstance().record(className_, name);
 }
 
-void Plugin::logout() {
+bool Plugin::logout() {
     PluginHost::getInstance().record(className_, "logout");
-    if (!cls_.login) return;
+    if (!cls_.login) return false;
     logined_ = false;
     const PluginAnswer& how = cls_.logoutAnswer;
-    if (!how.answers) return;
+    if (!how.answers) return false;
     int code = how.code;
     std::string message = how.message;
     answer(how, className_, serial_, [code, message](Plugin* p) {
         if (p->actionListener_) p->actionListener_->onActionResult(p, code, message);
     });
+    return true;
 }
 
 bool Plugin::answerPay(int code, const std::string& message) {

@@ -88,7 +88,9 @@ public:
     void setActionListener(UserActionListener* listener) { actionListener_ = listener; }
     UserActionListener* getActionListener() const { return actionListener_; }
     void login();
-    void logout();
+    // True when the plug-in takes the logout and the exit over (a login plug-in whose logout
+    // answers); false when it reports nothing.
+    bool logout();
     // A call of the plug-in's own by name, without a parameter (recorded under that name).
     void callFuncWithParam(const std::string& name);
     bool isLogined() const { return logined_; }

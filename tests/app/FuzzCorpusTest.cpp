@@ -1,7 +1,8 @@
 // The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
-// form answer, the updatable tables, the packaged archive and the fishing job texts are checked here to be
-// what they stand for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run
-// with HC_WRITE_FUZZ_SEEDS=1 to (re)write those five corpora.
+// form answer, the updatable tables, the packaged archive, the fishing job texts, the directory
+// answer and the update's MD5 list are checked here to be what they stand for (whole frames, answers
+// that decode, tables that parse, an archive that unpacks, texts within or past their bounds). Run
+// with HC_WRITE_FUZZ_SEEDS=1 to (re)write the corpora made here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/CsvTable.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/state/GameCenter.h"
+#include "lobby/MainMenuScene.h"
 #include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "peers/TestGateway.h"
@@ -89,6 +91,30 @@ std::vector<Seed> fishingJobSeeds() {
         {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
         {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
         {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
+}
+
+std::vector<Seed> directorySeeds() {
+    const std::string accepted =
+        R"({"ret_code":"0","svr_addr":"127.0.0.1","svr_port":"4321","login_addr":"http://127.0.0.1:1/acc",)"
+        R"("client_res_root":"http://127.0.0.1:1/res/","func_ctl":{"sign":"1"},"pkg_update_type":"2",)"
+        R"("inc_new_pkg_md5":"0123456789abcdef0123456789abcdef","ret_pkg_addr_type":"self"})";
+    return {{"accepted", std::string(1, '\0') + accepted},
+            {"update_offered", std::string(1, '\0') +
+                                   R"({"ret_code":"1002","svr_addr":"h","svr_port":"1",)"
+                                   R"("ret_desc":"new","ret_pkg_updateaddr":"http://p/a.apk"})"},
+            {"nested_deepest", std::string("\x01\xff\xff") + "1"},
+            {"repeated_past_the_cap", std::string(1, '\x02') + R"({"ret_desc":")" + std::string(1000, 'd')}};
+}
+
+std::vector<Seed> md5ListSeeds() {
+    const std::string list =
+        peers::TestHttpServer::makeMd5List({{"config/a.txt", "a"}, {"publish/b.png", "b"}});
+    return {{"list_archive", std::string(1, '\0') + peers::TestHttpServer::makeZip({{"MD5Code.txt", list}})},
+            {"list_past_the_cap",
+             std::string(1, '\0') +
+                 peers::TestHttpServer::makeZip(
+                     {{"MD5Code.txt", std::string(AssetsDownloader::kMaxMd5ListBytes + 1, '\n')}})},
+            {"repeated_text", std::string(1, '\x01') + list}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -172,6 +198,36 @@ TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) 
         }
     }
     gc->clearJobs();
+}
+
+TEST(FuzzCorpusTest, DirectorySeedsAreAnswersTheStartScreenReads) {
+    const auto seeds = corpus("directory_answer", directorySeeds());
+    ASSERT_EQ(seeds.size(), 4u);
+    for (const auto& [name, bytes] : seeds) {
+        if (bytes.empty() || bytes[0] != '\0') continue;  // the plain form only
+        MainMenuScene::DirectoryAnswer answer;
+        EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(bytes.substr(1), answer)) << name;
+        EXPECT_TRUE(answer.gatewayUsable) << name;
+    }
+}
+
+TEST(FuzzCorpusTest, Md5ListSeedsAreListArchivesOneOfThemPastTheCap) {
+    const auto seeds = corpus("update_md5_list", md5ListSeeds());
+    ASSERT_EQ(seeds.size(), 3u);
+    const fs::path archive = fs::temp_directory_path() / "hc_md5_seed.zip";
+    for (const auto& [name, bytes] : seeds) {
+        if (bytes.empty() || bytes[0] != '\0') continue;
+        std::ofstream(archive, std::ios::binary) << bytes.substr(1);
+        std::string text;
+        const bool read = AssetsDownloader::readZipEntry(archive.string(), AssetsDownloader::kMd5List, text,
+                                                         AssetsDownloader::kMaxMd5ListBytes);
+        EXPECT_EQ(read, name == "list_archive") << name;
+        std::vector<AssetsDownloader::Md5Line> lines;
+        if (read) {
+            EXPECT_TRUE(AssetsDownloader::parseMd5List(text, lines)) << name;
+        }
+    }
+    fs::remove(archive);
 }
 
 class FuzzArchiveSeedsTest : public AppFixture {};

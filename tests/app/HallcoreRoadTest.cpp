@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -56,10 +57,10 @@ struct ProcessRun {
     std::string out;
 };
 
-// Runs hallcore with the arguments (standard output kept, standard error dropped).
-ProcessRun runHallcore(const std::string& args) {
+// Runs a program with the arguments (standard output kept, standard error dropped unless kept).
+ProcessRun runProgram(const std::string& path, const std::string& args, bool keepErrors = false) {
     ProcessRun run;
-    const std::string command = hallcorePath() + " " + args + " 2>/dev/null";
+    const std::string command = path + " " + args + (keepErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
@@ -68,6 +69,10 @@ ProcessRun runHallcore(const std::string& args) {
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+ProcessRun runHallcore(const std::string& args, bool keepErrors = false) {
+    return runProgram(hallcorePath(), args, keepErrors);
 }
 
 class HallcoreRoadTest : public ::testing::Test {
@@ -84,10 +89,11 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
-    void startPeers(const char* httpScript) {
+    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/lobby_road.txt", error))
+        ASSERT_TRUE(
+            road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
             << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
@@ -136,6 +142,9 @@ TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets
     const size_t at = findInOrder(run.out, update);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(run.out.find("update: file", at), std::string::npos);  // nothing more fetched
+    // One login, one line: the login held until the link is authenticated is not traced twice.
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n"), at) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS\n", at + 1), std::string::npos) << run.out;
     std::ifstream fetched(writable_ + "/10000_1/config/service.xml");
     std::ostringstream xml;
     xml << fetched.rdbuf();
@@ -161,12 +170,44 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+// An update that fails says which file and why, and the road stops at once (no login follows).
+TEST_F(HallcoreRoadTest, AFailedUpdateNamesTheFileAndItsCause) {
+    startPeers("lobby_http.txt");
+    http_.setFileAnswers("/res/cfg_v1/config/service.xml", {peers::HttpFileAnswer::status404()});
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    const std::string failed = "update: the resource update failed at " +
+                               http_.url("/res/cfg_v1/config/service.xml") + ": HTTP status 404\n";
+    EXPECT_NE(run.out.find(failed), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 200 CMD_ALOGINCS"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\": the resource update failed at"),
+              std::string::npos)
+        << run.out;
+}
+
+// A box the road did not open ends its step at once, quoting the box (the step's limit is far off).
+// The road's gateway answers each warp by its map, so the three-card table plays alone as well.
+TEST_F(HallcoreRoadTest, TheThreeCardTableAloneIsPlayedTooForTheGatewayAnswersWarpsByMap) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 700"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"road: card 700 tapped\n", "road: room list: room 701 tapped\n",
+                                 "scene: ThreeCardsScene\n", "road: left the table through its exit frame\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
+    EXPECT_EQ(run.out.find("SlotScene"), std::string::npos) << run.out;
+}
+
 TEST_F(HallcoreRoadTest, ARefusingDirectoryEndsTheRoadWithItsStepAndANonZeroStatus) {
     startPeers("lobby_http_refused.txt");
-    ProcessRun run = runHallcore(roadArgs("--step-seconds 3"));
+    ProcessRun run = runHallcore(roadArgs("--step-seconds 120"));
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_NE(run.out.find("box 服务器维护中，请稍后再试"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("road: failed at step \"guest login to the hall\""), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("road: failed at step \"guest login to the hall\": box \"服务器维护中，请稍后再试\""),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
 }
 
 TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
@@ -175,8 +216,47 @@ TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     for (const char* option :
          {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("--hall-dialog PANEL"), std::string::npos);
     EXPECT_EQ(runHallcore("--login admin").status, 2);
+    // Only the hall bar's dialogs.
+    EXPECT_EQ(runHallcore("--hall-dialog NoticeUi").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog Button_exit").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
+    // The road's options without the login, and a directory that is no http or https address.
+    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr",
+                             "--hall-dialog Panel_mail"}) {
+        ProcessRun run = runHallcore(std::string("--res ") + HC_RES_DIR + " " + args, true);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.out.find("need --login guest"), std::string::npos) << args << "\n" << run.out;
+    }
+    EXPECT_EQ(runHallcore("--login guest --directory httpfoo").status, 2);
+    EXPECT_NE(help.out.find("--open-game and --buy need it"), std::string::npos) << help.out;
+}
+
+// A resource folder that is missing or holds no start layout: one line naming it, exit 2.
+TEST_F(HallcoreRoadTest, AResourceFolderWithoutTheStartScreenIsRefused) {
+    for (const std::string& dir : {writable_ + "/none", writable_}) {
+        ProcessRun run = runHallcore("--res " + dir + " --frames 5", true);
+        EXPECT_EQ(run.status, 2) << dir;
+        EXPECT_EQ(run.out.find("hallcore: the resource folder " + dir + " "), 0u) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_EQ(runHallcore(std::string("--res ") + HC_RES_DIR + " --fast --frames 2").status, 0);
+}
+
+// The fishing server's help is an answer, not a failure; a port that is no number is refused.
+TEST_F(HallcoreRoadTest, TheFishingServersHelpAndItsPortCheck) {
+    const std::string server =
+        (std::filesystem::path(hallcorePath()).parent_path().parent_path().parent_path() /
+         "tools/peers/fishingserver")
+            .string();
+    ASSERT_TRUE(std::filesystem::exists(server)) << server;
+    ProcessRun help = runProgram(server, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--port N"), std::string::npos) << help.out;
+    for (const char* args : {"--port abc", "--port 12x", "--port 70000", "--port", "--seconds soon"})
+        EXPECT_EQ(runProgram(server, args).status, 2) << args;
 }
 
 TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
@@ -200,6 +280,58 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
                                  "road: played to the end\n"};
     ASSERT_NE(findInOrder(run.out, steps), std::string::npos);
     EXPECT_EQ(run.out.find("ord-0001"), std::string::npos);  // no order data in the trace
+}
+
+TEST_F(HallcoreRoadTest, TheHallsDialogsClaimTheStreakGiftADrawAndAMailAttachment) {
+    startPeers("lobby_http.txt", "hall_road.txt");
+    ProcessRun run = runHallcore(roadArgs("--hall-dialog Panel_lottery --hall-dialog Panel_mail"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {
+        "recv 905 CMD_CONLOGIN_GIFTSC\n",
+        "road: in the hall\n",
+        "send 1610\n",
+        "recv 1610 CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC\n",
+        "road: pop-up Panel_conloginRoot claimed\n",
+        "road: hall shows \xE7\x8E\xA9\xE5\xAE\xB6\xE4\xB8\x80 with 12348678 coins\n",
+        "road: bar button of Panel_lottery tapped\n",
+        "send 916\n",
+        "recv 916 CMD_PLAY_PRIZEDRAWSC\n",
+        "road: hall shows 1235.37\xE4\xB8\x87 after Panel_lottery\n",
+        "send 1101 CMD_GET_MAILLISTCS\n",
+        "recv 1101 CMD_GET_MAILLISTSC\n",
+        "send 1102 CMD_GET_MAILATTACHCS\n",
+        "recv 1102 CMD_GET_MAILATTACHSC\n",
+        "road: hall shows 1237.87\xE4\xB8\x87 after Panel_mail\n",
+        "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // The gift is claimed once, and a mail is marked read once.
+    EXPECT_EQ(run.out.find("send 1610\n", run.out.find("send 1610\n") + 1), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 1103", run.out.find("send 1103") + 1), std::string::npos) << run.out;
+}
+
+TEST_F(HallcoreRoadTest, TheBarsRewardDialogsClaimATaskAHarvestAndAReferrerGift) {
+    startPeers("lobby_http.txt", "hall_services.txt");
+    ProcessRun run = runHallcore(
+        roadArgs("--hall-dialog Panel_reward --hall-dialog Panel_cashcow --hall-dialog Panel_recommend"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"road: bar button of Panel_reward tapped\n",
+                                 "recv 500 CMD_TASK_LISTSC\n",
+                                 "send 501 CMD_GET_TASK_AWARDCS\n",
+                                 "recv 501 CMD_GET_TASK_AWARDSC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_reward\n",
+                                 "road: bar button of Panel_cashcow tapped\n",
+                                 "recv 917 CMD_QUERY_MONEYTREESC\n",
+                                 "send 918",
+                                 "recv 918 CMD_GATHER_MONEYTREESC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_cashcow\n",
+                                 "road: bar button of Panel_recommend tapped\n",
+                                 "recv 926 CMD_RECOMMEND_QUERYPAGESC\n",
+                                 "send 928 CMD_GET_OTHER_RECOMM_ME_GIFTCS\n",
+                                 "recv 928 CMD_GET_OTHER_RECOMM_ME_GIFTSC\n",
+                                 "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // No streak gift was due: none popped up.
+    EXPECT_EQ(run.out.find("send 1610"), std::string::npos) << run.out;
 }
 
 }  // namespace

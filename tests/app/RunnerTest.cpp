@@ -62,6 +62,13 @@ TEST(RunnerArgsTest, ParsesTheRunnersSwitchesAndRejectsBadValues) {
         {{"--seconds", "nan"}, false, "", false, 0, 0},
         {{"--res"}, false, "", false, 0, 0},
         {{"--bogus"}, false, "", false, 0, 0},
+        // The road's options play the road only with its login.
+        {{"--open-game", "101"}, false, "", false, 0, 0},
+        {{"--buy", "101"}, false, "", false, 0, 0},
+        {{"--directory", "http://127.0.0.1:1/svraddr"}, false, "", false, 0, 0},
+        {{"--login", "guest", "--directory", "https://127.0.0.1:1/svraddr"}, true, "res", false, -1, -1.0},
+        {{"--login", "guest", "--directory", "httpfoo"}, false, "", false, 0, 0},
+        {{"--login", "guest", "--directory", "http:/x"}, false, "", false, 0, 0},
     };
     for (const ArgsCase& c : cases) {
         std::vector<char*> argv{const_cast<char*>("hallcore")};

@@ -3,13 +3,19 @@
 // starting the package download from the address the login answer gave.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "AppFixture.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
+#include "hall/GMUI.h"
+#include "lobby/HallSubUI.h"
+#include "lobby/LobbyStandIns.h"
 #include "lobby/MainMenuScene.h"
 #include "net/GameUpdater.h"
 #include "net/LinkUi.h"
@@ -17,6 +23,7 @@
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 
@@ -66,14 +73,15 @@ TEST_F(StartupWiringTest, TheLinksToastsAreShownByTheToastLayer) {
     EXPECT_EQ(ToastUI::getInstance()->getParent(), director()->getNotificationNode());
 }
 
-TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTheKeptAddress) {
+// The login answer announces no digest of the new package: the update choice takes the kept address
+// to the browser, and nothing is fetched or installed.
+TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxTakesThePackageFromTheKeptAddress) {
     startApp();
     auto* start = dynamic_cast<MainMenuScene*>(director()->getRunningScene());
     ASSERT_NE(start, nullptr);
     CSProto::CMD_ALOGINSC answer{};
     answer.result = 1;
     answer.message.Assign("new version");
-    // Nothing listens there: the download ends at once in failure, which is all this test needs.
     answer.packageUrl.Assign("http://127.0.0.1:1/hall.apk");
     start->onAloginResult(answer);
     auto* box = dynamic_cast<MsgBoxUI*>(start->getChildByTag(MsgBoxUI::kCommonTag));
@@ -81,15 +89,41 @@ TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxDownloadsThePackageFromTh
 
     GameUpdater* updater = GameUpdater::getInstance();
     box->pressButton(MsgBoxUI::kUpdate);
-    EXPECT_EQ(updater->getUrl(), "http://127.0.0.1:1/hall.apk");
-    // The failed download sends the player to the package's address in the browser.
-    ASSERT_TRUE(stepUntil([&] { return !updater->isRunning() && start->getStatus() == MainMenuScene::kIdle; },
-                          100000, 0.f));
+    EXPECT_FALSE(updater->isRunning());
+    EXPECT_EQ(start->getStatus(), MainMenuScene::kIdle);
     const auto browsed =
         platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "openUrl");
     ASSERT_EQ(browsed.size(), 1u);
     EXPECT_EQ(std::get<std::string>(browsed[0].args.at(0)), "http://127.0.0.1:1/hall.apk");
+    EXPECT_TRUE(
+        platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "installApk").empty());
     updater->setEndCallback(nullptr);
+}
+
+TEST_F(StartupWiringTest, EveryHallBarDialogAndPopUpIsTheHallsOwnDialog) {
+    ServiceRegistry::get().clear();
+    AppDelegate::registerServices();
+    HallServices& hall = ServiceRegistry::get().hall;
+    std::vector<std::string> names{"Panel_lSUI", "Panel_conloginRoot", "NoticeUi", "HallPrizePanel",
+                                   "Panel_online_gift"};
+    // The lobby's own panels (the more menu, account, service, phone, settings, about) are not the hall's.
+    const std::set<std::string> lobbys{
+        "Panel_more",      "Panel_account", "Panel_service", "Panel_bindmobile",
+        "Panel_settingup", "Panel_about",   "Button_exit",   ""};
+    for (const HallSubUI::Entry& entry : HallSubUI::entries())
+        if (!lobbys.count(entry.dialog)) names.emplace_back(entry.dialog);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        eng::Node* dialog =
+            name == "Panel_rank" ? callService(hall.createRankUI) : callService(hall.createHallDialog, name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dynamic_cast<HallDialogStandIn*>(dialog), nullptr) << dialog->getDescription();
+        EXPECT_NE(dynamic_cast<UIBase*>(dialog), nullptr);
+    }
+    // The moderator console is the hall's too.
+    EXPECT_NE(dynamic_cast<GMUI*>(callService(hall.createGMUI, 7LL, std::string("bob"), 1, std::string())),
+              nullptr);
+    ServiceRegistry::get().clear();
 }
 
 }  // namespace

@@ -211,6 +211,31 @@ TEST_F(PluginLoaderTest, AnswersWithinTheWaitArriveWhateverTheirProductAndLateOn
     EXPECT_EQ(heard, (std::vector<std::string>{"next login 1 no"}));
 }
 
+// Each payment request has an identity its answer is matched by: a late answer of a lapsed payment
+// never reaches the next one, even when the plug-in added to its product map.
+TEST_F(PluginLoaderTest, ALateAnswerWithAnAddedEntryDoesNotReachTheNextPayment) {
+    platform::Plugin* pay = loader()->loadPlugin("alipay", true);
+    ASSERT_NE(pay, nullptr);
+    PluginHost::getInstance().setPayAnswer("IAPAlipay", PluginAnswer::none());
+    loader()->pluginPay(pay, {{"goods", "2"}}, recorder("first"));
+    const auto sent = PluginHost::getInstance().callsOf("pay");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string firstId = sent[0].info.at(PluginLoader::kRequestIdKey);
+    eng::Clock::advance(10);  // the first payment's wait lapses
+    loader()->pluginPay(pay, {{"goods", "3"}}, recorder("second"));
+    // Late, with an entry the plug-in added: without and with the identity it was sent with.
+    loader()->onPayResult(platform::kPaySuccess, "late", {{"goods", "2"}, {"order", "A17"}});
+    loader()->onPayResult(platform::kPaySuccess, "late",
+                          {{"goods", "2"}, {"order", "A17"}, {PluginLoader::kRequestIdKey, firstId}});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(loader()->isPayWaiting());
+    // Through the plug-in itself: the first payment's answer, then the second's.
+    ASSERT_TRUE(pay->answerPay(platform::kPaySuccess, "late"));
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(pay->answerPay(platform::kPayFail, "declined"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second 1 declined"}));
+}
+
 TEST_F(PluginLoaderTest, AuthChannelOfTheLoginPlugin) {
     EXPECT_EQ(loader()->getExternalAccoutLoginAuthChannel(), 0);
     setDeviceText("getUserPluginName", "ysdk");

@@ -87,6 +87,24 @@ TEST_F(WidgetTest, RefusedTouchesFallThroughToTheWidgetBehind) {
     }
 }
 
+TEST_F(WidgetTest, ATouchLiftedAfterTheWidgetOrItsParentWasDisabledEndsWithoutAClick) {
+    Layout* panel = place(Layout::create(), scene_, 0, 0, 400, 400);
+    Button* b = place(Button::create(), panel, 100, 100, 50, 40);
+    std::vector<std::string> log;
+    record(b, log);
+    for (Widget* disabled : {static_cast<Widget*>(b), static_cast<Widget*>(panel)}) {
+        log.clear();
+        TouchInjector::began(0, Vec2(120, 120));
+        disabled->setEnabled(false);
+        TouchInjector::ended(0, Vec2(120, 120));
+        EXPECT_EQ(log, (std::vector<std::string>{"B", "C"}));
+        disabled->setEnabled(true);
+        log.clear();
+        TouchInjector::tap(Vec2(120, 120));
+        EXPECT_EQ(log, (std::vector<std::string>{"B", "E", "click"}));
+    }
+}
+
 TEST_F(WidgetTest, DisablingShowsTheDisabledLookAndADisabledParentRefusesForItsChildren) {
     writeFile("n.png", pngBytes(30, 20));
     writeFile("d.png", pngBytes(30, 20));

@@ -294,6 +294,39 @@ TEST_F(PurchaseFlowTest, APrepaidCardIsSentMaskedAndOnlyItsPendingAnswerEndsTheP
     EXPECT_TRUE(locksReleased());
 }
 
+// The 1604 ends the order whose card was sent, not the last order made: a form closed unsent leaves
+// nothing waiting, and an order made on another channel while the form is open does not take the
+// card's answer.
+TEST_F(PurchaseFlowTest, APrepaidAnswerEndsTheOrderWhoseCardWasSent) {
+    order();
+    inject(orderAnswer(19, "card-unsent"));
+    Iap19PayUI* unsent = topDialog<Iap19PayUI>();
+    ASSERT_NE(unsent, nullptr);
+    unsent->close();
+    inject(prepaidAnswer(0));
+    EXPECT_TRUE(sentPackets().empty());
+
+    order();
+    inject(orderAnswer(19, "card-order"));
+    Iap19PayUI* form = topDialog<Iap19PayUI>();
+    ASSERT_NE(form, nullptr);
+    order();
+    inject(orderAnswer(1, "other-order"));  // paid through its plug-in meanwhile
+    sentPackets();
+    ASSERT_EQ(PayManager::getInstance()->getLastOrder().at("pay_innerorderid"), "other-order");
+    form->getCardNumberField()->setString("12345678901234567");
+    form->getCardPasswordField()->setString("123456789012345678");
+    ASSERT_TRUE(form->confirm());
+    ASSERT_EQ(sentPackets().size(), 1u);  // the card
+    inject(prepaidAnswer(0));
+    auto sent = sentPackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->cmd, 1602);
+    const auto& end = sent[0]->Body<CSProto::CMD_PAYCENTER_NOTIFY_SERVER_SUCCCS>();
+    EXPECT_EQ(end.chargePlatform, 19);
+    EXPECT_EQ(std::string(end.innerOrderId.View()), z("card-order"));
+}
+
 TEST_F(PurchaseFlowTest, AFailedPrepaidCardReportsNothingAndShowsNoBox) {
     order();
     inject(orderAnswer(19, "card-bad"));
@@ -450,11 +483,25 @@ TEST_F(PurchaseFlowTest, ThePackageDownloadShowsItsProgressAndInstallsOnlyTheAnn
         platform::JavaHost::getInstance().clearCalls();
         DataManager::getInstance()->setInstallApkMd5(c.digest);
         const std::string url = server.url(c.file);
+        const int hitsBefore = server.hits(c.file);
         PayManager::getInstance()->payApkUpdate(url);
         MsgBoxUI* box = topDialog<MsgBoxUI>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getRichContent(), "get the full package");
         box->pressButton(MsgBoxUI::kUpdate);
+        if (c.digest.empty()) {
+            // Nothing is fetched without a digest: the address goes to the browser at once.
+            EXPECT_FALSE(GameUpdater::getInstance()->isRunning());
+            EXPECT_EQ(scene_->getChildByTag(PayManager::kDownloadTag), nullptr);
+            EXPECT_EQ(javaCalls("installApk"), 0u);
+            EXPECT_EQ(javaCalls("openUrl"), 1u);
+            EXPECT_EQ(server.hits(c.file), hitsBefore);
+            // The box has gone before the next case opens its own.
+            eng::RefPtr<MsgBoxUI> closing(box);
+            for (int i = 0; i < 600 && closing->getParent(); ++i) director()->step(kFrameDt);
+            EXPECT_EQ(closing->getParent(), nullptr);
+            continue;
+        }
 
         // The progress dialog of the package kind, in place at the window centre.
         eng::RefPtr<UpdateResUI> progress =

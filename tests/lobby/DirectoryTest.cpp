@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "net/CHttpHelper.h"
 
 namespace {
 
@@ -123,6 +124,60 @@ TEST_F(DirectoryTest, TwoEntriesOfThreeAttemptsGiveSixPostsInOrderThenOneBox) {
     // The box's button returns the screen to its first state.
     commonBox()->pressButton(0);
     EXPECT_EQ(menu->getStatus(), 0);
+}
+
+// A query started while another waits for its answer supersedes it: the earlier one's answers are
+// dropped, so only the later one walks the list (and never past its end).
+TEST_F(DirectoryTest, AnOverlappingQueryDropsTheAnswersOfTheOneItSupersedes) {
+    http_.setFormAnswers("/one", {peers::FormAnswer::raw("", 500)});
+    MainMenuScene* menu = runStartScreen(http_.url("/one") + ",1\n");
+    ASSERT_NE(menu, nullptr);
+    int connectFails = 0;
+    const eng::ListenerId listener = director()->getEventDispatcher()->addCustomEventListener(
+        "connect_fail", [&](eng::EventCustom&) { ++connectFails; });
+    int answers = 0;
+    CHttpHelper::setTrace(
+        [&](const std::string&, const CHttpHelper::Form&, bool, const CHttpHelper::Form&) { ++answers; });
+    int continued = 0;
+    menu->queryAddress([&] { ++continued; }, true);
+    menu->queryAddress(nullptr, true);
+    menu->queryAddress(nullptr, true);
+    // Every answer has come back: the two superseded ones changed nothing.
+    const bool answered = pump([&] { return answers == 3; });
+    CHttpHelper::setTrace(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(http_.hits("/one"), 3);
+    EXPECT_NE(commonBox(), nullptr);
+    EXPECT_EQ(connectFails, 1);
+    EXPECT_EQ(continued, 0);
+    director()->getEventDispatcher()->removeEventListener(listener);
+}
+
+// The directory's answer is read without recursion and within a size: a member nested 100,000
+// levels deep is read (or refused) without exhausting the stack, and a text above the cap is refused.
+TEST(DirectoryAnswerRead, DeepNestingAndSizeAreBounded) {
+    const std::string tail = ",\"ret_code\":\"0\",\"svr_addr\":\"h\",\"svr_port\":\"4321\"}";
+    const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + tail;
+    ASSERT_LE(deep.size(), MainMenuScene::kMaxDirectoryAnswer);
+    MainMenuScene::DirectoryAnswer answer;
+    EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(deep, answer));
+    EXPECT_EQ(answer.code, "0");
+    EXPECT_TRUE(answer.gatewayUsable);
+    EXPECT_FALSE(MainMenuScene::readDirectoryAnswer("{\"x\":" + std::string(100000, '[') + tail, answer));
+    std::string big = "{\"pad\":\"" + std::string(MainMenuScene::kMaxDirectoryAnswer, 'p') + "\"" + tail;
+    EXPECT_FALSE(MainMenuScene::readDirectoryAnswer(big, answer));
+    EXPECT_EQ(answer.code, "");
+    // The members as strings only; the package kind is a checked number.
+    EXPECT_TRUE(MainMenuScene::readDirectoryAnswer(
+        "{\"ret_code\":7,\"svr_addr\":\"h\",\"svr_port\":\"0\",\"pkg_update_type\":\"99999999999\","
+        "\"func_ctl\":{\"a\":\"1\",\"b\":2},\"client_res_root\":\"  http://r/  \"}",
+        answer));
+    EXPECT_EQ(answer.code, "");
+    EXPECT_FALSE(answer.gatewayUsable);
+    EXPECT_TRUE(answer.packageOffered);
+    EXPECT_EQ(answer.pkgUpdateType, 0);
+    EXPECT_EQ(answer.functionControls, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}}));
+    EXPECT_EQ(answer.resRoot, "http://r/");
 }
 
 TEST_F(DirectoryTest, AnEntryOfZeroAttemptsIsTriedOnceAndAnEmptyListFailsAtOnce) {

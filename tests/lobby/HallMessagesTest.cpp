@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "core/PluginLoader.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Audio.h"
 #include "engine/KeyCodes.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
 #include "lobby/LobbyStandIns.h"
+#include "platform/JavaHost.h"
+#include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
+#include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 
@@ -115,6 +122,72 @@ TEST_F(HallMessagesTest, BackWithTheRoomListOpenClosesItInsteadOfOfferingTheExit
     director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
     runFrames(1, 0.f);
     EXPECT_NE(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag), nullptr);
+}
+
+// The room list opened from its card: its game's music and the games' toast look while it is open,
+// the hall's again once it has closed; Back closes it as its own button would.
+TEST_F(HallMessagesTest, TheRoomListSwitchesMusicAndToastsAndBackClosesIt) {
+    int closeRequests = 0;
+    ServiceRegistry::get().games.createThreeCardsSessionUI = [&closeRequests]() -> eng::Node* {
+        auto* list = eng::createRef<UIBase>();
+        list->setSwitchAnimType(UIBase::kNone);
+        list->addEventCallback(
+            [&closeRequests](UIBase::Event e) { closeRequests += e == UIBase::kCloseRequested; });
+        return list;
+    };
+    EXPECT_TRUE(DataManager::getInstance()->isNeedDealBackDown());  // the hall handles Back
+    hall_->openScene(700);
+    runSeconds(1.0);
+    auto* list = dynamic_cast<UIBase*>(hall_->getChildByName("CardSessionUi"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(eng::Audio::getInstance().getBackgroundMusic(), "music/back1.mp3");
+    EXPECT_EQ(ToastUI::getInstance()->getImgType(), 1);
+
+    director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+    runSeconds(1.0);
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag), nullptr);
+    EXPECT_EQ(eng::Audio::getInstance().getBackgroundMusic(), "music/com_bg1.mp3");
+    EXPECT_EQ(ToastUI::getInstance()->getImgType(), 0);
+    ServiceRegistry::get().games.createThreeCardsSessionUI = nullptr;
+
+    director()->replaceScene(eng::Scene::create());
+    runFrames(2, 0.f);
+    EXPECT_FALSE(DataManager::getInstance()->isNeedDealBackDown());
+}
+
+// Back with a login plug-in: the plug-in leads the exit only when it takes the logout over; one
+// that reports nothing leaves the player the exit box.
+TEST_F(HallMessagesTest, BackWithALoginPluginOffersTheExitBoxUnlessThePluginTakesTheLogout) {
+    struct Case {
+        const char* name;
+        platform::PluginAnswer logout;
+        bool box;
+    } cases[] = {{"reports nothing", platform::PluginAnswer::none(), true},
+                 {"takes the logout", platform::PluginAnswer::success(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        roots_.write("res/config/PluginConfig.csv", "ysdk,,UserYsdk,5\n");
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass,
+                                                    "getUserPluginName", "()Ljava/lang/String;",
+                                                    std::string("ysdk"));
+        platform::PluginClass cls;
+        cls.login = true;
+        cls.logoutAnswer = c.logout;
+        platform::PluginHost::getInstance().defineClass("UserYsdk", cls);
+        PluginLoader::getInstance()->resetForTest();
+        PluginLoader::getInstance()->loadPluginConfig();
+        director()->getEventDispatcher()->dispatchKeyEvent(eng::KeyCode::KEY_BACK, false);
+        runFrames(1, 0.f);
+        EXPECT_EQ(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag) != nullptr, c.box);
+        if (MsgBoxUI* box = dynamic_cast<MsgBoxUI*>(hall_->getChildByTag(MsgBoxUI::kExitConfirmTag)))
+            box->removeFromParent();
+    }
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getUserPluginName",
+                                                "()Ljava/lang/String;", std::string());
+    PluginLoader::getInstance()->resetForTest();
 }
 
 TEST_F(HallMessagesTest, TheRatingButtonFollowsTheRatingStateAndTheInvitationOpensIt) {

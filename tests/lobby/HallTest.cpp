@@ -60,6 +60,35 @@ TEST_F(HallTest, ThePlayerPanelCutsTheNameAndFormatsTheCoins) {
     EXPECT_NE(NodeHelper::GetChildByNameRecursion(hall, "Image_coinfg"), nullptr);
 }
 
+// The coin format comes from the text table: used only when it takes exactly the amount, and the
+// text cut on a character boundary.
+TEST_F(HallTest, TheCoinFormatIsCheckedAndCutOnACharacterBoundary) {
+    struct Case {
+        const char* format;
+        std::string shown;  // for 12345678 coins
+    } cases[] = {
+        {"%.4f万", "1234.5678万"},
+        {"%d万", "12345678"},
+        {"%s万", "12345678"},
+        {"%.4f万 %n", "12345678"},
+        // 30 bytes of digits and a dot, then a three-byte character that would cross byte 31.
+        {"%.25f万", StringHelper::format("%.25f", 1234.5678)},
+    };
+    const std::string table = bundled("config/String_new.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        roots_.write("res/config/String_new.csv",
+                     table + "fruit_coin_format,\"" + std::string(c.format) + "\"\n");
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
+        HallScene* hall = runHall();
+        ASSERT_NE(hall, nullptr);
+        hall->setCoin(12345678);
+        EXPECT_EQ(coinText(hall), c.shown);
+        director()->reset();
+    }
+}
+
 TEST_F(HallTest, TheAccountButtonsShowForOwnAccountsByThePhoneAndOpenTheAccountDialog) {
     struct Case {
         int authChannel;

@@ -5,6 +5,8 @@
 // fetch, files fetched, the folder moved by a new resource version, files that fail (retried, the
 // old copy kept), and the bad inputs (a table row with a bad version or folder, a list naming a file
 // outside its folder).
+#include <future>
+
 #include "LobbyFixture.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
+        AssetsDownloader::setWorkerTailForTest(nullptr);
         if (dialog_) dialog_->release();
         dialog_ = nullptr;
         LobbyFixture::TearDown();
@@ -300,6 +303,98 @@ TEST_F(ResUpdateTest, AMissingAddressTableFailsTheUpdate) {
     EXPECT_EQ(analytics("UpdateResFail"), http_.url("/res/ver2path/ver2path_10000.csv"));
     EXPECT_EQ(http_.hits("/res/cfg/MD5Code.txt.zip"), 0);
     EXPECT_FALSE(opened_);
+}
+
+// A slow machine: the server trickles its answers and the first pass's worker returns long after
+// its end has been reported. The second pass waits for the worker, then updates, and the screen
+// logs in; nothing fails meanwhile.
+TEST_F(ResUpdateTest, ASlowWorkerDelaysTheSecondPassWithoutFailingIt) {
+    const std::string table = "-1,3,res,cfg,com\n";
+    http_.setFileAnswers("/res/ver2path/ver2path_10000.csv", {HttpFileAnswer::slow(table, 4, 20)});
+    serveList("cfg", {{"config/a.txt", "new a"}});
+    serveList("com", {});
+    http_.setFileAnswers("/res/cfg/config/a.txt", {HttpFileAnswer::slow("new a", 2, 20)});
+    // Lets the held worker go however the test ends.
+    struct Hold {
+        std::promise<void> promise;
+        bool released = false;
+        void release() {
+            if (!released) promise.set_value();
+            released = true;
+        }
+        ~Hold() { release(); }
+    } hold;
+    std::shared_future<void> released = hold.promise.get_future().share();
+    auto tails = std::make_shared<std::atomic<int>>(0);
+    AssetsDownloader::setWorkerTailForTest([released, tails] {
+        if ((*tails)++ == 0) released.wait();  // only the first pass's worker is held
+    });
+
+    menu_ = runStartScreen("");
+    ASSERT_NE(menu_, nullptr);
+    menu_->setStatus(MainMenuScene::kUpdateRes);
+    dialog_ = dynamic_cast<UpdateResUI*>(menu_->getChildByTag(StartUpdates::kDialogTag));
+    ASSERT_NE(dialog_, nullptr);
+    dialog_->retain();
+    // The first pass has reported its end: the dialog shows the second pass's title.
+    const std::string second = GameText::getInstance()->getText("game_update_hint1");
+    const bool firstEnded = pump([&] { return label("Label_title") == second; }, 10000);
+    EXPECT_TRUE(firstEnded);
+    // Its worker has not returned: however many frames go by, the update neither fails nor moves on.
+    runFrames(120, 1.f / 60);
+    EXPECT_EQ(menu_->getStatus(), MainMenuScene::kUpdateRes);
+    EXPECT_EQ(analytics("UpdateResFail"), "<none>");
+    EXPECT_EQ(http_.hits("/res/cfg/MD5Code.txt.zip"), 0);
+    hold.release();
+    EXPECT_TRUE(pump([this] { return menu_->getStatus() != MainMenuScene::kUpdateRes; }, 10000));
+    EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
+    AssetsDownloader::setWorkerTailForTest(nullptr);
+    EXPECT_EQ(menu_->getStatus(), MainMenuScene::kLogin);
+    EXPECT_EQ(http_.hits("/res/cfg/config/a.txt"), 1);
+    EXPECT_EQ(eng::FileUtils::getInstance().getStringFromFile("config/a.txt"), "new a");
+    EXPECT_EQ(analytics("UpdateResSuccess"), "");
+    EXPECT_EQ(StartUpdates::lastFailure(), "");
+}
+
+// A failure names the file and why: the HTTP status, a digest that does not match, a refused row.
+TEST_F(ResUpdateTest, AFailureNamesTheFileAndTheCause) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::vector<HttpFileAnswer> aAnswers;
+        std::string file;  // the path the failure names, below the server
+        std::string cause;
+    } cases[] = {
+        {"a file missing",
+         "-1,3,res,cfg,com\n",
+         {HttpFileAnswer::status404()},
+         "/res/cfg/config/a.txt",
+         "HTTP status 404"},
+        {"a garbled file",
+         "-1,3,res,cfg,com\n",
+         {HttpFileAnswer::file("garbled")},
+         "/res/cfg/config/a.txt",
+         "digest mismatch"},
+        {"a refused row",
+         "-1,4x,res,cfg,com\n",
+         {},
+         "/res/ver2path/ver2path_10000.csv",
+         "refused address table row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        http_.clear();
+        serveTable(c.table);
+        serveList("cfg", {{"config/a.txt", "new a"}});
+        serveList("com", {});
+        if (!c.aAnswers.empty()) http_.setFileAnswers("/res/cfg/config/a.txt", c.aAnswers);
+        EXPECT_EQ(run(), MainMenuScene::kIdle);
+        EXPECT_EQ(StartUpdates::lastFailure(), http_.url(c.file) + ": " + c.cause);
+        director()->reset();
+        if (dialog_) dialog_->release();
+        dialog_ = nullptr;
+        EXPECT_TRUE(pump([] { return AssetsDownloader::liveCount() == 0; }));
+    }
 }
 
 }  // namespace

@@ -179,6 +179,28 @@ TEST_F(PackageUpdateTest, AFetchedPackageIsInstalledOnlyWhenItMatchesItsDigestAn
     EXPECT_FALSE(StartUpdates::onCacheApkInstallProcess(0, kOld, kNew, kPatch));
 }
 
+// The digest is taken over the package's stored bytes, never over what the resource filter makes of
+// them.
+TEST_F(PackageUpdateTest, TheDigestIsTakenOverTheStoredBytes) {
+    struct Case {
+        const char* stored;
+        const char* filtered;
+        size_t installs;
+    } cases[] = {{"tampered", "new package", 0}, {"new package", "filtered away", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::JavaHost::getInstance().clearCalls();
+        eng::UserDefault::getInstance().setBoolForKey("enablecacheapkinstall", true);
+        roots_.write("dl/" + kNew + ".apk", c.stored);
+        const std::string filtered = c.filtered;
+        eng::FileUtils::getInstance().setDataFilter(
+            [filtered](const std::string&, std::string& bytes) { bytes = filtered; });
+        EXPECT_EQ(StartUpdates::onCacheApkInstallProcess(2, kOld, kNew, kPatch), c.installs == 1);
+        eng::FileUtils::getInstance().setDataFilter(nullptr);
+        EXPECT_EQ(installs(), c.installs);
+    }
+}
+
 TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDigest) {
     roots_.write("dl/" + kPatch + ".patch", "patch");
     const std::string bad = roots_.write("patched/bad.apk", "not the new package");
@@ -208,7 +230,8 @@ TEST_F(PackageUpdateTest, APatchedPackageIsInstalledOnlyWhenItMatchesTheNewDiges
 
 // The package-update box of the start screen: offered (update and cancel) or required (update
 // only), the browser for a package that is not the app's own, and the in-app download with its
-// progress dialog of the package kind, installed when fetched and opened in the browser when not.
+// progress dialog of the package kind, installed when fetched and matching the announced digest,
+// opened in the browser when not, and never fetched without a digest.
 class PackageBoxTest : public LobbyFixture {
 protected:
     void SetUp() override {
@@ -255,13 +278,15 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
     // clang-format off
     const Case cases[] = {
         {"offered and declined", "1003", "self", true, MsgBoxUI::kCancel, MainMenuScene::kLogin, {}, {}, false},
-        {"offered and taken", "1003", "self", true, update, idle, {saved}, {}, true},
-        {"required, no address type", "1002", "", true, update, idle, {saved}, {}, true},
-        {"required, the download fails", "1002", "self", false, update, idle, {}, {url}, true},
+        // Without the new package's digest nothing is fetched or installed: the browser instead.
+        {"offered and taken", "1003", "self", true, update, idle, {}, {url}, false},
+        {"required, no address type", "1002", "", true, update, idle, {}, {url}, false},
         {"required from a shop", "1002", "web", true, update, idle, {}, {url}, false},
         // The directory announces the new package's digest: the fetched one matches it, or not.
         {"required with its digest", "1002", "self", true, update, idle, {saved}, {}, true, "new package"},
+        {"offered with its digest", "1003", "", true, update, idle, {saved}, {}, true, "new package"},
         {"required, another package fetched", "1002", "self", true, update, idle, {}, {url}, true, "other"},
+        {"required, the download fails", "1002", "self", false, update, idle, {}, {url}, true, "new package"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -309,6 +334,7 @@ TEST_F(PackageBoxTest, TheBoxAndItsButtonsOverTheDirectorysAnswers) {
         EXPECT_EQ(menu->getStatus(), c.state);
         EXPECT_EQ(calledWith("installApk"), c.installed);
         EXPECT_EQ(calledWith("openUrl"), c.browsed);
+        EXPECT_EQ(http_.hits("/pkg/hall.apk") > 0, c.dialog);
         EXPECT_EQ(menu->getChildByTag(MainMenuScene::kPackageDialogTag), nullptr);
         EXPECT_EQ(MsgHelper::s_needUpdateGame, c.button == MsgBoxUI::kCancel ? 0 : 1);
         if (!c.installed.empty()) {

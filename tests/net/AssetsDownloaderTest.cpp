@@ -337,6 +337,11 @@ TEST_F(Md5ListTest, AListThatCannotBeFetchedOrReadFailsWithItsUrl) {
         {"404", HttpFileAnswer::status404(), 3},
         {"archive without the list", HttpFileAnswer::file(TestHttpServer::makeZip({{"other.txt", "x"}})), 1},
         {"no archive", HttpFileAnswer::file("plain text"), 1},
+        // A small archive whose list unpacks past the cap is not read whole.
+        {"a list above the cap",
+         HttpFileAnswer::file(TestHttpServer::makeZip(
+             {{"MD5Code.txt", std::string(AssetsDownloader::kMaxMd5ListBytes + 1, '\n')}})),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,6 +353,19 @@ TEST_F(Md5ListTest, AListThatCannotBeFetchedOrReadFailsWithItsUrl) {
         EXPECT_EQ(rec_.errors, (std::vector<std::string>{server_.url("/g/MD5Code.txt.zip")}));
         EXPECT_EQ(server_.hits("/g/MD5Code.txt.zip"), c.hits);
     }
+}
+
+TEST(Md5ListParse, AListAboveTheCapIsRefusedAndOneAtItRead) {
+    const std::string line = "a.txt 0123456789abcdef0123456789abcdef\n";
+    std::string text;
+    while (text.size() + line.size() <= AssetsDownloader::kMaxMd5ListBytes) text += line;
+    text.append(AssetsDownloader::kMaxMd5ListBytes - text.size(), '\n');
+    std::vector<AssetsDownloader::Md5Line> lines;
+    EXPECT_TRUE(AssetsDownloader::parseMd5List(text, lines));
+    EXPECT_FALSE(lines.empty());
+    lines.clear();
+    EXPECT_FALSE(AssetsDownloader::parseMd5List(text + "\n", lines));
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(Md5ListParse, BlankLinesAndLinesWithoutABlankAreIgnored) {

@@ -397,6 +397,42 @@ TEST_F(PaySuccTest, TheWaitEndsAfterFiftySecondsWithoutACollection) {
     EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
 }
 
+// Every end of the dialog clears the wait: diamonds, a scene without the coin picture, and the guard
+// when the scene the dialog opened over has been replaced.
+TEST_F(PaySuccTest, EveryEndClearsTheWaitAndTheGuardOutlivesTheScene) {
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        bool pictureScene;  // the end comes over a scene with the coin picture and label
+        bool collect;       // the coins are collected (else the scene is replaced and the guard ends it)
+    } cases[] = {
+        {"diamonds", 2, true, true},
+        {"no coin picture", 1, false, true},
+        {"scene replaced", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        injectPaid(c.kind);
+        ASSERT_TRUE(DataManager::getInstance()->getWaitPaySuccEnd());
+        if (!c.pictureScene) {
+            director()->replaceScene(tagged(9901, 0));
+            runFrames(1, 0.f);
+        }
+        if (c.collect) {
+            rec_.gainEnd(image_, 70000);
+            EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+        } else {
+            eng::Scene* over = running();
+            director()->replaceScene(tagged(9902, 0));
+            runFrames(1, 0.f);
+            ASSERT_NE(running(), over);
+            runSeconds(50.3, 0.1f);
+            EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
+        }
+        rec_.dialog->removeFromParent();
+    }
+}
+
 TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins) {
     int bought = 0;
     auto id = eng::EventDispatcher::getInstance().addCustomEventListener(
@@ -412,7 +448,8 @@ TEST_F(PaySuccTest, DiamondsCloseTheDialogAndAnnounceTheBuyInsteadOfRollingCoins
 }
 
 TEST_F(PaySuccTest, NothingHappensWhileTheFishingGameRuns) {
-    setFishingEntryHooks({[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
+    setFishingEntryHooks(
+        {[] { return true; }, [] {}, [] { return static_cast<eng::Scene*>(nullptr); }, nullptr});
     injectPaid(1);
     EXPECT_FALSE(DataManager::getInstance()->getWaitPaySuccEnd());
     EXPECT_EQ(rec_.dialog->getParent(), nullptr);

@@ -148,6 +148,26 @@ TEST_F(GameUpdaterTest, ASecondStartWhileADownloadRunsIsRefused) {
     EXPECT_FALSE(exists(store_ + "o.apk"));
 }
 
+// The end is the download's last step: from its callback the next download starts, and its own end
+// follows, however slowly the first one's answer came.
+TEST_F(GameUpdaterTest, TheNextDownloadStartsFromTheEndOfTheLast) {
+    server_.setFileAnswers("/pkg/slow.apk", {HttpFileAnswer::slow(std::string(3000, 's'), 500, 30)});
+    server_.setFile("/pkg/next.apk", "next");
+    bool restarted = false;
+    GameUpdater* updater = GameUpdater::getInstance();
+    updater->m_endCallback = [&](bool ok, const std::string& path, const std::string& url) {
+        ends_.push_back(End{ok, path, url});
+        if (ends_.size() == 1)
+            restarted = updater->downloadAndUpdateGame(server_.url("/pkg/next.apk"), store_ + "next.apk");
+    };
+    ASSERT_TRUE(updater->downloadAndUpdateGame(server_.url("/pkg/slow.apk"), store_ + "slow.apk"));
+    ASSERT_TRUE(pump([this] { return ends_.size() == 2 && !GameUpdater::getInstance()->isRunning(); }));
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(ends_[0].ok);
+    EXPECT_TRUE(ends_[1].ok);
+    EXPECT_EQ(readFile(store_ + "next.apk"), "next");
+}
+
 TEST(GameUpdaterSecondsLeft, IsUnknownUntilBytesArriveAndComputedInFloatingPoint) {
     struct Case {
         double elapsed;

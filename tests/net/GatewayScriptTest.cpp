@@ -94,9 +94,47 @@ TEST(GatewayScriptTest, AnIncludedScriptPlaysFirstAndTheIncludingOneAddsItsAnswe
     std::filesystem::remove_all(folder);
 }
 
+// A warp answered by its map, whatever its turn: blocks with a condition on the request's first
+// fields, each group in turn, and the plain blocks for every other request.
+TEST(GatewayScriptTest, AnAnswerMayBeChosenByTheRequestsFields) {
+    GatewayScript script;
+    std::string error;
+    ASSERT_TRUE(
+        script.load("on 204\n  send 204: i16 @0 i16 0 text \"\"\n"
+                    "on 204 with i16 101\n  send 203: u8 1\n"
+                    "on 204 with i16 701\n  send 203: u8 2\n"
+                    "on 204 with i16 701\n  send 203: u8 3\n"
+                    "on 202\n  send 202: u32 @0\n",
+                    error))
+        << error;
+    GatewayScript::Chooser chooser(script.blocks());
+    auto warp = [](int16_t map) {
+        return std::string{static_cast<char>((map >> 8) & 0xFF), static_cast<char>(map & 0xFF), 0, 0, 0, 0};
+    };
+    auto answered = [&](int cmd, const std::string& body) {
+        const GatewayScript::Block* block = chooser.choose(cmd, body);
+        if (!block) return std::string("none");
+        return GatewayScript::encode(block->steps[0].packet, body).substr(CSProto::kHeadSize, 2);
+    };
+    // The hall's map and an unknown game's go where they ask; 101 and 701 take their own blocks.
+    EXPECT_EQ(answered(204, warp(1)), warp(1).substr(0, 2));
+    EXPECT_EQ(answered(204, warp(701)), std::string("\x02"));
+    EXPECT_EQ(answered(204, warp(201)), warp(201).substr(0, 2));
+    EXPECT_EQ(answered(204, warp(101)), std::string("\x01"));
+    EXPECT_EQ(answered(204, warp(701)), std::string("\x03"));
+    EXPECT_EQ(answered(204, warp(701)), std::string("\x03"));  // the group's last block repeats
+    EXPECT_EQ(answered(204, warp(1)), warp(1).substr(0, 2));
+    EXPECT_EQ(answered(205, warp(1)), "none");
+    // A condition is fields without echoes.
+    EXPECT_FALSE(script.load("on 204 with u16 @0\n", error));
+    EXPECT_NE(error.find("cannot echo"), std::string::npos) << error;
+    EXPECT_FALSE(script.load("on 204 with\n", error));
+}
+
 TEST(GatewayScriptTest, TheShippedScriptsRead) {
-    for (const char* name : {"login_session.txt", "kick_off.txt", "lobby_road.txt", "table_road.txt",
-                             "table_enter.txt", "table_hand.txt"}) {
+    for (const char* name :
+         {"login_session.txt", "kick_off.txt", "lobby_road.txt", "table_road.txt", "table_enter.txt",
+          "table_hand.txt", "lobby_road_fishing.txt", "fruit_round.txt", "purchase_prepaid.txt"}) {
         GatewayScript script;
         std::string error;
         EXPECT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + name, error))

@@ -1,11 +1,14 @@
 #include "peers/GatewayScript.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "peers/TestGateway.h"
@@ -226,12 +229,23 @@ bool GatewayScript::parse(const std::string& text, const std::string& folder, in
             m_sessionId = w[3];
         } else if (verb == "after") {
             if (w.size() != 2 || w[1] != "auth") return fail("after auth");
-            m_blocks.push_back({-1, {}});
+            m_blocks.push_back({-1, {}, {}});
             block = &m_blocks.back();
         } else if (verb == "on") {
             unsigned long long cmd = 0;
-            if (w.size() != 2 || !number(w[1], cmd) || cmd > 0xFFFF) return fail("on COMMAND");
-            m_blocks.push_back({static_cast<int>(cmd), {}});
+            if ((w.size() != 2 && (w.size() < 4 || w[2] != "with")) || !number(w[1], cmd) || cmd > 0xFFFF)
+                return fail("on COMMAND [with FIELDS]");
+            Block added{static_cast<int>(cmd), {}, {}};
+            if (w.size() > 2) {
+                Packet condition;
+                if (!fields(w, quoted, 3, condition.fields, why)) return fail(why);
+                for (const Field& f : condition.fields)
+                    if (f.kind == Field::Echo) return fail("a condition cannot echo");
+                // The fields' bytes, as a packet body would hold them.
+                added.match = encode(condition, {}).substr(CSProto::kHeadSize);
+                if (added.match.empty()) return fail("on COMMAND with FIELDS: no fields");
+            }
+            m_blocks.push_back(std::move(added));
             block = &m_blocks.back();
         } else if (verb == "close") {
             if (!block) return fail("close outside a block");
@@ -305,10 +319,41 @@ bool GatewayScript::loadFile(const std::string& path, std::string& error) {
     return parse(text.str(), slash == std::string::npos ? "" : path.substr(0, slash + 1), 0, error);
 }
 
+GatewayScript::Chooser::Chooser(const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        if (b.trigger == -1) continue;
+        auto& groups = m_groups[b.trigger];
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&b](const Group& g) { return g.match == b.match; });
+        if (group == groups.end()) group = groups.insert(groups.end(), Group{b.match, {}, 0});
+        group->blocks.push_back(b);
+    }
+}
+
+const GatewayScript::Block* GatewayScript::Chooser::choose(int cmd, const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_groups.find(cmd);
+    if (found == m_groups.end()) return nullptr;
+    Group* plain = nullptr;
+    Group* matched = nullptr;
+    for (Group& g : found->second) {
+        if (g.match.empty()) {
+            if (!plain) plain = &g;
+        } else if (!matched && body.compare(0, g.match.size(), g.match) == 0) {
+            matched = &g;
+        }
+    }
+    Group* group = matched ? matched : plain;
+    if (!group) return nullptr;
+    const Block* chosen = &group->blocks[std::min(group->next, group->blocks.size() - 1)];
+    ++group->next;
+    return chosen;
+}
+
 void GatewayScript::install(TestGateway& gateway) const {
     gateway.setAuthAnswer(m_authResult, m_authMessage, m_sessionId);
     const std::string key = TestGateway::deriveKey(m_sessionId);
-    std::map<int, std::vector<const Block*>> byCommand;
+    std::set<int> commands;
     for (const Block& b : m_blocks) {
         if (b.trigger == -1) {
             std::string burst;
@@ -318,24 +363,17 @@ void GatewayScript::install(TestGateway& gateway) const {
             gateway.setBurstAfterAuth(burst);
             continue;
         }
-        byCommand[b.trigger].push_back(&b);
+        commands.insert(b.trigger);
     }
-    for (auto& [cmd, blocks] : byCommand) {
-        // Each request plays the next block of its command; the last one repeats.
-        auto state = std::make_shared<std::pair<std::mutex, size_t>>();
-        std::vector<Block> copies;
-        for (const Block* b : blocks) copies.push_back(*b);
+    auto chooser = std::make_shared<Chooser>(m_blocks);
+    for (const int command : commands) {
         TestGateway* gw = &gateway;
-        gateway.setReply(cmd, [state, copies, key, gw](const TestGateway::Received& request) {
-            size_t index;
-            {
-                std::lock_guard<std::mutex> lock(state->first);
-                index = state->second < copies.size() ? state->second : copies.size() - 1;
-                ++state->second;
-            }
+        gateway.setReply(command, [chooser, command, key, gw](const TestGateway::Received& request) {
+            const Block* chosen = chooser->choose(command, request.body);
+            if (!chosen) return std::vector<std::string>{};
             std::vector<std::string> frames;
             bool close = false;
-            for (const Step& s : copies[index].steps) {
+            for (const Step& s : chosen->steps) {
                 if (s.close) {
                     close = true;
                     continue;

@@ -9,6 +9,10 @@
 //   after auth                       a block: packets written with the next authentication answer
 //   on 200                           a block: the answer to the client's n-th request 200 (the n-th
 //                                    "on 200" block; the last one answers every later request)
+//   on 204 with i16 101              a block for the requests 204 whose body begins with these
+//                                    fields (a warp to map 101, whatever its turn); several blocks
+//                                    with the same fields answer in turn, the last repeating; a
+//                                    request that no such block matches takes the plain blocks
 //   send 300: u32 7001 text "name"   a game packet (enciphered) with its body fields
 //   send 300 plain: ...              the same, sent without encipherment
 //   close                            closes the client's link once what is queued is written
@@ -20,6 +24,8 @@
 // line that begins with a field goes on with the packet of the line before.
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +55,7 @@ public:
     struct Block {
         int trigger = 0;  // the game command answered; -1: right after authentication
         std::vector<Step> steps;
+        std::string match;  // "with": the bytes the request's body begins with ("" for any)
     };
 
     // Reads a script; false with "line N: what" in error.
@@ -57,6 +64,25 @@ public:
 
     // Gives the gateway the script's authentication answer, its burst and its answers.
     void install(TestGateway& gateway) const;
+
+    // Picks the block that answers a request: of the blocks of its command, the first group with a
+    // condition its body begins with, else the group without one; within a group the blocks in turn,
+    // the last repeating. Safe from any thread.
+    class Chooser {
+    public:
+        explicit Chooser(const std::vector<Block>& blocks);
+        // Null when no block answers the request.
+        const Block* choose(int cmd, const std::string& body);
+
+    private:
+        struct Group {
+            std::string match;
+            std::vector<Block> blocks;
+            size_t next = 0;
+        };
+        std::mutex m_mutex;
+        std::map<int, std::vector<Group>> m_groups;
+    };
 
     // The encoded game packet (head and body) of one scripted packet; request is the body of the
     // request it answers (for echoes; missing bytes read as zeros).

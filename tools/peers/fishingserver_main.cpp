@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,10 +26,28 @@ void onSignal(int) {
     g_stop = true;
 }
 
+const char* kUsage =
+    "usage: fishingserver [--port N] [--tls] [--cert-out FILE] [--script FILE] [--seconds N]\n"
+    "  --port N         port on 127.0.0.1 (0, the default, picks a free one)\n"
+    "  --tls            serve wss (a certificate made for the run)\n"
+    "  --cert-out FILE  with --tls: write the certificate a client must trust\n"
+    "  --script FILE    play this script instead of the built-in one (printed below)\n"
+    "  --seconds N      stop after N seconds (default 600)\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: fishingserver [--port N] [--tls] [--cert-out FILE] [--script FILE] [--seconds N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// A whole decimal number in [low, high], nothing else.
+bool parseNumber(const char* text, long low, long high, long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace
@@ -41,8 +60,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--port" && hasValue) {
-            const long port = std::strtol(argv[++i], nullptr, 10);
-            if (port < 0 || port > 65535) return usage();
+            long port = 0;
+            if (!parseNumber(argv[++i], 0, 65535, port)) {
+                std::fprintf(stderr, "fishingserver: --port needs a number from 0 to 65535\n");
+                return usage();
+            }
             options.port = static_cast<uint16_t>(port);
         } else if (arg == "--tls") {
             options.tls = true;
@@ -58,11 +80,14 @@ int main(int argc, char** argv) {
             text << in.rdbuf();
             options.scriptText = text.str();
         } else if (arg == "--seconds" && hasValue) {
-            seconds = std::strtol(argv[++i], nullptr, 10);
-            if (seconds <= 0) return usage();
+            if (!parseNumber(argv[++i], 1, 86400, seconds)) {
+                std::fprintf(stderr, "fishingserver: --seconds needs a number from 1 to 86400\n");
+                return usage();
+            }
         } else if (arg == "--help" || arg == "-h") {
-            std::printf("%s", peers::FishingServer::builtInScript());
-            return usage();
+            std::fputs(kUsage, stdout);
+            std::printf("\nThe built-in script:\n%s", peers::FishingServer::builtInScript());
+            return 0;
         } else {
             return usage();
         }

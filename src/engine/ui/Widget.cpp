@@ -158,7 +158,9 @@ void Widget::onTouchEnded(Touch* touch, EventTouch*) {
     propagateTouchEvent(TouchEventType::ENDED, touch);
     bool highlight = _highlight;
     setHighlighted(false);
-    if (highlight)
+    // A widget disabled while the finger was down (or under a parent disabled meanwhile) ends the
+    // touch as cancelled: no release, no click.
+    if (highlight && _enabled && isAncestorsEnabled())
         releaseUpEvent();
     else
         cancelUpEvent();

@@ -7,10 +7,27 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 namespace banker {
+
+// Sums and differences of coin amounts that stop at the 64-bit bounds instead of wrapping.
+inline long long saturatingAdd(long long a, long long b) {
+    long long out;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+inline long long saturatingSub(long long a, long long b) {
+    long long out;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+// |v| without overflow (|INT64_MIN| is 2^63).
+inline unsigned long long magnitude(long long v) {
+    return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+}
 
 struct BetBookConfig {
     int areas = 8;
@@ -75,9 +92,10 @@ public:
     // Coins: the snapshot of the round (plus credits) and the coins last shown.
     void setSnapshot(long long coins) { m_snapshot = coins; }
     long long snapshot() const { return m_snapshot; }
-    void credit(long long coins) { m_snapshot += coins; }
-    // Snapshot minus the own total in coins (not clamped).
-    long long coinsLeft() const { return m_snapshot - totalCoins(); }
+    // Credits add to the snapshot, saturating at the 64-bit bounds.
+    void credit(long long coins) { m_snapshot = saturatingAdd(m_snapshot, coins); }
+    // Snapshot minus the own total in coins (not clamped at 0; saturating at the 64-bit bounds).
+    long long coinsLeft() const { return saturatingSub(m_snapshot, totalCoins()); }
     void setShown(long long coins) { m_shown = coins; }
     long long shown() const { return m_shown; }
 

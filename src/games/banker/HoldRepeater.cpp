@@ -16,10 +16,15 @@ HoldRepeater* HoldRepeater::attach(eng::ui::Widget* button, HoldTiming timing, H
     HoldRepeater* raw = holder.get();
     button->addTouchEventListener([holder](eng::Ref*, eng::ui::Widget::TouchEventType type) {
         switch (type) {
-            case eng::ui::Widget::TouchEventType::BEGAN: holder->began(); break;
+            case eng::ui::Widget::TouchEventType::BEGAN:
+                holder->began();
+                break;
             case eng::ui::Widget::TouchEventType::ENDED:
-            case eng::ui::Widget::TouchEventType::CANCELED: holder->released(); break;
-            case eng::ui::Widget::TouchEventType::MOVED: break;
+            case eng::ui::Widget::TouchEventType::CANCELED:
+                holder->released();
+                break;
+            case eng::ui::Widget::TouchEventType::MOVED:
+                break;
         }
     });
     return raw;
@@ -44,8 +49,8 @@ void HoldRepeater::startRepeat() {
 }
 
 void HoldRepeater::tick() {
-    if (m_cb.active && !m_cb.active()) {
-        released();
+    if (!isActive()) {
+        finish(false);
         return;
     }
     if (m_cb.place && m_cb.place()) {
@@ -57,15 +62,23 @@ void HoldRepeater::tick() {
 }
 
 void HoldRepeater::released() {
+    finish(isActive());
+}
+
+bool HoldRepeater::isActive() const {
+    return !m_cb.active || m_cb.active();
+}
+
+void HoldRepeater::finish(bool mayTap) {
     if (!m_holding) return;
     m_holding = false;
+    m_button->stopActionByTag(m_timing.actionTag);
     if (m_placed) {
         if (m_cb.afterHold) m_cb.afterHold();
-    } else {
+    } else if (mayTap) {
         if (m_cb.place) m_cb.place();
         if (m_cb.sound) m_cb.sound();
     }
-    m_button->stopActionByTag(m_timing.actionTag);
 }
 
 }  // namespace banker

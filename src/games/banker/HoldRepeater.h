@@ -1,8 +1,12 @@
 // Hold-to-repeat on a bet button: a touch starts a first delay, then a repeat tick every interval,
 // all under one action tag on the button. A tick places a tap; a refused tap stops the repeat. A
 // release after a repeat has placed something only refreshes the board; a release before any
-// repeat places exactly one tap. A tick outside the betting phase ends the hold as a release does,
-// and the touch's later release then does nothing more.
+// repeat places exactly one tap. Outside the betting phase (the `active` callback false) nothing is
+// placed: a tick then ends the hold (refreshing the board when the hold had placed coins) and the
+// touch's later release does nothing more; a release ends the hold without its tap.
+//
+//   HoldRepeater::attach(button, {0.5f, 0.08f, tag},
+//                        {active, place, sound, afterHold});
 #pragma once
 
 #include <functional>
@@ -40,6 +44,9 @@ private:
     HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks);
     void startRepeat();
     void tick();
+    bool isActive() const;
+    // Ends the hold: refreshes after placed coins, else places the tap when mayTap.
+    void finish(bool mayTap);
 
     eng::ui::Widget* m_button;
     HoldTiming m_timing;

@@ -1,5 +1,7 @@
 #include "games/banker/RoomPorts.h"
 
+#include <map>
+
 #include "core/Log.h"
 
 namespace banker {
@@ -9,9 +11,23 @@ PlayerFacts& playerFacts() {
     return facts;
 }
 
+namespace {
+std::map<std::string, RoomRequests>& requestSets() {
+    static std::map<std::string, RoomRequests> sets;
+    return sets;
+}
+}  // namespace
+
+RoomRequests& roomRequests(const std::string& room) {
+    return requestSets()[room];
+}
+
 RoomRequests& fruitRequests() {
-    static RoomRequests requests;
-    return requests;
+    return roomRequests("fruit");
+}
+
+void clearRoomRequests() {
+    for (auto& [name, set] : requestSets()) set = {};
 }
 
 namespace {
@@ -28,6 +44,8 @@ void roomTrace(const std::string& line) {
         Log::log(3, "%s", line.c_str());
 }
 
-void setRoomTraceSink(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
+void setRoomTraceSink(std::function<void(const std::string&)> sink) {
+    traceSink() = std::move(sink);
+}
 
 }  // namespace banker

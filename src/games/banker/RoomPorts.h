@@ -25,20 +25,33 @@ struct PlayerFacts {
 };
 PlayerFacts& playerFacts();
 
-// The requests of a light-ring room with a banker.
+// The requests of a betting room. Each room declares its own set under its name and fills it at
+// start-up from the request senders (tests fill it with recorders); a room leaves empty what it
+// never sends (a room without a banker its banker requests), and an empty function sends nothing.
+//
+//   banker::roomRequests("shark").bet = &MsgHelper::SendBetOnShark;   // at registration
+//   auto& req = banker::roomRequests("shark");                          // in the room
+//   if (req.bet) req.bet(ids, amounts, n, unit, round);
 struct RoomRequests {
-    std::function<void(const int* ids, const long long* amounts, int count, uint8_t unit, uint32_t round)> bet;
+    std::function<void(const int* ids, const long long* amounts, int count, uint8_t unit, uint32_t round)>
+        bet;
     std::function<void()> keepAlive;
     std::function<void()> signUpBanker;
     std::function<void()> quitBanker;
     std::function<void(uint16_t map, uint16_t value, const char* text)> warp;
-    // True when the line was a moderator command handled without an echo.
+    // Sends a room chat line; true when it was a moderator command taken without an echo (what
+    // MsgHelper::SendRoomChatMsg returns, so the room clears its bar instead of waiting).
     std::function<bool(const std::string& text)> chat;
-    std::function<void(uint16_t code, uint32_t round, uint8_t secondsLeft, uint8_t a, uint8_t b, uint32_t lastCommand,
-                       uint32_t lastRound)>
+    std::function<void(uint16_t code, uint32_t round, uint8_t secondsLeft, uint8_t a, uint8_t b,
+                       uint32_t lastCommand, uint32_t lastRound)>
         roundIdError;
 };
+// The set of the room named room (created empty on first use; the reference stays valid).
+RoomRequests& roomRequests(const std::string& room);
+// The fruit machine's set: roomRequests("fruit").
 RoomRequests& fruitRequests();
+// Empties every room's set (tests).
+void clearRoomRequests();
 
 void roomTrace(const std::string& line);
 void setRoomTraceSink(std::function<void(const std::string&)> sink);

@@ -33,6 +33,8 @@ uint8_t RoundClock::secondsLeftByte(time_t now) const {
 }
 
 RoundCheck checkBetRound(uint32_t message, uint32_t current) {
+    // In 64 bits: ids do not wrap. The round after 0xFFFFFFFF cannot be named, so 0 in round
+    // 0xFFFFFFFF is another round (an error: the room reports it and returns to the hall).
     uint64_t m = message, r = current;
     if (m == r) return RoundCheck::Apply;
     if (m == r + 1) return RoundCheck::Ignore;

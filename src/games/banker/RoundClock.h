@@ -45,6 +45,8 @@ private:
 enum class RoundCheck { Apply, Ignore, Error };
 
 // Own bets and room totals: the current round applies, the next one is ignored, any other is an error.
+// Round ids do not wrap: in round 0xFFFFFFFF a message of round 0 is an error (no round follows
+// 0xFFFFFFFF), and a round end of round 0 is an earlier round (ignored).
 RoundCheck checkBetRound(uint32_t message, uint32_t current);
 
 // The round end: an earlier round is ignored; a later one while the room is in a round means the

@@ -31,18 +31,19 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
+#include "ui/CustomActions.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/EmojiUI.h"
-#include "ui/CustomActions.h"
 #include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
+#include "ui/ToastUI.h"
 #include "ui/UIBase.h"
 #include "ui/WebImage.h"
-#include "ui/NewGuide.h"
-#include "ui/ToastUI.h"
 
 using banker::BetBook;
 using banker::RoundCheck;
@@ -154,7 +155,16 @@ std::string readTable(const char* path) {
 
 }  // namespace
 
-SlotScene::SlotScene() : m_book(banker::BetBookConfig{}) {}
+SlotScene::SlotScene()
+    : m_book(banker::BetBookConfig{}),
+      m_banner(m_chat,
+               [](const ChatLine& line, float& width) -> eng::Node* {
+                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
+                   if (label) width = label->getRealitySize().width;
+                   return label;
+               }),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming{0.35f, 0.18f, 0.03f, 2},
+               banker::LightStopTiming{0.03f, 0.18f, 0.35f, 4}) {}
 
 SlotScene* SlotScene::create() {
     auto* scene = new (std::nothrow) SlotScene();
@@ -185,6 +195,7 @@ bool SlotScene::init() {
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
     addChild(m_root);
     setTag(kSceneTag);
+    bindWidgets();
     m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
                                                    [this] { return sendBets(); });
     initBetLimitCfg();
@@ -202,11 +213,49 @@ bool SlotScene::init() {
     show(getNode(57), false);
     initMsg();
     initData();
+    m_banner.setPanel(find<eng::Node>(m_root, "Panel_msgbanner"));
+    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
     scheduleUpdate();
     setStatus(kWaiting);
     setBeBankerRank(0);
     m_initSeconds = static_cast<long>(std::difftime(now(), started));
     return true;
+}
+
+// The widgets the room writes during its rounds, found once: taps, refreshes and round steps then
+// reach them without a search.
+void SlotScene::bindWidgets() {
+    m_w.betUnit = find<eng::Node>(m_root, "AtlasLabel_betunit");
+    m_w.mine.assign(kAreas, nullptr);
+    m_w.sum.assign(kAreas, nullptr);
+    if (eng::Node* cells = find<eng::Node>(m_root, "Panel_betnum"))
+        for (int area = 0; area < kAreas; ++area)
+            if (eng::Node* cell = cells->getChildByTag(area)) {
+                m_w.mine[area] = find<eng::Node>(cell, "AtlasLabel_mine");
+                m_w.sum[area] = find<eng::Node>(cell, "AtlasLabel_sum");
+            }
+    m_w.autoPanel = find<eng::Node>(m_root, "Panel_autobet");
+    m_w.autoLeft = find<eng::Node>(m_w.autoPanel, "Label_autobetsurplustimes");
+    m_w.autoAlert = find<eng::Node>(m_root, "AtlasLabel_autobetalert");
+    m_w.rank = find<eng::Node>(m_root, "Label_tobebankerrank");
+    m_w.bankerList = find<eng::Node>(m_root, "Panel_bankerlist");
+    m_w.bankerPanel = find<eng::Node>(m_w.bankerList, "Panel_banker");
+    m_w.noBanker = find<eng::Node>(m_w.bankerList, "Panel_nobanker");
+    for (int i = 1;; ++i) {
+        eng::Node* cell =
+            find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
+        if (!cell) break;
+        m_w.rankCells.push_back(
+            {cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
+    }
+    m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
+    m_w.chatField = find<eng::ui::TextField>(m_root, "TextField");
+    m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
+    m_w.chat = find<eng::Node>(m_root, "Panel_chat");
+    m_w.bonusItems = find<eng::Node>(m_w.bingo, "Panel_bonusitem");
+    m_w.bingoLogo = find<eng::Node>(m_w.bingo, "Panel_eff_bingo_logo");
+    m_w.particles = find<eng::Node>(m_w.bingo, "Panel_pes");
+    m_w.recordNew = find<eng::Node>(m_root, "Image_new");
 }
 
 eng::Node* SlotScene::getNode(int id) {
@@ -216,6 +265,10 @@ eng::Node* SlotScene::getNode(int id) {
     eng::Node* node = name ? findByName(m_root, name) : nullptr;
     m_nodes[id] = node;
     return node;
+}
+
+eng::ui::Widget* SlotScene::firstAreaButton() const {
+    return betButton(0);
 }
 
 eng::ui::Button* SlotScene::betButton(int area) const {
@@ -241,7 +294,7 @@ void SlotScene::initSelBetNumButton() {
 
 void SlotScene::setBetUnit(int id) {
     m_betUnitId = id;
-    setText(find<eng::Node>(m_root, "AtlasLabel_betunit"), fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
+    setText(m_w.betUnit, fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
     updateBetSum(true);
 }
 
@@ -284,10 +337,7 @@ bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
     showBetToast(outcome, amount);
     if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return false;
-    if (auto* label = area >= 0 ? find<eng::Node>(find<eng::Node>(m_root, "Panel_betnum")->getChildByTag(area),
-                                                  "AtlasLabel_mine")
-                                : nullptr)
-        setText(label, StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (m_book.validArea(area)) setText(m_w.mine[area], StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
     return true;
 }
@@ -297,9 +347,7 @@ bool SlotScene::setBetCoin(long long value, int area, bool sync) {
     auto outcome = m_book.setBet(area, value, getBetLimit());
     if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
     if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-    cell = cell ? cell->getChildByTag(area) : nullptr;
-    setText(find<eng::Node>(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    setText(m_w.mine[area], StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
     return outcome == BetBook::SetOutcome::Kept;
 }
@@ -369,18 +417,12 @@ void SlotScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, i
         case RoundCheck::Apply: break;
     }
     m_book.clearRoomTotals();
-    for (int i = 0; i < kAreas; ++i) {
-        eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-        cell = cell ? cell->getChildByTag(i) : nullptr;
-        setText(find<eng::Node>(cell, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(0));
-    }
+    for (int i = 0; i < kAreas; ++i) setText(m_w.sum[i], StringHelper::GetBetTextFormat(0));
     for (int i = 0; i < count; ++i) {
         int area = totals[i].type - 31;
         if (!m_book.validArea(area)) continue;
         m_book.setRoomTotal(area, totals[i].value);
-        eng::Node* cell = find<eng::Node>(m_root, "Panel_betnum");
-        cell = cell ? cell->getChildByTag(area) : nullptr;
-        setText(find<eng::Node>(cell, "AtlasLabel_sum"), StringHelper::GetBetTextFormat(totals[i].value));
+        setText(m_w.sum[area], StringHelper::GetBetTextFormat(totals[i].value));
     }
 }
 
@@ -395,11 +437,9 @@ void SlotScene::setBetCoinByLastData() {
 
 void SlotScene::setAutoBetTimes(int rounds) {
     m_autoBet.set(rounds);
-    eng::Node* panel = find<eng::Node>(m_root, "Panel_autobet");
-    show(panel, m_autoBet.on());
-    if (m_autoBet.on())
-        setText(find<eng::Node>(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
-    setText(find<eng::Node>(m_root, "AtlasLabel_autobetalert"), fmtInt("fruit_auto_bet_format", m_autoBet.left()));
+    show(m_w.autoPanel, m_autoBet.on());
+    if (m_autoBet.on()) setText(m_w.autoLeft, fmtInt("autobet_alert", m_autoBet.left()));
+    setText(m_w.autoAlert, fmtInt("fruit_auto_bet_format", m_autoBet.left()));
 }
 
 void SlotScene::chooseAutoBet(AutoBetTimes choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
@@ -447,7 +487,8 @@ void SlotScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
     for (int id : {49, 50, 51})
         if (auto* w = dynamic_cast<eng::ui::Widget*>(getNode(id))) m_betControls.push_back(w);
-    onRelease(find<eng::Node>(m_root, "Button_back"), [this] { popExitMsgBox(); });
+    m_backButton = find<eng::ui::Widget>(m_root, "Button_back");
+    onRelease(m_backButton, [this] { popExitMsgBox(); });
     onRelease(find<eng::Node>(m_root, "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(49), [this] { setBetCoinByLastData(); });
     onRelease(getNode(52), [] {
@@ -478,33 +519,13 @@ void SlotScene::popExitMsgBox() {
 }
 
 void SlotScene::openMall() {
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        const eng::Size& win = eng::Director::getInstance()->getWinSize();
-        const eng::Vec2 centre(win.width / 2, win.height / 2);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setPosition(centre);
-        mall->setName("Panel_mall");
-        addChild(mall, 100);
-    }
-    // The rooms' recharge buttons sell under code "009".
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall))
-        dialog->open();
-    else
-        mall->setVisible(true);
+    room::openShop({this, UIBase::kNone, 100, -1, true});
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find<eng::Node>(m_root, "Panel_selautobettimes");
     show(chooser, false);
-    show(find<eng::Node>(m_root, "Panel_autobet"), false);
+    show(m_w.autoPanel, false);
     setAutoBetTimes(0);
     m_closeAutoChooser = [this, chooser] {
         if (!chooser || !chooser->isVisible()) return;
@@ -523,22 +544,26 @@ void SlotScene::initSelAutoBetTimebutton() {
     onRelease(getNode(50), open);
     onRelease(getNode(51), open);
     eng::Node* bg = find<eng::Node>(chooser, "Panel_bg");
+    // The options' highlights, found once (null where missing).
+    auto highlights = std::make_shared<std::vector<eng::Node*>>();
+    for (int k = 1; k <= 3; ++k)
+        highlights->push_back(find<eng::Node>(bg ? bg->getChildByTag(k) : nullptr, "Image_highlight"));
     for (int t = 1; t <= 3; ++t) {
         eng::Node* option = bg ? bg->getChildByTag(t) : nullptr;
-        onRelease(option, [this, bg, t] {
-            for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), k == t);
+        onRelease(option, [this, highlights, t] {
+            for (int k = 1; k <= 3; ++k) show((*highlights)[k - 1], k == t);
             chooseAutoBet(static_cast<AutoBetTimes>(t));
             closeAutoBetChooser();
             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
         });
     }
-    onRelease(bg, [this, bg] {
-        for (int k = 1; k <= 3; ++k) show(find<eng::Node>(bg->getChildByTag(k), "Image_highlight"), false);
+    onRelease(bg, [this, highlights] {
+        for (eng::Node* h : *highlights) show(h, false);
         setAutoBetTimes(0);
         closeAutoBetChooser();
     });
     onRelease(find<eng::Node>(m_root, "Button_autobetcancel"), [this] {
-        show(find<eng::Node>(m_root, "Panel_autobet"), false);
+        show(m_w.autoPanel, false);
         setAutoBetTimes(0);
     });
 }
@@ -783,11 +808,8 @@ void SlotScene::setStatus(int s) {
             if (m_book.total() > 0)
                 TalkingDataHelper::getInstance()->onUseCoin(
                     static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
-            {
+            // A result that came before the light started needs no guard; the rest of the step runs.
+            if (!m_resultArrived) {
                 auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
                                                      eng::CallFunc::create([this] { setStatus(kResultMissing); })});
                 guard->setTag(kTagTimeout);
@@ -796,6 +818,10 @@ void SlotScene::setStatus(int s) {
             show(getNode(61), true);
             stopAllLightAction();
             playLightGroups({{0}, {4}, {8}, {12}, {16}});
+            if (m_resultArrived) {
+                setStatus(kResultKnown);
+                return;
+            }
             break;
         case kResultKnown:
             show(rollMask, true);
@@ -850,7 +876,7 @@ void SlotScene::setStatus(int s) {
 
 void SlotScene::settle() {
     m_settleDeadline = now() + 7;
-    banker::TopWinner winner = m_topWinner.take();
+    room::TopWinner winner = m_topWinner.take();
     MsgBoxUI::BigWinnerInfo info;
     info.vipLevel = static_cast<uint16_t>(winner.vip);
     info.name = winner.name;
@@ -862,7 +888,8 @@ void SlotScene::settle() {
         banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
     }
     if (m_roundResult != 0) {
-        scrollNum(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(), true, nullptr);
+        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                      nullptr);
         setWinCoin(0, true, [this] {
             m_settleDeadline = now() + 3;
             setCoin(banker::playerFacts().getCoin());
@@ -1007,7 +1034,10 @@ void SlotScene::initBanker() {
         playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
     });
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
+            sprite->setName("ImageSprite_portait");
+            m_w.bankerPortrait = sprite;
+        }
     long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
     setText(find<eng::Node>(m_root, "Label_nobankeralert"),
             v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v)) : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
@@ -1028,20 +1058,18 @@ void SlotScene::updateBankerButton() {
 
 void SlotScene::setBeBankerRank(int rank) {
     int r = banker::BankerQueue::shownRank(rank);
-    eng::Node* label = find<eng::Node>(m_root, "Label_tobebankerrank");
-    show(label, r != 0);
-    if (r != 0) setText(label, fmtInt("toberank_format", r));
+    show(m_w.rank, r != 0);
+    if (r != 0) setText(m_w.rank, fmtInt("toberank_format", r));
 }
 
 void SlotScene::updateCurBankerInfo() {
-    eng::Node* list = find<eng::Node>(m_root, "Panel_bankerlist");
-    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
+    // A room without a banker (its unit row says so, or its map has no row) hid these at entry.
     bool present = m_banker.present();
     bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
-    if (withBanker) {
-        show(list, true);
-        show(find<eng::Node>(list, "Panel_banker"), present);
-        show(find<eng::Node>(list, "Panel_nobanker"), !present);
+    if (m_units.roomHasBanker()) {
+        show(m_w.bankerList, true);
+        show(m_w.bankerPanel, present);
+        show(m_w.noBanker, !present);
     }
     if (!rewrite) return;
     const auto& cur = m_banker.current();
@@ -1050,29 +1078,27 @@ void SlotScene::updateCurBankerInfo() {
     setText(getNode(12), StringHelper::CoinConvert(cur.coins));
     setText(getNode(11), std::to_string(cur.vip));
     setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = find<eng::Node>(m_root, "Panel_portaitbank");
+    eng::Node* slot = m_w.portraitSlot;
     if (!cur.portraitUrl.empty())
-        if (auto* sprite = dynamic_cast<WebImageSprite*>(find<eng::Node>(slot, "ImageSprite_portait")))
-            sprite->startDownload(cur.portraitUrl.c_str());
+        if (WebImageSprite* sprite = m_w.bankerPortrait) sprite->startDownload(cur.portraitUrl.c_str());
     show(slot, !cur.portraitUrl.empty());
 }
 
 void SlotScene::updateBankerList() {
     if (!m_banker.takeListForDisplay()) return;
-    eng::Node* list = find<eng::Node>(m_root, "Panel_bankerlist");
     const auto& entries = m_banker.list();
-    for (int i = 1;; ++i) {
-        eng::Node* cell = find<eng::Node>(list, StringHelper::format("Panel_rankcell%d", i).c_str());
-        if (!cell) break;
+    for (size_t k = 0; k < m_w.rankCells.size(); ++k) {
+        const int i = static_cast<int>(k) + 1;
+        const auto& cell = m_w.rankCells[k];
         bool shown = i <= static_cast<int>(entries.size());
-        cell->setVisible(shown);
+        cell.cell->setVisible(shown);
         if (!shown) continue;
-        const auto& e = entries[i - 1];
-        setText(find<eng::Node>(cell, "Label_name"),
+        const auto& e = entries[k];
+        setText(cell.name,
                 StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 12).c_str()));
         std::string coins = e.coins > 99999 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
                                             : std::to_string(e.coins);
-        setText(find<eng::Node>(cell, "Label_coin"), coins);
+        setText(cell.coin, coins);
     }
 }
 
@@ -1114,7 +1140,7 @@ void SlotScene::initEditView() {
 // A moderator command handled without an echo clears the bar; any other line shows the sending
 // indicator until its echo, an error or 5 s.
 void SlotScene::sendChat() {
-    auto* field = find<eng::ui::TextField>(m_root, "TextField");
+    auto* field = m_w.chatField;
     if (!field || field->getString().empty()) return;
     const std::string line = field->getString();
     auto& req = banker::fruitRequests();
@@ -1132,13 +1158,16 @@ void SlotScene::sendChat() {
 }
 
 void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    banker::ChatRoute route = m_router.route(kind, skip);
+    room::ChatRoute route = m_router.route(kind, skip);
     ChatLine line = in;
     line.type = route.lineType;
     switch (route.dest) {
-        case banker::ChatDest::Ignore: return;
-        case banker::ChatDest::Banner: showMsgBanner(line); return;
-        case banker::ChatDest::Chat:
+        case room::ChatDest::Ignore:
+            return;
+        case room::ChatDest::Banner:
+            showMsgBanner(line);
+            return;
+        case room::ChatDest::Chat:
             m_chat.pushChat(std::move(line));
             if (echo) {
                 if (m_resetChatInput) m_resetChatInput();
@@ -1146,7 +1175,7 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
                 stopActionByTag(kTagSending);
             }
             return;
-        case banker::ChatDest::Delayed:
+        case room::ChatDest::Delayed:
             m_chat.pushDelayed(std::move(line));
             if (m_status == kBetting) dealDelayMsg();
             return;
@@ -1155,63 +1184,17 @@ void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
 
 void SlotScene::dealChatMsg() {
     auto line = m_chat.frame();
-    if (!line) return;
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    if (!list) return;
-    for (int n = banker::chatItemsToDrop(static_cast<int>(list->getItems().size()), kChatCap); n > 0; --n)
-        list->removeItem(0);
-    eng::ui::Layout* inner = list->getInnerContainer();
-    bool follow = static_cast<int>(inner->getPositionY()) >= -1 || inner->getActionByTag(kTagChatScroll) != nullptr;
-    RichTextUI* item = ChatHelper::getInstance()->createRichText(chatInfo(*line), list->getContentSize().width);
-    if (!item) return;
-    list->pushBackCustomItem(item);
-    list->refreshView();
-    if (follow) {
-        inner->stopActionByTag(kTagChatScroll);
-        float y = inner->getPositionY();
-        float seconds = std::max(std::fabs(y) * 0.0001f, 0.02f);
-        auto* seq = eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(0, 0)),
-                                           eng::CallFunc::create([inner] { inner->setPosition(eng::Vec2(0, 0)); })});
-        seq->setTag(kTagChatScroll);
-        inner->runAction(seq);
-    }
+    if (!line || !m_chatList.list()) return;
+    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
+                                                             m_chatList.list()->getContentSize().width));
 }
 
 int SlotScene::chatListSize() const {
-    auto* list = find<eng::ui::ListView>(m_root, "ListView_chatrecord");
-    return list ? static_cast<int>(list->getItems().size()) : 0;
+    return m_chatList.size();
 }
 
 void SlotScene::showMsgBanner(const ChatLine& line) {
-    if (!m_chat.offerBanner(line)) return;
-    runBanner(line);
-}
-
-void SlotScene::runBanner(const ChatLine& line) {
-    eng::Node* panel = find<eng::Node>(m_root, "Panel_msgbanner");
-    RichTextUI* label = panel ? ChatHelper::getInstance()->createRichText(chatInfo(line), 100000) : nullptr;
-    if (!label) {
-        applyBannerEnd();
-        return;
-    }
-    float w = label->getRealitySize().width;
-    eng::Size size = panel->getContentSize();
-    label->setAnchorPoint(eng::Vec2(0, 0.5f));
-    label->setPosition(eng::Vec2(size.width, size.height / 2));
-    float seconds = std::max(w, size.width) / 80.f;
-    label->runAction(eng::Sequence::create({eng::MoveTo::create(seconds, eng::Vec2(-w, size.height / 2)),
-                                            eng::CallFunc::create([this] { applyBannerEnd(); }), eng::RemoveSelf::create()}));
-    panel->addChild(label);
-    panel->setVisible(true);
-}
-
-void SlotScene::applyBannerEnd() {
-    auto next = m_chat.bannerEnded();
-    if (!next) {
-        show(find<eng::Node>(m_root, "Panel_msgbanner"), false);
-        return;
-    }
-    runBanner(*next);
+    m_banner.show(line);
 }
 
 void SlotScene::dealDelayMsg() {
@@ -1221,7 +1204,7 @@ void SlotScene::dealDelayMsg() {
 // ---- tutorial -----------------------------------------------------------------------------------
 
 void SlotScene::initNewGuide() {
-    if (banker::tutorialDone(kGuideBit) || m_betButtons.empty()) return;
+    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
     NewGuide* guide = NewGuide::create();
     if (!guide) return;
     std::vector<eng::ui::Button*> passThrough;
@@ -1245,14 +1228,7 @@ void SlotScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Audio::getInstance().playBackgroundMusic("music/sgj_bg1.mp3", true);
     DataManager::getInstance()->setNeedDealBackDown(true);
-    if (!getChildByName("Image_coinfg"))
-        if (auto* coin = find<eng::ui::ImageView>(m_root, "Image_coin")) {
-            auto* copy = eng::ui::ImageView::create();
-            copy->setName("Image_coinfg");
-            copy->setPosition(coin->convertToWorldSpaceAR(eng::Vec2(0, 0)));
-            copy->setVisible(false);
-            addChild(copy, 110);
-        }
+    banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
@@ -1260,7 +1236,8 @@ void SlotScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
     DataManager::getInstance()->setNeedDealBackDown(false);
-    m_loopSound = m_countUpSound = -1;
+    m_loopSound = -1;
+    m_countUp.forgetSound();
     eng::Scene::onExit();
 }
 
@@ -1304,9 +1281,9 @@ void SlotScene::hightItem(int position, bool trailForward, int length) {
 }
 
 void SlotScene::startRooling() {
-    m_stepDelay = 0.35f;
-    m_stepCount = 0;
-    scheduleStep();
+    m_runner.startRun([this] { return m_status == kResultKnown; },
+                      [this](int head, int steps) { hightItem(head, true, steps); },
+                      [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
     auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
                                             m_loopSound = static_cast<int>(
@@ -1314,24 +1291,6 @@ void SlotScene::startRooling() {
                                         })});
     loop->setTag(kTagLoopStart);
     runAction(loop);
-}
-
-void SlotScene::scheduleStep() {
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(m_stepDelay), eng::CallFunc::create([this] { runStep(); })});
-    seq->setTag(kTagLight);
-    runAction(seq);
-}
-
-void SlotScene::runStep() {
-    int pos = m_ring.stepBack();
-    ++m_stepCount;
-    hightItem(pos, true, m_stepCount);
-    if (m_status == kResultKnown && m_stepCount > 2 * m_ring.size()) {
-        toStopRooling();
-        return;
-    }
-    m_stepDelay = std::max(m_stepDelay - 0.18f, 0.03f);
-    scheduleStep();
 }
 
 void SlotScene::setRetByServerIdx(int resultByte) {
@@ -1355,7 +1314,7 @@ void SlotScene::stopRoutine() {
     int k = m_stopsDone;
     const auto& list = m_targets.targets;
     if (k >= static_cast<int>(list.size()) || (k == 1 && m_status != kResultShown)) {
-        stopActionByTag(kTagLight);
+        m_runner.stop();
         if (m_status == kResultMissing) {
             setStatus(kWaiting);
         } else if (k <= 1) {
@@ -1370,57 +1329,44 @@ void SlotScene::stopRoutine() {
     int target = m_ring.findTarget(t, dir, m_usedStops);
     if (target < 0) banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
-    std::vector<eng::FiniteTimeAction*> steps;
-    float d = 0.03f;
-    for (int i = 0; i < distance; ++i) {
-        steps.push_back(eng::DelayTime::create(d));
-        steps.push_back(eng::CallFunc::create([this, i, distance, dir, k] {
-            int pos = m_ring.stepBy(dir);
-            hightItem(pos, k % 2 == 0, std::min(i, distance - i));
-            if (k > 0) {
-                std::vector<std::pair<int, int>> earlier;
-                for (size_t s = 0; s < m_usedStops.size(); ++s)
-                    if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
-                lightPositions(earlier, false);
-            }
-        }));
-        if (distance - i <= 4) d = std::min(d + 0.18f, 0.35f);
-    }
-    if (!list.empty()) {
-        steps.push_back(eng::CallFunc::create([this, k, size = list.size()] {
-            setWinCoin(m_roundResult, false, nullptr);
-            int pos = m_ring.position();
-            if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
-                eng::Node* panel = m_itemPanels[pos];
-                for (const char* name : {"Image_hl", "Image_hlbg"})
-                    if (eng::Node* img = panel->getChildByName(name)) {
-                        auto* blink = eng::Repeat::create(
-                            eng::Sequence::create({eng::DelayTime::create(0.15f), eng::Hide::create(),
-                                                   eng::DelayTime::create(0.15f), eng::Show::create()}),
-                            3);
-                        blink->setTag(kTagBlink);
-                        img->runAction(blink);
-                    }
-            }
-            if (size >= 2) {
-                stopLoopSound();
-                if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
-                if (k > 0 && k < static_cast<int>(size) - 1)
-                    m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
-            }
-        }));
-        steps.push_back(eng::DelayTime::create(1.05f));
-    }
-    steps.push_back(eng::CallFunc::create([this, t] {
+    auto onStep = [this, k](int i, int distance, int pos) {
+        hightItem(pos, k % 2 == 0, std::min(i, distance - i));
+        if (k > 0) {
+            std::vector<std::pair<int, int>> earlier;
+            for (size_t s = 0; s < m_usedStops.size(); ++s)
+                if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
+            lightPositions(earlier, false);
+        }
+    };
+    auto arrived = [this, k, size = list.size()] {
+        setWinCoin(m_roundResult, false, nullptr);
+        int pos = m_ring.position();
+        if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
+            eng::Node* panel = m_itemPanels[pos];
+            for (const char* name : {"Image_hl", "Image_hlbg"})
+                if (eng::Node* img = panel->getChildByName(name)) {
+                    auto* blink = eng::Repeat::create(
+                        eng::Sequence::create({eng::DelayTime::create(0.15f), eng::Hide::create(),
+                                               eng::DelayTime::create(0.15f), eng::Show::create()}),
+                        3);
+                    blink->setTag(kTagBlink);
+                    img->runAction(blink);
+                }
+        }
+        if (size >= 2) {
+            stopLoopSound();
+            if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
+            if (k > 0 && k < static_cast<int>(size) - 1)
+                m_loopSound =
+                    static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+        }
+    };
+    m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
         ++m_stopsDone;
         m_usedStops.push_back(m_ring.position());
         m_stopWasCode.push_back(t != 100 && t != 101);
         stopRoutine();
-    }));
-    stopActionByTag(kTagLight);
-    auto* seq = eng::Sequence::create(steps);
-    seq->setTag(kTagLight);
-    runAction(seq);
+    });
     if (k == 0) {
         runAction(eng::Sequence::create({eng::DelayTime::create(0.15f), eng::CallFunc::create([this] {
                                              if (m_loopSound < 0) return;
@@ -1452,11 +1398,11 @@ void SlotScene::showResultEffect() {
         setStatus(kBankerBanners);
         return;
     }
-    eng::Node* bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
-    eng::Node* chat = find<eng::Node>(m_root, "Panel_chat");
-    if (eng::Node* items = find<eng::Node>(bingo, "Panel_bonusitem"))
+    eng::Node* bingo = m_w.bingo;
+    eng::Node* chat = m_w.chat;
+    if (eng::Node* items = m_w.bonusItems)
         for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == r.effectKind);
-    if (eng::Node* logo = find<eng::Node>(bingo, "Panel_eff_bingo_logo"))
+    if (eng::Node* logo = m_w.bingoLogo)
         for (eng::Node* c : logo->getChildren())
             if (c->getTag() == 100 || c->getTag() == 101) c->setVisible(c->getTag() == r.effectKind);
     show(bingo, true);
@@ -1467,12 +1413,13 @@ void SlotScene::showResultEffect() {
     else
         playLightGroups({{2}, {6}, {10}, {14}, {16}});
     if (r.bonus) eng::Audio::getInstance().playEffect(std::string("music/") + r.sound + ".ogg");
-    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([bingo] {
-                                         eng::Node* pes = find<eng::Node>(bingo, "Panel_pes");
-                                         if (!pes) return;
-                                         for (eng::Node* c : pes->getChildren())
-                                             if (auto* p = dynamic_cast<CustomParticleWidget*>(c)) p->playParticle();
-                                     })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([pes = m_w.particles] {
+                                   if (!pes) return;
+                                   for (eng::Node* c : pes->getChildren())
+                                       if (auto* p = dynamic_cast<CustomParticleWidget*>(c))
+                                           p->playParticle();
+                               })}));
     banker::roomTrace("room SlotScene effect " + std::to_string(r.effectKind));
     bool bonus = r.bonus;
     playTimeline("eff_bingo_logo", [this, bonus, bingo, chat] {
@@ -1550,7 +1497,7 @@ void SlotScene::updateBonusRecordInfo(const char* codes, int count) {
 }
 
 void SlotScene::updateBonusRecord() {
-    show(find<eng::Node>(m_root, "Image_new"), !m_history.empty());
+    show(m_w.recordNew, !m_history.empty());
     for (size_t i = 0; i < m_recordCells.size(); ++i) {
         int code = i < m_history.size() ? m_history[i] : -1;
         for (eng::Node* c : m_recordCells[i]->getChildren()) c->setVisible(c->getTag() == code);
@@ -1593,35 +1540,10 @@ void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> 
         eng::ui::TextAtlas* shown = value < 0 ? lose : win;
         show(shown, true);
         show(value < 0 ? static_cast<eng::Node*>(win) : lose, false);
-        if (shown) shown->setString(StringHelper::Lltoa(value < 0 ? -value : value));
+        if (shown) shown->setString(std::to_string(banker::magnitude(value)));
         return;
     }
-    scrollNum(win && win->isVisible() ? win : lose, value, true, std::move(done));
-}
-
-void SlotScene::scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done) {
-    if (!label) return;
-    if (!animate) {
-        label->setString(StringHelper::Lltoa(value));
-        return;
-    }
-    long long current = std::atoll(label->getString().c_str());
-    int seconds = banker::countUpSeconds(current, value);
-    if (seconds == 0) return;
-    if (m_countUpSound < 0)
-        m_countUpSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/com_addcoin.ogg", true));
-    auto* seq = eng::Sequence::create(
-        {ScrollNumberTo::create(seconds, value), eng::CallFunc::create([this, label, value, done] {
-             label->setString(StringHelper::Lltoa(value));
-             if (m_countUpSound >= 0) {
-                 eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
-                 m_countUpSound = -1;
-                 eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
-             }
-             if (done) done();
-         })});
-    seq->setTag(kTagCountUp);
-    label->runAction(seq);
+    m_countUp.run(win && win->isVisible() ? win : lose, value, std::move(done));
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1644,10 +1566,7 @@ void registerSlotScene() {
         req.warp = [](uint16_t map, uint16_t value, const char* t) {
             MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
         };
-        req.chat = [](const std::string& line) {
-            MsgHelper::SendRoomChatMsg(line);
-            return false;
-        };
+        req.chat = &MsgHelper::SendRoomChatMsg;
         req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
                               uint32_t lastRound) {
             MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,

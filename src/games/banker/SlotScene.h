@@ -16,10 +16,14 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
-#include "games/banker/RoomChat.h"
+#include "games/banker/LightRunner.h"
+#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/room/ChatPanels.h"
+#include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
@@ -29,10 +33,12 @@ class Button;
 class Text;
 class TextAtlas;
 class ListView;
+class TextField;
 }  // namespace eng::ui
 class EmojiUI;
+class WebImageSprite;
 
-class SlotScene : public eng::Scene {
+class SlotScene : public eng::Scene, public banker::BettingRoom {
 public:
     enum Status {
         kWaiting = 0,
@@ -64,9 +70,10 @@ public:
     static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
     static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
-                         kTagOpen = 23, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
-                         kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
+    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
+                         kTagChatScroll = 20, kTagOpen = 23, kTagSending = 24, kTagBlink = 25,
+                         kTagTimeout = 26, kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagLight = 9,
+                         kTagEnd = 31;
     static constexpr int kChatCap = 50;
     static constexpr int kGuideBit = 3;
 
@@ -133,7 +140,7 @@ public:
     const banker::LightRing& ring() const { return m_ring; }
     int stopsDone() const { return m_stopsDone; }
     const std::vector<int>& usedStops() const { return m_usedStops; }
-    int runSteps() const { return m_stepCount; }
+    int runSteps() const { return m_runner.steps(); }
 
     // Chat and banners.
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
@@ -142,7 +149,15 @@ public:
     int chatListSize() const;
     size_t chatQueued() const { return m_chat.chatQueued(); }
     size_t bannersQueued() const { return m_chat.bannersQueued(); }
-    const banker::TopWinner& topWinner() const { return m_topWinner.kept(); }
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    // The view the road runner drives.
+    std::string roomName() const override { return "SlotScene"; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return kBetting; }
+    uint32_t roomRound() const override { return m_roundId; }
+    eng::ui::Widget* firstAreaButton() const override;
+    eng::ui::Widget* wayOut() const override { return m_backButton; }
 
     eng::Node* getNode(int id);
     eng::ui::Widget* getLayoutRoot() const { return m_root; }
@@ -151,6 +166,7 @@ public:
 
 private:
     SlotScene();
+    void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initSelBetNumButton();
@@ -179,8 +195,6 @@ private:
 
     void hightItem(int position, bool trailForward, int length);
     void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
-    void scheduleStep();
-    void runStep();
     void stopRoutine();
     void showResultEffect();
     void playLightGroups(const std::vector<std::vector<int>>& groups);
@@ -188,7 +202,6 @@ private:
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
     void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void scrollNum(eng::ui::TextAtlas* label, long long value, bool animate, std::function<void()> done);
     void playTimeline(const char* name, std::function<void()> onEnd);
     void stopLoopSound();
     void settle();
@@ -198,8 +211,6 @@ private:
     void initEmoji();
     void initEditView();
     void sendChat();
-    void applyBannerEnd();
-    void runBanner(const ChatLine& line);
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
@@ -235,22 +246,41 @@ private:
     std::unique_ptr<banker::BetSender> m_sender;
     banker::BankerQueue m_banker;
     banker::BankerChange m_bankerChange;
-    banker::ChatRouter m_router;
-    banker::ChatQueues<ChatLine> m_chat;
-    banker::TopWinnerKeeper m_topWinner;
+    room::ChatRouter m_router;
+    room::ChatQueues<ChatLine> m_chat;
+    room::ScrollBanner<ChatLine> m_banner;
+    room::ChatListFeeder m_chatList;
+    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring;
+    banker::LightRunner m_runner;
     std::vector<eng::Node*> m_itemPanels;
     banker::FruitResult m_targets;
     int m_stopsDone = 0;
     std::vector<int> m_usedStops;
     std::vector<bool> m_stopWasCode;
-    int m_stepCount = 0;
-    float m_stepDelay = 0.35f;
     int m_loopSound = -1;
-    int m_countUpSound = -1;
+    banker::CountUp m_countUp{kTagCountUp};
     std::vector<int> m_history;
 
     eng::ui::Widget* m_root = nullptr;
+    struct RankCell {
+        eng::Node* cell;
+        eng::Node* name;
+        eng::Node* coin;
+    };
+    // Widgets found once at set-up (null where the layout lacks them).
+    struct Widgets {
+        eng::Node* betUnit = nullptr;
+        std::vector<eng::Node*> mine, sum;  // per area
+        eng::Node *autoPanel = nullptr, *autoLeft = nullptr, *autoAlert = nullptr, *rank = nullptr;
+        eng::Node *bankerList = nullptr, *bankerPanel = nullptr, *noBanker = nullptr, *portraitSlot = nullptr;
+        std::vector<RankCell> rankCells;
+        eng::ui::TextField* chatField = nullptr;
+        eng::Node *bingo = nullptr, *chat = nullptr, *recordNew = nullptr;
+        eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
+        WebImageSprite* bankerPortrait = nullptr;
+    } m_w;
+    eng::ui::Widget* m_backButton = nullptr;
     std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;

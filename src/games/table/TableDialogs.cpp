@@ -411,11 +411,14 @@ void ThreeCardsSessionUI::submitJoin() {
     const std::string password = fieldText(findNode("TextField_roompwd"));
     if (room.empty() || !StringHelper::AllisNum(room)) return toastKey("zjh_createroom_pwd_tips1");
     // The warp carries the room number in 16 bits: a larger number would name another room.
-    if (room.size() > 5 || std::stol(room) > 65535) return toastKey("zjh_createroom_pwd_tips1");
+    // Leading zeros add nothing to the value ("012345" is room 12345).
+    const size_t first = room.find_first_not_of('0');
+    const std::string digits = first == std::string::npos ? "0" : room.substr(first);
+    if (digits.size() > 5 || std::stol(digits) > 65535) return toastKey("zjh_createroom_pwd_tips1");
     if (!isPassword(password)) return toastKey("zjh_createroom_pwd_tips");
     for (const char* name : {"TextField_roomid", "TextField_roompwd"})
         if (auto* field = dynamic_cast<eng::ui::TextField*>(findNode(name))) field->detachWithIME();
-    MsgHelper::SendWarpMsg(kPrivateRoomMap, static_cast<int16_t>(static_cast<uint16_t>(std::stol(room))),
+    MsgHelper::SendWarpMsg(kPrivateRoomMap, static_cast<int16_t>(static_cast<uint16_t>(std::stol(digits))),
                            password);
     showAlertWithTimer();
 }

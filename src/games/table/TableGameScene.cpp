@@ -9,11 +9,32 @@
 #include "engine/KeyCodes.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/CheckBox.h"
+#include "games/room/ShopOpener.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
+namespace {
+std::function<void(const std::string&)>& traceSinkSlot() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+}  // namespace
+
 TableGameScene::~TableGameScene() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    for (const auto& record : m_foreign) MsgDispatcher::getInstance()->deleteObserver(record);
+}
+
+void TableGameScene::setTraceSink(std::function<void(const std::string&)> sink) {
+    traceSinkSlot() = std::move(sink);
+}
+
+bool TableGameScene::hasTraceSink() {
+    return static_cast<bool>(traceSinkSlot());
+}
+
+void TableGameScene::trace(const std::string& line) {
+    if (traceSinkSlot()) traceSinkSlot()(line);
 }
 
 eng::Node* TableGameScene::findNode(const std::string& name) const {
@@ -33,12 +54,13 @@ bool TableGameScene::initShape(const char* layoutFile, int tag, std::string musi
     return true;
 }
 
-void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback) {
+void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback, void* target) {
     m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
     const MsgDispatcher::Callback* source = m_callbacks.back().get();
-    MsgDispatcher::sObserver record(this, source, 96, gameCmd);
+    MsgDispatcher::sObserver record(target ? target : this, source, 96, gameCmd);
     record.callback = *source;
     MsgDispatcher::getInstance()->addObserver(record);
+    if (record.target != this) m_foreign.emplace_back(record.target, source, 96, gameCmd);
 }
 
 void TableGameScene::onBackKey(std::function<void()> fn) {
@@ -67,28 +89,8 @@ void TableGameScene::bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox
 }
 
 void TableGameScene::openMall(eng::Node* parent) {
-    if (!parent) parent = this;
-    HallServices& hall = ServiceRegistry::get().hall;
-    eng::Node* mall = parent->getChildByName("Panel_mall");
-    if (!mall) {
-        mall = callService(hall.createMallUI);
-        if (!mall) return;
-        // Centred in its host, where it also comes to rest, without a switch animation (type 2).
-        const eng::Vec2 centre(parent->getContentSize().width / 2, parent->getContentSize().height / 2);
-        mall->setPosition(centre);
-        if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-            dialog->setSwitchAnimType(UIBase::kNone);
-            dialog->setDestPos(centre);
-        }
-        mall->setName("Panel_mall");
-        parent->addChild(mall);
-    }
-    if (callService(hall.getNeedPayChannel)) callService(hall.setChannelCode, "009");
-    if (auto* dialog = dynamic_cast<UIBase*>(mall)) {
-        dialog->open();
-    } else {
-        mall->setVisible(true);
-    }
+    // Centred in its host, where it also comes to rest, without a switch animation.
+    room::openShop({parent ? parent : this, UIBase::kNone, 0, -1, false});
 }
 
 void TableGameScene::playEffect(const std::string& file) {

@@ -1,7 +1,12 @@
 // The shape the table and arcade games share: the layout loaded and centred vertically, the scene's
 // tag, its observers on the server link (removed when the scene goes), the Back key, the room's
 // background music, the two sound switches stored under "bBgMusic" and "bEffectMusic", and the
-// recharge button that opens the shop through the hall's services.
+// recharge button that opens the shop through the hall's services, and the games' trace lines.
+//
+//   observe(1501, [this](const KConnectProto::packs&, const CSProto::packs& p) { ... });
+//   observe(2001, callback, handler);  // registered for the handler, which may remove its own
+//   TableGameScene::setTraceSink([](const std::string& line) { ... });   // the runner, tests
+//   if (hasTraceSink()) trace("won | a +100");                           // a game
 #pragma once
 
 #include <functional>
@@ -18,6 +23,8 @@ public:
     ~TableGameScene() override;
 
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
+    // The sink of the table games' trace lines (null: none are made).
+    static void setTraceSink(std::function<void(const std::string&)> sink);
     // A node of the layout by name, searched through the whole tree.
     eng::Node* findNode(const std::string& name) const;
     template <class T>
@@ -32,8 +39,13 @@ protected:
     // Loads the layout, centres it vertically, adds it and sets the tag. False when the scene or
     // the layout cannot be made.
     bool initShape(const char* layoutFile, int tag, std::string music);
-    // Registers one observer of gateway command 96 with this scene as its target.
-    void observe(int gameCmd, MsgDispatcher::Callback callback);
+    // Registers one observer of gateway command 96 for target (the scene when null). A handler or
+    // processor of the game that owns its observers is the target: it removes them by its own
+    // target when it goes; whatever is left goes with the scene.
+    void observe(int gameCmd, MsgDispatcher::Callback callback, void* target = nullptr);
+    // The games' trace lines (results shown, for the road's trace): to the sink when one is set.
+    static bool hasTraceSink();
+    static void trace(const std::string& line);
     // The Back key (released) runs fn.
     void onBackKey(std::function<void()> fn);
     // Two check boxes that start from the stored switches and store their state when changed.
@@ -49,4 +61,6 @@ protected:
 
 private:
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    // Observers registered for targets other than the scene.
+    std::vector<MsgDispatcher::sObserver> m_foreign;
 };

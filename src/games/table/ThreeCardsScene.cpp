@@ -76,11 +76,6 @@ ThreeCardsScene* ThreeCardsScene::create() {
     return eng::createRef<ThreeCardsScene>();
 }
 
-std::function<void(const std::string&)>& ThreeCardsScene::resultTrace() {
-    static std::function<void(const std::string&)> trace;
-    return trace;
-}
-
 ThreeCardsScene::ThreeCardsScene() {
     for (const char* effect : {"music/cmp_lose_tip.ogg", "music/f_add.ogg",         "music/f_add_0.ogg",
                                "music/f_add_1.ogg",      "music/f_add_2.ogg",       "music/f_add_3.ogg",
@@ -111,6 +106,7 @@ bool ThreeCardsScene::init() {
     initProgress();
     initPortait();
     initChatFrame();
+    m_banner.setPanel(findNode("Panel_msgbanner"));
     initCompareUI();
     initBalanceUI();
     hideCountDownFrame();
@@ -1077,7 +1073,7 @@ void ThreeCardsScene::onBet(const CSProto::CMD_ZJH_DO_BETSC& msg) {
     runLater(0.5f, [this] { updateActivePlayer(); });
     setActivePlayer(-1, 0, 0, true);
     m_pendingRaise = 0;
-    if (m_isPrivate) setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(0, ",", 3));
+    if (m_isPrivate) updatePrivateBetCoin();
 }
 
 // ---- turn timers ----
@@ -1306,8 +1302,7 @@ void ThreeCardsScene::initRaiseUI() {
                     return;
                 }
                 m_pendingRaise += amount;
-                setText(findNode("Label_coin_private"),
-                        StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+                updatePrivateBetCoin();
             });
         }
     }
@@ -1319,13 +1314,18 @@ void ThreeCardsScene::initRaiseUI() {
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_cancel"), [this] { hideRaiseUI(); });
 }
 
+void ThreeCardsScene::updatePrivateBetCoin() {
+    setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+    setCoin(m_selfCoins - m_pendingRaise);
+}
+
 void ThreeCardsScene::showRaiseUI() {
     eng::Node* panel = findNode(m_isPrivate ? "Panel_raisebg_private" : "Panel_raisebg");
     if (!panel) return;
     panel->setVisible(true);
     if (m_isPrivate) {
         m_pendingRaise = m_betUnit * ((m_selfFlags & zjh::kLooked) ? 2 : 1);
-        setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
+        updatePrivateBetCoin();
         return;
     }
     for (const auto& [value, row] : m_counterConfig) {
@@ -1765,12 +1765,12 @@ void ThreeCardsScene::onResult(const CSProto::CMD_ZJH_END_ONEGAMESC& msg) {
     bool won = false;
     for (const auto& r : rows) won = won || (r.bornId == own && r.result == 1);
     updateBalance(msg.settlement);
-    if (resultTrace()) {
+    if (hasTraceSink()) {
         std::string line = won ? "won" : "not won";
         for (const auto& r : msg.settlement.rows)
             line += StringHelper::format(" | %s %+lld", textOf(r.nickname.View()).c_str(),
                                          static_cast<long long>(r.coinsWon));
-        resultTrace()(line);
+        trace(line);
     }
     m_rootWidget->stopActionByTag(kResultWaitTag);
     const float delay = outDuringTurn ? 0.8f : 0.f;
@@ -2174,60 +2174,7 @@ std::vector<std::pair<bool, std::string>> ThreeCardsScene::getChatRecord() const
 }
 
 void ThreeCardsScene::showMsgBanner(const ChatHelper::sChatInfo& line) {
-    if (m_bannerBusy) {
-        m_bannerQueue.push_back(line);
-        return;
-    }
-    showBannerLine(line);
-}
-
-void ThreeCardsScene::showBannerLine(const ChatHelper::sChatInfo& line) {
-    eng::Node* banner = findNode("Panel_msgbanner");
-    if (!banner) return;
-    const eng::Size bannerSize = banner->getContentSize();
-    RichTextUI* text = ChatHelper::getInstance()->createRichText(line, std::max(1.f, bannerSize.width - 20));
-    if (!text) return;
-    m_bannerBusy = true;
-    banner->setVisible(true);
-    text->setAnchorPoint(eng::Vec2(0, 1));
-    text->setName("Label_banner");
-    text->setPosition(eng::Vec2(10, 0));
-    text->setVisible(false);
-    banner->addChild(text);
-    // One line at a time: the text rises so that the bottom of line i stands where the first
-    // line's bottom stood, and each line stays 3 s.
-    const std::vector<float> heights = text->getLineHeights();
-    const float y0 =
-        heights.empty() ? (bannerSize.height - 5) / 2 : (bannerSize.height - heights.front()) / 2;
-    std::vector<eng::FiniteTimeAction*> steps;
-    float y = y0;
-    for (float h : heights) {
-        y += h;
-        steps.push_back(eng::CallFunc::create([text, y] {
-            text->setPositionY(y);
-            text->setVisible(true);
-        }));
-        steps.push_back(eng::DelayTime::create(3.f));
-    }
-    if (heights.empty()) {
-        steps.push_back(eng::CallFunc::create([text, y0] {
-            text->setPositionY(y0);
-            text->setVisible(true);
-        }));
-        steps.push_back(eng::DelayTime::create(3.f));
-    }
-    steps.push_back(eng::CallFunc::create([this, banner] {
-        if (!m_bannerQueue.empty()) {
-            ChatHelper::sChatInfo next = m_bannerQueue.front();
-            m_bannerQueue.pop_front();
-            showBannerLine(next);
-            return;
-        }
-        banner->setVisible(false);
-        m_bannerBusy = false;
-    }));
-    steps.push_back(eng::RemoveSelf::create());
-    text->runAction(eng::Sequence::create(steps));
+    m_banner.show(line);
 }
 
 // ---- chat input ----

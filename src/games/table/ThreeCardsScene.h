@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ProgressTimer.h"
+#include "games/room/ChatPanels.h"
 #include "games/table/TableGameScene.h"
 #include "games/table/ThreeCardsRules.h"
 #include "games/table/ThreeCardsWidgets.h"
@@ -174,8 +175,8 @@ public:
     // The record's rows, newest first: (mine, text).
     std::vector<std::pair<bool, std::string>> getChatRecord() const;
     void showMsgBanner(const ChatHelper::sChatInfo& line);
-    size_t getBannerQueueSize() const { return m_bannerQueue.size(); }
-    bool isBannerBusy() const { return m_bannerBusy; }
+    size_t getBannerQueueSize() const { return m_banner.queued(); }
+    bool isBannerBusy() const { return m_banner.busy(); }
     void sendChatInput();
     // Empties the chat input line and its preview.
     void clearChatInput();
@@ -209,8 +210,6 @@ public:
     std::string describe() const;
     // A node of the table's layout by name; the seat widgets' own nodes are not searched.
     eng::Node* findNode(const std::string& name) const;
-    // Called with a short line for each result shown (for the road's trace).
-    static std::function<void(const std::string&)>& resultTrace();
 
 private:
     void initUI();
@@ -235,9 +234,10 @@ private:
     void initChatPreText(eng::Node* page);
     void initChatEmoji(eng::Node* page);
     void onChatHistory(const CSProto::CMD_SCENE_HISTORY_CHATMSGSC& msg);
-    void showBannerLine(const ChatHelper::sChatInfo& line);
     void setMedium();
     void showOwnInfo();
+    // The raise being composed at a private table: its amount, and the own coins less it.
+    void updatePrivateBetCoin();
     void onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg);
     void onPlayerUpdate(const CSProto::CMD_ZJH_UPT_PLAYER_DATASC& msg);
     void onTableUpdate(const CSProto::CMD_ZJH_UPT_TABLE_DATASC& msg);
@@ -297,8 +297,7 @@ private:
     std::map<int, std::string> m_preWords;
     int m_chatTab = 1;
     size_t m_chatRecordCap = 25;
-    std::deque<ChatHelper::sChatInfo> m_bannerQueue;
-    bool m_bannerBusy = false;
+    room::LineBanner m_banner;
     std::function<void()> m_clearChatInput;
     std::map<eng::Node*, eng::Vec2> m_cardHomePosition;
     std::map<eng::Node*, std::pair<float, float>> m_cardHomeScale;

@@ -15,6 +15,9 @@
 #include "engine/Node.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
@@ -22,12 +25,17 @@
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
-#include "games/banker/RoomChat.h"
+#include "games/banker/LightRunner.h"
+#include "games/banker/RoomPorts.h"
+#include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/room/RoomChat.h"
 #include "support/EngineFixture.h"
 #include "support/TempRoots.h"
+#include "ui/NewGuide.h"
 
 using namespace banker;
+using namespace room;
 
 namespace {
 
@@ -382,12 +390,22 @@ TEST(RoundIdRule, OneTableOfMessageRoundAgainstTheRoom) {
         uint32_t message, current;
         RoundCheck check;
     } cases[] = {
-        {Bets, false, 100, 100, RoundCheck::Apply},   {Bets, false, 101, 100, RoundCheck::Ignore},
-        {Bets, false, 102, 100, RoundCheck::Error},   {Bets, false, 99, 100, RoundCheck::Error},
-        {Bets, true, 102, 100, RoundCheck::Error},    {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
-        {End, false, 99, 100, RoundCheck::Ignore},    {End, false, 100, 100, RoundCheck::Apply},
-        {End, false, 101, 100, RoundCheck::Error},    {End, true, 101, 100, RoundCheck::Apply},
+        {Bets, false, 100, 100, RoundCheck::Apply},
+        {Bets, false, 101, 100, RoundCheck::Ignore},
+        {Bets, false, 102, 100, RoundCheck::Error},
+        {Bets, false, 99, 100, RoundCheck::Error},
+        {Bets, true, 102, 100, RoundCheck::Error},
+        {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
+        {End, false, 99, 100, RoundCheck::Ignore},
+        {End, false, 100, 100, RoundCheck::Apply},
+        {End, false, 101, 100, RoundCheck::Error},
+        {End, true, 101, 100, RoundCheck::Apply},
         {End, true, 99, 100, RoundCheck::Ignore},
+        // Ids do not wrap at 32 bits: 0 does not follow 0xFFFFFFFF.
+        {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore},
+        {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
+        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},
+        {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
     };
     for (const auto& c : cases) {
         RoundCheck got = c.kind == Bets ? checkBetRound(c.message, c.current)
@@ -611,7 +629,7 @@ TEST_F(LastBetsTest, TheTutorialBitIsTheRoomsOwn) {
     } cases[] = {{0, 3, false}, {4, 3, true}, {8, 3, false}, {12, 3, true}, {8, 4, true}, {2, 2, true}};
     for (const auto& c : cases) {
         store.setIntegerForKey(getAccountKey("iNewGuideSteps"), c.stored);
-        EXPECT_EQ(tutorialDone(c.bit), c.done) << c.stored << " bit " << c.bit;
+        EXPECT_EQ(NewGuide::isStepDone(c.bit), c.done) << c.stored << " bit " << c.bit;
     }
 }
 
@@ -685,6 +703,150 @@ TEST(LightRingTest, TrailsAndResultBytes) {
         EXPECT_EQ(r.longTimelines, c.longTimelines) << c.byte;
     }
     EXPECT_STREQ(fruitResultOfByte(42).sound, "sgj_dmg");
+}
+
+}  // namespace
+
+// --- room requests -------------------------------------------------------------------------------
+
+TEST(RoomRequestsTest, EachRoomHasItsOwnSetAndTheFruitMachinesIsNamedFruit) {
+    int fruit = 0, shark = 0;
+    roomRequests("fruit").keepAlive = [&] { ++fruit; };
+    roomRequests("shark").keepAlive = [&] { ++shark; };
+    fruitRequests().keepAlive();
+    roomRequests("shark").keepAlive();
+    roomRequests("shark").keepAlive();
+    EXPECT_EQ(fruit, 1);
+    EXPECT_EQ(shark, 2);
+    EXPECT_FALSE(roomRequests("car").keepAlive);
+    clearRoomRequests();
+    EXPECT_FALSE(fruitRequests().keepAlive);
+    EXPECT_FALSE(roomRequests("shark").keepAlive);
+}
+
+// --- light runner, count-up, coin target ----------------------------------------------------------
+
+namespace {
+
+class LightRunnerTest : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        scene = runScene();
+        ring.setCodes({1, 2, 3, 4, 5, 6, 7, 8});
+    }
+    double now() const { return eng::Clock::monotonic() - start; }
+    eng::Scene* scene = nullptr;
+    LightRing ring;
+    double start = 0;
+};
+
+TEST_F(LightRunnerTest, TheRunSpeedsUpToItsFloorAndStopsAfterTheConfiguredLaps) {
+    struct Case {
+        LightRunTiming timing;
+        std::vector<double> firstGaps;
+        int steps;
+    } cases[] = {
+        {{0.35f, 0.18f, 0.03f, 2}, {0.35, 0.17, 0.03, 0.03}, 17},  // the fruit machine
+        {{0.5f, 0.1f, 0.1f, 3}, {0.5, 0.4, 0.3, 0.2, 0.1, 0.1}, 25},
+    };
+    for (const auto& c : cases) {
+        LightRunner runner(scene, 9, ring, c.timing);
+        std::vector<double> at;
+        bool over = false;
+        start = eng::Clock::monotonic();
+        runner.startRun([] { return true; },
+                        [&](int head, int steps) {
+                            at.push_back(now());
+                            EXPECT_EQ(head, ring.position());
+                            EXPECT_EQ(steps, static_cast<int>(at.size()));
+                        },
+                        [&] { over = true; });
+        ASSERT_TRUE(stepUntil([&] { return over; }, 60 * 10));
+        EXPECT_EQ(runner.steps(), c.steps);
+        EXPECT_EQ(static_cast<int>(at.size()), c.steps);
+        double last = 0;
+        for (size_t i = 0; i < c.firstGaps.size(); ++i) {
+            EXPECT_NEAR(at[i] - last, c.firstGaps[i], 0.02) << "step " << i;
+            last = at[i];
+        }
+        runFrames(60);
+        EXPECT_EQ(runner.steps(), c.steps);  // nothing runs after the end
+    }
+}
+
+TEST_F(LightRunnerTest, AStopSlowsOverItsLastStepsThenArrivesPausesAndGoesOn) {
+    LightRunner runner(scene, 9, ring, {}, {0.03f, 0.18f, 0.35f, 4});
+    std::vector<double> at;
+    std::vector<int> positions;
+    double arrivedAt = -1, nextAt = -1;
+    start = eng::Clock::monotonic();
+    ring.setPosition(0);
+    runner.runStop(
+        6, 1,
+        [&](int i, int distance, int pos) {
+            EXPECT_EQ(i, static_cast<int>(at.size()));
+            EXPECT_EQ(distance, 6);
+            at.push_back(now());
+            positions.push_back(pos);
+        },
+        [&] { arrivedAt = now(); }, 1.0f, [&] { nextAt = now(); });
+    ASSERT_TRUE(stepUntil([&] { return nextAt >= 0; }, 60 * 5));
+    std::vector<double> expected = {0.03, 0.06, 0.09, 0.30, 0.65, 1.00};
+    ASSERT_EQ(at.size(), expected.size());
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], expected[i], 0.03) << "step " << i;
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_NEAR(arrivedAt, 1.00, 0.03);
+    EXPECT_NEAR(nextAt - arrivedAt, 1.0, 0.03);
+
+    // A stop of no steps arrives at once; stop() ends a stop half-way.
+    nextAt = -1;
+    runner.runStop(0, -1, nullptr, nullptr, 0, [&] { nextAt = 0; });
+    runFrames(2);
+    EXPECT_EQ(nextAt, 0);
+    bool ended = false;
+    runner.runStop(8, 1, nullptr, nullptr, 0, [&] { ended = true; });
+    runFrames(3);
+    runner.stop();
+    runSeconds(3);
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(LightRunnerTest, CountUpsArriveAndCallBackAndTheCoinTargetIsPlacedOnce) {
+    auto* a = eng::ui::TextAtlas::create();
+    auto* b = eng::ui::TextAtlas::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->setString("0");
+    b->setString("500");
+    CountUp up(16);
+    int done = 0;
+    up.run(a, 20000, [&] { ++done; });
+    up.run(b, 500, [&] { ++done; });  // no change: nothing runs
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    up.run(b, 90000, [&] { ++done; });
+    runSeconds(1.2);
+    EXPECT_EQ(a->getString(), "20000");
+    EXPECT_EQ(b->getString(), "90000");
+    EXPECT_EQ(done, 2);
+    CountUp::set(a, -5);
+    EXPECT_EQ(a->getString(), "-5");
+
+    auto* root = eng::ui::Layout::create();
+    root->setPosition(eng::Vec2(100, 50));
+    auto* coin = eng::ui::ImageView::create();
+    coin->setName("Image_coin");
+    coin->setPosition(eng::Vec2(10, 20));
+    root->addChild(coin);
+    scene->addChild(root);
+    eng::ui::ImageView* target = placeCoinTarget(scene, root);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getName(), "Image_coinfg");
+    EXPECT_FALSE(target->isVisible());
+    EXPECT_EQ(target->getPosition(), eng::Vec2(110, 70));
+    EXPECT_EQ(target->getLocalZOrder(), 110);
+    EXPECT_EQ(placeCoinTarget(scene, root), target);
+    EXPECT_EQ(placeCoinTarget(runScene(), nullptr), nullptr);
 }
 
 }  // namespace

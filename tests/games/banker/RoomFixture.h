@@ -47,7 +47,7 @@ protected:
         ToastUI::resetForTest();
         MsgHelper::resetForTest();
         banker::playerFacts() = {};
-        banker::fruitRequests() = {};
+        banker::clearRoomRequests();
         ServiceRegistry::get().lobby.createHallScene = []() -> eng::Scene* { return HallMark::create(); };
         banker::setRoomTraceSink([this](const std::string& line) { trace.push_back(line); });
     }
@@ -57,7 +57,7 @@ protected:
         DM::DeviceManager::getInstance()->setIMEHeight(0);
         banker::setRoomTraceSink(nullptr);
         banker::playerFacts() = {};
-        banker::fruitRequests() = {};
+        banker::clearRoomRequests();
         ServiceRegistry::get().lobby.createHallScene = nullptr;
         MsgHelper::resetForTest();
         ToastUI::resetForTest();

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "RoomFixture.h"
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
+#include "core/DebugHelper.h"
 #include "core/DeviceManager.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -21,6 +25,7 @@
 #include "engine/IMEDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
+#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
@@ -29,10 +34,12 @@
 #include "engine/ui/TextField.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
-#include "RoomFixture.h"
+#include "platform/JavaHost.h"
 #include "support/EngineFixture.h"
 #include "ui/EmojiUI.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
@@ -159,6 +166,62 @@ TEST_F(SlotSceneTest, AResultDuringBettingIsKeptAndTheRoundRunsToTheNextBetting)
     EXPECT_EQ(room->runSteps(), 2 * room->ring().size() + 1);
     // A loser goes from settlement straight to betting.
     EXPECT_EQ(statuses(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
+
+// A finger down on the first area, lifted after 1.2 s (a hold) or 0.3 s (a tap), while the round's
+// end arrives before the first repeat, before the release or after it: nothing is placed after the
+// close, and no send carries more than was placed before it.
+TEST_F(SlotSceneTest, AHoldOrATouchThatCrossesTheCloseBetsNothingAfterIt) {
+    struct Case {
+        const char* what;
+        double release, close;
+        bool placedBeforeClose;
+    } cases[] = {
+        {"hold, close before the first repeat", 1.2, 0.2, false},
+        {"hold, close before the release", 1.2, 0.8, true},
+        {"hold, close after the release", 1.2, 1.5, true},
+        {"tap, close before the first repeat", 0.3, 0.1, false},
+        {"tap, close before the release", 0.3, 0.25, false},
+        {"tap, close after the release", 0.3, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        bets.clear();
+        SlotScene* room = enter(enterMsg(800, 1, 40));
+        ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+        eng::ui::Button* button = room->betButton(0);
+        ASSERT_NE(button, nullptr);
+        eng::Touch touch(-1, button->convertToWorldSpace(eng::Vec2(button->getContentSize().width / 2,
+                                                                   button->getContentSize().height / 2)));
+        eng::EventTouch began(eng::EventTouch::EventCode::BEGAN), ended(eng::EventTouch::EventCode::ENDED);
+        ASSERT_TRUE(button->onTouchBegan(&touch, &began));
+        long long atClose = -1;
+        auto closeNow = [&] {
+            atClose = room->book().bet(0);
+            room->onRoundEnd(roundEnd(800, 24));
+            ASSERT_NE(room->getStatus(), SlotScene::kBetting);
+        };
+        if (c.close < c.release) {
+            runSeconds(c.close);
+            closeNow();
+            runSeconds(c.release - c.close);
+            button->onTouchEnded(&touch, &ended);
+        } else {
+            runSeconds(c.release);
+            button->onTouchEnded(&touch, &ended);
+            runSeconds(c.close - c.release);
+            closeNow();
+        }
+        runSeconds(3);
+        EXPECT_EQ(room->book().bet(0), atClose);
+        EXPECT_EQ(atClose > 0, c.placedBeforeClose);
+        for (const auto& sent : bets)
+            for (long long amount : sent.amounts) EXPECT_LE(amount, atClose);
+        if (atClose == 0) {
+            EXPECT_TRUE(bets.empty());
+        }
+    }
 }
 
 TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
@@ -466,3 +529,139 @@ TEST_F(SlotSceneTest, TheChatBarTypesEmojiAsOneUnitFollowsTheKeyboardAndSendsNot
 }
 
 }  // namespace
+
+// The room as the road runner sees it: a tap on the first area places one unit while betting, and
+// the way out opens the exit box.
+TEST_F(SlotSceneTest, TheRoomViewTapsTheFirstAreaAndLeavesThroughTheExitBox) {
+    SlotScene* room = enter(enterMsg(2100, 1, 30));
+    banker::BettingRoom* view = room;
+    EXPECT_EQ(view->roomName(), "SlotScene");
+    EXPECT_TRUE(view->takesBets());
+    EXPECT_EQ(view->roomRound(), 2100u);
+    ASSERT_TRUE(eng::ui::simulateClick(view->firstAreaButton()));
+    EXPECT_EQ(room->book().bet(0), room->getBetCoinNum());
+    ASSERT_TRUE(eng::ui::simulateClick(view->wayOut()));
+    EXPECT_NE(dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag)), nullptr);
+}
+
+// The room's chat port is the room chat sender: a moderator command it takes clears the bar at once
+// and shows no sending indicator; a plain line goes out as chat and waits for its echo.
+TEST_F(SlotSceneTest, AModeratorCommandLeavesNoSendingIndicator) {
+    banker::fruitRequests() = {};
+    registerSlotScene();
+    ServiceRegistry::get().games.enterSlot = nullptr;
+#if defined(HC_DEV_SWITCHES)
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", roots.dir() + "/sd");
+    roots.write("sd/game_debug.ini", "[switch]\nisGM=true\n");
+    DebugHelper::getInstance()->reloadForTest();
+    const std::initializer_list<bool> cases{true, false};
+#else
+    const std::initializer_list<bool> cases{false};  // moderator mode needs the developer switches
+#endif
+    SlotScene* room = enter(enterMsg(2200, 1, 30));
+    auto* input = dynamic_cast<eng::ui::TextField*>(
+        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "TextField"));
+    auto* send = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Button_send"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(send, nullptr);
+    for (bool moderator : cases) {
+        SCOPED_TRACE(moderator);
+        if (moderator)
+            DebugHelper::getInstance()->enableGM();
+        else
+            DebugHelper::getInstance()->disabelGM();
+        room->getNode(57)->setVisible(false);
+        input->setString("/gm addcoin 5");
+        ASSERT_TRUE(eng::ui::simulateClick(send));
+        EXPECT_EQ(room->getNode(57)->isVisible(), !moderator);
+        EXPECT_EQ(input->getString().empty(), moderator);
+    }
+    DebugHelper::getInstance()->disabelGM();
+}
+
+// A result that came while betting: status 3 still shows its countdown panel and plays its light
+// groups; only the 20 s guard is left out.
+TEST_F(SlotSceneTest, AResultBeforeTheLightStillRunsTheRollingStep) {
+    SlotScene* room = enter(enterMsg(800, 1, 8));
+    room->onRoundEnd(roundEnd(800, 24, 40));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() >= SlotScene::kRolling; }, 10 * 60));
+    EXPECT_EQ(room->getStatus(), SlotScene::kResultKnown);
+    ASSERT_NE(room->getNode(61), nullptr);
+    EXPECT_TRUE(room->getNode(61)->isVisible());
+    for (const char* name :
+         {"eff_machinelight_top_start", "eff_machine_center_start", "eff_machine_side_start"}) {
+        eng::TimelineAction* tl =
+            eng::TimelineManager::getInstance()->getTimeline(SlotScene::kTimelineFile, name);
+        ASSERT_NE(tl, nullptr) << name;
+        EXPECT_TRUE(tl->isPlaying()) << name;
+    }
+    EXPECT_EQ(room->getActionByTag(SlotScene::kTagTimeout), nullptr);
+}
+
+// A map without a unit row has no banker: its banker panels stay hidden in the next rounds too.
+TEST_F(SlotSceneTest, ARoomWithoutAUnitRowKeepsItsBankerPanelsHidden) {
+    SlotScene* room = enter(enterMsg(2300, 1, 8, 9999));
+    auto* list = NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Panel_bankerlist");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    room->onRoundEnd(roundEnd(2300, 24, 40));
+    ASSERT_TRUE(stepUntil(
+        [&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 2301; }, 60 * 60));
+    EXPECT_FALSE(list->isVisible());
+}
+
+// The labels a tap and a refresh write are found once: renaming the layout's nodes afterwards
+// changes nothing for them.
+TEST_F(SlotSceneTest, TapsAndRefreshesWriteTheirLabelsWithoutASearch) {
+    SlotScene* room = enter(enterMsg(2400, 1, 30));
+    eng::Node* cells = NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), "Panel_betnum");
+    ASSERT_NE(cells, nullptr);
+    eng::Node* cell = cells->getChildByTag(2);
+    ASSERT_NE(cell, nullptr);
+    auto* mine =
+        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_mine"));
+    auto* sum =
+        dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(sum, nullptr);
+    cells->setName("Panel_betnum_renamed");
+    mine->setName("x");
+    sum->setName("y");
+    ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 2, true));
+    EXPECT_EQ(mine->getString(), StringHelper::GetBetTextFormat(room->book().bet(2)));
+    CSProto::PROPERTY totals[1] = {{33, 77000}};
+    room->setBetSumData(2400, totals, 1);
+    EXPECT_EQ(sum->getString(), StringHelper::GetBetTextFormat(77000));
+}
+
+// A round lost by INT64_MIN shows its magnitude; credits stop at the largest amount.
+TEST_F(SlotSceneTest, TheExtremesOfTheRoundResultAndOfCreditsShowWithoutWrapping) {
+    SlotScene* room = enter(enterMsg(2500, 1, 8));
+    auto end = roundEnd(2500, 24, 40);
+    end.winnings = std::numeric_limits<int64_t>::min();
+    room->onRoundEnd(end);
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(room->getNode(7));
+    ASSERT_NE(lose, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return lose->isVisible(); }, 30 * 60));
+    EXPECT_EQ(lose->getString(), "9223372036854775808");
+
+    director()->reset();
+    SlotScene* other = enter(enterMsg(2600, 1, 30));
+    other->onCredit(std::numeric_limits<long long>::max());
+    other->onCredit(std::numeric_limits<long long>::max());
+    EXPECT_EQ(other->book().snapshot(), std::numeric_limits<long long>::max());
+    EXPECT_GT(other->book().shown(), 0);
+}
+
+// The bundled send timing: the short delay serves the last seconds of betting, which the room
+// reaches before its local close.
+TEST_F(SlotSceneTest, TheBundledSendDelaysFitTheirNames) {
+    banker::SendTiming t = banker::SendTiming::fromConfig();
+    EXPECT_GT(t.syncWindow, 0);
+    EXPECT_LT(t.delayShort, t.delayLong);
+    EXPECT_GT(t.delayShort, 0);
+    EXPECT_GT(t.delayLongAbove, banker::RoundClockConfig{}.closeLead);
+    EXPECT_LT(t.delayLongAbove, banker::RoundClockConfig{}.openWindow);
+}

@@ -137,9 +137,17 @@ TEST_F(TableDialogsTest, PasswordsAreSixDigitsAndRoomNumbersFitSixteenBits) {
         std::string tip;
     };
     const Join cases[] = {
-        {"", "123456", false, 0, roomTip},      {"12x", "123456", false, 0, roomTip},
-        {"65537", "123456", false, 0, roomTip}, {"123", "12345", false, 0, pwdTip},
-        {"65535", "654321", true, -1, ""},      {"321", "654321", true, 321, ""},
+        {"", "123456", false, 0, roomTip},
+        {"12x", "123456", false, 0, roomTip},
+        {"65537", "123456", false, 0, roomTip},
+        {"123", "12345", false, 0, pwdTip},
+        {"65535", "654321", true, -1, ""},
+        {"321", "654321", true, 321, ""},
+        // Leading zeros: only the value counts.
+        {"012345", "654321", true, 12345, ""},
+        {"00065535", "654321", true, -1, ""},
+        {"0065536", "123456", false, 0, roomTip},
+        {"000", "654321", true, 0, ""},
     };
     for (const Join& c : cases) {
         ToastUI::resetForTest();

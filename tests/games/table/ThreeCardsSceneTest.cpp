@@ -11,6 +11,7 @@
 #include "core/DataManager.h"
 #include "core/DebugHelper.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/IMEDispatcher.h"
@@ -422,6 +423,12 @@ TEST_F(ThreeCardsSceneTest, APrivateRaiseStartsAtTheStakeForLookedCardsAndRefuse
     allData({{kSelf, 3, 0x01, 10, 20}});
     s->showRaiseUI();
     EXPECT_EQ(s->getPendingRaise(), 200);
+    // The own coins show what is left beside the raise being composed.
+    for (const char* label : {"Label_coin", "Label_functions_coin"}) {
+        auto* text = dynamic_cast<eng::ui::Text*>(s->findNode(label));
+        ASSERT_NE(text, nullptr) << label;
+        EXPECT_EQ(text->getString(), StringHelper::CoinConvert(50)) << label;
+    }
     eng::Node* chip = s->findNode("Button_chip_500");
     ASSERT_NE(chip, nullptr);
     ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(chip)));

@@ -2,7 +2,13 @@
 // goes: the banner at once, the chat queue (drained into the list one line a frame, skipping every
 // frame whose counter is a multiple of the skip period), or the delayed queue (released to the
 // banner once the round's result has been shown). The banner runs one line at a time; lines that
-// come while it runs wait in the banner queue.
+// come while it runs wait in the banner queue. The rooms and the tables share them.
+//
+//   room::ChatRouter router;                           // the common table, or the room's own routes
+//   room::ChatQueues<Line> queues;                     // drained with frame() once a frame
+//   switch (router.route(kind, skip).dest) { ... }
+//
+// TopWinnerKeeper keeps the round's top winner notice for the big-winner box.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace banker {
+namespace room {
 
 enum class ChatDest { Ignore, Banner, Chat, Delayed };
 
@@ -39,7 +45,9 @@ private:
 };
 
 // How many of the list's first items to drop before adding one, so it keeps at most cap items.
-inline int chatItemsToDrop(int listSize, int cap) { return listSize >= cap ? listSize - cap + 1 : 0; }
+inline int chatItemsToDrop(int listSize, int cap) {
+    return listSize >= cap ? listSize - cap + 1 : 0;
+}
 
 template <class Line>
 class ChatQueues {
@@ -86,7 +94,8 @@ public:
 
     // The delayed lines, oldest first, emptied.
     std::vector<Line> takeDelayed() {
-        std::vector<Line> out(std::make_move_iterator(m_delayed.begin()), std::make_move_iterator(m_delayed.end()));
+        std::vector<Line> out(std::make_move_iterator(m_delayed.begin()),
+                              std::make_move_iterator(m_delayed.end()));
         m_delayed.clear();
         return out;
     }
@@ -131,7 +140,4 @@ private:
     TopWinner m_winner;
 };
 
-// The first-play tutorial: bit n (from 1) of the account's stored "iNewGuideSteps" marks it done.
-bool tutorialDone(int bit);
-
-}  // namespace banker
+}  // namespace room
