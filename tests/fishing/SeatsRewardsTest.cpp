@@ -237,6 +237,7 @@ TEST_F(SeatsRewardsTest, TheRoomsSceneCodePicksTheEntryAndThePresetsBuildNoMenu)
         EXPECT_EQ(bg->getIndex(), background) << code;
         EXPECT_EQ(entry->sideMenu(), nullptr) << code;  // the built-in presets: no side menu
         if (code != "1" && code != "4") EXPECT_EQ(entry->m_entryScene, "1") << code;
+        gc->m_effectLayer = effect;
         entry->removeFromParent();
         bg->changeBackground(0);
     }

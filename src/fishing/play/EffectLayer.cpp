@@ -69,6 +69,13 @@ bool EffectLayer::init() {
     return true;
 }
 
+EffectLayer::~EffectLayer() {
+    GameCenter* gc = GameCenter::getInstance();
+    if (gc->m_effectLayer == this) gc->m_effectLayer = nullptr;
+    SystemConst* sc = SystemConst::getInstance();
+    if (sc->m_effectLayer == this) sc->m_effectLayer = nullptr;
+}
+
 bool EffectLayer::portrait() const {
     return m_win.width < m_win.height;
 }

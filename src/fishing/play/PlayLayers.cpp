@@ -12,16 +12,6 @@
 #include "fishing/state/Pool.h"
 #include "fishing/state/SystemConst.h"
 
-namespace {
-
-std::string point(eng::Vec2 p) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f,%.1f", static_cast<double>(p.x), static_cast<double>(p.y));
-    return buf;
-}
-
-}  // namespace
-
 bool CallLog::called(const std::string& prefix) const {
     for (const std::string& c : m_calls)
         if (c.compare(0, prefix.size(), prefix) == 0) return true;
