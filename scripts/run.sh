@@ -5,7 +5,8 @@
 # screen, directory, guest login through the account system, the resource update of one file,
 # authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
 # 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
-# the fruit machine, a hand at the three-card table and the ways back. It prints hallcore's trace
+# the fruit machine, a hand at the three-card table, a spin of the reel slot, a round of the golden
+# miner and the ways back. It prints hallcore's trace
 # and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
@@ -15,8 +16,9 @@
 # mailbox are opened from the hall bar, a draw is played and a mail's coins are taken.
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
-#                                       hand at the three-card table), then card 1101, then the
-#                                       hall's lucky draw and mailbox
+#                                       hand at the three-card table, card 1200 a spin of the reel
+#                                       slot, card 900 a round of the golden miner), then card 1101,
+#                                       then the hall's lucky draw and mailbox
 #   bash scripts/run.sh -- ARGS...      the road with other hallcore options: --open-game and --buy
 #                                       given here replace the road's games and its purchase (e.g.
 #                                       -- --open-game 700 plays the three-card table alone, after
@@ -100,7 +102,7 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 # update of its one file; the fishing visit after it finds the resources current.
 rm -rf build/writable/[0-9]*_[0-9]*
 # The road's games and purchase, unless the options after -- name their own.
-games=(--open-game 101 --open-game 700)
+games=(--open-game 101 --open-game 700 --open-game 1200 --open-game 900)
 buy=(--buy 101)
 for arg in "$@"; do
   case "$arg" in

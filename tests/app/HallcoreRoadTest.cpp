@@ -170,6 +170,36 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const lines[] = {"road: back in the hall, next card 1200\n",
+                                 "road: card 1200 tapped\n",
+                                 "road: room chooser: room 1201 tapped\n",
+                                 "recv 2000 CMD_LABA_ENTERDATASC\n",
+                                 "scene: ReelSlotScene\n",
+                                 "reelslot: state Running mode 0\n",
+                                 "send 2001 CMD_LABA_PLAY_ONE_ROUNDCS\n",
+                                 "recv 2001 CMD_LABA_PLAY_ONE_ROUNDSC\n",
+                                 "reelslot: stops 3 7 1 0 5 level 1 win 2500\n",
+                                 "reelslot: state NextRound mode 0\n",
+                                 "road: left the reel slot through its quit box\n",
+                                 "road: back in the hall, next card 900\n",
+                                 "road: card 900 tapped\n",
+                                 "road: room list: room 901 tapped\n",
+                                 "recv 1901 CMD_GOLDMINER_ENTERDATASC\n",
+                                 "scene: GoldenMinerScene\n",
+                                 "miner: grab reach ",
+                                 "send 1903 CMD_GOLDMINER_ONEGRAB_RETCS\n",
+                                 "recv 1903 CMD_GOLDMINER_ONEGRAB_RETSC\n",
+                                 "miner: balance coins 300 points 100\n",
+                                 "road: left the golden miner from its balance panel\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, lines), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 // An update that fails says which file and why, and the road stops at once (no login follows).
 TEST_F(HallcoreRoadTest, AFailedUpdateNamesTheFileAndItsCause) {
     startPeers("lobby_http.txt");

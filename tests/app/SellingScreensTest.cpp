@@ -155,6 +155,17 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         msg.state.countdown = 30;
         return run(callService(services.games.enterSlot, msg));
     };
+    auto reelSlot = [&]() -> eng::Node* {
+        CSProto::CMD_LABA_ENTERDATASC msg{};
+        msg.mapId = 1201;
+        msg.tableId = 9;
+        return run(callService(services.games.enterReelSlot, msg));
+    };
+    auto goldenMiner = [&]() -> eng::Node* {
+        CSProto::CMD_GOLDMINER_ENTERDATASC msg{};
+        msg.mapId = 901;
+        return run(callService(services.games.enterGoldenMiner, msg));
+    };
     const Screen screens[] = {
         {"hall bar, shop", [&] { return hallBar(); }, "Button_mall", "001"},
         {"hall bar, purchase", [&] { return hallBar(); }, "Button_purchase", "009"},
@@ -166,6 +177,8 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
          [&] { return host(callService(services.games.createGoldenMinerSessionUI)); }, "Button_recharge",
          nullptr},
         {"fruit machine", fruitMachine, "Button_recharge", "009"},
+        {"reel slot", reelSlot, "Button_recharge", "009"},
+        {"golden miner", goldenMiner, "Button_recharge", "009"},
         {"a dialog's shop link",
          [&] {
              eng::Node* parent = host(eng::Node::create());
@@ -222,6 +235,35 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         runFrames(30);
         EXPECT_TRUE(PayManager::getInstance()->getNeedPayChannel());
         runFrames(1);
+    }
+}
+
+TEST_F(SellingScreensTest, TheReelSlotsShopOpensOverItsLayoutOnTheTabOfTheRoomsCurrency) {
+    struct Case {
+        uint16_t map;
+        int tab;
+    };
+    for (const Case& c : {Case{1201, 0}, Case{1202, 1}}) {
+        SCOPED_TRACE(c.map);
+        CSProto::CMD_LABA_ENTERDATASC msg{};
+        msg.mapId = c.map;
+        msg.tableId = 9;
+        eng::Scene* scene = run(callService(ServiceRegistry::get().games.enterReelSlot, msg));
+        ASSERT_NE(scene, nullptr);
+        tap(scene, "Button_recharge");
+        MallUI* mall = findMall(scene);
+        ASSERT_NE(mall, nullptr);
+        EXPECT_EQ(mall->getName(), "Panel_mall");
+        EXPECT_EQ(mall->getLocalZOrder(), 100);
+        EXPECT_EQ(mall->getParent()->getName(), "Panel_root");
+        eng::Node* subs = NodeHelper::GetChildByNameRecursion(mall->getRootWidget(), "Panel_subs");
+        ASSERT_NE(subs, nullptr);
+        int shown = -1;
+        for (eng::Node* sub : subs->getChildren())
+            if (sub->isVisible()) shown = sub->getTag();
+        EXPECT_EQ(shown, c.tab);
+        director()->runWithScene(eng::Scene::create());
+        runFrames(2);
     }
 }
 
