@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -16,15 +17,26 @@ namespace benchratio {
 class Reporter : public benchmark::ConsoleReporter {
 public:
     // With repetitions, the median of a benchmark's repetitions stands for it (one run disturbed by
-    // the machine's other work then moves nothing); without, its one run.
+    // the machine's other work then moves nothing); without, its one run. A benchmark that computes
+    // the "min" statistic (see fastest()) is judged by its fastest repetition instead.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+            // Counters: of the median aggregate when there is one, else of the run.
+            if ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
+                (r.run_type == Run::RT_Iteration && !counterMedians_.count(name))) {
+                if (r.run_type == Run::RT_Aggregate) counterMedians_.insert(name);
+                for (const auto& [counter, value] : r.counters) counters_[name][counter] = value.value;
+            }
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") {
+                times_[name] = r.GetAdjustedCPUTime();
+                mins_.insert(name);
+            } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" &&
+                       !mins_.count(name)) {
                 times_[name] = r.GetAdjustedCPUTime();
                 medians_.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name) && !mins_.count(name)) {
                 times_[name] = r.GetAdjustedCPUTime();
             }
         }
@@ -43,10 +55,41 @@ public:
         return ratio <= bound;
     }
 
+    // Prints the ratio of two counters of one benchmark; false when it is above the bound or one is
+    // missing.
+    bool checkCounters(const std::string& bench, const std::string& subject, const std::string& baseline,
+                       double bound) const {
+        auto b = counters_.find(bench);
+        const auto* values = b == counters_.end() ? nullptr : &b->second;
+        auto s = values ? values->find(subject) : std::map<std::string, double>::const_iterator{};
+        auto base = values ? values->find(baseline) : std::map<std::string, double>::const_iterator{};
+        if (!values || s == values->end() || base == values->end() || base->second <= 0) {
+            std::printf("ratio %s %s / %s: missing\n", bench.c_str(), subject.c_str(), baseline.c_str());
+            return false;
+        }
+        const double ratio = s->second / base->second;
+        std::printf("ratio %s %s / %s = %.3f (bound %.2f) %s\n", bench.c_str(), subject.c_str(),
+                    baseline.c_str(), ratio, bound, ratio <= bound ? "ok" : "ABOVE BOUND");
+        return ratio <= bound;
+    }
+
 private:
+    std::map<std::string, std::map<std::string, double>> counters_;
+    std::set<std::string> counterMedians_;
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
+    std::set<std::string> mins_;
 };
+
+// Makes the benchmark report its fastest repetition as the "min" statistic, which then judges it:
+// the machine's other work only ever adds time, so of work that is the same in every repetition the
+// fastest one is the least disturbed (for memory-bound work whose medians swing with what else
+// fills the shared cache).
+inline benchmark::internal::Benchmark* fastest(benchmark::internal::Benchmark* b) {
+    return b->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    });
+}
 
 // Runs the registered benchmarks; returns the reporter for the checks.
 inline void run(int argc, char** argv, Reporter& reporter) {

@@ -2,6 +2,16 @@
 // for a stream of typical game packets, beside a bare loop that decodes the same packets (gateway
 // envelope, decipher, game packet) one by one into packets kept for the purpose, as the link keeps
 // its own: the link must stay within 2 times the bare loop.
+//
+// Decoding is most of that path, so the whole path's ratio says little about the link's own steps.
+// Those are timed directly: rounds of one burst decoded bare and passed through the link, back to
+// back and in turn first, where the difference of the two is what the link added (receive into the ring,
+// cut, deliver, dispatch). The median of a run's rounds must stay within 0.1 times the bare
+// decoding of the burst (it measures 0.02 to 0.05, where the two paths timed apart swing
+// by a third or more); link steps grown to some five times their cost, or a step growing with the square of
+// the burst, exceed it.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -117,6 +127,73 @@ void BM_LinkReceivePath(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkReceivePath);
 
+// One burst through the link, until the observer heard every packet.
+void linkBurst(SM::Connector& link, const std::string& stream, int packets) {
+    g_stream = stream;
+    g_pos = 0;
+    g_delivered = 0;
+    while (g_delivered < packets && link.isConnected()) link.update(0.f);
+}
+
+// The same burst decoded bare, as BM_BareDecode does.
+int bareBurst(const std::vector<std::string>& frames, const std::string& key, KConnectProto::packs& gateway,
+              CSProto::packs& game) {
+    int n = 0;
+    for (const auto& f : frames) {
+        unsigned int left = static_cast<unsigned int>(f.size());
+        gateway.DecodeReusing(f.data(), left);
+        const auto& proc = gateway.Body<KConnectProto::WX_CMD_PROCSC>();
+        std::vector<char> plain = TC_Tea::decrypt(key.data(), proc.payload.data, proc.payload.len);
+        unsigned int m = static_cast<unsigned int>(plain.size());
+        game.DecodeReusing(plain.data(), m);
+        n += game.cmd != 0;
+    }
+    return n;
+}
+
+double medianOf(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Counters "added" and "bare": the medians of the rounds, in nanoseconds per burst.
+void BM_LinkAdds(benchmark::State& state) {
+    setUpLink();
+    const std::string key = peers::TestGateway::deriveKey(kSession);
+    const auto frames = typicalFrames(key);
+    std::string stream;
+    for (const auto& f : frames) stream += f;
+    SM::Connector& link = MsgDispatcher::getInstance()->getConnector();
+    auto gateway = std::make_unique<KConnectProto::packs>();
+    auto game = std::make_unique<CSProto::packs>();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> added, bare;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        // The two in turn first, so that neither gains from what the other left in the caches.
+        double b = 0, l = 0;
+        for (int half = 0; half < 2; ++half) {
+            const auto t0 = Clock::now();
+            if (bareFirst == (half == 0))
+                benchmark::DoNotOptimize(bareBurst(frames, key, *gateway, *game));
+            else
+                linkBurst(link, stream, static_cast<int>(frames.size()));
+            const double took = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            (bareFirst == (half == 0) ? b : l) = took;
+        }
+        bareFirst = !bareFirst;
+        bare.push_back(b);
+        added.push_back(l - b);
+    }
+    if (!link.isConnected() || added.empty()) {
+        state.SkipWithError("the link dropped");
+        return;
+    }
+    state.counters["added"] = medianOf(added);
+    state.counters["bare"] = medianOf(bare);
+}
+BENCHMARK(BM_LinkAdds)->Iterations(2000)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void BM_BareDecode(benchmark::State& state) {
     const std::string key = peers::TestGateway::deriveKey(kSession);
     const auto frames = typicalFrames(key);
@@ -145,5 +222,7 @@ BENCHMARK(BM_BareDecode);
 int main(int argc, char** argv) {
     benchratio::Reporter reporter;
     benchratio::run(argc, argv, reporter);
-    return reporter.check("BM_LinkReceivePath", "BM_BareDecode", 2.0) ? 0 : 1;
+    bool ok = reporter.check("BM_LinkReceivePath", "BM_BareDecode", 2.0);
+    ok = reporter.checkCounters("BM_LinkAdds", "added", "bare", 0.1) && ok;
+    return ok ? 0 : 1;
 }

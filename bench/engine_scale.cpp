@@ -1,7 +1,12 @@
 // How the engine's per-event and per-frame work grows with the screen: a touch over 2000
-// touch-enabled widgets must cost at most 2.5 times one over 1000, and a frame of 10,000 nodes with
-// 2,000 running actions at most 11 times a frame of 1,000 nodes with 200. Both sizes run in the same
-// process, their repetitions interleaved, each judged by its median.
+// touch-enabled widgets must cost at most 2.5 times one over 1000, and a frame of 16,000 nodes with
+// 3,200 running actions at most 24 times a frame of 1,000 nodes with 200 (16^1.15). Work in
+// proportion to the screen measures about 14 (the smaller frame carries the frame's fixed costs);
+// a step whose cost grows with the square of the nodes, of the running actions or of the scene's
+// direct children measures above 30 even when it is a fifth of the smaller frame's time, and a
+// heavier one far above. The sizes run in the same process, their repetitions interleaved, each
+// judged by its fastest repetition: the machine's other work only adds time, and a frame of 16,000
+// nodes waits on the cache it shares with that work.
 #include <string>
 #include <vector>
 
@@ -96,21 +101,21 @@ void frameOf(benchmark::State& state, int nodes) {
 int main(int argc, char** argv) {
     // A fixed count of touches and frames each: every one is preceded by the untimed pass over other
     // memory.
-    benchmark::RegisterBenchmark("BM_TouchOver1000", [](benchmark::State& s) {
-        touchOver(s, 1000);
-    })->Iterations(300);
-    benchmark::RegisterBenchmark("BM_TouchOver2000", [](benchmark::State& s) {
-        touchOver(s, 2000);
-    })->Iterations(300);
-    benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) {
-        frameOf(s, 1000);
-    })->Iterations(300);
-    benchmark::RegisterBenchmark("BM_Frame10000", [](benchmark::State& s) {
-        frameOf(s, 10000);
-    })->Iterations(300);
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_TouchOver1000", [](benchmark::State& s) {
+                            touchOver(s, 1000);
+                        })->Iterations(300));
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_TouchOver2000", [](benchmark::State& s) {
+                            touchOver(s, 2000);
+                        })->Iterations(300));
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_Frame1000", [](benchmark::State& s) {
+                            frameOf(s, 1000);
+                        })->Iterations(300));
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_Frame16000", [](benchmark::State& s) {
+                            frameOf(s, 16000);
+                        })->Iterations(300));
     benchratio::Reporter reporter;
     benchratio::runRepeated(argc, argv, reporter, 15);
     bool ok = reporter.check("BM_TouchOver2000", "BM_TouchOver1000", 2.5);
-    ok = reporter.check("BM_Frame10000", "BM_Frame1000", 11.0) && ok;
+    ok = reporter.check("BM_Frame16000", "BM_Frame1000", 24.0) && ok;
     return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "fishing/play/Bullet.h"
 #include "fishing/play/Fish.h"
+#include "fishing/play/FishBase.h"
 #include "fishing/play/FishLayer.h"
 #include "fishing/play/TouchLayer.h"
 #include "fishing/state/Common.h"
@@ -29,7 +30,41 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kBullets = 21;
-const char* const kRoutes[] = {"r1", "r2", "r3", "r4"};
+constexpr int kRoutes = 240;
+constexpr float kRouteSeconds = 30.f;
+
+std::string routeKey(int i) {
+    return "b" + std::to_string(i % kRoutes);
+}
+
+// Routes of the four fish classes across the sea, starting all over it (a room where fish came in
+// at different times), in the route table's own frame (1280 x 720).
+eng::PlistValue benchRoutes() {
+    static const char* const kClasses[] = {"fish01", "fish02", "fish03", "fish09"};
+    eng::PlistValue table = eng::PlistValue::makeDict();
+    unsigned seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+    };
+    for (int k = 0; k < kRoutes; ++k) {
+        eng::PlistValue route = eng::PlistValue::makeDict();
+        route.asDict()["className"] = eng::PlistValue::makeString(kClasses[k % 4]);
+        route.asDict()["flag"] = eng::PlistValue::makeInteger(k % 2);
+        route.asDict()["time"] = eng::PlistValue::makeReal(kRouteSeconds);
+        const int x = next(1280), y = next(720), dx = k % 2 ? -600 : 600, dy = next(200) - 100;
+        eng::PlistValue points = eng::PlistValue::makeArray();
+        for (int i = 0; i < 3; ++i) {
+            eng::PlistValue point = eng::PlistValue::makeDict();
+            point.asDict()["point"] = eng::PlistValue::makeString("{" + std::to_string(x + dx * i / 2) + "," +
+                                                                  std::to_string(y + dy * i / 2) + "}");
+            points.asArray().push_back(point);
+        }
+        route.asDict()["pointsArr"] = points;
+        table.asDict()[routeKey(k)] = route;
+    }
+    return table;
+}
 
 void loadFishing() {
     eng::resetEngineForTests();
@@ -41,7 +76,7 @@ void loadFishing() {
     SystemConst* sc = SystemConst::getInstance();
     sc->loadSettings();
     sc->m_scaleX = 0.625f;
-    sc->m_routeTable = eng::readPlistFile("res/fish/new_points.plist");
+    sc->m_routeTable = benchRoutes();
     sc->m_fishImageTable = eng::readPlistFile("res/fish/FishImageFileName.plist")["fishTeamID"];
     sc->m_fishBodyTable = eng::readPlistFile("res/fish/fish_body_chipmunk.plist");
     GameCenter::getInstance()->init();
@@ -63,20 +98,18 @@ struct Play {
 
     void topUp(int fishCount) {
         while (static_cast<int>(fish->liveCount()) < fishCount) {
-            const std::string id = "f" + std::to_string(added);
-            fish->addFish(kRoutes[added % 4], id);
-            // Spread along their routes, as fish that came in at different times.
-            if (auto* f = dynamic_cast<Fish*>(fish->find(id))) {
-                const TargetRoute* r = f->route();
-                if (r && r->points.size() >= 2) f->setPosition(r->points[1]);
-            }
+            fish->addFish(routeKey(added), "f" + std::to_string(added));
             ++added;
         }
+        // The seat's shots in play: bullets flying and the nets they became.
         int flying = 0;
-        for (eng::Node* child : touch->getChildren())
+        for (eng::Node* child : touch->getChildren()) {
             if (auto* b = dynamic_cast<Bullet*>(child); b && b->isFlying()) ++flying;
+            if (auto* n = dynamic_cast<FishNet*>(child); n && n->isOpen()) ++flying;
+        }
         for (; flying < kBullets; ++flying, ++bullets) {
-            Bullet* b = Bullet::create(1, "green", 0.3f + 0.27f * static_cast<float>(bullets % 21), "o" + std::to_string(bullets), false);
+            Bullet* b = Bullet::create(1, "green", 0.3f + 0.27f * static_cast<float>(bullets % 21),
+                                       "o" + std::to_string(bullets), false);
             if (!b->getParent()) touch->addChild(b, 2);
             b->onGenerate({225.f, 60.f});
         }
@@ -120,15 +153,20 @@ void bareSpace(benchmark::State& state, int fishCount) {
     std::vector<Mover> movers;
     std::vector<cpShape*> shapes;
     for (int i = 0; i < fishCount; ++i) {
-        std::unique_ptr<TargetRoute> route = COMMON::getFishRoute(kRoutes[i % 4]);
+        std::unique_ptr<TargetRoute> route = COMMON::getFishRoute(routeKey(i));
         COMMON::treatFishRoute(route.get(), 0);
-        cpBody* body = cpSpaceAddBody(space, cpBodyNew(1.0, cpMomentForBox(1.0, 60, 30)));
+        cpBody* body = cpSpaceAddBody(space, cpBodyNewStatic());
         std::string bodyName = COMMON::getFishBodyName(route->className) + (route->flag == 1 ? "flip" : "");
-        for (cpShape* s : COMMON::getFishBodyShape(bodyName, body)) shapes.push_back(cpSpaceAddShape(space, s));
+        for (cpShape* s : COMMON::getFishBodyShape(bodyName, body)) {
+            cpShapeSetFilter(s, FishBase::filterOf(FishBase::kFish));
+            shapes.push_back(cpSpaceAddShape(space, s));
+        }
         Mover m{body, {}};
-        const eng::Vec2 a = route->points[1], b = route->points.back();
+        // As fast as the route's spline: its length over its time (one and a half its table time).
+        const eng::Vec2 a = route->points.front(), b = route->points.back();
+        const float routeFrames = kRouteSeconds * SystemConst::getInstance()->m_routeTimeFactor / kDt;
         for (int f = 0; f < kFrames; ++f) {
-            const float t = static_cast<float>(f) / kFrames;
+            const float t = static_cast<float>(f) / routeFrames;
             m.places.push_back(cpv(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
         }
         movers.push_back(std::move(m));
@@ -137,6 +175,7 @@ void bareSpace(benchmark::State& state, int fishCount) {
         cpBody* body = cpSpaceAddBody(space, cpBodyNew(1.0, cpMomentForBox(1.0, 16, 32)));
         cpShape* s = cpSpaceAddShape(space, cpBoxShapeNew(body, 16, 32, 0));
         cpShapeSetCollisionType(s, 1);
+        cpShapeSetFilter(s, FishBase::filterOf(FishBase::kBullet));
         shapes.push_back(s);
         Mover m{body, {}};
         Bullet::Flight flight{{225.f, 60.f}, 0.3f + 0.27f * static_cast<float>(i), 0.f};
@@ -150,9 +189,9 @@ void bareSpace(benchmark::State& state, int fishCount) {
     for (auto _ : state) {
         for (Mover& m : movers) {
             cpBodySetPosition(m.body, m.places[frame]);
-            cpBodySetAngle(m.body, 0.01 * frame);
+            cpBodySetAngle(m.body, 0.001 * frame);
         }
-        cpSpaceStep(space, 0.03);
+        stepPlaySpace(space, 0.03);
         frame = (frame + 1) % kFrames;
     }
     for (cpShape* s : shapes) {
@@ -175,7 +214,9 @@ int main(int argc, char** argv) {
             playFrame(s, n);
         })->Iterations(300);
     }
-    benchmark::RegisterBenchmark("BM_BareSpace300", [](benchmark::State& s) { bareSpace(s, 300); })->Iterations(300);
+    benchmark::RegisterBenchmark("BM_BareSpace300", [](benchmark::State& s) {
+        bareSpace(s, 300);
+    })->Iterations(300);
     benchratio::Reporter reporter;
     benchratio::runRepeated(argc, argv, reporter, 9);
     bool ok = reporter.check("BM_PlayFrame300", "BM_BareSpace300", 2.0);

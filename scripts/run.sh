@@ -5,19 +5,25 @@
 # screen, directory, guest login through the account system, the resource update of one file,
 # authentication to the gateway, the hall with the player's coins, a purchase in the shop (goods
 # 101 through the scripted plug-in that pays, with the payment-success dialog's rows), a round of
-# the fruit machine, a hand at the three-card table and the ways back. It prints hallcore's trace
+# the fruit machine, a hand at the three-card table, a spin of the reel slot, a round of the golden
+# miner and the ways back. It prints hallcore's trace
 # and exits 0 when the road was played, non-zero with the step that failed otherwise.
 #
 # Then it plays the road once more into the fishing game (card 1101), against the bundled fishing
 # server the directory names as "buyu_addr": the connect screen, the room, the seats and the first
-# fish, and back to the hall through the game's own exit.
+# fish, and back to the hall through the game's own exit. A third run plays the hall's dialogs
+# (hall_road.txt): the login-streak gift that pops up is claimed, then the lucky draw and the
+# mailbox are opened from the hall bar, a draw is played and a mail's coins are taken.
 #
 #   bash scripts/run.sh                 the road (goods 101, card 101 the fruit machine, card 700 a
-#                                       hand at the three-card table), then card 1101
+#                                       hand at the three-card table, card 1200 a spin of the reel
+#                                       slot, card 900 a round of the golden miner), then card 1101,
+#                                       then the hall's lucky draw and mailbox
 #   bash scripts/run.sh -- ARGS...      the road with other hallcore options: --open-game and --buy
 #                                       given here replace the road's games and its purchase (e.g.
 #                                       -- --open-game 700 plays the three-card table alone, after
-#                                       the purchase); the fishing visit is left out
+#                                       the purchase); the fishing visit and the hall's dialogs are
+#                                       left out
 #   bash scripts/run.sh --bounded       ten seconds of frames without servers, then exit
 #   bash scripts/run.sh --bounded ARGS  hallcore alone with its own options (try --help)
 set -euo pipefail
@@ -96,7 +102,7 @@ echo "servers: gateway 127.0.0.1:$gateway_port, directory, account system and re
 # update of its one file; the fishing visit after it finds the resources current.
 rm -rf build/writable/[0-9]*_[0-9]*
 # The road's games and purchase, unless the options after -- name their own.
-games=(--open-game 101 --open-game 700)
+games=(--open-game 101 --open-game 700 --open-game 1200 --open-game 900)
 buy=(--buy 101)
 for arg in "$@"; do
   case "$arg" in
@@ -129,4 +135,26 @@ fi
 "$bin/src/app/hallcore" --res res --writable build/writable \
   --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 1101 --step-seconds 90 || status=$?
 exec 8>&-
+kill "$gateway_pid" 2>/dev/null || true
+wait "$gateway_pid" 2>/dev/null || true
+gateway_pid=
+if [ $status -ne 0 ]; then
+  exit $status
+fi
+
+# The hall's dialogs: a fresh gateway with a login-streak gift due, draws left and a mail with coins;
+# the gift that pops up is claimed, then the lucky draw and the mailbox are played from the bar.
+mkfifo "$work/gateway3.in"
+"$bin/tools/peers/testgateway" --script tools/peers/scripts/hall_road.txt --port "$gateway_port" \
+  <"$work/gateway3.in" >"$work/gateway3.out" 2>&1 &
+gateway_pid=$!
+exec 9>"$work/gateway3.in"
+if ! wait_for_line "$work/gateway3.out" '^port '; then
+  echo "road: failed at step \"servers\": the test gateway did not start a third time" >&2
+  exit 4
+fi
+"$bin/src/app/hallcore" --res res --writable build/writable \
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest \
+  --hall-dialog Panel_lottery --hall-dialog Panel_mail || status=$?
+exec 9>&-
 exit $status

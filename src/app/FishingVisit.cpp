@@ -219,7 +219,7 @@ bool FishingVisit::side() {
                     return false;
                 }
             }
-            if (m_sideFrames > 60 * 40) {
+            if (m_sideFrames > 60 * 60) {
                 line("no pearl roller came; leaving");
                 m_side = Side::Over;
             }

@@ -57,11 +57,11 @@ private:
     bool m_succeeded = false;
 
     // The shot.
-    std::string m_targetId;       // the fish aimed at
-    int m_taps = 0;               // taps at the current fish
-    double m_nextTap = 0.0;       // game time of the next tap
-    std::string m_hitFishId;      // the fish a hit named ("" until one went out)
-    std::string m_deadFishId;     // the fish of a kill answer for the player after the hit
+    std::string m_targetId;    // the fish aimed at
+    int m_taps = 0;            // taps at the current fish
+    double m_nextTap = 0.0;    // game time of the next tap
+    std::string m_hitFishId;   // the fish a hit named ("" until one went out)
+    std::string m_deadFishId;  // the fish of a kill answer for the player after the hit
     bool m_caught = false;
 
     // The side road.

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "app/FishingVisit.h"
 #include "core/DataManager.h"
@@ -17,12 +18,18 @@
 #include "engine/FileUtils.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BettingRoom.h"
 #include "games/banker/RoomPorts.h"
+#include "games/table/ReelSlotController.h"
 #include "games/table/TableDialogs.h"
+#include "games/table/TableScenes.h"
 #include "games/table/ThreeCardsScene.h"
+#include "hall/ConLoginGiftUI.h"
+#include "hall/LotteryUI.h"
+#include "hall/MailUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
 #include "hall/PaySuccUI.h"
@@ -51,6 +58,11 @@ constexpr int kSlideFrames = 40;
 // The three-card table's hall card and the room the road takes.
 constexpr int kThreeCardsGame = 700;
 constexpr int kThreeCardsRoom = 701;
+// The reel slot's and the golden miner's hall cards and the rooms the road takes.
+constexpr int kReelSlotGame = 1200;
+constexpr int kReelSlotRoom = 1201;
+constexpr int kMinerGame = 900;
+constexpr int kMinerRoom = 901;
 
 double nowSeconds() {
     using namespace std::chrono;
@@ -95,6 +107,7 @@ RoadPlayer::~RoadPlayer() {
     MsgHelper::setSendTrace(nullptr);
     CHttpHelper::setTrace(nullptr);
     LoadingUI::setLockTrace(nullptr);
+    TableGameScene::setTraceSink(nullptr);
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
 }
 
@@ -129,6 +142,9 @@ void RoadPlayer::install() {
     };
     MsgDispatcher::getInstance()->addObserver(this, &m_onPacket, kProcCommand, MsgDispatcher::kAnyCommand);
     banker::setRoomTraceSink([this](const std::string& line) { m_sink(line); });
+    // The arcade games' lines as they come; the three-card table's results get their prefix while a
+    // hand is played.
+    TableGameScene::setTraceSink([this](const std::string& line) { m_sink(line); });
     // Each file an update places, below the writable root (the versioned folder first).
     m_fileListener = eng::EventDispatcher::getInstance().addCustomEventListener(
         "update_file_succ", [this](eng::EventCustom& event) {
@@ -192,6 +208,8 @@ const char* RoadPlayer::stepName(Step step) {
             return "collecting the coins";
         case Step::AfterPurchase:
             return "the hall after the purchase";
+        case Step::HallDialog:
+            return "the hall bar's dialog";
         case Step::FishingHallBack:
             return "the card hall";
         case Step::Card:
@@ -204,6 +222,14 @@ const char* RoadPlayer::stepName(Step step) {
             return "the three-card room list";
         case Step::TableHand:
             return "a hand at the three-card table";
+        case Step::RoomChooser:
+            return "the reel slot's room chooser";
+        case Step::MinerRoomList:
+            return "the golden miner's room list";
+        case Step::ReelSpin:
+            return "a spin of the reel slot";
+        case Step::MinerRound:
+            return "a round of the golden miner";
         case Step::BackToHall:
             return "back to the hall";
         case Step::Done:
@@ -245,7 +271,10 @@ void RoadPlayer::watchBoxes() {
         m_sink("box " + box->getRichContent());
         // The road opens no box but the room's exit box it answers at once: any other box stops
         // the step it came up in, with its text.
-        if (!m_done && m_options.loginGuest && box != m_ownBox) fail("box \"" + box->getRichContent() + "\"");
+        // The reel slot's room chooser is a box too, the one its card opens.
+        const bool chooser = m_step == Step::RoomChooser && box->getTag() == MsgBoxUI::kSceneSelectTag;
+        if (!m_done && m_options.loginGuest && box != m_ownBox && !chooser)
+            fail("box \"" + box->getRichContent() + "\"");
     }
     m_boxesSeen = present;
 }
@@ -274,6 +303,11 @@ bool RoadPlayer::tapCard() {
 }
 
 void RoadPlayer::afterHall() {
+    if (!m_options.hallDialogs.empty()) {
+        m_dialogStage = 0;
+        enter(Step::HallDialog, "");
+        return;
+    }
     if (m_options.openGame < 0) {
         pass();
         return;
@@ -290,6 +324,95 @@ void RoadPlayer::afterHall() {
         return;
     }
     enter(Step::Card, "");
+}
+
+bool RoadPlayer::claimStreakGift() {
+    HallScene* hall = HallScene::GetCurInstance();
+    auto* gift =
+        hall ? dynamic_cast<ConLoginGiftUI*>(NodeHelper::GetChildByNameRecursion(hall, "Panel_conloginRoot"))
+             : nullptr;
+    if (!gift || !gift->isVisible()) {
+        // Gone: its coins are counted once the hall lets its label go.
+        return hall && m_streakClaimed && hall->isCoinHeld(HallScene::kConLoginHold);
+    }
+    if (gift->getStatus() == ConLoginGiftUI::kIdle && !m_streakClaimed) {
+        if (auto* claim = NodeHelper::find<eng::ui::Widget>(gift->getRootWidget(), "Button_comget"))
+            eng::ui::simulateClick(claim);
+    } else if (gift->getStatus() == ConLoginGiftUI::kClaimed && !m_streakClaimed) {
+        m_streakClaimed = true;
+        m_sink("road: pop-up Panel_conloginRoot claimed");
+    }
+    return true;
+}
+
+bool RoadPlayer::playHallDialog() {
+    HallScene* hall = HallScene::GetCurInstance();
+    if (!hall || running() != hall) return false;
+    const std::string panel = m_options.hallDialogs.front();
+    ++m_dialogFrames;
+    auto* dialog = dynamic_cast<UIBase*>(hall->getSubUi().findDialog(panel));
+    switch (m_dialogStage) {
+        case 0: {  // the bar button
+            eng::ui::Widget* button = nullptr;
+            for (size_t i = 0; i < HallSubUI::entries().size(); ++i)
+                if (panel == HallSubUI::entries()[i].dialog && i < hall->getSubUi().getButtons().size()) {
+                    button = hall->getSubUi().getButtons()[i];
+                    break;
+                }
+            if (!button || !eng::ui::simulateClick(button)) {
+                fail("the hall bar has no button for " + panel);
+                return false;
+            }
+            m_sink("road: bar button of " + panel + " tapped");
+            m_dialogStage = 1;
+            m_dialogFrames = 0;
+            return false;
+        }
+        case 1: {  // the claim control, once the dialog is up and has its first answers
+            if (!dialog || !dialog->isVisible() || dialog->isOpening() || m_dialogFrames < kSettleFrames)
+                return false;
+            eng::Node* root = dialog->getRootWidget();
+            eng::ui::Widget* claim = nullptr;
+            if (auto* mail = dynamic_cast<MailUI*>(dialog)) {
+                eng::ui::ListView* list = mail->getList();
+                if (!list || list->getItems().empty()) return false;
+                eng::ui::Widget* row = list->getItems().front();
+                if (MailUI::infoOf(row) && MailUI::infoOf(row)->status != MailUI::kExpanded)
+                    eng::ui::simulateClick(row);
+                claim = NodeHelper::find<eng::ui::Widget>(row, "Button_getreward");
+            } else {
+                for (const char* name : {"Button_start", "Button_getreward", "Button_gaincoin",
+                                         "Button_reward", "Button_get", "Button_fcget", "Button_vipget"}) {
+                    claim = NodeHelper::find<eng::ui::Widget>(root, name);
+                    if (claim && NodeHelper::IsShow(claim)) break;
+                    claim = nullptr;
+                }
+            }
+            if (!claim || !NodeHelper::IsShow(claim) || !eng::ui::simulateClick(claim)) {
+                fail(panel + " offers nothing to claim");
+                return false;
+            }
+            m_sink("road: " + panel + " claim pressed");
+            m_dialogStage = 2;
+            m_dialogFrames = 0;
+            return false;
+        }
+        case 2: {  // the coin effect: the hall holds its label until the coins landed
+            if (m_dialogFrames < kSettleFrames) return false;
+            if (auto* lottery = dynamic_cast<LotteryUI*>(dialog); lottery && lottery->isBusy()) return false;
+            for (int tag : {HallScene::kLotteryHold, HallScene::kRewardHold, HallScene::kCashCowHold,
+                            HallScene::kRankHold, HallScene::kRecommendHold, HallScene::kCommentHold})
+                if (hall->isCoinHeld(tag)) return false;
+            auto* coins = dynamic_cast<eng::ui::Text*>(hall->getNode(2));
+            m_sink("road: hall shows " + (coins ? coins->getString() : std::string("?")) + " after " + panel);
+            if (dialog && dialog->isVisible()) dialog->close();
+            m_dialogStage = 3;
+            m_dialogFrames = 0;
+            return false;
+        }
+        default:
+            return !dialog || !dialog->isVisible();
+    }
 }
 
 bool RoadPlayer::tapGoods() {
@@ -402,6 +525,7 @@ bool RoadPlayer::frame() {
             break;
         case Step::Hall:
             if (m_framesInStep < kSettleFrames) break;
+            if (claimStreakGift()) break;
             m_sink("road: hall shows " + DataManager::getInstance()->getName() + " with " +
                    std::to_string(DataManager::getInstance()->getCoin()) + " coins");
             if (m_options.buyGoods >= 0 && !m_bought) {
@@ -444,6 +568,11 @@ bool RoadPlayer::frame() {
         case Step::AfterPurchase:
             afterHall();
             break;
+        case Step::HallDialog:
+            if (!playHallDialog()) break;
+            m_options.hallDialogs.erase(m_options.hallDialogs.begin());
+            afterHall();
+            break;
         case Step::FishingHallBack:
             if (inHall && scene != m_hallSeen && HallScene::GetCurInstance() &&
                 HallScene::GetCurInstance()->getCardCount() > 0) {
@@ -453,9 +582,21 @@ bool RoadPlayer::frame() {
             break;
         case Step::Card:
             if (!inHall) break;
-            if (tapCard())
-                enter(m_options.openGame == kThreeCardsGame ? Step::RoomList : Step::Game,
-                      "card " + std::to_string(m_options.openGame) + " tapped");
+            if (tapCard()) {
+                Step next = Step::Game;
+                if (m_options.openGame == kThreeCardsGame) next = Step::RoomList;
+                if (m_options.openGame == kReelSlotGame) next = Step::RoomChooser;
+                if (m_options.openGame == kMinerGame) next = Step::MinerRoomList;
+                enter(next, "card " + std::to_string(m_options.openGame) + " tapped");
+            }
+            break;
+        case Step::RoomChooser:
+            if (tapReelSlotRoom())
+                enter(Step::Game, "room chooser: room " + std::to_string(kReelSlotRoom) + " tapped");
+            break;
+        case Step::MinerRoomList:
+            if (tapMinerRoom())
+                enter(Step::Game, "room list: room " + std::to_string(kMinerRoom) + " tapped");
             break;
         case Step::RoomList:
             if (tapTableRoom())
@@ -492,6 +633,16 @@ bool RoadPlayer::frame() {
                 enter(Step::TableHand, "game scene ThreeCardsScene up, playing a hand");
                 break;
             }
+            if (dynamic_cast<ReelSlotScene*>(scene)) {
+                m_arcadeStage = 0;
+                enter(Step::ReelSpin, "game scene ReelSlotScene up, playing a spin");
+                break;
+            }
+            if (dynamic_cast<GoldenMinerScene*>(scene)) {
+                m_arcadeStage = 0;
+                enter(Step::MinerRound, "game scene GoldenMinerScene up, playing a round");
+                break;
+            }
             if (auto* room = dynamic_cast<banker::BettingRoom*>(scene)) {
                 m_roomBet = false;
                 enter(Step::RoomRound, "game scene " + room->roomName() + " up, playing a round");
@@ -505,6 +656,12 @@ bool RoadPlayer::frame() {
             break;
         case Step::TableHand:
             if (playTableHand()) enter(Step::BackToHall, "left the table through its exit frame");
+            break;
+        case Step::ReelSpin:
+            if (playReelSpin()) enter(Step::BackToHall, "left the reel slot through its quit box");
+            break;
+        case Step::MinerRound:
+            if (playMinerRound()) enter(Step::BackToHall, "left the golden miner from its balance panel");
             break;
         case Step::BackToHall:
             if (!inHall) break;
@@ -636,8 +793,135 @@ bool RoadPlayer::playTableHand() {
                 fail("the table's exit frame has no way to the hall");
                 return false;
             }
-            TableGameScene::setTraceSink(nullptr);
+            TableGameScene::setTraceSink([this](const std::string& line) { m_sink(line); });
             return true;
         }
     }
+}
+
+bool RoadPlayer::tapReelSlotRoom() {
+    eng::Scene* scene = running();
+    auto* chooser =
+        scene ? dynamic_cast<MsgBoxUI*>(scene->getChildByTag(MsgBoxUI::kSceneSelectTag)) : nullptr;
+    if (!chooser || !chooser->isVisible() || chooser->isOpening()) return false;
+    if (m_framesInStep < kSettleFrames) return false;
+    auto* room = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(chooser, kReelSlotRoom));
+    if (room && NodeHelper::IsShow(room) && eng::ui::simulateClick(room)) return true;
+    fail("the room chooser has no room " + std::to_string(kReelSlotRoom));
+    return false;
+}
+
+bool RoadPlayer::tapMinerRoom() {
+    HallScene* hall = HallScene::GetCurInstance();
+    if (!hall) return false;
+    auto* list = dynamic_cast<GoldenMinerSessionUI*>(hall->getChildByName("GoldenMinerSessionUi"));
+    if (!list || !list->isVisible() || list->isOpening()) return false;
+    if (m_framesInStep < kSettleFrames) return false;
+    auto* room = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByTagRecursion(list, kMinerRoom));
+    if (room && eng::ui::simulateClick(room)) return true;
+    fail("the room list has no room " + std::to_string(kMinerRoom));
+    return false;
+}
+
+bool RoadPlayer::playReelSpin() {
+    auto* slot = dynamic_cast<ReelSlotScene*>(running());
+    if (!slot) {
+        fail("the reel slot went away during its spin");
+        return false;
+    }
+    CReelSlotController* flow = CReelSlotController::GetInstance();
+    switch (m_arcadeStage) {
+        case 0: {  // the start button once the first round is offered
+            if (m_framesInStep < kSettleFrames || flow->GetGameState() != CReelSlotController::NextRound)
+                return false;
+            eng::Node* panel = flow->Find("Panel_startbutton");
+            auto* start =
+                dynamic_cast<eng::ui::Widget*>(panel ? panel->getChildByName("Button_start") : nullptr);
+            if (!start || !eng::ui::simulateClick(start)) {
+                fail("the reel slot offers no start button");
+                return false;
+            }
+            m_arcadeStage = 1;
+            return false;
+        }
+        case 1:  // the spin, its result, then the next round
+            if (flow->GetGameState() == CReelSlotController::ShowResult) m_arcadeStage = 2;
+            return false;
+        default: {
+            if (flow->GetGameState() != CReelSlotController::NextRound) return false;
+            flow->OnExitGame(false);
+            MsgBoxUI* box = nullptr;
+            for (eng::Node* child : slot->getChildren())
+                if (auto* b = dynamic_cast<MsgBoxUI*>(child); b && b->getTag() == MsgBoxUI::kExitTag) box = b;
+            if (!box) {
+                fail("the quit box did not open");
+                return false;
+            }
+            m_ownBox = box;
+            box->pressButton(MsgBoxUI::kOk);
+            return true;
+        }
+    }
+}
+
+bool RoadPlayer::playMinerRound() {
+    auto* miner = dynamic_cast<GoldenMinerScene*>(running());
+    if (!miner) {
+        fail("the golden miner went away during its round");
+        return false;
+    }
+    auto shown = [miner](const char* name) {
+        eng::Node* node = miner->findNode(name);
+        return node && NodeHelper::IsShow(node) ? dynamic_cast<eng::ui::Widget*>(node) : nullptr;
+    };
+    switch (m_arcadeStage) {
+        case 0:  // the start panel
+            if (m_framesInStep < kSettleFrames) return false;
+            if (eng::ui::Widget* start = shown("gamestart")) eng::ui::simulateClick(start);
+            m_arcadeStage = 1;
+            return false;
+        case 1: {  // a grab whenever the rope swings, until the balance panel
+            if (eng::ui::Widget* back = shown("Button_backtohall")) {
+                eng::ui::simulateClick(back);
+                return true;
+            }
+            eng::Node* rope = miner->getRope();
+            if (!miner->isGrabbing() && rope && rope->getActionByTag(GoldenMinerScene::kSwingTag) &&
+                miner->getGrabsLeft() > 0) {
+                // Aimed as a player aims: the tap waits for the rope to point at an item within its
+                // reach (within 4 s, one full swing); without one, at once.
+                const float aim = minerAim(miner);
+                if (!std::isnan(aim) && std::fabs(rope->getRotation() - aim) > 1.5f && m_framesInStep < 240)
+                    return false;
+                auto* area = dynamic_cast<eng::ui::Widget*>(miner->findNode("Panel_toucharea"));
+                if (area) eng::ui::simulateClick(area);
+                if (miner->isGrabbing())
+                    m_sink("road: grab at " + std::to_string(static_cast<int>(rope->getRotation())) +
+                           " degrees");
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+float RoadPlayer::minerAim(GoldenMinerScene* miner) {
+    eng::Node* rope = miner->getRope();
+    eng::Node* clip = miner->findNode("Image_clip");
+    eng::Node* field = miner->getItemField();
+    if (!rope || !clip || !field || !rope->getParent()) return NAN;
+    const eng::Vec2 pivot = rope->getParent()->convertToWorldSpace(rope->getPosition());
+    const float restDepth = std::fabs(clip->getPositionY());
+    for (eng::Node* item : field->getChildren()) {
+        const eng::Size size = item->getContentSize();
+        const eng::Vec2 centre = item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        const eng::Vec2 d = centre - pivot;
+        // Rotation turns clockwise from straight down.
+        const float angle = std::atan2(-d.x, -d.y) * 180.f / static_cast<float>(M_PI);
+        if (std::fabs(angle) >= 57.f) continue;
+        const float reach = static_cast<float>(GoldenMinerScene::reachAt(angle)) + restDepth;
+        if (reach >= std::sqrt(d.x * d.x + d.y * d.y)) return angle;
+    }
+    return NAN;
 }

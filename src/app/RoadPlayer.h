@@ -13,7 +13,10 @@
 // round: one bet on the first area when betting opens, then, once the next round's betting opens,
 // the exit box back to the hall. At the three-card table (700) the room list's first room is tapped
 // and one hand is played: ready, a look at the own cards, one call on the own turn, the result,
-// then the table's exit frame back to the hall. Further games follow from the hall in turn. Each
+// then the table's exit frame back to the hall. The reel slot (1200) is entered through the room
+// chooser's room 1201: one spin, then its quit box at the next round. The golden miner (900) is
+// entered through room 901 of its room list: the start panel, grabs until the round ends, then the
+// balance panel's way back. Further games follow from the hall in turn. Each
 // step has a time limit; the road ends
 // when its last step is done (passed) or a step runs out of time or a message box comes up that the
 // road did not open (failed, naming the step and quoting the box).
@@ -29,6 +32,7 @@
 #include "net/MsgDispatcher.h"
 
 class FishingVisit;
+class GoldenMinerScene;
 
 namespace eng {
 class Node;
@@ -42,6 +46,8 @@ struct RoadOptions {
     std::vector<int> moreGames;  // the cards tapped next, in turn, each time the road is back in the hall
     int buyGoods = -1;           // the goods to buy in the shop (-1: none)
     double stepSeconds = 20;     // wall-clock time limit of one step
+    // Bar dialogs played in turn in the hall (after the purchase): tapped open, claimed, closed.
+    std::vector<std::string> hallDialogs;
 };
 
 class RoadPlayer {
@@ -72,12 +78,17 @@ private:
         Paying,
         Collect,
         AfterPurchase,
+        HallDialog,
         FishingHallBack,
         Card,
         RoomList,
         Game,
         RoomRound,
         TableHand,
+        RoomChooser,
+        MinerRoomList,
+        ReelSpin,
+        MinerRound,
         BackToHall,
         Done
     };
@@ -87,6 +98,11 @@ private:
     void watchBoxes();
     bool tapCard();
     void afterHall();
+    // One bar dialog: its button tapped, its claim pressed, the coin effect waited out, closed;
+    // true once closed.
+    bool playHallDialog();
+    // A login-streak gift that popped up over the hall is claimed; true while it is still up.
+    bool claimStreakGift();
     bool tapGoods();
     bool tapPayButton();
     bool tracePaySucc();
@@ -97,6 +113,17 @@ private:
     // One hand at the three-card table: ready, look, one call, the result, then the exit frame
     // back to the hall; true once the player has left.
     bool playTableHand();
+    // The reel slot's room chooser (1200): taps room 1201; true once tapped.
+    bool tapReelSlotRoom();
+    // The golden miner's room list (900): taps room 901; true once tapped.
+    bool tapMinerRoom();
+    // One spin of the reel slot, then its quit box at the next round; true once the player has left.
+    bool playReelSpin();
+    // One round of the golden miner: the start panel, grabs until the round ends, the balance
+    // panel's way back; true once the player has left.
+    bool playMinerRound();
+    // The rope's rotation that points at an item within its reach (NaN: none).
+    static float minerAim(GoldenMinerScene* miner);
     static const char* stepName(Step step);
 
     RoadOptions m_options;
@@ -118,6 +145,10 @@ private:
     // The fishing game's own visit, once its first scene is up over the hall (--open-game 1101).
     std::unique_ptr<FishingVisit> m_fishing;
     int m_tableStage = 0;
+    int m_arcadeStage = 0;
+    int m_dialogStage = 0;
+    int m_dialogFrames = 0;
+    bool m_streakClaimed = false;
     bool m_tableResult = false;
     std::string m_tableShown;
     // The start screen's resource update: its state as last seen, the progress dialog's text as

@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
+#include "lobby/HallSubUI.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 
@@ -51,7 +52,7 @@ bool parseSeconds(const char* text, double& out) {
 const char* Runner::usage() {
     return "usage: hallcore [--res DIR] [--fast] [--frames N] [--seconds S] [--java FILE]\n"
            "                [--plugins FILE] [--writable DIR] [--directory URL] [--login guest]\n"
-           "                [--open-game ID] [--buy ID] [--step-seconds S]\n"
+           "                [--open-game ID] [--buy ID] [--hall-dialog PANEL] [--step-seconds S]\n"
            "  --res DIR     bundled resources (default \"res\")\n"
            "  --fast        run frames as fast as possible instead of in real time\n"
            "  --frames N    stop after N frames\n"
@@ -63,12 +64,18 @@ const char* Runner::usage() {
            "  --directory URL the address directory to query, in place of config/ServerAddress.csv\n"
            "                (an http:// or https:// address, e.g. http://127.0.0.1:PORT/svraddr?ver=2)\n"
            "  --login guest   tap the guest login once the start screen offers it; --directory,\n"
-           "                --open-game and --buy need it\n"
+           "                --open-game and --buy need it, --hall-dialog too\n"
            "  --open-game ID  once in the hall, tap the card of that scene id, then come back; given\n"
            "                again, the next game follows from the hall (700, the three-card table, goes\n"
-           "                through its room list and plays one hand)\n"
+           "                through its room list and plays one hand; 1200, the reel slot, takes room\n"
+           "                1201 of its room chooser and spins once; 900, the golden miner, takes room\n"
+           "                901 of its room list and grabs until the round ends)\n"
            "  --buy ID        once in the hall, open the shop and buy that goods item through the\n"
            "                scripted plug-in that pays; the payment-success dialog's rows are traced\n"
+           "  --hall-dialog PANEL  once in the hall (and after the purchase), tap the bar button of that\n"
+           "                dialog (e.g. Panel_lottery, Panel_mail), press its claim control, wait out the\n"
+           "                coin effect and close it; repeatable, played in turn. A login-streak gift that\n"
+           "                pops up is claimed\n"
            "  --step-seconds S  time limit of each step of the road (default 20)\n"
            "  With --login the runner plays the road, prints one line per event (scenes, requests\n"
            "  sent, packets received, form answers, loading locks, message boxes) and exits 0 when\n"
@@ -147,6 +154,18 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
             }
             options.buyGoods = static_cast<int>(id);
             ++i;
+        } else if (std::strcmp(arg, "--hall-dialog") == 0) {
+            bool known = false;
+            for (const HallSubUI::Entry& entry : HallSubUI::entries())
+                if (value && std::strncmp(entry.dialog, "Panel_", 6) == 0 &&
+                    std::strcmp(entry.dialog, value) == 0)
+                    known = true;
+            if (!known) {
+                error = "--hall-dialog needs a dialog of the hall bar (e.g. Panel_lottery)";
+                return false;
+            }
+            options.hallDialogs.emplace_back(value);
+            ++i;
         } else if (std::strcmp(arg, "--step-seconds") == 0) {
             if (!parseSeconds(value, options.stepSeconds) || options.stepSeconds <= 0) {
                 error = "--step-seconds needs a number above 0";
@@ -171,8 +190,9 @@ bool Runner::parseArgs(int argc, char** argv, RunnerOptions& options, std::strin
         }
     }
     if (!help && options.login.empty() &&
-        (!options.directory.empty() || options.openGame >= 0 || options.buyGoods >= 0)) {
-        error = "--directory, --open-game and --buy play the road: they need --login guest";
+        (!options.directory.empty() || options.openGame >= 0 || options.buyGoods >= 0 ||
+         !options.hallDialogs.empty())) {
+        error = "--directory, --open-game, --buy and --hall-dialog play the road: they need --login guest";
         return false;
     }
     return true;

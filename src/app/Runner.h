@@ -22,8 +22,11 @@ struct RunnerOptions {
     int buyGoods = -1;           // --buy ID: in the hall, buy that goods item in the shop
     std::vector<int> moreGames;  // further --open-game IDs, played in turn after the first
     double stepSeconds = 20;     // --step-seconds S: the road's time limit per step
+    std::vector<std::string> hallDialogs;  // --hall-dialog PANEL (repeatable): bar dialogs played in turn
 
-    bool playsRoad() const { return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0; }
+    bool playsRoad() const {
+        return !directory.empty() || !login.empty() || openGame >= 0 || buyGoods >= 0 || !hallDialogs.empty();
+    }
 };
 
 class Runner {

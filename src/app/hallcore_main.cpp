@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         roadOptions.buyGoods = options.buyGoods;
         roadOptions.moreGames = options.moreGames;
         roadOptions.stepSeconds = options.stepSeconds;
+        roadOptions.hallDialogs = options.hallDialogs;
         road = std::make_unique<RoadPlayer>(roadOptions, [](const std::string& line) {
             std::fputs(line.c_str(), stdout);
             std::fputc('\n', stdout);

@@ -167,7 +167,7 @@ void DataManager::resetFields() {
     m_exp = m_maxExp = m_vipExp = m_maxVipExp = 0;
     m_conLoginDays = m_lastChargeTime = m_slotGold = m_chargeBeginTime = m_chargeLeftTime = 0;
     m_funcMask = m_hallFuncMask = 0;
-    m_loginGiftPending = true;
+    m_conLoginGiftDealt = false;
     m_guideFinished = true;
     m_limitedSaleOwned = false;
     m_limitedSaleGoodsId = 0;
@@ -262,12 +262,13 @@ void DataManager::onMessage(const KConnectProto::packs& gateway, const CSProto::
         case 905: {
             const auto& gift = game.Body<CSProto::CMD_CONLOGIN_GIFTSC>();
             setConLoginDays(gift.conLoginDays);
-            m_loginGiftPending = gift.giftAvailable != 0;
+            // Dealt with unless today's gift is still to be claimed.
+            m_conLoginGiftDealt = gift.giftAvailable == 0;
             HallEventTriggerManager::getInstance()->PushHallEvent("openConLoginGiftUI");
             break;
         }
         case 901:
-            m_loginGiftPending = true;
+            m_conLoginGiftDealt = false;
             break;
         case 110:
             setNeedShowNotice();

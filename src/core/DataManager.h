@@ -209,8 +209,10 @@ public:
     int getConLoginDays() const { return m_conLoginDays; }
     // Stores n and writes the per-account "iConLoginDays" and "iLastLoginDate" (now).
     void setConLoginDays(int n);
-    bool isAwardConLoginGift() const { return m_loginGiftPending; }
-    void setAwardConLoginGift(bool v) { m_loginGiftPending = v; }
+    // The day's login-streak gift was dealt with since the login (claimed, none due, or the hall
+    // was left); the gift pop-up shows only while this is false.
+    bool isAwardConLoginGift() const { return m_conLoginGiftDealt; }
+    void setAwardConLoginGift(bool v) { m_conLoginGiftDealt = v; }
     bool isFinishGuide() const { return m_guideFinished; }
     void setFinishGuide(bool v) { m_guideFinished = v; }
     bool getNextOnlineGift() const { return m_nextOnlineGift; }
@@ -320,7 +322,7 @@ private:
     int m_chargeLeftTime = 0;
     long long m_funcMask = 0;
     long long m_hallFuncMask = 0;
-    bool m_loginGiftPending = true;
+    bool m_conLoginGiftDealt = true;
     bool m_guideFinished = true;
     bool m_limitedSaleOwned = false;
     int m_limitedSaleGoodsId = 0;

@@ -60,22 +60,29 @@ int IniReader::getIntValueByData(const char* section, const char* key, const cha
     return std::atoi(v.c_str());
 }
 
+int IniReader::getCountByData(const char* section, const char* key, const std::string& text, bool* cut) {
+    if (cut) *cut = false;
+    const int count = getIntValueByData(section, key, text.c_str(), 0);
+    if (count <= 0) return 0;
+    long lines = 1;
+    for (char c : text) lines += (c == '\n');
+    if (count <= lines) return count;
+    if (cut) *cut = true;
+    return static_cast<int>(lines);
+}
+
 std::vector<std::string> IniReader::expandSectionIncludes(const std::string& text,
                                                           const std::string& section) {
     std::vector<std::string> order;
     std::set<std::string> seen;
     // An explicit stack instead of recursion: an include chain of any depth cannot exhaust it.
     std::vector<std::string> stack{section};
-    long lines = 1;
-    for (char c : text) lines += (c == '\n');
     while (!stack.empty()) {
         std::string name = stack.back();
         stack.pop_back();
         if (!seen.insert(name).second) continue;
         order.push_back(name);
-        int count = getIntValueByData(name.c_str(), "funcCount", text.c_str(), 0);
-        // Each include needs a line of its own: a count beyond the lines of the text names nothing more.
-        if (count > lines) count = static_cast<int>(lines);
+        const int count = getCountByData(name.c_str(), "funcCount", text);
         std::vector<std::string> included;
         for (int i = 0; i < count; ++i) {
             std::string inc =

@@ -19,6 +19,24 @@ bool isNameChar(char c) {
            c == '-' || c == '.';
 }
 
+// Names may carry an index or a member in brackets ("params[token]").
+bool isKeyChar(char c) {
+    return isNameChar(c) || c == '[' || c == ']';
+}
+
+// Characters that end an unquoted value.
+bool endsValue(char c) {
+    return std::strchr(";&,\t\r\n}]>)|", c) != nullptr;
+}
+
+// At `at` (after spaces) begins the next "name=" or "name:" of the line.
+bool nextKeyAt(const std::string& line, size_t at) {
+    if (at >= line.size() || !std::isalpha(static_cast<unsigned char>(line[at]))) return false;
+    while (at < line.size() && isKeyChar(line[at])) ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    return at < line.size() && (line[at] == '=' || line[at] == ':');
+}
+
 }  // namespace
 
 bool Log::isSecretName(std::string name) {
@@ -55,21 +73,32 @@ std::string Log::MaskSecrets(const std::string& line) {
         while (j > 0 && out[j - 1] == ' ') --j;
         if (j > 0 && (out[j - 1] == '"' || out[j - 1] == '\'')) --j;
         size_t nameEnd = j;
-        while (j > 0 && isNameChar(out[j - 1])) --j;
+        while (j > 0 && isKeyChar(out[j - 1])) --j;
         if (j == nameEnd || !isSecretName(out.substr(j, nameEnd - j))) continue;
-        // The value: optional spaces, then a quoted text or a run up to a separator.
+        // The value: optional spaces, then a quoted text (a backslash escapes the next character) or
+        // a run, spaces included, up to a separator, the next "name=" or the end of the line.
         while (i < line.size() && line[i] == ' ') out += line[i++];
         if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
-            char quote = line[i];
-            size_t close = line.find(quote, i + 1);
-            if (close == std::string::npos) close = line.size();
+            const char quote = line[i];
+            size_t close = i + 1;
+            while (close < line.size() && line[close] != quote) close += line[close] == '\\' ? 2 : 1;
+            if (close > line.size()) close = line.size();
             out += quote;
             out += "***";
             if (close < line.size()) out += quote;
             i = close < line.size() ? close + 1 : close;
         } else {
             size_t end = i;
-            while (end < line.size() && !std::strchr(";&, \t\r\n}]>)|", line[end])) ++end;
+            while (end < line.size() && !endsValue(line[end])) {
+                if (line[end] == ' ') {
+                    size_t word = end;
+                    while (word < line.size() && line[word] == ' ') ++word;
+                    if (word == line.size() || nextKeyAt(line, word)) break;
+                    end = word;
+                    continue;
+                }
+                ++end;
+            }
             if (end > i) out += "***";
             i = end;
         }

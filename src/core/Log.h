@@ -16,8 +16,11 @@ public:
     static bool enableLog();
     static void setLogState(bool on);
 
-    // The line with the value after every "name=" or "name:" (quoted or not) replaced by "***" when
-    // the name holds token, password, pwd, key, sign or session (in any case).
+    // The line with the value after every "name=" or "name:" replaced by "***" when the name holds
+    // token, password, pwd, key, sign, session, ticket or card, or is a sid or sig part (in any case;
+    // "params[token]" counts). A quoted value ends at its closing quote (a backslash escapes one); an
+    // unquoted one runs, spaces included, up to one of ";&,}]>)|", a tab or line break, the next
+    // "name=" or "name:", or the end of the line.
     static std::string MaskSecrets(const std::string& line);
     // Whether a key name is one whose value is masked: it holds token, password, passwd, pwd, key,
     // sign, session, ticket or card (in any case), or sid or sig as a whole part (user_sid, gs_sig).

@@ -16,7 +16,15 @@ public:
     static PickImgManager* getInstance();
 
     bool isSupport() const { return true; }
-    void setCallback(Callback callback) { m_callback = std::move(callback); }
+    // The callback of the next pick; owner (may be null) names who may drop it again.
+    void setCallback(Callback callback, const void* owner = nullptr) {
+        m_callback = std::move(callback);
+        m_owner = owner;
+    }
+    // Drops the callback when owner set it (an owner that goes away before the pick ends).
+    void dropCallbackOf(const void* owner) {
+        if (owner && owner == m_owner) setCallback(nullptr);
+    }
     void pick(const std::string& path);
     void onPickEnd(bool success);
     const std::string& getPath() const { return m_path; }
@@ -28,4 +36,5 @@ private:
     PickImgManager() = default;
     std::string m_path;
     Callback m_callback;
+    const void* m_owner = nullptr;
 };

@@ -16,6 +16,7 @@
 
 namespace eng {
 class Node;
+class Ref;
 class Scene;
 }  // namespace eng
 
@@ -135,8 +136,9 @@ struct HallServices {
     std::function<bool()> isChinaTelecom;
     // Dialogs (null when they cannot be made).
     std::function<eng::Node*()> createMallUI;
-    std::function<eng::Node*(long long playerId, const std::string& name, int vipLevel,
-                             const std::string& text)>
+    // The moderator console (a menu over every scene; the object is kept by its menu).
+    std::function<eng::Ref*(long long playerId, const std::string& name, int vipLevel,
+                            const std::string& text)>
         createGMUI;
     std::function<eng::Node*()> createRankUI;
     // A dialog of the hall's feature bar by its panel name ("Panel_activity", "Panel_mail"...);
@@ -144,6 +146,8 @@ struct HallServices {
     std::function<eng::Node*(const std::string& panelName)> createHallDialog;
     // Gives a hall dialog the coin effect callbacks (nothing for a dialog that pays none).
     std::function<void(eng::Node* dialog, const GainCoinCallbacks& callbacks)> setGainCoinCallbacks;
+    // Gives a hall dialog the function it runs when it closes (the announcement; nothing for others).
+    std::function<void(eng::Node* dialog, std::function<void()> onClose)> setCloseCallback;
     std::function<void(eng::Node* rank, int panel, int page, bool refresh)> rankSwitchSubPanel;
     std::function<void(eng::Node* rank, std::function<void()> onClose)> rankSetCloseCallBack;
     // The payment-success dialog.

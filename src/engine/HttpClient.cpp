@@ -44,33 +44,44 @@ HttpClient& HttpClient::getInstance() {
 HttpClient::HttpClient() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     RenderQueue::getInstance();  // made first, so it outlives this object
+    gets_.maxWorkers = kWorkers;
+    posts_.maxWorkers = kPostWorkers;
 }
 
 HttpClient::~HttpClient() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
-        queue_.clear();
+        gets_.queue.clear();
+        posts_.queue.clear();
     }
-    cv_.notify_all();
-    for (auto& worker : workers_)
-        if (worker.joinable()) worker.join();
+    for (Lane* lane : {&gets_, &posts_}) {
+        lane->cv.notify_all();
+        for (auto& worker : lane->workers)
+            if (worker.joinable()) worker.join();
+    }
     curl_global_cleanup();
+}
+
+HttpClient::Lane& HttpClient::laneFor(const HttpRequest& request) {
+    return request.method == HttpRequest::Type::POST ? posts_ : gets_;
 }
 
 HttpRequestId HttpClient::send(HttpRequest request) {
     HttpRequestId id = 0;
+    Lane& lane = laneFor(request);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return 0;
         id = nextId_++;
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
         live_[id] = Live{request.tag, cancelled};
-        queue_.push_back(Job{id, std::move(request), std::move(cancelled)});
+        lane.queue.push_back(Job{id, std::move(request), std::move(cancelled)});
         // A new worker when every one is busy, up to the limit.
-        if (idle_ < queue_.size() && workers_.size() < kWorkers) workers_.emplace_back([this] { workerLoop(); });
+        if (lane.idle < lane.queue.size() && lane.workers.size() < lane.maxWorkers)
+            lane.workers.emplace_back([this, &lane] { workerLoop(lane); });
     }
-    cv_.notify_one();
+    lane.cv.notify_one();
     return id;
 }
 
@@ -80,10 +91,12 @@ void HttpClient::cancel(HttpRequestId id) {
     if (it == live_.end()) return;
     it->second.cancelled->store(true);
     live_.erase(it);
-    for (auto job = queue_.begin(); job != queue_.end(); ++job) {
-        if (job->id == id) {
-            queue_.erase(job);
-            break;
+    for (Lane* lane : {&gets_, &posts_}) {
+        for (auto job = lane->queue.begin(); job != lane->queue.end(); ++job) {
+            if (job->id == id) {
+                lane->queue.erase(job);
+                return;
+            }
         }
     }
 }
@@ -100,27 +113,28 @@ void HttpClient::cancelTag(const std::string& tag) {
 
 std::size_t HttpClient::pendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + running_;
+    return gets_.queue.size() + gets_.running + posts_.queue.size() + posts_.running;
 }
 
-void HttpClient::workerLoop() {
+void HttpClient::workerLoop(Lane& lane) {
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ++idle_;
-            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            --idle_;
+            ++lane.idle;
+            lane.cv.wait(lock, [this, &lane] { return stop_ || !lane.queue.empty(); });
+            --lane.idle;
             if (stop_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            ++running_;
+            job = std::move(lane.queue.front());
+            lane.queue.pop_front();
+            ++lane.running;
         }
         HttpResponse response = perform(job.request, *job.cancelled);
         if (job.request.callback && !job.cancelled->load()) {
             // Checked again on the render thread: a cancel that comes before the drain still holds.
             RenderQueue::getInstance().post([this, id = job.id, cancelled = job.cancelled,
-                                             cb = std::move(job.request.callback), r = std::move(response)]() {
+                                             cb = std::move(job.request.callback),
+                                             r = std::move(response)]() {
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     live_.erase(id);
@@ -132,7 +146,7 @@ void HttpClient::workerLoop() {
             live_.erase(job.id);
         }
         std::lock_guard<std::mutex> lock(mutex_);
-        --running_;
+        --lane.running;
     }
 }
 
@@ -157,6 +171,10 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSec);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.readTimeoutSec);
+    if (request.lowSpeedBytesPerSec > 0 && request.lowSpeedTimeSec > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerSec);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.lowSpeedTimeSec);
+    }
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     Sink sink{&response.body, request.maxBodyBytes};
     AbortFlags flags{&stop_, &cancelled};

@@ -81,6 +81,18 @@ Node::~Node() {
     if (_userObject) _userObject->release();
 }
 
+void Node::addOnDestroyCallback(std::function<void()> fn) {
+    if (!fn) return;
+    if (!_onDestroyCallback) {
+        _onDestroyCallback = std::move(fn);
+        return;
+    }
+    _onDestroyCallback = [first = std::move(_onDestroyCallback), then = std::move(fn)] {
+        first();
+        then();
+    };
+}
+
 std::string Node::getDescription() const {
     return "Node";
 }

@@ -146,7 +146,9 @@ public:
     // This node and every ancestor count as visible.
     bool isShow() const;
     // Called with the new value whenever isShownSelf() changes (the visible flag or the hide mask).
-    void setOnVisibilityChangedCallback(std::function<void(bool shown)> fn) { _onVisibilityChanged = std::move(fn); }
+    void setOnVisibilityChangedCallback(std::function<void(bool shown)> fn) {
+        _onVisibilityChanged = std::move(fn);
+    }
 
     // ---- Opacity and colour ----
     // The displayed values are the node's own combined with its parent's displayed values when the
@@ -181,6 +183,8 @@ public:
     void setOnExitCallback(std::function<void()> fn) { _onExitCallback = std::move(fn); }
     // The destruction hook: called once from the destructor, before children are released.
     void setOnDestroyCallback(std::function<void()> fn) { _onDestroyCallback = std::move(fn); }
+    // Adds a destruction hook after any already set (each runs once, in the order added).
+    void addOnDestroyCallback(std::function<void()> fn);
     bool hasOnDestroyCallback() const { return static_cast<bool>(_onDestroyCallback); }
 
     // The frame's visit: skips nodes not counting as visible, keeps children ordered, calls draw and

@@ -11,8 +11,11 @@ RenderQueue& RenderQueue::getInstance() {
 
 void RenderQueue::post(std::function<void()> fn) {
     if (!fn) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(Item{std::move(fn), nullptr});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(Item{std::move(fn), nullptr});
+    }
+    postedCv_.notify_all();
 }
 
 void RenderQueue::runAndWait(std::function<void()> fn) {
@@ -24,6 +27,7 @@ void RenderQueue::runAndWait(std::function<void()> fn) {
     auto done = std::make_shared<bool>(false);
     std::unique_lock<std::mutex> lock(mutex_);
     queue_.push_back(Item{std::move(fn), done});
+    postedCv_.notify_all();
     while (!*done) doneCv_.wait_for(lock, std::chrono::milliseconds(1));
 }
 
@@ -65,6 +69,11 @@ std::size_t RenderQueue::drain() {
 std::size_t RenderQueue::pendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return queue_.size();
+}
+
+bool RenderQueue::waitForPending(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return postedCv_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
 }
 
 bool RenderQueue::isRenderThread() const {

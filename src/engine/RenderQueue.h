@@ -3,6 +3,7 @@
 // A worker that must not go on before its function has run waits for it with runAndWait.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -31,6 +32,8 @@ public:
     std::size_t drain();
 
     std::size_t pendingCount() const;
+    // Blocks until something is queued (true) or the timeout passed with nothing queued (false).
+    bool waitForPending(std::chrono::milliseconds timeout);
     bool isRenderThread() const;
     // Forgets the render thread and drops queued functions, releasing their waiters unrun. Tests only.
     void resetForTest();
@@ -45,6 +48,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable doneCv_;
+    std::condition_variable postedCv_;
     std::deque<Item> queue_;
     std::thread::id renderThread_{};
 };

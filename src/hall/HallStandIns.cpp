@@ -1,11 +1,49 @@
 #include "hall/HallStandIns.h"
 
+#include "core/DataManager.h"
 #include "core/ServiceRegistry.h"
+#include "hall/ActivityUI.h"
+#include "hall/CashCowUI.h"
 #include "hall/ChatRoomScenes.h"
-#include "hall/HallDialogs.h"
+#include "hall/CommentUI.h"
+#include "hall/ConLoginGiftUI.h"
+#include "hall/GMUI.h"
+#include "hall/HallPrizePanel.h"
+#include "hall/LimitedSaleUI.h"
+#include "hall/LotteryUI.h"
+#include "hall/MailUI.h"
 #include "hall/MallUI.h"
+#include "hall/OnlineGiftUI.h"
 #include "hall/PayManager.h"
 #include "hall/PaySuccUI.h"
+#include "hall/RankUI.h"
+#include "hall/RecommendUI.h"
+#include "hall/RewardUI.h"
+#include "hall/VipUI.h"
+
+eng::Node* createHallDialog(const std::string& name) {
+    if (name == "Panel_lottery") return LotteryUI::create();
+    if (name == "Panel_mail") return MailUI::create();
+    if (name == "Panel_conloginRoot") {
+        ConLoginGiftUI* gift = ConLoginGiftUI::create();
+        if (gift) gift->setConLoginDays(DataManager::getInstance()->getConLoginDays());
+        return gift;
+    }
+    if (name == "Panel_lSUI") return LimitedSaleUI::create();
+    if (name == "NoticeUi") return AnouncementUI::create();
+    if (name == "Panel_activity") return ActivityUI::create();
+    if (name == "HallPrizePanel") return HallPrizePanel::create();
+    if (name == "Panel_online_gift") return OnlineGiftUI::create();
+    if (name == "Panel_cashcow") return CashCowUI::create();
+    if (name == "Panel_newcashcow") return CashCowNewUI::create();
+    if (name == "Panel_comment") return CommentUI::create();
+    if (name == "Panel_reward") return RewardUI::create();
+    if (name == "Panel_vip") return VipUI::create();
+    if (name == "Panel_rank") return RankUI::create();
+    if (name == "Panel_recommend") return RecommendUI::create();
+    if (name == "Panel_download") return DownloadUI::create();
+    return nullptr;
+}
 
 void registerHallStandIns() {
     HallServices& hall = ServiceRegistry::get().hall;
@@ -19,7 +57,7 @@ void registerHallStandIns() {
     hall.isChinaTelecom = [] { return PayManager::getInstance()->isChinaTelecom(); };
     hall.createMallUI = []() -> eng::Node* { return MallUI::create(); };
     hall.createGMUI = [](long long id, const std::string& name, int vip,
-                         const std::string& text) -> eng::Node* { return GMUI::create(id, name, vip, text); };
+                         const std::string& text) -> eng::Ref* { return GMUI::create(id, name, vip, text); };
     hall.createRankUI = []() -> eng::Node* { return RankUI::create(); };
     hall.rankSwitchSubPanel = [](eng::Node* node, int panel, int page, bool refresh) {
         if (auto* rank = dynamic_cast<RankUI*>(node)) rank->switchSubPanel(panel, page, refresh);
@@ -51,15 +89,26 @@ void registerHallStandIns() {
     };
     hall.paySuccClose = [] { PaySuccUI::getInstance()->close(); };
     hall.paySuccDialog = []() -> eng::Node* { return PaySuccUI::getInstance(); };
-    // The hall bar's dialogs made here: the shop, embedded without its backdrop; every other name
-    // goes to what was registered before (the lobby's stand-ins until those dialogs exist).
+    // The hall's dialogs by panel name: the shop (embedded without its backdrop), the bar's service
+    // dialogs and the pop-ups; any other name goes to what was registered before.
     hall.createHallDialog = [earlier = hall.createHallDialog](const std::string& name) -> eng::Node* {
         if (name == "Panel_mall") {
             MallUI* mall = MallUI::create();
             if (mall) mall->isModalDialog(false);
             return mall;
         }
+        if (eng::Node* dialog = createHallDialog(name)) return dialog;
         return earlier ? earlier(name) : nullptr;
+    };
+    hall.setGainCoinCallbacks = [earlier = hall.setGainCoinCallbacks](eng::Node* dialog,
+                                                                      const GainCoinCallbacks& callbacks) {
+        if (auto* reward = dynamic_cast<HallRewardDialog*>(dialog))
+            reward->setCoinCallbacks(callbacks);
+        else if (earlier)
+            earlier(dialog, callbacks);
+    };
+    hall.setCloseCallback = [](eng::Node* dialog, std::function<void()> onClose) {
+        if (auto* notice = dynamic_cast<AnouncementUI*>(dialog)) notice->setCloseCallback(std::move(onClose));
     };
     hall.chatRoomScene = []() -> eng::Scene* { return ChatRoomScene::getInstance(); };
     hall.newChatRoomScene = []() -> eng::Scene* { return NewChatRoomScene::getInstance(); };

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include <cmath>
-
 #include "core/DeviceManager.h"
 #include "core/GameText.h"
 #include "core/GoodsManager.h"
@@ -111,24 +109,11 @@ eng::ui::TextField* Iap19PayUI::createInputEdit(const char* layoutName, bool pas
         switch (type) {
             case eng::ui::TextField::EventType::ATTACH_WITH_IME:
                 if (cursor) cursor->setVisible(true);
-                m_focused = field;
-                m_restingY = getPositionY();
-                if (DM::DeviceManager::getInstance()->getIMEHeight() > 0) keepAboveKeyboard(field);
-                if (m_imeListener == eng::kNoListener)
-                    m_imeListener = eng::EventDispatcher::getInstance().addCustomEventListener(
-                        "set_ime_height",
-                        [this](eng::EventCustom&) {
-                            if (!m_focused) return;
-                            if (DM::DeviceManager::getInstance()->getIMEHeight() > 0)
-                                keepAboveKeyboard(m_focused);
-                            refreshShownText(m_focused);
-                        },
-                        this);
+                m_keyboard.attached(field);
                 break;
             case eng::ui::TextField::EventType::DETACH_WITH_IME:
                 if (cursor) cursor->setVisible(false);
-                if (m_focused == field) m_focused = nullptr;
-                moveBack();
+                m_keyboard.detached(field);
                 if (field->getString().empty()) setEditPlaceHolder(field);
                 break;
             case eng::ui::TextField::EventType::INSERT_TEXT:
@@ -170,35 +155,9 @@ void Iap19PayUI::refreshShownText(eng::ui::TextField* field) {
         cursor->setPositionX(2 + (shown.empty() ? 0 : label->getRealitySize().width));
 }
 
-void Iap19PayUI::keepAboveKeyboard(eng::ui::TextField* field) {
-    const float h = static_cast<float>(DM::DeviceManager::getInstance()->getIMEHeight()) + 8;
-    const float y = field->convertToWorldSpace(eng::Vec2(0, 0)).y;
-    const float d = h - y;
-    if (d == 0) {
-        stopActionByTag(kMoveActionTag);
-        return;
-    }
-    const eng::Vec2 target = getPosition() + eng::Vec2(0, d);
-    if (target.y < m_restingY) return;
-    stopActionByTag(kMoveActionTag);
-    eng::Action* move = eng::MoveTo::create(std::fabs(d) * kSecondsPerPoint, target);
-    move->setTag(kMoveActionTag);
-    runAction(move);
-}
+Iap19PayUI::Iap19PayUI() : m_keyboard(this, [this](eng::ui::TextField* field) { refreshShownText(field); }) {}
 
-void Iap19PayUI::moveBack() {
-    stopActionByTag(kMoveActionTag);
-    const eng::Vec2 target(getPositionX(), m_restingY);
-    eng::Action* move =
-        eng::MoveTo::create(std::fabs(getPositionY() - m_restingY) * kSecondsPerPoint, target);
-    move->setTag(kMoveActionTag);
-    runAction(move);
-}
-
-Iap19PayUI::~Iap19PayUI() {
-    if (m_imeListener != eng::kNoListener)
-        eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
-}
+Iap19PayUI::~Iap19PayUI() = default;
 
 void Iap19PayUI::initInputText() {
     m_cardNo = createInputEdit("cardno_edit", false);

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/EventDispatcher.h"
+#include "hall/KeyboardField.h"
 #include "ui/UIBase.h"
 
 namespace eng::ui {
@@ -17,12 +17,11 @@ class TextField;
 class Iap19PayUI : public UIBase {
 public:
     static constexpr int kCardTypes = 3;
-    static constexpr int kMoveActionTag = 32;
-    static constexpr float kSecondsPerPoint = 0.0005f;
     // Where an emptied field's cursor stands.
     static constexpr float kCursorStartX = 4.f;
 
     static Iap19PayUI* create();
+    Iap19PayUI();
     ~Iap19PayUI() override;
     bool init() override;
     std::string getDescription() const override { return "Iap19PayUI"; }
@@ -49,14 +48,10 @@ private:
     void initBtns();
     eng::ui::TextField* createInputEdit(const char* layoutName, bool password);
     void refreshShownText(eng::ui::TextField* field);
-    // Moves the form so the focused field stays above the keyboard, never below its resting place.
-    void keepAboveKeyboard(eng::ui::TextField* field);
-    void moveBack();
 
     std::map<std::string, std::string> m_order;
     eng::ui::TextField* m_cardNo = nullptr;
     eng::ui::TextField* m_cardPwd = nullptr;
-    eng::ui::TextField* m_focused = nullptr;
-    float m_restingY = 0;
-    eng::ListenerId m_imeListener = eng::kNoListener;
+    // Keeps the form above the keyboard while a field is typed in.
+    KeyboardField m_keyboard;
 };

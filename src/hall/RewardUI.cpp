@@ -1,9 +1,13 @@
 #include "hall/RewardUI.h"
 
+#include "core/TalkingDataHelper.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
 #include "net/MsgHelper.h"
+#include "ui/NodeHelper.h"
 
 namespace {
-constexpr int kProcCommand = 96;
 constexpr int kTaskList = 500;
 constexpr int kTaskAward = 501;
 }  // namespace
@@ -13,60 +17,112 @@ RewardUI* RewardUI::create() {
 }
 
 bool RewardUI::init() {
-    if (!Layer::init()) return false;
-    setName("RewardUI");
-    m_onList = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
-        onTaskList(packet.Body<CSProto::CMD_TASK_LISTSC>());
-    };
-    m_onAward = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
-        onTaskAward(packet.Body<CSProto::CMD_GET_TASK_AWARDSC>());
-    };
+    if (!initDialog("publish/RewardUi_1_new.csb")) return false;
+    initUI();
     return true;
 }
 
-void RewardUI::onEnter() {
-    Layer::onEnter();
-    MsgDispatcher* dispatcher = MsgDispatcher::getInstance();
-    dispatcher->addObserver(this, &m_onList, kProcCommand, kTaskList);
-    dispatcher->addObserver(this, &m_onAward, kProcCommand, kTaskAward);
+void RewardUI::initUI() {
+    observe(
+        kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); }, true);
+    observe(
+        kTaskAward, [this](const CSProto::packs& p) { onTaskAward(p.Body<CSProto::CMD_GET_TASK_AWARDSC>()); },
+        true);
+    auto* list = find<eng::ui::ListView>("ListView_reward");
+    auto* model = find<eng::ui::Widget>("Panel_rewardcell");
+    if (list && model) {
+        eng::RefPtr<eng::ui::Widget> keep(model);
+        model->removeFromParent();
+        list->setItemModel(model);
+        list->setItemsMargin(0);
+    }
+    m_paging.attach(list, [](int page) { MsgHelper::SendTaskQueryPageMsg(static_cast<int16_t>(page)); });
 }
 
-void RewardUI::onExit() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    Layer::onExit();
+void RewardUI::open() {
+    UIBase::open();
+    m_paging.restart();
 }
 
-void RewardUI::requestPage(int16_t page) {
-    MsgHelper::SendTaskQueryPageMsg(page);
+RewardUI::TaskRecord* RewardUI::recordOf(eng::Node* cell) {
+    return cell ? dynamic_cast<TaskRecord*>(cell->getUserObject()) : nullptr;
 }
 
-bool RewardUI::requestTaskAward(int16_t taskId) {
-    const CSProto::OneTask* task = findTask(taskId);
-    if (!task || task->state != kStateRewardWaiting) return false;
-    MsgHelper::SendGetTaskAwardMsg(taskId);
-    return true;
+eng::ui::Widget* RewardUI::findCell(int taskId) const {
+    eng::ui::ListView* list = getList();
+    if (!list) return nullptr;
+    for (eng::ui::Widget* cell : list->getItems())
+        if (TaskRecord* record = recordOf(cell); record && record->taskId == static_cast<uint16_t>(taskId))
+            return cell;
+    return nullptr;
+}
+
+float RewardUI::barPercent(int progress, int goal) {
+    if (goal <= 0) return progress <= 0 ? 0.f : 100.f;
+    return static_cast<float>(static_cast<double>(progress) * 100.0 / static_cast<double>(goal));
 }
 
 void RewardUI::onTaskList(const CSProto::CMD_TASK_LISTSC& page) {
-    for (const CSProto::OneTask& task : page.tasks) m_tasks.push_back(task);
+    eng::ui::ListView* list = getList();
+    if (list) {
+        for (const CSProto::OneTask& task : page.tasks) {
+            list->pushBackDefaultItem();
+            eng::ui::Widget* cell = list->getItem(static_cast<ssize_t>(list->getItems().size()) - 1);
+            if (!cell) continue;
+            setText(childOf(cell, "Label_title"),
+                    formatText(256, "rewardui_title", wireText(task.title.View()).c_str()));
+            setText(childOf(cell, "Label_content"), wireText(task.description.View()));
+            setText(childOf(cell, "Label_coin"), StringHelper::Itoa(task.reward, false, false));
+            auto* record = eng::createRef<TaskRecord>();
+            record->taskId = static_cast<uint16_t>(task.taskId);
+            record->state = task.state;
+            record->restarts = task.repeats;
+            record->goal = task.needed;
+            record->reward = task.reward;
+            cell->setUserObject(record);
+            showState(cell, task.state);
+            showProgress(cell, task.progress, task.needed);
+            onRelease(childOf(cell, "Button_reward"), [this, cell] {
+                TaskRecord* r = recordOf(cell);
+                if (!r || r->state != kStateRewardWaiting) return;
+                runStart();
+                MsgHelper::SendGetTaskAwardMsg(static_cast<int16_t>(r->taskId));
+            });
+        }
+        list->refreshView();
+    }
+    m_paging.answered(page.paging.page, page.paging.pageCount);
 }
 
 void RewardUI::onTaskAward(const CSProto::CMD_GET_TASK_AWARDSC& answer) {
-    for (CSProto::OneTask& task : m_tasks) {
-        if (task.taskId != answer.taskId) continue;
-        if (task.repeats == 1) {
-            task.progress = 0;
-            task.state = 1;
-        } else {
-            task.state = kStateCollected;
-        }
-        if (m_onReward) m_onReward(task.reward);
-        return;
+    eng::ui::Widget* cell = findCell(answer.taskId);
+    TaskRecord* record = recordOf(cell);
+    if (!record) return;
+    if (record->restarts == 1) {
+        showState(cell, kStateWorking);
+        showProgress(cell, 0, record->goal);
+    } else {
+        showState(cell, kStateCollected);
     }
+    runEnd(cell, static_cast<long long>(record->reward));
+    TalkingDataHelper::getInstance()->onEventReceiveTaskGift(record->taskId);
 }
 
-const CSProto::OneTask* RewardUI::findTask(int16_t taskId) const {
-    for (const CSProto::OneTask& task : m_tasks)
-        if (task.taskId == taskId) return &task;
-    return nullptr;
+void RewardUI::showState(eng::Node* cell, uint8_t state) {
+    show(childOf(cell, "Button_reward"), state == kStateRewardWaiting);
+    show(childOf(cell, "Image_hasgot"), state == kStateCollected);
+    show(childOf(cell, "Image_unfinish"), state == kStateWorking);
+    show(childOf(cell, "Image_bgunfinished"), state == kStateWorking);
+    show(childOf(cell, "Image_bg"), state == kStateRewardWaiting || state == kStateCollected);
+    if (TaskRecord* record = recordOf(cell)) record->state = state;
+}
+
+void RewardUI::showProgress(eng::Node* cell, int progress, int goal) {
+    eng::Node* panel = childOf(cell, "Panel_pb");
+    if (auto* label = dynamic_cast<eng::ui::Text*>(childOf(panel, "Label_pb"))) {
+        label->setString(std::to_string(progress) + "/" + std::to_string(goal));
+        label->enableOutline(eng::Color4B(0, 0, 0, 255), 1);
+    }
+    if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(childOf(panel, "ProgressBar_pb")))
+        bar->setPercent(barPercent(progress, goal));
 }

@@ -1,43 +1,57 @@
-// Stand-in for the task-reward dialog until the hall services' own exists: it asks for pages of
-// tasks, keeps the tasks of every page that comes in, asks for a task's reward only while that task's
-// reward is waiting (state 2), and updates the task whose reward was paid (back to state 1 with no
-// progress when it repeats, else state 3), handing its reward to the reward callback.
+// The hall's task list ("Panel_reward"): a paged list of the player's tasks (6 a page), each with its
+// title, description, progress bar, reward coins and a claim button shown while the reward waits
+// (state 2). A claimed task goes back to not finished with no progress when it repeats, else it
+// shows as taken; its reward flies to the hall. Answers count only while the dialog is shown.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "engine/Scene.h"
-#include "net/MsgDispatcher.h"
-#include "proto/CSProto.h"
+#include "hall/HallRewardDialog.h"
+#include "hall/PagedList.h"
 
-class RewardUI : public eng::Layer {
+namespace eng::ui {
+class ListView;
+class Widget;
+}  // namespace eng::ui
+
+class RewardUI : public HallRewardDialog {
 public:
+    static constexpr uint8_t kStateWorking = 1;
     static constexpr uint8_t kStateRewardWaiting = 2;
     static constexpr uint8_t kStateCollected = 3;
+
+    // A cell's task (its user object).
+    class TaskRecord : public eng::Ref {
+    public:
+        bool init() { return true; }
+        uint16_t taskId = 0;
+        uint8_t state = 0;
+        uint8_t restarts = 0;
+        int goal = 0;
+        int reward = 0;
+    };
 
     static RewardUI* create();
     bool init() override;
     std::string getDescription() const override { return "RewardUI"; }
-    void onEnter() override;
-    void onExit() override;
+    void setOnStartGetRewardCallback(std::function<void()> fn) { m_start = std::move(fn); }
+    void setOnRewardCallback(std::function<void(eng::Node*, long long)> fn) { m_end = std::move(fn); }
+    void open() override;
 
-    void requestPage(int16_t page);
-    // Sends the reward request when the task is listed with state 2; false otherwise.
-    bool requestTaskAward(int16_t taskId);
-
-    void onTaskList(const CSProto::CMD_TASK_LISTSC& page);
-    void onTaskAward(const CSProto::CMD_GET_TASK_AWARDSC& answer);
-
-    const std::vector<CSProto::OneTask>& getTasks() const { return m_tasks; }
-    const CSProto::OneTask* findTask(int16_t taskId) const;
-    // Called with the coins of each paid task.
-    void setRewardCallback(std::function<void(int coins)> callback) { m_onReward = std::move(callback); }
+    eng::ui::ListView* getList() const { return m_paging.getList(); }
+    const PagedList& paging() const { return m_paging; }
+    eng::ui::Widget* findCell(int taskId) const;
+    static TaskRecord* recordOf(eng::Node* cell);
+    // A bar's percent: progress x 100 / goal; a goal of 0 or less shows 0 % without progress and
+    // 100 % with some.
+    static float barPercent(int progress, int goal);
 
 private:
-    std::vector<CSProto::OneTask> m_tasks;
-    std::function<void(int)> m_onReward;
-    MsgDispatcher::Callback m_onList;
-    MsgDispatcher::Callback m_onAward;
+    void initUI();
+    void onTaskList(const CSProto::CMD_TASK_LISTSC& page);
+    void onTaskAward(const CSProto::CMD_GET_TASK_AWARDSC& answer);
+    void showState(eng::Node* cell, uint8_t state);
+    void showProgress(eng::Node* cell, int progress, int goal);
+
+    PagedList m_paging;
 };

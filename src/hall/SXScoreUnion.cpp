@@ -1,81 +1,226 @@
 #include "hall/SXScoreUnion.h"
 
 #include "core/FileHelper.h"
-#include "engine/ui/Button.h"
+#include "core/Log.h"
 #include "engine/ui/TextField.h"
 #include "net/MsgHelper.h"
-#include "proto/CSProto.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
-constexpr int kProcCommand = 96;
 constexpr int kExchangeAnswer = 1611;
+const char* const kDot = "\xE2\x97\x8F";
 }  // namespace
 
-SXScoreUnion* SXScoreUnion::create(const std::string& text) {
-    return eng::createRef<SXScoreUnion>(text);
+SXScoreUnion* SXScoreUnion::create(const std::string& id) {
+    return eng::createRef<SXScoreUnion>(id);
 }
 
-bool SXScoreUnion::init(const std::string& text) {
-    if (!Layer::init()) return false;
+SXScoreUnion::SXScoreUnion() : m_keyboard(this, [this](eng::ui::TextField* field) { refreshShown(field); }) {}
+
+bool SXScoreUnion::init(const std::string& id) {
+    m_id = id;
+    return init();
+}
+
+bool SXScoreUnion::init() {
+    if (!initDialog("publish/SXScoreUnionUi_1.csb")) return false;
     setName("SXScoreUnion");
-    m_text = text;
-    m_account = eng::ui::TextField::create();
-    m_password = eng::ui::TextField::create();
-    m_send = eng::ui::Button::create();
-    if (!m_account || !m_password || !m_send) return false;
-    m_account->setName("TextField_account");
-    m_password->setName("TextField_password");
-    m_send->setName("Button_send");
-    addChild(m_account);
-    addChild(m_password);
-    addChild(m_send);
-    m_send->addClickEventListener([this](eng::Ref*) { onSend(); });
-    m_onResult = [this](const KConnectProto::packs&, const CSProto::packs& packet) {
-        onExchangeResult(packet.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result);
-    };
+    initUI();
+    setSwitchAnimType(kNone);
     return true;
 }
 
-SXScoreUnion::~SXScoreUnion() {
-    if (m_opener) m_opener->release();
+void SXScoreUnion::initUI() {
+    initInputText();
+    initBtns();
+    initMsg();
 }
 
-void SXScoreUnion::onEnter() {
-    Layer::onEnter();
-    MsgDispatcher::getInstance()->addObserver(this, &m_onResult, kProcCommand, kExchangeAnswer);
+eng::ui::TextField* SXScoreUnion::makeField(const char* panelName, const char* fieldName,
+                                            const char* displayName, const char* cellName,
+                                            const char* cursorName, const char* placeholderKey,
+                                            bool password) {
+    eng::Node* panel = node(panelName);
+    auto* field = dynamic_cast<eng::ui::TextField*>(childOf(panel, fieldName));
+    if (!field) return nullptr;
+    if (eng::Node* display = childOf(panel, displayName)) {
+        if (RichTextUI* label = RichTextUI::create()) {
+            label->setName(cellName);
+            label->setContentSize(eng::Size(field->getContentSize().width, 100));
+            label->setAnchorPoint(eng::Vec2(0, 0));
+            display->addChild(label);
+        }
+    }
+    if (eng::ui::Layout* cursor = NodeHelper::createCursorText(eng::Size(2, 22))) {
+        cursor->setName(cursorName);
+        cursor->setVisible(false);
+        field->addChild(cursor);
+    }
+    if (password) {
+        field->setPasswordEnabled(true);
+        field->setPasswordStyleText(kDot);
+    }
+    field->setPlaceHolder(text(placeholderKey));
+    const std::string key = placeholderKey;
+    const std::string cursorKey = cursorName;
+    field->addEventListener([this, field, key, cursorKey](eng::Ref*, eng::ui::TextField::EventType type) {
+        eng::Node* cursor = field->getChildByName(cursorKey);
+        switch (type) {
+            case eng::ui::TextField::EventType::ATTACH_WITH_IME:
+                if (cursor) cursor->setVisible(true);
+                m_keyboard.attached(field);
+                break;
+            case eng::ui::TextField::EventType::DETACH_WITH_IME:
+                if (cursor) cursor->setVisible(false);
+                m_keyboard.detached(field);
+                if (field->getString().empty()) field->setPlaceHolder(text(key.c_str()));
+                break;
+            case eng::ui::TextField::EventType::INSERT_TEXT:
+            case eng::ui::TextField::EventType::DELETE_BACKWARD:
+                refreshShown(field);
+                break;
+        }
+    });
+    return field;
 }
 
-void SXScoreUnion::onExit() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    Layer::onExit();
+void SXScoreUnion::initInputText() {
+    m_name = makeField("Panel_name", "TextField_name", "Panel_richname", "cellName", "cursorName",
+                       "sxunion_ui_placeholder_name", false);
+    m_password = makeField("Panel_value", "TextField_pwd", "Panel_richpwd", "cellPwd", "cursorPwd",
+                           "sxunion_ui_placeholder_pwd", true);
 }
 
-void SXScoreUnion::setOpener(eng::Node* opener) {
-    if (opener) opener->retain();
-    if (m_opener) m_opener->release();
-    m_opener = opener;
+void SXScoreUnion::refreshShown(eng::ui::TextField* field) {
+    if (!field) return;
+    const bool password = field == m_password;
+    eng::Node* display = node(password ? "Panel_richpwd" : "Panel_richname");
+    auto* label = dynamic_cast<RichTextUI*>(childOf(display, password ? "cellPwd" : "cellName"));
+    if (!label) return;
+    label->clearAll();
+    std::string shown = field->getString();
+    if (password) {
+        // Dots only, also in the display label.
+        shown.clear();
+        for (int i = 0; i < field->getStringLength(); ++i) shown += kDot;
+    }
+    if (!shown.empty()) {
+        eng::Color3B white(255, 255, 255);
+        int tag = 0;
+        NodeHelper::getInstance()->DecodeRichText(label, shown.c_str(), white,
+                                                  static_cast<int>(field->getFontSize()), tag, false, 1.0f);
+    }
+    label->formatText();
+    if (eng::Node* cursor = field->getChildByName(password ? "cursorPwd" : "cursorName"))
+        cursor->setPositionX(2 + (shown.empty() ? 0 : label->getRealitySize().width));
 }
 
-void SXScoreUnion::onSend() {
-    const std::string account = m_account->getString();
-    const std::string password = m_password->getString();
+void SXScoreUnion::initBtns() {
+    onRelease(node("Button_confirm"), [this] { onConfirm(); });
+}
+
+void SXScoreUnion::initMsg() {
+    observe(
+        kExchangeAnswer,
+        [this](const CSProto::packs& p) {
+            onExchangeResult(p.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result);
+        },
+        false);
+}
+
+void SXScoreUnion::onConfirm() {
+    const std::string account = m_name ? m_name->getString() : "";
+    const std::string password = m_password ? m_password->getString() : "";
     if (account.empty() || password.empty()) {
-        if (ToastUI* toast = ToastUI::getInstance()) toast->addMsgByGameText("sxunion_ui_error1");
+        if (ToastUI* toast = ToastUI::getInstance())
+            toast->addMsg(text("sxunion_ui_error1").c_str(), eng::Vec2(0, 0), 42,
+                          eng::Color3B(255, 255, 255));
         return;
     }
     unsigned char digest[16];
     char hex[33] = {};
     FileHelper::CalcMd5Capital(password.data(), static_cast<unsigned long>(password.size()), digest, hex);
-    MsgHelper::SendSXUnion(m_text, account, std::string(hex, 32));
+    MsgHelper::SendSXUnion(m_id, account, std::string(hex, 32));
 }
 
 void SXScoreUnion::onExchangeResult(int result) {
     if (result != 0) return;
-    // Both go by removal; this one last, as the observer that called here belongs to it.
-    eng::Node* opener = m_opener;
-    if (opener && opener->getParent()) opener->removeFromParent();
-    retain();
+    Log::log(Log::kWarn, "purchase success!!");
+    eng::RefPtr<SXScoreUnion> keep(this);
+    eng::Node* parent = getParent();
+    if (parent) removeFromParent();
+    if (auto* dialog = dynamic_cast<UIBase*>(parent)) dialog->close();
+}
+
+void SXScoreUnion::close() {
+    UIBase::close();
+    eng::RefPtr<SXScoreUnion> keep(this);
     if (getParent()) removeFromParent();
-    release();
+}
+
+// ---- pay cell ----------------------------------------------------------------------------------
+
+PayCell* PayCell::create() {
+    return eng::createRef<PayCell>();
+}
+
+bool PayCell::init() {
+    if (!eng::ui::Layout::init()) return false;
+    if (eng::ui::Widget* content = NodeHelper::CreateWidgetFromFile("publish/PayCell_1.csb")) {
+        setContentSize(content->getContentSize());
+        addChild(content);
+    }
+    initUI();
+    return true;
+}
+
+eng::ui::Widget* PayCell::createCloneInstance() const {
+    PayCell* cell = new (std::nothrow) PayCell();
+    if (cell && cell->eng::ui::Layout::init()) {
+        cell->autorelease();
+        return cell;
+    }
+    delete cell;
+    return nullptr;
+}
+
+void PayCell::copySpecialProperties(const eng::ui::Widget* model) {
+    eng::ui::Layout::copySpecialProperties(model);
+    if (auto* other = dynamic_cast<const PayCell*>(model)) {
+        m_text = other->m_text;
+        m_callback = other->m_callback;
+    }
+}
+
+PayCell* PayCell::cloneCell() const {
+    auto* copy = dynamic_cast<PayCell*>(clone());
+    if (copy) copy->initUI();
+    return copy;
+}
+
+void PayCell::initUI() {
+    m_title = NodeHelper::GetChildByNameRecursion(this, "Label_title");
+    m_content = NodeHelper::GetChildByNameRecursion(this, "Label_content");
+    m_price = NodeHelper::GetChildByNameRecursion(this, "Label_num");
+    HallRewardDialog::onRelease(NodeHelper::GetChildByNameRecursion(this, "Button_pay"), [this] {
+        if (m_callback) m_callback(this);
+    });
+}
+
+void PayCell::setTitle(const std::string& text) {
+    HallRewardDialog::setText(m_title, text);
+}
+
+void PayCell::setContent(const std::string& text) {
+    HallRewardDialog::setText(m_content, text);
+}
+
+void PayCell::setPrice(const std::string& text) {
+    HallRewardDialog::setText(m_price, text);
+}
+
+void PayCell::setPrice(int value) {
+    HallRewardDialog::setText(m_price, HallRewardDialog::formatText(64, "paycell_price_format", value));
 }

@@ -1,47 +1,74 @@
-// Stand-in for the partner points-exchange dialog until the hall services' own exists: an account
-// field, a password field and a send button. Sending needs both fields: the account and the
-// uppercase MD5 hex of the password go out with the text the dialog was made with; an empty field
-// shows the toast "sxunion_ui_error1" instead. A successful answer (result 0) closes the dialog and
-// the dialog it was opened from.
+// The partner points-exchange form: an account name field and a password field (shown as dots)
+// that keep the form above the keyboard while typed in, and a confirm button that sends the
+// partner-side id, the account and the uppercase MD5 of the password (1611); the password itself
+// never leaves the form. A granted answer (result 0) removes the form and closes the dialog it was
+// opened in. Nothing in the system opens it.
 #pragma once
 
 #include <string>
 
-#include "engine/Scene.h"
-#include "net/MsgDispatcher.h"
+#include "hall/HallRewardDialog.h"
+#include "hall/KeyboardField.h"
 
 namespace eng::ui {
-class Button;
 class TextField;
-}  // namespace eng::ui
+}
 
-class SXScoreUnion : public eng::Layer {
+class SXScoreUnion : public HallRewardDialog {
 public:
-    static SXScoreUnion* create(const std::string& text);
-    using eng::Layer::init;
-    bool init(const std::string& text);
+    static SXScoreUnion* create(const std::string& id);
+    SXScoreUnion();
+    using HallRewardDialog::init;
+    bool init(const std::string& id);
+    bool init() override;
     std::string getDescription() const override { return "SXScoreUnion"; }
-    void onEnter() override;
-    void onExit() override;
+    void close() override;
 
-    // The dialog this one was opened from (closed with it on success); kept while this one lives.
-    void setOpener(eng::Node* opener);
-    // What the send button does.
-    void onSend();
+    // What the confirm button does.
+    void onConfirm();
     void onExchangeResult(int result);
-
-    eng::ui::TextField* getAccountField() const { return m_account; }
+    eng::ui::TextField* getNameField() const { return m_name; }
     eng::ui::TextField* getPasswordField() const { return m_password; }
-    eng::ui::Button* getSendButton() const { return m_send; }
-    const std::string& getText() const { return m_text; }
-
-    ~SXScoreUnion() override;
+    const std::string& getId() const { return m_id; }
 
 private:
-    std::string m_text;
-    eng::Node* m_opener = nullptr;
-    eng::ui::TextField* m_account = nullptr;
+    void initUI();
+    void initInputText();
+    void initBtns();
+    void initMsg();
+    eng::ui::TextField* makeField(const char* panel, const char* field, const char* display, const char* cell,
+                                  const char* cursor, const char* placeholderKey, bool password);
+    void refreshShown(eng::ui::TextField* field);
+
+    std::string m_id;
+    eng::ui::TextField* m_name = nullptr;
     eng::ui::TextField* m_password = nullptr;
-    eng::ui::Button* m_send = nullptr;
-    MsgDispatcher::Callback m_onResult;
+    KeyboardField m_keyboard;
+};
+
+// A goods cell widget with a title, a content, a price and a pay button whose callback gets the
+// cell. Nothing in the system uses it.
+class PayCell : public eng::ui::Layout {
+public:
+    static PayCell* create();
+    bool init() override;
+    std::string getDescription() const override { return "PayCell"; }
+    void initUI();
+    void setTitle(const std::string& text);
+    void setContent(const std::string& text);
+    void setPrice(const std::string& text);
+    void setPrice(int value);
+    void setCallback(std::function<void(PayCell*)> fn) { m_callback = std::move(fn); }
+    PayCell* cloneCell() const;
+
+protected:
+    eng::ui::Widget* createCloneInstance() const override;
+    void copySpecialProperties(const eng::ui::Widget* model) override;
+
+private:
+    eng::Node* m_title = nullptr;
+    eng::Node* m_content = nullptr;
+    eng::Node* m_price = nullptr;
+    std::string m_text;
+    std::function<void(PayCell*)> m_callback;
 };

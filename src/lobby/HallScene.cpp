@@ -378,7 +378,8 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
                                                   {"Panel_rank", kRankHold},
                                                   {"Panel_recommend", kRecommendHold},
                                                   {"Panel_online_gift", kOnlineGiftHold},
-                                                  {"Panel_conloginRoot", kConLoginHold}};
+                                                  {"Panel_conloginRoot", kConLoginHold},
+                                                  {"HallPrizePanel", kConLoginHold}};
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {
@@ -501,12 +502,17 @@ void HallScene::onEnter() {
     eng::Audio::getInstance().playBackgroundMusic("music/com_bg1.mp3", true);
     DataManager::getInstance()->setNeedDealBackDown(true);
     registerPopupTriggers();
+    DataManager* player = DataManager::getInstance();
+    if (BuildGameUiType == 5 && CurrentGameUiType == 0 && player->getHallPrizePanelAllowed() &&
+        !player->disableFuncMask(1LL << 38))
+        openHallPrizePanel(nullptr);
     HallEventTriggerManager::getInstance()->OnHallEnter();
 }
 
 void HallScene::onExit() {
     HallEventTriggerManager::getInstance()->OnHallExit();
     Scene::onExit();
+    DataManager::getInstance()->setAwardConLoginGift(true);
     eng::Audio::getInstance().stopBackgroundMusic();
     DataManager::getInstance()->setNeedDealBackDown(false);
     for (auto& [tag, held] : m_coinHolds) held = false;
@@ -519,23 +525,132 @@ void HallScene::registerPopupTriggers() {
         const std::string event = kPopupEvents[i];
         const std::string panel = panels[i];
         std::weak_ptr<bool> alive = m_alive;
-        // The dialogs behind these events belong to the hall services; until they exist each event
-        // is noted and completes at once, so the queue moves on.
         queue->RegisterHallEventTrigger(
             event,
             [this, alive, event](HallEventTriggerManager::CloseCallback done) {
                 if (alive.expired()) return;
                 m_opened.push_back(event);
-                if (event == "openVerifyCodeUI") {
+                if (event == "openVerifyCodeUI")
                     openVerifyCodeUI(done);
-                    return;
-                }
-                if (done) done(event);
+                else if (event == "openLimitedSaleUI")
+                    openLimitedSaleUI(done);
+                else if (event == "openConLoginGiftUI")
+                    openConLoginGiftUI(done);
+                else if (event == "openAnnouncementUI")
+                    openAnnouncementUI(done);
+                else if (done)
+                    done(event);
             },
             [this, alive, panel] {
                 if (!alive.expired()) closePanelUI(panel);
             });
     }
+}
+
+namespace {
+// The completion of a pop-up's event when its dialog is closed or hidden.
+void finishOnClose(eng::Node* dialog, HallEventTriggerManager::CloseCallback done, const std::string& event) {
+    if (auto* ui = dynamic_cast<UIBase*>(dialog))
+        ui->addEventCallback([done, event](UIBase::Event e) {
+            if ((e == UIBase::kClosed || e == UIBase::kHidden) && done) done(event);
+        });
+}
+
+void openUnlessShown(eng::Node* dialog) {
+    if (dialog->isVisible()) return;
+    if (auto* ui = dynamic_cast<UIBase*>(dialog))
+        ui->open();
+    else
+        dialog->setVisible(true);
+}
+}  // namespace
+
+void HallScene::openLimitedSaleUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openLimitedSaleUI";
+    eng::Node* dialog = NodeHelper::GetChildByNameRecursion(this, "Panel_lSUI");
+    if (!dialog) {
+        dialog = callService(ServiceRegistry::get().hall.createHallDialog, std::string("Panel_lSUI"));
+        if (!dialog) {
+            if (done) done(event);
+            return;
+        }
+        dialog->setName("Panel_lSUI");
+        dialog->setVisible(false);
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        if (auto* ui = dynamic_cast<UIBase*>(dialog))
+            ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
+        finishOnClose(dialog, done, event);
+        addChild(dialog, 100);
+    }
+    openUnlessShown(dialog);
+}
+
+void HallScene::openConLoginGiftUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openConLoginGiftUI";
+    if (DataManager::getInstance()->isAwardConLoginGift()) {
+        if (done) done(event);
+        return;
+    }
+    eng::Node* dialog = NodeHelper::GetChildByNameRecursion(this, "Panel_conloginRoot");
+    if (!dialog) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        dialog = callService(hall.createHallDialog, std::string("Panel_conloginRoot"));
+        if (!dialog) {
+            if (done) done(event);
+            return;
+        }
+        dialog->setName("Panel_conloginRoot");
+        dialog->setVisible(false);
+        if (auto* ui = dynamic_cast<UIBase*>(dialog)) ui->setSwitchAnimType(UIBase::kNone);
+        callService(hall.setGainCoinCallbacks, dialog, coinCallbacksFor("Panel_conloginRoot"));
+        finishOnClose(dialog, done, event);
+        addChild(dialog, 102);
+    }
+    openUnlessShown(dialog);
+}
+
+void HallScene::openAnnouncementUI(HallEventTriggerManager::CloseCallback done) {
+    const std::string event = "openAnnouncementUI";
+    DataManager* player = DataManager::getInstance();
+    if (!player->getNeedShowNotice()) {
+        if (done) done(event);
+        return;
+    }
+    if (!getChildByName("NoticeUi")) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        eng::Node* dialog = callService(hall.createHallDialog, std::string("NoticeUi"));
+        if (dialog) {
+            dialog->setName("NoticeUi");
+            addChild(dialog, 105);
+            const eng::Size win = eng::Director::getInstance()->getWinSize();
+            dialog->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+            if (auto* ui = dynamic_cast<UIBase*>(dialog)) {
+                ui->setDestPos(eng::Vec2(win.width / 2, win.height / 2));
+                ui->open();
+            }
+            callService(hall.setCloseCallback, dialog, [done, event] {
+                if (done) done(event);
+            });
+        } else if (done) {
+            done(event);
+        }
+    }
+    player->setNeedShowNotice(false);
+}
+
+void HallScene::openHallPrizePanel(HallEventTriggerManager::CloseCallback done) {
+    eng::Node* dialog = getChildByName("HallPrizePanel");
+    if (!dialog) {
+        HallServices& hall = ServiceRegistry::get().hall;
+        dialog = callService(hall.createHallDialog, std::string("HallPrizePanel"));
+        if (!dialog) return;
+        dialog->setName("HallPrizePanel");
+        dialog->setVisible(false);
+        finishOnClose(dialog, done, "HallPrizePanel");
+        callService(hall.setGainCoinCallbacks, dialog, coinCallbacksFor("HallPrizePanel"));
+        addChild(dialog, 106);
+    }
+    openUnlessShown(dialog);
 }
 
 void HallScene::openVerifyCodeUI(HallEventTriggerManager::CloseCallback done) {

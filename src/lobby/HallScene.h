@@ -102,6 +102,13 @@ public:
     // The captcha pop-up: made when the captcha state is 0 and none is open, finished at its close;
     // any other state finishes the event at once.
     void openVerifyCodeUI(HallEventTriggerManager::CloseCallback done);
+    // The limited sale, the login-streak gift and the announcement of the pop-up queue, and the
+    // prize panel on entering; each completes its event when its dialog closes or hides, or at once
+    // when it has nothing to show.
+    void openLimitedSaleUI(HallEventTriggerManager::CloseCallback done);
+    void openConLoginGiftUI(HallEventTriggerManager::CloseCallback done);
+    void openAnnouncementUI(HallEventTriggerManager::CloseCallback done);
+    void openHallPrizePanel(HallEventTriggerManager::CloseCallback done);
     // The account buttons (own accounts only) and the quick-start button.
     void initBtns();
     // The rating button: press 0 hides it once the player has rated (state above 1); press 1 opens

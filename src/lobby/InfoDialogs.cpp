@@ -112,20 +112,25 @@ void ServiceUI::initUI() {
 void ServiceUI::parseCfg() {
     m_contacts.clear();
     const std::string file = FileHelper::GetResFileNameByChannelAndPayType1("config/service", ".xml");
-    const std::string text = eng::FileUtils::getInstance().getStringFromFile(file);
-    if (text.empty()) return;
+    m_contacts = readContacts(eng::FileUtils::getInstance().getStringFromFile(file));
+}
+
+std::vector<std::pair<std::string, std::string>> ServiceUI::readContacts(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> contacts;
+    if (text.empty()) return contacts;
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return contacts;
     const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) return;
+    if (!root) return contacts;
     for (const tinyxml2::XMLElement* entry = root->FirstChildElement(); entry;
          entry = entry->NextSiblingElement()) {
         const tinyxml2::XMLElement* name = entry->FirstChildElement("name");
         const tinyxml2::XMLElement* value = entry->LastChildElement("value");
         const char* nameText = name ? name->GetText() : nullptr;
         const char* valueText = value ? value->GetText() : nullptr;
-        m_contacts.emplace_back(nameText ? nameText : "", valueText ? valueText : "");
+        contacts.emplace_back(nameText ? nameText : "", valueText ? valueText : "");
     }
+    return contacts;
 }
 
 void ServiceUI::initComInfo() {

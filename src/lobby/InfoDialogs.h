@@ -42,6 +42,8 @@ public:
     void initUI();
     // Reads the service file into the contact list (empty when missing or unparsable).
     void parseCfg();
+    // The (name, value) contacts of a service file's text: one per child of the root element.
+    static std::vector<std::pair<std::string, std::string>> readContacts(const std::string& text);
     void initComInfo();
     const std::vector<std::pair<std::string, std::string>>& getContacts() const { return m_contacts; }
 

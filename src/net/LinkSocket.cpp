@@ -30,6 +30,10 @@ void CurlLinkSocket::setVerbose(bool on) {
     g_verbose.store(on);
 }
 
+bool CurlLinkSocket::isVerbose() {
+    return g_verbose.load();
+}
+
 void CurlLinkSocket::init(const std::string& host, int port) {
     if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
     connected_ = false;

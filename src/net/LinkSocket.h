@@ -47,6 +47,7 @@ public:
     // libcurl's verbose trace of the handle: off unless start-up switches it on for a developer build
     // whose switches file sets debug mode.
     static void setVerbose(bool on);
+    static bool isVerbose();
 
 private:
     void* handle_ = nullptr;  // CURL*

@@ -155,11 +155,22 @@ void applyCsv(eng::Node* root, const std::string& file, const std::string& text)
     }
 }
 
+// The section's "count" of entries, cut to what the text can hold.
+int entryCount(const std::string& file, const std::string& text, const std::string& section) {
+    bool cut = false;
+    const int count = IniReader::getCountByData(section.c_str(), "count", text, &cut);
+    if (cut)
+        logProblemOnce(file + ": count " +
+                       IniReader::getStringValueByData(section.c_str(), "count", text.c_str(), "") + " in [" +
+                       section + "] above the " + std::to_string(count) + " lines of the file");
+    return count;
+}
+
 void applyIniSection(eng::Node* root, const std::string& file, const std::string& text,
                      const std::string& section) {
     // The section and every section it includes (each once, so circular includes end).
     for (const auto& name : IniReader::expandSectionIncludes(text, section)) {
-        int count = IniReader::getIntValueByData(name.c_str(), "count", text.c_str(), 0);
+        const int count = entryCount(file, text, name);
         for (int i = 0; i < count; ++i) {
             std::string entry =
                 IniReader::getStringValueByData(name.c_str(), std::to_string(i).c_str(), text.c_str(), "");
@@ -175,7 +186,7 @@ void applyIniSection(eng::Node* root, const std::string& file, const std::string
 }
 
 void applyIni(eng::Node* root, const std::string& file, const std::string& text) {
-    int count = IniReader::getIntValueByData("main", "count", text.c_str(), 0);
+    const int count = entryCount(file, text, "main");
     for (int i = 0; i < count; ++i) {
         std::string entry =
             IniReader::getStringValueByData("main", std::to_string(i).c_str(), text.c_str(), "");

@@ -1,5 +1,6 @@
 // NodeHelper's portraits, coin label, shop shortcut and canned animations.
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "core/AccountKey.h"
@@ -43,13 +44,12 @@ void fillSize(eng::Sprite* sprite, const eng::Size& size) {
     if (own.width > 0 && own.height > 0) sprite->setScale(size.width / own.width, size.height / own.height);
 }
 
-// Listeners a sprite registers are dropped with it (owner = the sprite).
+// Listeners a sprite registers are dropped with it (owner = the sprite; the node's destructor drops
+// them).
 void listenWhileAlive(eng::Node* sprite, const std::string& name, std::function<void()> fn) {
     auto& events = eng::EventDispatcher::getInstance();
     events.addCustomEventListener(
         name, [fn](eng::EventCustom&) { fn(); }, sprite);
-    sprite->setOnDestroyCallback(
-        [sprite] { eng::EventDispatcher::getInstance().removeListenersForOwner(sprite); });
 }
 
 // After 0.1 s (so a file being written is complete), on the sprite itself so nothing outlives it.
@@ -65,27 +65,37 @@ void dropCachedPicture(const std::string& file) {
 }
 
 // A tap on touchWidget picks a picture into the player's portrait file; on success `done` runs and
-// the file is uploaded.
-void pickOnTap(eng::ui::Widget* touchWidget, const std::string& target, std::function<void()> done) {
+// the file is uploaded. `done` works on sprite: once the sprite is gone a tap picks nothing and the
+// answer of a pick it started is dropped.
+void pickOnTap(eng::ui::Widget* touchWidget, eng::Node* sprite, const std::string& target,
+               std::function<void()> done) {
     if (!touchWidget) return;
-    touchWidget->setTouchEnabled(true);
-    touchWidget->addTouchEventListener([target, done](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-        PickImgManager* picker = PickImgManager::getInstance();
-        if (!picker->isSupport()) return;
-        const std::string root = eng::FileUtils::getInstance().getWritablePath(false);
-        if (root.empty()) return;
-        eng::FileUtils::getInstance().createDirectory(ImageDownloader::folder());
-        picker->setCallback([done](bool success, const std::string&) {
-            const std::string name = NodeHelper::minePortraitName();
-            eng::FileUtils::getInstance().purgeCachedEntries();
-            if (!success || !eng::FileUtils::getInstance().isFileExist(name)) return;
-            if (done) done();
-            const UiLink& link = UiLink::get();
-            if (link.sendUploadPortait) link.sendUploadPortait(ImageDownloader::folder() + name);
-        });
-        picker->pick(root + target);
+    auto alive = std::make_shared<bool>(true);
+    sprite->addOnDestroyCallback([alive, sprite] {
+        *alive = false;
+        PickImgManager::getInstance()->dropCallbackOf(sprite);
     });
+    touchWidget->setTouchEnabled(true);
+    touchWidget->addTouchEventListener(
+        [target, done, alive, sprite](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type != eng::ui::Widget::TouchEventType::ENDED || !*alive) return;
+            PickImgManager* picker = PickImgManager::getInstance();
+            if (!picker->isSupport()) return;
+            const std::string root = eng::FileUtils::getInstance().getWritablePath(false);
+            if (root.empty()) return;
+            eng::FileUtils::getInstance().createDirectory(ImageDownloader::folder());
+            picker->setCallback(
+                [done](bool success, const std::string&) {
+                    const std::string name = NodeHelper::minePortraitName();
+                    eng::FileUtils::getInstance().purgeCachedEntries();
+                    if (!success || !eng::FileUtils::getInstance().isFileExist(name)) return;
+                    if (done) done();
+                    const UiLink& link = UiLink::get();
+                    if (link.sendUploadPortait) link.sendUploadPortait(ImageDownloader::folder() + name);
+                },
+                sprite);
+            picker->pick(root + target);
+        });
 }
 
 eng::Node* cloneNode(eng::Node* node) {
@@ -157,7 +167,7 @@ void NodeHelper::InitPortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageVie
             show();
         });
     });
-    if (changeable) pickOnTap(touchWidget, file, show);
+    if (changeable) pickOnTap(touchWidget, sprite, file, show);
 }
 
 void NodeHelper::InitMinePortaitNode(eng::ui::Widget* touchWidget, eng::ui::ImageView* placeholder,
@@ -186,7 +196,7 @@ bool NodeHelper::SetMinePortait(WebImageSprite* sprite, eng::ui::Widget* touchWi
             reload();
         });
     });
-    if (changeable) pickOnTap(touchWidget, "portait/" + name, [reload] { reload(); });
+    if (changeable) pickOnTap(touchWidget, sprite, "portait/" + name, [reload] { reload(); });
     return exists;
 }
 

@@ -64,10 +64,12 @@ void ImageDownloader::announce(const std::string& name) {
 }
 
 void ImageDownloader::downloadImageFromUrl(const char* url, void* target, Method method) {
-    if (!url || !*url) return;
-    // The destination name serves this request only, so other pictures never take its file.
-    const std::string name = m_destName.empty() ? nameForUrl(url) : m_destName;
+    // The destination name serves this request only (even one without a URL), so other pictures
+    // never take its file.
+    const std::string destName = std::move(m_destName);
     m_destName.clear();
+    if (!url || !*url) return;
+    const std::string name = destName.empty() ? nameForUrl(url) : destName;
     if (target && method) eng::NotificationCenter::getInstance().addObserver(target, name, std::move(method));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.purgeCachedEntries();
@@ -196,6 +198,8 @@ void WebImageSprite::startDownload(const char* url) {
         image->stopAllActions();
         image->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 360.f)));
     }
+    // Only the latest URL's picture is shown: the wait for an earlier one ends here.
+    eng::NotificationCenter::getInstance().removeAllObservers(this);
     ImageDownloader::getInstance()->downloadImageFromUrl(
         url, this, [this](const eng::NotificationCenter::Dict& dict) { imageDownloaded(dict); });
 }

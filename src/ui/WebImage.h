@@ -8,7 +8,8 @@
 // is logged and stores and announces nothing, so a failed download never replaces a stored picture.
 //
 // WebImageSprite shows a grey cover with a spinning "publish/UI_new/loading.png" while its picture
-// is on the way, then the picture (keeping a fixed displayed size when asked to).
+// is on the way, then the picture (keeping a fixed displayed size when asked to). A new URL ends the
+// wait for the previous one, so a late answer for an earlier URL never replaces the picture.
 #pragma once
 
 #include <functional>

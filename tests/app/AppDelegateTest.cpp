@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <filesystem>
+
 #include <zip.h>
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -9,27 +11,30 @@
 
 #include "AppFixture.h"
 #include "app/Runner.h"
+#include "core/DebugHelper.h"
+#include "core/GameConfig.h"
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
+#include "core/TC_Tea.h"
 #include "core/VipPrivilegeManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ui/LayoutReader.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
-#include "core/TC_Tea.h"
-#include "core/GameConfig.h"
-#include "net/MsgHelper.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/PayManager.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
+#include "net/LinkSocket.h"
 #include "net/MsgDispatcher.h"
+#include "net/MsgHelper.h"
 #include "platform/AnalyticsSink.h"
 #include "ui/MsgBoxUI.h"
 
@@ -107,7 +112,8 @@ TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefault
     } cases[] = {
         {"other,1\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
         {"file_key_filler,7\nsession_key_filler,x\n", '7', 'x'},
-        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller, MsgHelper::kDefaultSessionKeyFiller},
+        {"file_key_filler,\nsession_key_filler,\n", TC_Tea::kDefaultFileKeyFiller,
+         MsgHelper::kDefaultSessionKeyFiller},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
@@ -124,6 +130,35 @@ TEST_F(AppDelegateTest, TheCipherFillersAreSettingsReadAtStartUpWithTheirDefault
     }
     TC_Tea::setFileKeyFiller(TC_Tea::kDefaultFileKeyFiller);
     MsgHelper::setSessionKeyFiller(MsgHelper::kDefaultSessionKeyFiller);
+}
+
+// The link's libcurl trace is on only for a developer build whose switches file sets debug mode;
+// start-up switches it off otherwise, whatever it was before.
+TEST_F(AppDelegateTest, StartUpSwitchesTheLinkTraceByTheDebugSwitch) {
+    platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                "()Ljava/lang/String;", dir_ + "sd/");
+    struct Case {
+        const char* switches;  // nullptr: no switches file
+        bool trace;
+    } cases[] = {{nullptr, false}, {"[switch]\nisDebug=false\n", false}, {"[switch]\nisDebug=true\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches ? c.switches : "no file");
+        if (c.switches) write("sd/game_debug.ini", c.switches);
+        DebugHelper::getInstance()->reloadForTest();
+        SM::CurlLinkSocket::setVerbose(!c.trace);
+        AppDelegate* app = AppDelegate::onLibraryLoaded();
+        AppDelegate::registerServices();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+#if defined(HC_DEV_SWITCHES)
+        EXPECT_EQ(SM::CurlLinkSocket::isVerbose(), c.trace);
+#else
+        EXPECT_FALSE(SM::CurlLinkSocket::isVerbose());
+#endif
+        AppDelegate::resetForTest();
+    }
+    std::filesystem::remove(dir_ + "sd/game_debug.ini");
+    DebugHelper::getInstance()->reloadForTest();
+    SM::CurlLinkSocket::setVerbose(false);
 }
 
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndShowsTheStartScreen) {
@@ -345,6 +380,23 @@ TEST_F(AppDelegateTest, ThePackagedArchiveIsUnpackedOnceIntoOriRes) {
     EXPECT_EQ(read("w/ori_res/config/a.csv"), "a,1\n");
 }
 
+TEST_F(AppDelegateTest, WithoutAWritableFolderTheArchiveIsNotUnpackedIntoTheWorkingFolder) {
+    makeZip(dir_ + "res/1.bin", {{"config/", ""}, {"config/a.csv", "a,1\n"}});
+    write("work/kept.txt", "k");
+    const std::string root = eng::FileUtils::getInstance().getWritablePath(false);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ + "work/");
+    eng::FileUtils::getInstance().setWritableRoot("");
+    const bool unpacked = AppDelegate::upzipData();
+    std::filesystem::current_path(previous);
+    eng::FileUtils::getInstance().setWritableRoot(root);
+    EXPECT_FALSE(unpacked);
+    EXPECT_FALSE(exists("work/ori_res"));
+    EXPECT_FALSE(eng::UserDefault::getInstance().getBoolForKey("hasUnzipGameRes"));
+    EXPECT_TRUE(AppDelegate::upzipData());  // tried again once there is a writable folder
+    EXPECT_EQ(read("w/ori_res/config/a.csv"), "a,1\n");
+}
+
 TEST_F(AppDelegateTest, TheArchiveOfThePayTypeComesFirst) {
     platform::JavaHost::getInstance().setResult(platform::JavaHost::kDeviceManagerClass, "getPayType", "()I",
                                                 3);
@@ -409,12 +461,24 @@ TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->getChildByName("Button_recharge"), nullptr);
     EXPECT_NE(scene->getChildByName("Label_minecoin"), nullptr);
-    CSProto::CMD_LABA_ENTERDATASC laba{};
-    EXPECT_EQ(callService(services.games.enterReelSlot, laba)->getTag(), SceneTag::kReelSlot);
     CSProto::CMD_BULL_ENTERDATASC bull{};
     EXPECT_EQ(callService(services.games.enterBullFight, bull)->getTag(), SceneTag::kBullFight);
+    // The reel slot and the golden miner are the games themselves: without their layouts no scene.
+    CSProto::CMD_LABA_ENTERDATASC laba{};
     CSProto::CMD_GOLDMINER_ENTERDATASC miner{};
-    EXPECT_EQ(callService(services.games.enterGoldenMiner, miner)->getTag(), SceneTag::kGoldenMiner);
+    EXPECT_EQ(callService(services.games.enterReelSlot, laba), nullptr);
+    EXPECT_EQ(callService(services.games.enterGoldenMiner, miner), nullptr);
+    std::filesystem::create_directories(dir_ + "res/publish");
+    for (const char* layout : {"ReelSlotUi.csb", "GoldenMinerUi_1.csb"})
+        std::filesystem::copy_file(std::string(HC_RES_DIR) + "/publish/" + layout,
+                                   dir_ + "res/publish/" + layout);
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Scene* reels = callService(services.games.enterReelSlot, laba);
+    ASSERT_NE(reels, nullptr);
+    EXPECT_EQ(reels->getTag(), SceneTag::kReelSlot);
+    eng::Scene* mine = callService(services.games.enterGoldenMiner, miner);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->getTag(), SceneTag::kGoldenMiner);
     EXPECT_EQ(SceneTag::kBullFight, 1111117);
     EXPECT_EQ(SceneTag::kGoldenMiner, 1111118);
     EXPECT_EQ(SceneTag::kChatRecords, 1111119);

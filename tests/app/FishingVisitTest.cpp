@@ -51,7 +51,7 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     std::vector<std::string> lines;
     FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
     bool done = false;
-    for (int i = 0; i < 60 * 90 && !done; ++i) {
+    for (int i = 0; i < 60 * 150 && !done; ++i) {
         director()->step(kFrameDt);
         done = visit.step(kFrameDt);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

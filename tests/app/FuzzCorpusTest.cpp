@@ -1,23 +1,30 @@
 // The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
-// form answer, the updatable tables, the packaged archive and the fishing job texts are checked here to be
-// what they stand for (whole frames, answers that decode, tables that parse, an archive that unpacks). Run
-// with HC_WRITE_FUZZ_SEEDS=1 to (re)write those five corpora.
+// form answer, the updatable tables, the packaged archive, the fishing job texts, the directory
+// answer, the update's MD5 list and the XML files are checked here to be what they stand for (whole
+// frames, answers that decode, tables that parse, an archive that unpacks, texts within or past their
+// bounds, XML that parses up to the reader's nesting limit). Run with HC_WRITE_FUZZ_SEEDS=1 to
+// (re)write the corpora made here.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/FishingJobInput.h"
 #include "AppFixture.h"
 #include "core/CsvTable.h"
-#include "lobby/MainMenuScene.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/state/GameCenter.h"
+#include "games/table/TableDialogs.h"
+#include "lobby/InfoDialogs.h"
+#include "lobby/MainMenuScene.h"
 #include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "peers/TestGateway.h"
@@ -73,6 +80,106 @@ std::vector<Seed> archiveSeeds() {
             {"one_file", peers::TestHttpServer::makeZip({{"x.txt", "x"}})}};
 }
 
+// Fishing job texts in the fuzz target's input form; the name says whether the text is within the
+// link's bounds (queued) or past them (refused).
+std::vector<Seed> fishingJobSeeds() {
+    using namespace fuzzinput;
+    return {
+        {"plain_kill_within",
+         fishingJobSeed(kPlain, 0,
+                        R"({"jobType":"Receive","jobData":{"type":"fish_dead","user_id":"u1","fish_id":"f2",)"
+                        R"("coin":"100","real_coin":"10"}})")},
+        {"plain_login_within",
+         fishingJobSeed(kPlain, 0, R"({"jobType":"Send","jobData":{"type":"login","password":"p\"w"}})")},
+        {"arrays_64_within", fishingJobSeed(kArrays, 64, "1")},
+        {"arrays_100000_over", fishingJobSeed(kArrays, 100000, "")},
+        {"objects_64_within", fishingJobSeed(kObjects, 64, "\"v\"")},
+        {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
+        {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
+        {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
+}
+
+std::string readFile(const fs::path& p);
+
+#define HC_SERVER_COMMAND(id, T) id,
+constexpr uint16_t kServerCommands[] = {CSPROTO_PACKS_BODIES(HC_SERVER_COMMAND)};
+#undef HC_SERVER_COMMAND
+
+// The handlers target's input: screen, command index (two bytes), sequence (four), body.
+std::string handlerInput(int screen, size_t index, const CSProto::packs& packet) {
+    std::vector<char> buffer(64 * 1024);
+    unsigned int n = static_cast<unsigned int>(buffer.size());
+    packet.Encode(buffer.data(), n);
+    std::string input;
+    input += static_cast<char>(screen);
+    input += static_cast<char>(index >> 8);
+    input += static_cast<char>(index & 0xFF);
+    input += std::string("\0\0\0\x07", 4);
+    input.append(buffer.data() + 10, n - 10);
+    return input;
+}
+
+// A packet of every command the server sends, on the four screens in turn; the chat line also with
+// its text at capacity.
+std::vector<Seed> handlerSeeds() {
+    std::vector<Seed> seeds;
+    auto packet = std::make_unique<CSProto::packs>();
+    for (size_t i = 0; i < std::size(kServerCommands); ++i) {
+        std::memset(static_cast<void*>(packet.get()), 0, sizeof *packet);
+        packet->SetDefault();
+        packet->cmd = kServerCommands[i];
+        if (packet->cmd == 904) {
+            packet->Body<CSProto::CMD_CHATSC>().name.Assign("seed");
+            packet->Body<CSProto::CMD_CHATSC>().text.Assign("hello [em3] http://127.0.0.1:9/p");
+        }
+        seeds.push_back(
+            {"cmd_" + std::to_string(packet->cmd), handlerInput(static_cast<int>(i % 4), i, *packet)});
+        if (packet->cmd == 904) {
+            packet->Body<CSProto::CMD_CHATSC>().text.Assign(std::string(2047, 'w'));
+            seeds.push_back({"cmd_904_long_text_hall", handlerInput(0, i, *packet)});
+        }
+    }
+    return seeds;
+}
+
+std::string nested(int levels, const std::string& inner) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += "<s>";
+        close = "</s>" + close;
+    }
+    return open + inner + close;
+}
+
+std::vector<Seed> xmlSeeds() {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string large = head + "<helper>\n";
+    for (int i = 0; large.size() < 60000; ++i) {
+        large += "<section><title fontSize=\"" + std::to_string(20 + i % 20) + "\">rule " +
+                 std::to_string(i) + "</title><contents fontSize=\"24\">";
+        for (int j = 0; j < 4; ++j)
+            large += "<content>line &amp; more\\nnext " + std::to_string(j) + "</content>";
+        large += "</contents></section>\n";
+    }
+    large += "</helper>\n";
+    std::string contacts = head + "<service>";
+    for (int i = 0; i < 300; ++i)
+        contacts += "<item><name>desk " + std::to_string(i) + "</name><value><![CDATA[" +
+                    std::string(80, 'v') + "]]></value><value>last</value></item>";
+    contacts += "</service>";
+    return {{"rules_shipped", readFile(fs::path(HC_RES_DIR) / "config" / "zjhelper.xml")},
+            {"service_shipped", readFile(fs::path(HC_RES_DIR) / "config" / "service.xml")},
+            {"rules_large", large},
+            {"service_many", contacts},
+            {"rules_bad_sizes", head + "<helper><section><title fontSize=\"-5\">t</title><contents "
+                                       "fontSize=\"x\"><content/><content>\\n</content></contents></section>"
+                                       "<section/></helper>"},
+            // The reader's nesting limit: just within, and beyond it.
+            {"deep_within_limit",
+             head + "<helper><section><title>t</title>" + nested(90, "x") + "</section></helper>"},
+            {"deep_over_limit", head + "<helper>" + nested(150, "<title>t</title>") + "</helper>"}};
+}
+
 std::vector<Seed> directorySeeds() {
     const std::string accepted =
         R"({"ret_code":"0","svr_addr":"127.0.0.1","svr_port":"4321","login_addr":"http://127.0.0.1:1/acc",)"
@@ -95,25 +202,6 @@ std::vector<Seed> md5ListSeeds() {
                  peers::TestHttpServer::makeZip(
                      {{"MD5Code.txt", std::string(AssetsDownloader::kMaxMd5ListBytes + 1, '\n')}})},
             {"repeated_text", std::string(1, '\x01') + list}};
-}
-
-// Fishing job texts in the fuzz target's input form; the name says whether the text is within the
-// link's bounds (queued) or past them (refused).
-std::vector<Seed> fishingJobSeeds() {
-    using namespace fuzzinput;
-    return {
-        {"plain_kill_within",
-         fishingJobSeed(kPlain, 0,
-                        R"({"jobType":"Receive","jobData":{"type":"fish_dead","user_id":"u1","fish_id":"f2",)"
-                        R"("coin":"100","real_coin":"10"}})")},
-        {"plain_login_within",
-         fishingJobSeed(kPlain, 0, R"({"jobType":"Send","jobData":{"type":"login","password":"p\"w"}})")},
-        {"arrays_64_within", fishingJobSeed(kArrays, 64, "1")},
-        {"arrays_100000_over", fishingJobSeed(kArrays, 100000, "")},
-        {"objects_64_within", fishingJobSeed(kObjects, 64, "\"v\"")},
-        {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
-        {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
-        {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -181,6 +269,68 @@ TEST(FuzzCorpusTest, TableSeedsParse) {
     for (const auto& [name, bytes] : seeds) EXPECT_FALSE(CsvTable::parse(bytes).empty()) << name;
 }
 
+TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) {
+    const auto seeds = corpus("fishing_jobs", fishingJobSeeds());
+    ASSERT_EQ(seeds.size(), fishingJobSeeds().size());
+    GameCenter* gc = GameCenter::getInstance();
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        gc->clearJobs();
+        const std::string text =
+            fuzzinput::fishingJobText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        NetWorkWorker::postMessage(text);
+        EXPECT_EQ(gc->jobCount(), name.find("_within") != std::string::npos ? 1u : 0u);
+        if (name.find("_over") != std::string::npos && name.find("repeated") != std::string::npos) {
+            EXPECT_GT(text.size(), NetWorkWorker::kMaxJobBytes);
+        }
+    }
+    gc->clearJobs();
+}
+
+TEST(FuzzCorpusTest, HandlerSeedsAreDecodablePacketsOfEveryServerCommand) {
+    const auto seeds = corpus("message_handlers", handlerSeeds());
+    std::set<int> commands;
+    auto packet = std::make_unique<CSProto::packs>();
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(bytes.size(), 7u);
+        const size_t index = ((static_cast<uint8_t>(bytes[1]) << 8) | static_cast<uint8_t>(bytes[2])) %
+                             std::size(kServerCommands);
+        const uint16_t cmd = kServerCommands[index];
+        std::string wire(10, '\0');
+        const size_t length = 10 + bytes.size() - 7;
+        wire[0] = static_cast<char>(length >> 8);
+        wire[1] = static_cast<char>(length & 0xFF);
+        wire[2] = static_cast<char>(CSProto::kProtoVersion >> 8);
+        wire[3] = static_cast<char>(CSProto::kProtoVersion & 0xFF);
+        wire[4] = static_cast<char>(cmd >> 8);
+        wire[5] = static_cast<char>(cmd & 0xFF);
+        wire.append(bytes, 7, std::string::npos);
+        unsigned int left = static_cast<unsigned int>(wire.size());
+        EXPECT_NO_THROW(packet->DecodeReusing(wire.data(), left));
+        EXPECT_EQ(left, 0u);
+        commands.insert(cmd);
+    }
+    EXPECT_EQ(commands.size(), std::size(kServerCommands));
+}
+
+TEST(FuzzCorpusTest, XmlSeedsParseUpToTheNestingLimit) {
+    const auto seeds = corpus("xml_files", xmlSeeds());
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        tinyxml2::XMLDocument doc;
+        const tinyxml2::XMLError rc = doc.Parse(bytes.data(), bytes.size());
+        if (name.rfind("deep_over", 0) == 0) {
+            EXPECT_EQ(rc, tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+            EXPECT_TRUE(ZJHelperUI::readSections(bytes).empty());
+        } else {
+            EXPECT_EQ(rc, tinyxml2::XML_SUCCESS);
+            EXPECT_FALSE(ZJHelperUI::readSections(bytes).empty() && ServiceUI::readContacts(bytes).empty());
+        }
+    }
+}
+
 TEST(FuzzCorpusTest, DirectorySeedsAreAnswersTheStartScreenReads) {
     const auto seeds = corpus("directory_answer", directorySeeds());
     ASSERT_EQ(seeds.size(), 4u);
@@ -209,24 +359,6 @@ TEST(FuzzCorpusTest, Md5ListSeedsAreListArchivesOneOfThemPastTheCap) {
         }
     }
     fs::remove(archive);
-}
-
-TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) {
-    const auto seeds = corpus("fishing_jobs", fishingJobSeeds());
-    ASSERT_EQ(seeds.size(), fishingJobSeeds().size());
-    GameCenter* gc = GameCenter::getInstance();
-    for (const auto& [name, bytes] : seeds) {
-        SCOPED_TRACE(name);
-        gc->clearJobs();
-        const std::string text =
-            fuzzinput::fishingJobText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        NetWorkWorker::postMessage(text);
-        EXPECT_EQ(gc->jobCount(), name.find("_within") != std::string::npos ? 1u : 0u);
-        if (name.find("_over") != std::string::npos && name.find("repeated") != std::string::npos) {
-            EXPECT_GT(text.size(), NetWorkWorker::kMaxJobBytes);
-        }
-    }
-    gc->clearJobs();
 }
 
 class FuzzArchiveSeedsTest : public AppFixture {};

@@ -89,10 +89,11 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
-    void startPeers(const char* httpScript) {
+    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/lobby_road.txt", error))
+        ASSERT_TRUE(
+            road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
             << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
@@ -169,6 +170,36 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
+TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const lines[] = {"road: back in the hall, next card 1200\n",
+                                 "road: card 1200 tapped\n",
+                                 "road: room chooser: room 1201 tapped\n",
+                                 "recv 2000 CMD_LABA_ENTERDATASC\n",
+                                 "scene: ReelSlotScene\n",
+                                 "reelslot: state Running mode 0\n",
+                                 "send 2001 CMD_LABA_PLAY_ONE_ROUNDCS\n",
+                                 "recv 2001 CMD_LABA_PLAY_ONE_ROUNDSC\n",
+                                 "reelslot: stops 3 7 1 0 5 level 1 win 2500\n",
+                                 "reelslot: state NextRound mode 0\n",
+                                 "road: left the reel slot through its quit box\n",
+                                 "road: back in the hall, next card 900\n",
+                                 "road: card 900 tapped\n",
+                                 "road: room list: room 901 tapped\n",
+                                 "recv 1901 CMD_GOLDMINER_ENTERDATASC\n",
+                                 "scene: GoldenMinerScene\n",
+                                 "miner: grab reach ",
+                                 "send 1903 CMD_GOLDMINER_ONEGRAB_RETCS\n",
+                                 "recv 1903 CMD_GOLDMINER_ONEGRAB_RETSC\n",
+                                 "miner: balance coins 300 points 100\n",
+                                 "road: left the golden miner from its balance panel\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, lines), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
 // An update that fails says which file and why, and the road stops at once (no login follows).
 TEST_F(HallcoreRoadTest, AFailedUpdateNamesTheFileAndItsCause) {
     startPeers("lobby_http.txt");
@@ -215,10 +246,16 @@ TEST_F(HallcoreRoadTest, TheHelpListsTheRoadOptionsAndABadOneIsRefused) {
     for (const char* option :
          {"--directory URL", "--login guest", "--open-game ID", "--buy ID", "--step-seconds S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("--hall-dialog PANEL"), std::string::npos);
     EXPECT_EQ(runHallcore("--login admin").status, 2);
+    // Only the hall bar's dialogs.
+    EXPECT_EQ(runHallcore("--hall-dialog NoticeUi").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog Button_exit").status, 2);
+    EXPECT_EQ(runHallcore("--hall-dialog").status, 2);
     EXPECT_EQ(runHallcore("--directory file:///etc/passwd").status, 2);
     // The road's options without the login, and a directory that is no http or https address.
-    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr"}) {
+    for (const char* args : {"--open-game 201", "--buy 101", "--directory http://127.0.0.1:1/svraddr",
+                             "--hall-dialog Panel_mail"}) {
         ProcessRun run = runHallcore(std::string("--res ") + HC_RES_DIR + " " + args, true);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.out.find("need --login guest"), std::string::npos) << args << "\n" << run.out;
@@ -273,6 +310,58 @@ TEST_F(HallcoreRoadTest, APurchaseInTheShopIsPaidCreditedAndShownWithItsRows) {
                                  "road: played to the end\n"};
     ASSERT_NE(findInOrder(run.out, steps), std::string::npos);
     EXPECT_EQ(run.out.find("ord-0001"), std::string::npos);  // no order data in the trace
+}
+
+TEST_F(HallcoreRoadTest, TheHallsDialogsClaimTheStreakGiftADrawAndAMailAttachment) {
+    startPeers("lobby_http.txt", "hall_road.txt");
+    ProcessRun run = runHallcore(roadArgs("--hall-dialog Panel_lottery --hall-dialog Panel_mail"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {
+        "recv 905 CMD_CONLOGIN_GIFTSC\n",
+        "road: in the hall\n",
+        "send 1610\n",
+        "recv 1610 CMD_GET_CONLOGIN_GIFT_NEWVERSIONSC\n",
+        "road: pop-up Panel_conloginRoot claimed\n",
+        "road: hall shows \xE7\x8E\xA9\xE5\xAE\xB6\xE4\xB8\x80 with 12348678 coins\n",
+        "road: bar button of Panel_lottery tapped\n",
+        "send 916\n",
+        "recv 916 CMD_PLAY_PRIZEDRAWSC\n",
+        "road: hall shows 1235.37\xE4\xB8\x87 after Panel_lottery\n",
+        "send 1101 CMD_GET_MAILLISTCS\n",
+        "recv 1101 CMD_GET_MAILLISTSC\n",
+        "send 1102 CMD_GET_MAILATTACHCS\n",
+        "recv 1102 CMD_GET_MAILATTACHSC\n",
+        "road: hall shows 1237.87\xE4\xB8\x87 after Panel_mail\n",
+        "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // The gift is claimed once, and a mail is marked read once.
+    EXPECT_EQ(run.out.find("send 1610\n", run.out.find("send 1610\n") + 1), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("send 1103", run.out.find("send 1103") + 1), std::string::npos) << run.out;
+}
+
+TEST_F(HallcoreRoadTest, TheBarsRewardDialogsClaimATaskAHarvestAndAReferrerGift) {
+    startPeers("lobby_http.txt", "hall_services.txt");
+    ProcessRun run = runHallcore(
+        roadArgs("--hall-dialog Panel_reward --hall-dialog Panel_cashcow --hall-dialog Panel_recommend"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const steps[] = {"road: bar button of Panel_reward tapped\n",
+                                 "recv 500 CMD_TASK_LISTSC\n",
+                                 "send 501 CMD_GET_TASK_AWARDCS\n",
+                                 "recv 501 CMD_GET_TASK_AWARDSC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_reward\n",
+                                 "road: bar button of Panel_cashcow tapped\n",
+                                 "recv 917 CMD_QUERY_MONEYTREESC\n",
+                                 "send 918",
+                                 "recv 918 CMD_GATHER_MONEYTREESC\n",
+                                 "road: hall shows 1234.77\xE4\xB8\x87 after Panel_cashcow\n",
+                                 "road: bar button of Panel_recommend tapped\n",
+                                 "recv 926 CMD_RECOMMEND_QUERYPAGESC\n",
+                                 "send 928 CMD_GET_OTHER_RECOMM_ME_GIFTCS\n",
+                                 "recv 928 CMD_GET_OTHER_RECOMM_ME_GIFTSC\n",
+                                 "road: played to the end\n"};
+    findInOrder(run.out, steps);
+    // No streak gift was due: none popped up.
+    EXPECT_EQ(run.out.find("send 1610"), std::string::npos) << run.out;
 }
 
 }  // namespace

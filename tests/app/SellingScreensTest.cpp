@@ -1,7 +1,8 @@
 // Every selling screen that exists, with the services as start-up registers them: the hall's bar,
 // the three-card table and its room list, the golden-miner room list, the fruit machine and the
 // shop link of the hall's dialogs open the one shop, stamp their selling-screen code while the
-// payment manager asks for one, and a goods tapped in that shop orders under that code.
+// payment manager asks for one, and a goods tapped in that shop orders under that code; the hall's
+// own dialogs (login streak, online gift, money tree, lucky draw, VIP, limited sale) order under theirs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +29,7 @@
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
 #include "ui/LoadingUI.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -153,6 +155,17 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
         msg.state.countdown = 30;
         return run(callService(services.games.enterSlot, msg));
     };
+    auto reelSlot = [&]() -> eng::Node* {
+        CSProto::CMD_LABA_ENTERDATASC msg{};
+        msg.mapId = 1201;
+        msg.tableId = 9;
+        return run(callService(services.games.enterReelSlot, msg));
+    };
+    auto goldenMiner = [&]() -> eng::Node* {
+        CSProto::CMD_GOLDMINER_ENTERDATASC msg{};
+        msg.mapId = 901;
+        return run(callService(services.games.enterGoldenMiner, msg));
+    };
     const Screen screens[] = {
         {"hall bar, shop", [&] { return hallBar(); }, "Button_mall", "001"},
         {"hall bar, purchase", [&] { return hallBar(); }, "Button_purchase", "009"},
@@ -164,6 +177,8 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
          [&] { return host(callService(services.games.createGoldenMinerSessionUI)); }, "Button_recharge",
          nullptr},
         {"fruit machine", fruitMachine, "Button_recharge", "009"},
+        {"reel slot", reelSlot, "Button_recharge", "009"},
+        {"golden miner", goldenMiner, "Button_recharge", "009"},
         {"a dialog's shop link",
          [&] {
              eng::Node* parent = host(eng::Node::create());
@@ -223,6 +238,35 @@ TEST_F(SellingScreensTest, EachSellingScreenOpensTheShopAndItsGoodsOrderUnderThe
     }
 }
 
+TEST_F(SellingScreensTest, TheReelSlotsShopOpensOverItsLayoutOnTheTabOfTheRoomsCurrency) {
+    struct Case {
+        uint16_t map;
+        int tab;
+    };
+    for (const Case& c : {Case{1201, 0}, Case{1202, 1}}) {
+        SCOPED_TRACE(c.map);
+        CSProto::CMD_LABA_ENTERDATASC msg{};
+        msg.mapId = c.map;
+        msg.tableId = 9;
+        eng::Scene* scene = run(callService(ServiceRegistry::get().games.enterReelSlot, msg));
+        ASSERT_NE(scene, nullptr);
+        tap(scene, "Button_recharge");
+        MallUI* mall = findMall(scene);
+        ASSERT_NE(mall, nullptr);
+        EXPECT_EQ(mall->getName(), "Panel_mall");
+        EXPECT_EQ(mall->getLocalZOrder(), 100);
+        EXPECT_EQ(mall->getParent()->getName(), "Panel_root");
+        eng::Node* subs = NodeHelper::GetChildByNameRecursion(mall->getRootWidget(), "Panel_subs");
+        ASSERT_NE(subs, nullptr);
+        int shown = -1;
+        for (eng::Node* sub : subs->getChildren())
+            if (sub->isVisible()) shown = sub->getTag();
+        EXPECT_EQ(shown, c.tab);
+        director()->runWithScene(eng::Scene::create());
+        runFrames(2);
+    }
+}
+
 TEST_F(SellingScreensTest, WhileTheFlagIsOffOnlyThePurchaseButtonStampsItsCode) {
     // A screen that opened the shop over itself cleared the flag and keeps its own code.
     PayManager* pay = PayManager::getInstance();
@@ -251,6 +295,74 @@ TEST_F(SellingScreensTest, WhileTheFlagIsOffOnlyThePurchaseButtonStampsItsCode) 
         EXPECT_NE(findMall(director()->getRunningScene()), nullptr);
         EXPECT_EQ(pay->getChannelCode(), c.code);
         runFrames(1);
+    }
+}
+
+TEST_F(SellingScreensTest, TheHallsDialogsOrderUnderTheirOwnCodes) {
+    DataManager* player = DataManager::getInstance();
+    player->setMaxVipExp(5);  // 5 yuan to the next VIP level: goods 101 suits
+    struct Dialog {
+        const char* panel;
+        const char* button;  // the purchase control
+        const char* code;
+        bool shop;  // it opens the shop (else a goods box)
+    };
+    const Dialog dialogs[] = {
+        {"Panel_conloginRoot", "Button_getvip", "004", false},
+        {"Panel_online_gift", "Button_pay", "005", false},
+        {"Panel_cashcow", "Button_quickpay", "006", true},
+        {"Panel_lottery", "Button_start", "007", false},
+        {"Panel_vip", "Button_vipupgrade", "008", true},
+        {"Panel_lSUI", "Button_pay", "011", false},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.panel);
+        PayManager::getInstance()->resetForTest();
+        player->setLimitedSaleGoodsId(kGoods);
+        player->setOnlineGiftLeftSec(600);
+        LoadingUI::resetForTest();
+        eng::Node* dialog = callService(ServiceRegistry::get().hall.createHallDialog, std::string(d.panel));
+        ASSERT_NE(dialog, nullptr);
+        host(dialog);
+        auto* ui = dynamic_cast<UIBase*>(dialog);
+        ASSERT_NE(ui, nullptr);
+        eng::Node* root = ui->getRootWidget();
+        sentPackets();
+        tap(root, d.button);
+        if (std::string(d.panel) == "Panel_lottery") {
+            // No draws left: the used-up box offers the VIP goods.
+            eng::Node* box = NodeHelper::GetChildByNameRecursion(root, "TimesUseUpBox");
+            ASSERT_NE(box, nullptr);
+            player->setVipLv(1);
+            tap(box, "Button_upvip");
+        }
+        if (d.shop) {
+            MallUI* mall = findMall(director()->getRunningScene());
+            ASSERT_NE(mall, nullptr);
+            eng::Node* subs = NodeHelper::GetChildByNameRecursion(mall->getRootWidget(), "Panel_subs");
+            eng::ui::ListView* list = nullptr;
+            for (eng::Node* sub : subs->getChildren())
+                if (sub->getTag() == 0) list = NodeHelper::find<eng::ui::ListView>(sub, "ListView_rank");
+            ASSERT_NE(list, nullptr);
+            ASSERT_FALSE(list->getItems().empty());
+            ASSERT_TRUE(eng::ui::simulateClick(
+                NodeHelper::find<eng::ui::Widget>(list->getItems()[0], "Goods_button1")));
+        } else if (std::string(d.panel) != "Panel_lSUI") {
+            MsgBoxUI* box = nullptr;
+            for (eng::Node* child : director()->getRunningScene()->getChildren())
+                if (auto* b = dynamic_cast<MsgBoxUI*>(child)) box = b;
+            ASSERT_NE(box, nullptr);
+            box->pressButton(MsgBoxUI::kPurchase);
+        }
+        auto sent = sentPackets();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->cmd, 1601);
+        const auto& order = sent[0]->Body<CSProto::CMD_PAYCENTER_GEN_ORDERCS>();
+        EXPECT_EQ(order.goodsId, kGoods);
+        EXPECT_EQ(std::string(order.channelCode.View().substr(0, order.channelCode.View().find('\0'))),
+                  d.code);
+        runFrames(30);
+        player->setVipLv(0);
     }
 }
 

@@ -3,13 +3,19 @@
 // starting the package download from the address the login answer gave.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "AppFixture.h"
 #include "core/GameConfig.h"
 #include "core/ProcessSettings.h"
+#include "core/ServiceRegistry.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
+#include "hall/GMUI.h"
+#include "lobby/HallSubUI.h"
+#include "lobby/LobbyStandIns.h"
 #include "lobby/MainMenuScene.h"
 #include "net/GameUpdater.h"
 #include "net/LinkUi.h"
@@ -17,6 +23,7 @@
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
+#include "ui/UIBase.h"
 
 namespace {
 
@@ -91,6 +98,32 @@ TEST_F(StartupWiringTest, TheUpdateChoiceOfTheUpdateBoxTakesThePackageFromTheKep
     EXPECT_TRUE(
         platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "installApk").empty());
     updater->setEndCallback(nullptr);
+}
+
+TEST_F(StartupWiringTest, EveryHallBarDialogAndPopUpIsTheHallsOwnDialog) {
+    ServiceRegistry::get().clear();
+    AppDelegate::registerServices();
+    HallServices& hall = ServiceRegistry::get().hall;
+    std::vector<std::string> names{"Panel_lSUI", "Panel_conloginRoot", "NoticeUi", "HallPrizePanel",
+                                   "Panel_online_gift"};
+    // The lobby's own panels (the more menu, account, service, phone, settings, about) are not the hall's.
+    const std::set<std::string> lobbys{
+        "Panel_more",      "Panel_account", "Panel_service", "Panel_bindmobile",
+        "Panel_settingup", "Panel_about",   "Button_exit",   ""};
+    for (const HallSubUI::Entry& entry : HallSubUI::entries())
+        if (!lobbys.count(entry.dialog)) names.emplace_back(entry.dialog);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        eng::Node* dialog =
+            name == "Panel_rank" ? callService(hall.createRankUI) : callService(hall.createHallDialog, name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dynamic_cast<HallDialogStandIn*>(dialog), nullptr) << dialog->getDescription();
+        EXPECT_NE(dynamic_cast<UIBase*>(dialog), nullptr);
+    }
+    // The moderator console is the hall's too.
+    EXPECT_NE(dynamic_cast<GMUI*>(callService(hall.createGMUI, 7LL, std::string("bob"), 1, std::string())),
+              nullptr);
+    ServiceRegistry::get().clear();
 }
 
 }  // namespace

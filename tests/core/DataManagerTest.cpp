@@ -311,11 +311,15 @@ TEST_F(DataManagerTest, LoginDaysAreStoredPerAccount) {
     gift.giftAvailable = 0;
     deliver(p);
     EXPECT_EQ(dm()->getConLoginDays(), 4);
-    EXPECT_FALSE(dm()->isAwardConLoginGift());
+    // No gift due: dealt with.
+    EXPECT_TRUE(dm()->isAwardConLoginGift());
     EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("u9_iConLoginDays", -1), 4);
     EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("u9_iLastLoginDate", -1), 1700000000);
     deliver(game(901));
-    EXPECT_TRUE(dm()->isAwardConLoginGift());
+    EXPECT_FALSE(dm()->isAwardConLoginGift());
+    gift.giftAvailable = 1;
+    deliver(p);
+    EXPECT_FALSE(dm()->isAwardConLoginGift());
 }
 
 TEST_F(DataManagerTest, PrizeDrawInfoKeepsItsHistoryNewestFirst) {

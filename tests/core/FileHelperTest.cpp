@@ -110,13 +110,15 @@ TEST_F(FileHelperTest, WithoutAWritableFolderNoRelativeFileOperationRuns) {
     eng::FileUtils::getInstance().setWritableRoot("");
     eng::FileUtils::getInstance().setWritableSubFolder("10000_1");
     const bool removed = FileHelper::RmFileByConfig();
-    const bool moved = FileHelper::MvFile("from.txt", "to.txt", false);
+    write("work/sub/kept.txt", "k");
+    // Into a folder that exists there, so that nothing but the missing writable folder stops it.
+    const bool moved = FileHelper::MvFile("from.txt", "sub/to.txt", false);
     std::filesystem::current_path(previous);
     EXPECT_FALSE(removed);
     EXPECT_FALSE(moved);
     EXPECT_TRUE(exists("work/a.txt"));
     EXPECT_TRUE(exists("work/from.txt"));
-    EXPECT_FALSE(exists("work/to.txt"));
+    EXPECT_FALSE(exists("work/sub/to.txt"));
 }
 
 TEST(FileHelperPaths, SafeRelativePaths) {

@@ -58,7 +58,8 @@ TEST(LogMask, SecretValuesAreMaskedWhateverTheirForm) {
     } cases[] = {
         {"auth_token=abc123;name=bob;", "auth_token=***;name=bob;"},
         {"{\"password\":\"hunter2\",\"user\":\"bob\"}", "{\"password\":\"***\",\"user\":\"bob\"}"},
-        {"sessionId = 77 next", "sessionId = *** next"},
+        {"sessionId = 77 next", "sessionId = ***"},
+        {"sessionId = 77, next", "sessionId = ***, next"},
         {"url?acc_uniq_key=k1&sign=s2&x=1", "url?acc_uniq_key=***&sign=***&x=1"},
         {"pwd_or_token: 'p w'", "pwd_or_token: '***'"},
         {"MsgKey=0x1234", "MsgKey=***"},
@@ -69,6 +70,18 @@ TEST(LogMask, SecretValuesAreMaskedWhateverTheirForm) {
         {"gs_sig:abcd;signature=ef01;sight=x", "gs_sig:***;signature=***;sight=x"},
         {"sid=9f8e&user_sid=1&side=left&inside=y", "sid=***&user_sid=***&side=left&inside=y"},
         {"ticket: T-77 cardNo=6222 card_pwd=1", "ticket: *** cardNo=*** card_pwd=***"},
+        // A value with spaces is masked whole, up to a separator, the next key or the line's end.
+        {"password=my secret phrase;", "password=***;"},
+        {"password=my secret phrase", "password=***"},
+        {"login password=my secret phrase user=bob", "login password=*** user=bob"},
+        {"token=abc at 12:30 now  ", "token=***  "},
+        // An escaped quote does not end a quoted value.
+        {R"({"token":"ab\"cd\\","user":"bob"})", R"({"token":"***","user":"bob"})"},
+        {R"(sign='it\'s' next=1)", R"(sign='***' next=1)"},
+        {R"(key="ends in \)", R"(key="***)"},
+        // Names with an index or member in brackets.
+        {"params[token]=abc&params[name]=bob", "params[token]=***&params[name]=bob"},
+        {"form[user][password] = p w, ok", "form[user][password] = ***, ok"},
     };
     for (const auto& c : cases) EXPECT_EQ(Log::MaskSecrets(c.line), c.masked) << c.line;
 }

@@ -164,6 +164,57 @@ TEST_F(ActionManagerTest, CallbackMayRemoveItsOwnNodeDuringTheUpdate) {
     EXPECT_EQ(sibling->steps, 0);
 }
 
+// An action whose stop() works on its target, as a move or a fade restoring a value would.
+class TargetTouchingAction : public EndlessAction {
+public:
+    static TargetTouchingAction* create() {
+        auto* a = new TargetTouchingAction();
+        a->initWithDuration(1.f);
+        a->autorelease();
+        return a;
+    }
+    void stop() override {
+        ++stops;
+        if (getTarget()) getTarget()->setName("stopped");
+        EndlessAction::stop();
+    }
+    int stops = 0;
+};
+
+// A node destroyed without being cleaned up (never added, or removed without cleanup) drops its
+// actions without their stop(): the node is half gone by then. A cleaned-up one stops them.
+TEST_F(ActionManagerTest, ADestroyedNodesActionsAreDroppedWithoutTheirStop) {
+    Scene* scene = runScene();
+    RefPtr<TargetTouchingAction> loose(TargetTouchingAction::create());
+    RefPtr<TargetTouchingAction> uncleaned(TargetTouchingAction::create());
+    RefPtr<TargetTouchingAction> cleaned(TargetTouchingAction::create());
+    bool looseGone = false;
+    {
+        Node* node = Node::create();  // only the pool holds it
+        node->setOnDestroyCallback([&] { looseGone = true; });
+        node->runAction(loose);
+        Node* child = Node::create();
+        scene->addChild(child);
+        child->runAction(uncleaned);
+        Node* other = Node::create();
+        scene->addChild(other);
+        other->runAction(cleaned);
+        runFrames(1);  // the pool lets go of all three
+        child->removeFromParentAndCleanup(false);
+        other->removeFromParent();
+    }
+    EXPECT_TRUE(looseGone);
+    EXPECT_EQ(loose->stops, 0);
+    EXPECT_EQ(loose->getTarget(), nullptr);
+    EXPECT_EQ(uncleaned->stops, 0);
+    EXPECT_EQ(uncleaned->getTarget(), nullptr);
+    EXPECT_EQ(cleaned->stops, 1);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfTargets(), 0u);
+    const int steps = loose->steps + uncleaned->steps;
+    runFrames(2);
+    EXPECT_EQ(loose->steps + uncleaned->steps, steps);
+}
+
 TEST_F(ActionManagerTest, CallbackMayStopAllActionsOfItsTargetAndOfAnotherTarget) {
     Scene* scene = runScene();
     Node* a = Node::create();

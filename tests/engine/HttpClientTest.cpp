@@ -5,17 +5,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
-#include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/RenderQueue.h"
+#include "peers/TestHttpServer.h"
 
 namespace {
 
@@ -233,6 +235,75 @@ TEST_F(HttpClientTest, AStalledDownloadHoldsBackNoOtherRequest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(lateArrived);
+}
+
+// Delivers answers as they come (waiting for the render queue's signal, no sleeping) until pred holds
+// or `limit` of real time passed.
+bool deliverUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        RenderQueue::getInstance().drain();
+        if (pred()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return false;
+        RenderQueue::getInstance().waitForPending(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+    }
+}
+
+// Four downloads whose answers stall after their head: a form post still gets its answer at once,
+// and the stalled ones end at the low-speed limit, well before the whole-transfer limit, so a fifth
+// download queued behind them gets its turn.
+TEST_F(HttpClientTest, StalledDownloadsEndAtTheLowSpeedLimitAndNeverHoldAPost) {
+    peers::TestHttpServer server;
+    ASSERT_GT(server.start(), 0);
+    server.setFileAnswers("/stall.png", {peers::HttpFileAnswer::held(std::string(4000, 's'), "head")});
+    server.setFile("/next.png", "next");
+    server.setFormAnswers("/form", {peers::FormAnswer::raw("posted")});
+    HttpClient& client = HttpClient::getInstance();
+
+    std::vector<HttpResponse> stalled;
+    for (size_t i = 0; i < HttpClient::kWorkers; ++i) {
+        HttpRequest req;
+        req.url = server.url("/stall.png");
+        req.lowSpeedTimeSec = 2;
+        req.callback = [&stalled](const HttpResponse& r) { stalled.push_back(r); };
+        client.send(std::move(req));
+    }
+    ASSERT_TRUE(server.waitHeld("head", static_cast<int>(HttpClient::kWorkers)));
+    std::optional<HttpResponse> next;
+    HttpRequest queued;
+    queued.url = server.url("/next.png");
+    queued.callback = [&next](const HttpResponse& r) { next = r; };
+    client.send(std::move(queued));
+
+    std::optional<HttpResponse> posted;
+    HttpRequest post;
+    post.url = server.url("/form");
+    post.method = HttpRequest::Type::POST;
+    post.body = "form";
+    post.callback = [&posted](const HttpResponse& r) { posted = r; };
+    client.send(std::move(post));
+    ASSERT_TRUE(deliverUntil([&] { return posted.has_value(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(posted->succeed);
+    EXPECT_EQ(posted->body, "posted");
+    EXPECT_TRUE(stalled.empty());
+    EXPECT_FALSE(next.has_value());  // still behind the four
+
+    ASSERT_TRUE(deliverUntil([&] { return stalled.size() == HttpClient::kWorkers && next.has_value(); },
+                             std::chrono::seconds(20)));
+    for (const HttpResponse& r : stalled) {
+        EXPECT_FALSE(r.succeed);
+        EXPECT_EQ(r.statusCode, 200);
+        EXPECT_EQ(r.errorCode, 28);  // libcurl's time-out code
+        EXPECT_NE(r.error.find("too slow"), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(next->succeed);
+    EXPECT_EQ(next->body, "next");
+    server.openGate("head");
+    server.stop();
+    EXPECT_EQ(HttpRequest{}.lowSpeedBytesPerSec, 1);
+    EXPECT_LT(HttpRequest{}.lowSpeedTimeSec, HttpRequest{}.readTimeoutSec);
 }
 
 TEST_F(HttpClientTest, ACancelledRequestNeverReachesItsCallback) {

@@ -235,8 +235,7 @@ TEST_F(LayoutReaderTest, EachLayoutInstanceOwnsItsTimelinesAndStopsThemLeavingTh
     ASSERT_NE(first, nullptr);
     scene->addChild(first);
     int firstEnded = 0, secondEnded = 0;
-    eng::TimelineAction* firstShow =
-        LayoutReader::playTimeline(first, "showPanel", [&] { ++firstEnded; });
+    eng::TimelineAction* firstShow = LayoutReader::playTimeline(first, "showPanel", [&] { ++firstEnded; });
     ASSERT_NE(firstShow, nullptr);
     runFrames(15);
     // A second instance read meanwhile has timelines of its own and restarts nothing.
@@ -251,11 +250,18 @@ TEST_F(LayoutReaderTest, EachLayoutInstanceOwnsItsTimelinesAndStopsThemLeavingTh
     runFrames(15);
     EXPECT_EQ(firstEnded, 1);  // 30 frames after its own start, not restarted by the second
     EXPECT_EQ(secondEnded, 0);
-    // The second instance leaves the scene: its timeline stops without its end.
+    // The second instance leaves the scene, kept alive by its owner: its timeline stops (not only
+    // pauses) without its end, and coming back does not resume it.
+    RefPtr<Widget> kept(second);
     second->removeFromParent();
     runFrames(30);
     EXPECT_EQ(secondEnded, 0);
     EXPECT_FALSE(secondShow->isPlaying());
+    scene->addChild(second);
+    runFrames(30);
+    EXPECT_EQ(secondEnded, 0);
+    second->removeFromParent();
+    kept = nullptr;
     EXPECT_EQ(LayoutReader::getTimeline(first, "missing"), nullptr);
     EXPECT_EQ(LayoutReader::getTimeline(nullptr, "showPanel"), nullptr);
 }

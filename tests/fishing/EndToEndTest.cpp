@@ -13,13 +13,13 @@
 
 #include "FishingFixture.h"
 #include "core/ProcessSettings.h"
-#include "fishing/play/PlayLayers.h"
-#include "fishing/play/Scenes.h"
-#include "fishing/state/StateControl.h"
 #include "engine/Label.h"
 #include "engine/Touch.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/play/Bullet.h"
+#include "fishing/play/PlayLayers.h"
+#include "fishing/play/Scenes.h"
+#include "fishing/state/StateControl.h"
 #include "peers/FishingServer.h"
 
 namespace fishing::test {

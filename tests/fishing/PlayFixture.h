@@ -29,6 +29,7 @@ protected:
         frames->addSpriteFramesWithFile("res/UI/UI1.plist", "res/UI/UI1.png");
         frames->addSpriteFramesWithFile("res/UI/UI2.plist", "res/UI/UI2.png");
         frames->addSpriteFramesWithFile("res/UI/UI3.plist", "res/UI/UI3.png");
+        frames->addSpriteFramesWithFile("res/UI/UI4.plist", "res/UI/UI4.png");
         SystemConst* sc = SystemConst::getInstance();
         sc->loadSettings();
         sc->m_scaleX = 0.625f;
@@ -72,9 +73,10 @@ protected:
         deal(R"({"type":"into_ship","status":1,"scene":"1","user_id":"u1","plat_coin":"1000"})");
         GameCenter* gc = GameCenter::getInstance();
         gc->m_sceneNumber = 1;
-        deal(R"({"type":"get_users_from_ship","bullet1":")" + bullets +
-             R"(","ship_number1":"0","user_id1":"u1","user_name1":"me","pearls1":"0","ex1":"0",)"
-             R"("bullet3":"3000","ship_number3":"2","user_id3":"u3","user_name3":"cat","pearls3":"4","ex3":"2"})");
+        deal(
+            R"({"type":"get_users_from_ship","bullet1":")" + bullets +
+            R"(","ship_number1":"0","user_id1":"u1","user_name1":"me","pearls1":"0","ex1":"0",)"
+            R"("bullet3":"3000","ship_number3":"2","user_id3":"u3","user_name3":"cat","pearls3":"4","ex3":"2"})");
         gc->m_sceneState = 1;
         SystemConst::getInstance()->m_sceneStatePending = true;
         StateControl::step();

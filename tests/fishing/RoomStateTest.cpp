@@ -14,8 +14,8 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/play/Bullet.h"
 #include "fishing/play/Fish.h"
-#include "fishing/play/Rewards.h"
 #include "fishing/play/PlayLayers.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/state/StateControl.h"
 
 namespace fishing::test {

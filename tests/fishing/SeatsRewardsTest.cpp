@@ -61,7 +61,8 @@ TEST_F(SeatsRewardsTest, GunValuesWrapOnTheMainSeatOnlyAndTheLastListedValueWins
     // The gun picture follows the value's gun type (thresholds 1, 20, 50, 100), buttons 0 to 3.
     SystemConst::getInstance()->m_setting._valueList = {1, 20, 50, 100, 5000};
     UserBox* types = UserBox::create("red");
-    for (const auto& [value, type] : std::vector<std::pair<int, int>>{{1, 1}, {20, 2}, {50, 3}, {100, 4}, {5000, 4}}) {
+    for (const auto& [value, type] :
+         std::vector<std::pair<int, int>>{{1, 1}, {20, 2}, {50, 3}, {100, 4}, {5000, 4}}) {
         types->setGunValue(value, false);
         EXPECT_EQ(types->getGunType(), type) << value;
         EXPECT_TRUE(types->getNowGunSprite()->isVisible()) << value;
@@ -81,13 +82,15 @@ TEST_F(SeatsRewardsTest, SeatsShowTheirBoxesAndTheLuckHaloWhileTaken) {
     EXPECT_EQ(seat(2).vipBox->getName(), "cat");
     EXPECT_EQ(seat(2).infoBox->getPearlCount(), 4);
     EXPECT_EQ(seat(2).infoBox->getLongCount(), 2);
-    deal(R"({"type":"bullet_update","user_id":"u3","value":"2999","use_bullet":"250","level":"7","lucky_flag":1})");
+    deal(
+        R"({"type":"bullet_update","user_id":"u3","value":"2999","use_bullet":"250","level":"7","lucky_flag":1})");
     EXPECT_EQ(seat(2).infoBox->getCoinCount(), 2999);
     EXPECT_EQ(seat(2).vipBox->vipText(), "L07");
     EXPECT_TRUE(seat(2).seatBox->isLuckShown());
     deal(R"({"type":"bullet_update","user_id":"u3","value":"2999","lucky_flag":0})");
     EXPECT_FALSE(seat(2).seatBox->isLuckShown());
-    deal(R"({"type":"other_into_own_ship","ship_number":"1","user_id":"u2","user_name":"dog","bullet":"10"})");
+    deal(
+        R"({"type":"other_into_own_ship","ship_number":"1","user_id":"u2","user_name":"dog","bullet":"10"})");
     EXPECT_TRUE(seat(1).infoBox->isVisible());
     EXPECT_TRUE(seat(1).seatBox->getButtonStatus());
     deal(R"({"type":"other_left_own_ship","user_id":"u2"})");
@@ -105,8 +108,8 @@ TEST_F(SeatsRewardsTest, CoinCountsScaleByTheirSizeAndTheEnergyMarkerShowsFromFi
     const struct {
         long long n;
         float scale;
-    } sizes[] = {{99999999, 1.f},   {100000000, 0.9f}, {1000000000, 0.8f}, {10000000000LL, 0.7f},
-                 {99999999, 1.f},   {-5, 1.f},         {10000000000LL, 0.7f}, {0, 1.f}};
+    } sizes[] = {{99999999, 1.f}, {100000000, 0.9f}, {1000000000, 0.8f},    {10000000000LL, 0.7f},
+                 {99999999, 1.f}, {-5, 1.f},         {10000000000LL, 0.7f}, {0, 1.f}};
     for (const auto& s : sizes) {
         box->setCoinCount(s.n);
         EXPECT_NEAR(label->getScaleX(), first * s.scale, 1e-5f) << s.n;
@@ -151,7 +154,8 @@ TEST_F(SeatsRewardsTest, KillRewardsLayOutTheirCoinsLabelsAndBigCoin) {
     const struct {
         int n;
         std::vector<float> xs;
-    } rows[] = {{1, {200}}, {2, {175, 225}}, {7, {200, 250, 150, 300, 100, 350, 50}}, {4, {175, 225, 125, 275}}};
+    } rows[] = {
+        {1, {200}}, {2, {175, 225}}, {7, {200, 250, 150, 300, 100, 350, 50}}, {4, {175, 225, 125, 275}}};
     for (const auto& r : rows) {
         const auto places = EffectLayer::coinPlaces(r.n, {200.5f, 300}, false);
         ASSERT_EQ(places.size(), r.xs.size()) << r.n;
@@ -187,8 +191,11 @@ TEST_F(SeatsRewardsTest, KillRewardsLayOutTheirCoinsLabelsAndBigCoin) {
     EXPECT_EQ(effect->m_bigCoin, nullptr);
     EXPECT_EQ(effect->bigCoinLabel(), nullptr);
     // The jackpot board's picture by amount.
-    for (const auto& [amount, frame] : std::vector<std::pair<long long, std::string>>{
-             {999, "getcoinsp1.png"}, {1000, "getcoinsp2.png"}, {49999, "getcoinsp5.png"}, {50000, "getcoinsp6.png"}})
+    for (const auto& [amount, frame] :
+         std::vector<std::pair<long long, std::string>>{{999, "getcoinsp1.png"},
+                                                        {1000, "getcoinsp2.png"},
+                                                        {49999, "getcoinsp5.png"},
+                                                        {50000, "getcoinsp6.png"}})
         EXPECT_EQ(EffectLayer::goldBoardFrame(amount), frame) << amount;
     // A dragon token flies to the seat and then shows the seat's count.
     seat(0).ex = 3;
@@ -219,7 +226,8 @@ TEST_F(SeatsRewardsTest, TheRoomsSceneCodePicksTheEntryAndThePresetsBuildNoMenu)
     for (const auto& [code, background] : std::vector<std::pair<std::string, int>>{
              {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"7", 3}, {"", 3}}) {
         gc->m_room.SetObject();
-        gc->m_room.AddMember("scene", rapidjson::Value(code.c_str(), gc->m_room.GetAllocator()), gc->m_room.GetAllocator());
+        gc->m_room.AddMember("scene", rapidjson::Value(code.c_str(), gc->m_room.GetAllocator()),
+                             gc->m_room.GetAllocator());
         gc->m_room.AddMember("user_id", "u3", gc->m_room.GetAllocator());
         EffectLayer* entry = EffectLayer::create();
         scene->addChild(entry, 10);
@@ -229,6 +237,7 @@ TEST_F(SeatsRewardsTest, TheRoomsSceneCodePicksTheEntryAndThePresetsBuildNoMenu)
         EXPECT_EQ(bg->getIndex(), background) << code;
         EXPECT_EQ(entry->sideMenu(), nullptr) << code;  // the built-in presets: no side menu
         if (code != "1" && code != "4") EXPECT_EQ(entry->m_entryScene, "1") << code;
+        gc->m_effectLayer = effect;
         entry->removeFromParent();
         bg->changeBackground(0);
     }
@@ -277,10 +286,13 @@ TEST_F(SeatsRewardsTest, TheExchangeRoundsTypedAmountsAndChecksTheBeans) {
     GameCenter* gc = GameCenter::getInstance();
     auto setBeans = [&](const std::string& beans) {
         auto& a = gc->m_roomSettings.GetAllocator();
-        gc->m_roomSettings["plat_coin"].SetString(beans.c_str(), static_cast<rapidjson::SizeType>(beans.size()), a);
+        gc->m_roomSettings["plat_coin"].SetString(beans.c_str(),
+                                                  static_cast<rapidjson::SizeType>(beans.size()), a);
     };
     auto tip = [&] { return gc->m_tipsLayer ? gc->m_tipsLayer->getTip() : -1; };
-    auto closeTip = [&] { if (gc->m_tipsLayer) gc->m_tipsLayer->onButton(); };
+    auto closeTip = [&] {
+        if (gc->m_tipsLayer) gc->m_tipsLayer->onButton();
+    };
     // Exactly 10 beans: the 100 pack is refused (more is needed), typing 100 is taken.
     setBeans("10");
     effect->addBuyLayer();
@@ -331,7 +343,8 @@ TEST_F(SeatsRewardsTest, TheChatBoxShowsEachQueuedLineOnceOnePerPollAndSends) {
     effect->m_tipsRing = BGTipsAround::create();
     effect->addChild(effect->m_tipsRing);
     auto chat = [&](int i) {
-        gc->addTipsArrayAround(json(R"({"type":"chat","chat_type":1,"name":"n)" + std::to_string(i) + R"(","content":"c"})"));
+        gc->addTipsArrayAround(
+            json(R"({"type":"chat","chat_type":1,"name":"n)" + std::to_string(i) + R"(","content":"c"})"));
     };
     for (int i = 1; i <= 5; ++i) chat(i);
     effect->addChatLayer();

@@ -1,12 +1,17 @@
-// The points-exchange dialog's send button (both fields needed; the password goes as its uppercase
-// MD5) and its answer, and the task dialog's page and reward requests with the state-2 rule.
+// The points-exchange form (both fields needed, the password as its uppercase MD5 and shown as dots,
+// the keyboard followed) and its answer, and the task list's pages, claims (state 2 only) and paid tasks.
 #include <gtest/gtest.h>
 
+#include "core/DeviceManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "hall/RewardUI.h"
 #include "hall/SXScoreUnion.h"
 #include "support/LinkCapture.h"
+#include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -14,20 +19,28 @@ class PointsExchangeTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
+        eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
         top_ = eng::Node::create();
         top_->onEnter();
         director()->setNotificationNode(top_);
         scene_ = runScene();
-        opener_ = eng::Layer::create();
+        opener_ = eng::createRef<UIBase>();
+        opener_->setSwitchAnimType(UIBase::kNone);
         scene_->addChild(opener_, 100);
+        opener_->open();
         dialog_ = SXScoreUnion::create("partner-7");
         ASSERT_NE(dialog_, nullptr);
-        dialog_->setOpener(opener_);
-        scene_->addChild(dialog_, 100);
+        opener_->addChild(dialog_, 100);
+        dialog_->open();
+        runFrames(2);
+    }
+    void TearDown() override {
+        director()->setNotificationNode(nullptr);
+        LinkCaptureFixture::TearDown();
     }
     eng::Node* top_ = nullptr;
     eng::Scene* scene_ = nullptr;
-    eng::Node* opener_ = nullptr;
+    UIBase* opener_ = nullptr;
     SXScoreUnion* dialog_ = nullptr;
 };
 
@@ -39,18 +52,19 @@ TEST_F(PointsExchangeTest, AnEmptyFieldShowsTheToastAndSendsNothing) {
     for (const Case& c : {Case{"", "secret"}, Case{"zhang", ""}, Case{"", ""}}) {
         ToastUI::resetForTest();
         ToastUI::getInstance();
-        dialog_->getAccountField()->setString(c.account);
+        dialog_->getNameField()->setString(c.account);
         dialog_->getPasswordField()->setString(c.password);
-        dialog_->onSend();
+        ASSERT_TRUE(eng::ui::simulateClick(
+            NodeHelper::find<eng::ui::Widget>(dialog_->getRootWidget(), "Button_confirm")));
         EXPECT_EQ(ToastUI::getInstance()->getShownText(), "fill in both fields");
         EXPECT_TRUE(sentPackets().empty());
     }
 }
 
-TEST_F(PointsExchangeTest, TheSendButtonSendsTheTextTheAccountAndTheUppercaseDigest) {
-    dialog_->getAccountField()->setString("zhang");
+TEST_F(PointsExchangeTest, TheConfirmButtonSendsTheIdTheAccountAndTheUppercaseDigest) {
+    dialog_->getNameField()->setString("zhang");
     dialog_->getPasswordField()->setString("abc");
-    dialog_->onSend();
+    dialog_->onConfirm();
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 1611);
@@ -63,92 +77,160 @@ TEST_F(PointsExchangeTest, TheSendButtonSendsTheTextTheAccountAndTheUppercaseDig
     EXPECT_EQ(ToastUI::getInstance()->getShownText(), "");
 }
 
-TEST_F(PointsExchangeTest, OnlyASuccessfulAnswerClosesTheDialogAndItsOpener) {
+TEST_F(PointsExchangeTest, TypedPasswordsShowAsDotsAndTheFormFollowsTheKeyboard) {
+    eng::ui::TextField* password = dialog_->getPasswordField();
+    dialog_->setPosition(eng::Vec2(320, 480));
+    const float fieldY = password->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    DM::DeviceManager::getInstance()->setIMEHeight(static_cast<int>(fieldY + 100 - 8));
+    ASSERT_TRUE(password->attachWithIME());
+    password->insertText("abc");
+    runSeconds(0.2);
+    EXPECT_FLOAT_EQ(dialog_->getPositionY(), 580);
+    auto* shown =
+        dynamic_cast<RichTextUI*>(NodeHelper::GetChildByNameRecursion(dialog_->getRootWidget(), "cellPwd"));
+    ASSERT_NE(shown, nullptr);
+    std::string visible;
+    for (RichItem* item : shown->getElements())
+        if (auto* text = dynamic_cast<RichItemText*>(item)) visible += text->getText();
+    EXPECT_EQ(visible.find("abc"), std::string::npos);
+    EXPECT_NE(visible.find("\xE2\x97\x8F"), std::string::npos);
+    password->detachWithIME();
+    runSeconds(0.2);
+    EXPECT_FLOAT_EQ(dialog_->getPositionY(), 480);
+    DM::DeviceManager::getInstance()->setIMEHeight(0);
+}
+
+TEST_F(PointsExchangeTest, OnlyASuccessfulAnswerRemovesTheFormAndClosesItsDialog) {
     CSProto::packs answer{};
     answer.cmd = 1611;
     answer.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result = 3;
     inject(answer);
-    EXPECT_EQ(dialog_->getParent(), scene_);
-    EXPECT_EQ(opener_->getParent(), scene_);
+    EXPECT_EQ(dialog_->getParent(), opener_);
     answer.Body<CSProto::CMD_SHANXI_POINTS_EXCHANGESC>().result = 0;
-    const size_t before = dispatcher()->getObserverCount();
     inject(answer);
-    EXPECT_EQ(scene_->getChildrenCount(), 0u);
-    EXPECT_EQ(dispatcher()->getObserverCount(), before - 1);
+    runFrames(2);
+    EXPECT_EQ(opener_->getChildByName("SXScoreUnion"), nullptr);
+    EXPECT_FALSE(opener_->isVisible());
 }
 
 class TaskDialogTest : public linktest::LinkCaptureFixture {
 protected:
     void SetUp() override {
         LinkCaptureFixture::SetUp();
+        eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
+        writeTexts("rewardui_title,\"task %s\"\n");
         scene_ = runScene();
         dialog_ = RewardUI::create();
+        ASSERT_NE(dialog_, nullptr);
+        dialog_->setSwitchAnimType(UIBase::kNone);
         scene_->addChild(dialog_, 100);
+        dialog_->open();
+        runFrames(2);
     }
-    static CSProto::packs page(std::initializer_list<std::pair<int16_t, uint8_t>> tasks,
-                               uint8_t repeats = 0) {
+    static CSProto::packs page(std::initializer_list<std::pair<int16_t, uint8_t>> tasks, uint8_t repeats = 0,
+                               int16_t number = 1, int16_t pages = 1) {
         CSProto::packs p{};
         p.cmd = 500;
         auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+        body.paging.page = number;
+        body.paging.pageCount = pages;
         for (auto [id, state] : tasks) {
             auto& t = body.tasks.items[body.tasks.count++];
             t.taskId = id;
             t.state = state;
             t.progress = 4;
+            t.needed = 10;
             t.reward = 100 * id;
             t.repeats = repeats;
+            t.title.Assign("t" + std::to_string(id));
         }
         return p;
+    }
+    static bool claim(eng::Node* cell) {
+        return eng::ui::simulateClick(NodeHelper::find<eng::ui::Widget>(cell, "Button_reward"));
     }
     eng::Scene* scene_ = nullptr;
     RewardUI* dialog_ = nullptr;
 };
 
-TEST_F(TaskDialogTest, APageIsAskedForByItsNumber) {
-    dialog_->requestPage(2);
+TEST_F(TaskDialogTest, OpeningAsksForPage1AndScrollingForTheNextUpToThePageCount) {
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 500);
-    EXPECT_EQ(sent[0]->Body<CSProto::CMD_TASK_LISTCS>().page, 2);
-}
-
-TEST_F(TaskDialogTest, EveryPageThatComesInIsAppendedToTheList) {
-    inject(page({{1, 1}, {2, 2}}));
-    inject(page({{3, 3}}));
-    ASSERT_EQ(dialog_->getTasks().size(), 3u);
-    EXPECT_EQ(dialog_->getTasks()[2].taskId, 3);
+    EXPECT_EQ(sent[0]->Body<CSProto::CMD_TASK_LISTCS>().page, 1);
+    inject(page({{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 1}, {6, 1}}, 0, 1, 3));
+    std::vector<int> asked;
+    for (int i = 0; i < 3; ++i) {
+        dialog_->getList()->jumpToTop();
+        dialog_->getList()->jumpToBottom();
+        for (auto& p : sentPackets()) {
+            asked.push_back(p->Body<CSProto::CMD_TASK_LISTCS>().page);
+            inject(page({{int16_t(10 + i), 1}}, 0, p->Body<CSProto::CMD_TASK_LISTCS>().page, 3));
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+    EXPECT_EQ(dialog_->getList()->getItems().size(), 8u);
+    eng::Node* cell = dialog_->findCell(1);
+    ASSERT_NE(cell, nullptr);
+    auto* title = NodeHelper::find<eng::ui::Text>(cell, "Label_title");
+    EXPECT_EQ(title->getString(), "task t1");
+    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(cell, "Label_pb")->getString(), "4/10");
 }
 
 TEST_F(TaskDialogTest, ARewardIsAskedForOnlyWhileTheTaskWaitsWithState2) {
+    sentPackets();
     inject(page({{1, 1}, {2, 2}, {3, 3}}));
-    EXPECT_FALSE(dialog_->requestTaskAward(1));
-    EXPECT_FALSE(dialog_->requestTaskAward(3));
-    EXPECT_FALSE(dialog_->requestTaskAward(9));  // not listed
+    int starts = 0;
+    dialog_->setOnStartGetRewardCallback([&] { ++starts; });
+    for (int id : {1, 3}) {
+        // Its button is hidden; pressed anyway, it sends nothing.
+        eng::Node* button = NodeHelper::GetChildByNameRecursion(dialog_->findCell(id), "Button_reward");
+        EXPECT_FALSE(button->isVisible());
+        dynamic_cast<eng::ui::Widget*>(button)->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    }
     EXPECT_TRUE(sentPackets().empty());
-    EXPECT_TRUE(dialog_->requestTaskAward(2));
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(claim(dialog_->findCell(2)));
     auto sent = sentPackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->cmd, 501);
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_GET_TASK_AWARDCS>().taskId, 2);
+    EXPECT_EQ(starts, 1);
 }
 
-TEST_F(TaskDialogTest, APaidTaskIsCollectedOrStartsAgainWhenItRepeats) {
-    std::vector<int> rewards;
-    dialog_->setRewardCallback([&](int coins) { rewards.push_back(coins); });
+TEST_F(TaskDialogTest, APaidTaskIsCollectedOrStartsAgainWhenItRepeatsAndItsRewardFlies) {
+    std::vector<std::pair<eng::Node*, long long>> rewards;
+    dialog_->setOnRewardCallback(
+        [&](eng::Node* from, long long coins) { rewards.emplace_back(from, coins); });
     inject(page({{2, 2}}));
-    inject(page({{5, 2}}, 1));
+    inject(page({{5, 2}}, 1, 2, 2));
     CSProto::packs paid{};
     paid.cmd = 501;
-    paid.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = 2;
-    inject(paid);
-    paid.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = 5;
-    inject(paid);
-    EXPECT_EQ(dialog_->findTask(2)->state, 3);
-    EXPECT_EQ(dialog_->findTask(5)->state, 1);
-    EXPECT_EQ(dialog_->findTask(5)->progress, 0);
-    EXPECT_EQ(rewards, (std::vector<int>{200, 500}));
-    // A collected task asks for nothing more.
-    EXPECT_FALSE(dialog_->requestTaskAward(2));
+    for (int16_t id : {2, 5, 9}) {  // 9: no such cell
+        paid.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = id;
+        inject(paid);
+    }
+    EXPECT_EQ(RewardUI::recordOf(dialog_->findCell(2))->state, RewardUI::kStateCollected);
+    EXPECT_EQ(RewardUI::recordOf(dialog_->findCell(5))->state, RewardUI::kStateWorking);
+    EXPECT_EQ(NodeHelper::find<eng::ui::Text>(dialog_->findCell(5), "Label_pb")->getString(), "0/10");
+    ASSERT_EQ(rewards.size(), 2u);
+    EXPECT_EQ(rewards[0].first, dialog_->findCell(2));
+    EXPECT_EQ(rewards[0].second, 200);
+    EXPECT_EQ(rewards[1].second, 500);
+    // Hidden: answers are dropped.
+    dialog_->UIBase::setVisible(false);
+    inject(page({{7, 2}}));
+    EXPECT_EQ(dialog_->findCell(7), nullptr);
+}
+
+TEST_F(TaskDialogTest, AGoalOfZeroShowsAnEmptyOrFullBar) {
+    struct Case {
+        int progress, goal;
+        float percent;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{3, 0, 100}, Case{-1, -5, 0}, Case{5, 10, 50}, Case{20, 10, 200}})
+        EXPECT_FLOAT_EQ(RewardUI::barPercent(c.progress, c.goal), c.percent) << c.progress << "/" << c.goal;
 }
 
 }  // namespace

@@ -475,9 +475,9 @@ TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
     mall->close();
     EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
     EXPECT_TRUE(earlier.empty());
-    // Names the hall has no dialog for yet go to the earlier registration.
-    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_mail")), nullptr);
-    EXPECT_EQ(earlier, (std::vector<std::string>{"Panel_mail"}));
+    // Names the hall has no dialog for go to the earlier registration.
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_service")), nullptr);
+    EXPECT_EQ(earlier, (std::vector<std::string>{"Panel_service"}));
     ServiceRegistry::get().clear();
 }
 

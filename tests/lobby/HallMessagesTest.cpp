@@ -21,6 +21,10 @@
 
 namespace {
 
+// The golden miner's and the reel slot's cards (function bits 24 and 33) switched off: the cases
+// below count the other cards.
+constexpr long long kArcadeCardsOff = (1LL << 24) | (1LL << 33);
+
 class HallMessagesTest : public LobbyFixture {
 protected:
     static constexpr const char* kSession = "hall-session-0001";
@@ -102,10 +106,10 @@ TEST_F(HallMessagesTest, AnErrorOrTheFishingWarpHidesTheEnteringMarkerAndGoodsZe
 }
 
 TEST_F(HallMessagesTest, TheFunctionSwitchesMessageBringsASwitchedOnCardBack) {
-    DataManager::getInstance()->setFuncMask((1LL << 7) | (1LL << 6));
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 7) | (1LL << 6));
     hall_->initCards();
     EXPECT_EQ(hall_->getCardCount(), 5);
-    DataManager::getInstance()->setFuncMask(1LL << 6);
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 6));
     CSProto::packs bare{};
     bare.cmd = 2200;
     inject(bare);

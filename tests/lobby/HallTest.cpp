@@ -13,6 +13,10 @@
 
 namespace {
 
+// The golden miner's and the reel slot's cards (function bits 24 and 33) switched off: the cases
+// below count the other cards.
+constexpr long long kArcadeCardsOff = (1LL << 24) | (1LL << 33);
+
 class HallTest : public LobbyFixture {
 protected:
     HallScene* runHall() {
@@ -145,7 +149,8 @@ TEST_F(HallTest, AHoldKeepsServerCoinsOffTheLabelUntilTheEffectEndsOrTenSecondsP
 }
 
 TEST_F(HallTest, TheCarouselCentresTheMiddleCardAndSwipesAndTapsFollowTheirThresholds) {
-    DataManager::getInstance()->setFuncMask(1LL << 6);  // six cards: the three-card table's is off
+    DataManager::getInstance()->setFuncMask(
+        kArcadeCardsOff | (1LL << 6));  // six cards: the table's, the miner's and the reel slot's are off
     HallScene* hall = runHall();
     ASSERT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCurCardIndex(), 3);  // no last map: the card at count / 2
@@ -189,21 +194,21 @@ TEST_F(HallTest, TheLastMapCentresItsGameAndSwitchedOffCardsAreLeftOut) {
     DataManager::getInstance()->setAccUniqKey("U9");
     eng::UserDefault::getInstance().setIntegerForKey(getAccountKey("iLastMapID").c_str(), 302);
     // The big wheel's card (601) and the three-card table's are off.
-    DataManager::getInstance()->setFuncMask((1LL << 4) | (1LL << 6));
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 4) | (1LL << 6));
     HallScene* hall = runHall();
     EXPECT_EQ(hall->getCardCount(), 5);
     ASSERT_GE(hall->getCurCardIndex(), 0);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);  // 302 reduces to game 30
     // The switch back on and message 2200 bring the card back and centre the last game again.
-    DataManager::getInstance()->setFuncMask(1LL << 6);
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 6));
     hall->onFunctionSwitches();
     EXPECT_EQ(hall->getCardCount(), 6);
     EXPECT_EQ(hall->getCardTags()[hall->getCurCardIndex()], 1000300);
 }
 
 TEST_F(HallTest, NoCardAndOneCard) {
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
-                                            (1LL << 7) | (1LL << 32));
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 0) | (1LL << 1) | (1LL << 2) |
+                                            (1LL << 4) | (1LL << 6) | (1LL << 7) | (1LL << 32));
     HallScene* none = runHall();
     EXPECT_EQ(none->getCardCount(), 0);
     EXPECT_EQ(none->getCurCardIndex(), -1);
@@ -212,8 +217,8 @@ TEST_F(HallTest, NoCardAndOneCard) {
     EXPECT_TRUE(none->getEnteredSteps().empty());
 
     director()->reset();
-    DataManager::getInstance()->setFuncMask((1LL << 0) | (1LL << 1) | (1LL << 2) | (1LL << 4) | (1LL << 6) |
-                                            (1LL << 7));
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff | (1LL << 0) | (1LL << 1) | (1LL << 2) |
+                                            (1LL << 4) | (1LL << 6) | (1LL << 7));
     HallScene* one = runHall();
     ASSERT_EQ(one->getCardCount(), 1);
     EXPECT_EQ(one->getCurCardIndex(), 0);

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "UiFixture.h"
+#include "core/IniReader.h"
 #include "engine/Armature.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -235,6 +237,28 @@ TEST_F(LayoutOverridesTest, TheIniFormComesFirstAndNamesItsSectionsByTextOrInclu
     EXPECT_EQ(at(load(), "Panel_top")->getTag(), 1);
     config("enable_uiconfig_ini,0\nenable_uiconfig_cvs,0\n");
     EXPECT_EQ(at(load(), "Panel_top")->getTag(), -1);
+}
+
+// A count beyond what the file can hold is cut to its lines, with one warning per count: a file
+// saying count=2000000 costs no more than one saying what it holds.
+TEST_F(LayoutOverridesTest, IniCountsAreCutToTheLinesOfTheFile) {
+    write("res/config/uiConfig/Screen.ini",
+          "[main]\ncount=2000000\n0=-,-,-,big\n"
+          "[big]\ncount=1999999999\n0=Panel_top,tag,7\n1=Panel_bottom,tag,8\nfuncCount=2000000000\n"
+          "func0=more\n"
+          "[more]\ncount=-3\n0=Image_icon,tag,9\n");
+    Widget* root = load();
+    EXPECT_EQ(at(root, "Panel_top")->getTag(), 7);
+    EXPECT_EQ(at(root, "Panel_bottom")->getTag(), 8);
+    EXPECT_EQ(at(root, "..Image_icon")->getTag(), -1);
+    std::vector<std::string> warnings;
+    for (const auto& line : platform::JavaHost::getInstance().logLines())
+        if (line.text.find("Screen.ini: count") != std::string::npos) warnings.push_back(line.text);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("count 2000000 in [main] above the 13 lines"), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("count 1999999999 in [big]"), std::string::npos) << warnings[1];
+    EXPECT_EQ(IniReader::getCountByData("big", "funcCount", "[big]\nfuncCount=2000000000\n"), 3);
 }
 
 TEST_F(LayoutOverridesTest, PlaceholderPanelsBecomeTheirArmatures) {

@@ -3,12 +3,14 @@
 // scaled into their placeholder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
+#include "core/PickImgManager.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/EventDispatcher.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "ui/UiLink.h"
 #include "ui/WebImage.h"
 
 namespace {
@@ -157,6 +160,62 @@ TEST_F(PortraitsAndAnimationsTest, ThePlayersPortraitShowsItsFileAndReloadsAfter
     holder->removeFromParent();
     runFrames(1);
     EXPECT_FALSE(eng::EventDispatcher::getInstance().hasCustomEventListener("updata_my_portait"));
+}
+
+// A pick the portrait started may end after the portrait is gone (the player left the screen while
+// the system picker was open): its answer is dropped, nothing is uploaded, and a later tap on a
+// widget that outlived the portrait starts no pick.
+TEST_F(PortraitsAndAnimationsTest, APickThatEndsAfterItsPortraitIsGoneIsDropped) {
+    DataManager::getInstance()->setAccUniqKey("acct");
+    const std::string name = NodeHelper::minePortraitName();
+    std::vector<std::string> uploads;
+    UiLink::get().sendUploadPortait = [&uploads](const std::string& file) { uploads.push_back(file); };
+    PickImgManager* picker = PickImgManager::getInstance();
+    auto* button = eng::ui::Layout::create();
+    scene_->addChild(button);
+    auto& java = platform::JavaHost::getInstance();
+    java.setMethod(platform::JavaHost::kJniHelperClass, "pickImage", "(Ljava/lang/String;)V",
+                   [](const platform::JavaArgs&) { return platform::JavaValue{}; });
+    auto picks = [&java] { return java.callsTo(platform::JavaHost::kJniHelperClass, "pickImage").size(); };
+
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped portrait" : "download portrait");
+        uploads.clear();
+        auto* holder = eng::ui::Layout::create();
+        holder->setContentSize(eng::Size(60, 60));
+        scene_->addChild(holder);
+        if (clipped) {
+            write("res/publish/mask.png", png(50, 50));
+            auto* placeholder = eng::ui::ImageView::create("publish/mask.png");
+            holder->addChild(placeholder);
+            NodeHelper::InitMinePortaitNode(button, placeholder, true);
+        } else {
+            NodeHelper::SetMinePortait(NodeHelper::CreatePortait(holder), button, true);
+        }
+
+        // While the portrait lives, a pick uploads the picture.
+        const size_t before = picks();
+        button->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+        ASSERT_EQ(picks(), before + 1);
+        write("w/portait/" + name, png(30, 20));
+        picker->onPickEnd(true);
+        EXPECT_EQ(uploads.size(), 1u);
+
+        // The portrait goes while the next pick is open.
+        button->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+        holder->removeFromParent();
+        runFrames(2);
+        picker->onPickEnd(true);
+        EXPECT_EQ(uploads.size(), 1u);
+        const size_t after = picks();
+        button->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+        EXPECT_EQ(picks(), after);
+        picker->onPickEnd(true);
+        EXPECT_EQ(uploads.size(), 1u);
+        std::filesystem::remove(roots_.dir() + "w/portait/" + name);
+    }
+    UiLink::get().sendUploadPortait = nullptr;
+    picker->setCallback(nullptr);
 }
 
 TEST_F(PortraitsAndAnimationsTest, ADownloadPortraitIsScaledIntoItsPlaceholderWhenItsPictureArrives) {

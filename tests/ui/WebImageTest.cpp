@@ -1,15 +1,17 @@
 // Web images against the loopback HTTP server: a picture on disk shown without a request, two
-// sprites of one URL, error answers, empty bodies and non-pictures storing nothing, and the
-// destination name serving one request only.
+// sprites of one URL, error answers, empty bodies and non-pictures storing nothing, the destination
+// name serving one request only (one without a URL too), and a new URL ending the wait for the old.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "UiFixture.h"
 #include "engine/HttpClient.h"
 #include "engine/NotificationCenter.h"
+#include "engine/RenderQueue.h"
 #include "peers/TestHttpServer.h"
 #include "ui/WebImage.h"
 
@@ -53,6 +55,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // Runs frames as answers come (woken by the render queue, not by a clock, while a request is
+    // out) until pred holds or 10 s of real time passed; for what the answers' callbacks do on the
+    // render thread and the frames after.
+    bool deliverUntil(const std::function<bool()>& pred) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            runFrames(2);  // the answers that came, then what they left for the next frame
+            if (pred()) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end) return false;
+            if (!idle())
+                eng::RenderQueue::getInstance().waitForPending(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+        }
     }
     bool idle() { return eng::HttpClient::getInstance().pendingCount() == 0; }
     WebImageSprite* sprite() {
@@ -130,6 +147,48 @@ TEST_F(WebImageTest, TheDestinationNameServesOneRequestAndAFailedDownloadKeepsTh
     EXPECT_FALSE(
         roots_.exists("w/portait/new_name.png"));  // its one request failed; the next has its own name
     EXPECT_EQ(roots_.read("w/portait/keep.jpg"), png(5, 5));
+}
+
+// A request without a URL still uses up the destination name set for it: the next picture is stored
+// under its own name, never over the player's portrait.
+TEST_F(WebImageTest, ARequestWithoutAUrlUsesUpTheDestinationName) {
+    ImageDownloader* downloader = ImageDownloader::getInstance();
+    for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(empty ? "empty URL" : "no URL");
+        downloader->setDestName("acct_portait_11.jpg");
+        downloader->downloadImageFromUrl(empty, nullptr, nullptr);
+        EXPECT_EQ(downloader->getDestName(), "");
+    }
+    const std::string url = server_.url("/other.png");
+    downloader->downloadImageFromUrl(url.c_str(), nullptr, nullptr);
+    ASSERT_TRUE(deliverUntil([&] { return !stored(url).empty(); }));
+    EXPECT_EQ(stored(url), png(8, 8));
+    EXPECT_FALSE(roots_.exists("w/portait/acct_portait_11.jpg"));
+}
+
+// A sprite given a new URL shows that URL's picture only: the earlier URL's answer, arriving late,
+// is stored for whoever else wants it but no longer reaches this sprite.
+TEST_F(WebImageTest, ASpriteGivenANewUrlIgnoresTheLateAnswerOfTheOldOne) {
+    server_.setFileAnswers("/late.png", {HttpFileAnswer::held(png(40, 30), "late")});
+    const std::string late = server_.url("/late.png");
+    const std::string now = server_.url("/other.png");
+    WebImageSprite* s = sprite();
+    WebImageSprite* other = sprite();  // still waits for the late picture
+    s->startDownload(late.c_str());
+    other->startDownload(late.c_str());
+    ASSERT_TRUE(server_.waitHeld("late", 2));
+    s->startDownload(now.c_str());
+    ASSERT_TRUE(deliverUntil([&] { return !s->isCoverShown(); }));
+    EXPECT_EQ(s->getTexture()->getContentSize(), eng::Size(8, 8));
+    EXPECT_FALSE(eng::NotificationCenter::getInstance().hasObserver(s, ImageDownloader::nameForUrl(late)));
+
+    server_.openGate("late");
+    ASSERT_TRUE(deliverUntil([&] { return !other->isCoverShown(); }));
+    EXPECT_EQ(other->getTexture()->getContentSize(), eng::Size(40, 30));
+    EXPECT_EQ(stored(late), png(40, 30));
+    runFrames(2);
+    EXPECT_EQ(s->getTexture()->getContentSize(), eng::Size(8, 8));
+    EXPECT_FALSE(s->isCoverShown());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ into_ship after 500 {"type":"cb_begin"}
 into_ship after 600 {"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"20"}
 into_ship after 650 {"type":"other_shoot_own_ship","user_id":"u2","direction":"0.5","bullet_type":"20","bullet_id":"b-u2-1"}
 into_ship after 700 {"type":"cb_result","result":"4","net":"0","coin":"0"}
-into_ship after 800 {"type":"update_explodeprice","qtPrice":"12.5","goldPrice":"30"}
+shoot#1 send {"type":"update_explodeprice","qtPrice":"12.5","goldPrice":"30"}
 hit#1 send {"type":"fish_dead","user_id":"u1","fish_id":"f2","coin":"100","real_coin":"10"}
 explode#1 send {"type":"explode","status":1,"explodetype":"0","num":"1","user_id":"u1","bullets":"300"}
 explode#1 after 1500 {"type":"guess_pearl_step1","user_id":"u1","prize_type":"3","prize_value":"6"}

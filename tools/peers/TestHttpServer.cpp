@@ -76,6 +76,13 @@ HttpFileAnswer HttpFileAnswer::cut(std::string bytes, size_t after) {
     return a;
 }
 
+HttpFileAnswer HttpFileAnswer::held(std::string bytes, std::string gate) {
+    HttpFileAnswer a;
+    a.body = std::move(bytes);
+    a.gate = std::move(gate);
+    return a;
+}
+
 FormAnswer FormAnswer::json(std::string plain) {
     FormAnswer a;
     a.text = std::move(plain);
@@ -102,6 +109,10 @@ TestHttpServer::~TestHttpServer() {
 int TestHttpServer::start(int port, const std::string& host) {
     if (thread_.joinable()) return port_;
     host_ = host;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
     port_ = port == 0 ? server_.bind_to_any_port(host.c_str())
                       : (server_.bind_to_port(host.c_str(), port) ? port : -1);
     if (port_ <= 0) {
@@ -117,6 +128,11 @@ int TestHttpServer::start(int port, const std::string& host) {
 
 void TestHttpServer::stop() {
     if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    gateCv_.notify_all();
     server_.stop();
     thread_.join();
 }
@@ -153,6 +169,28 @@ void TestHttpServer::clear() {
     formAnswers_.clear();
     hits_.clear();
     forms_.clear();
+}
+
+void TestHttpServer::openGate(const std::string& gate) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        openGates_[gate] = true;
+    }
+    gateCv_.notify_all();
+}
+
+bool TestHttpServer::waitHeld(const std::string& gate, int n, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return gateCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return heldAt_[gate] >= n; });
+}
+
+void TestHttpServer::waitAtGate(const std::string& gate) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++heldAt_[gate];
+    gateCv_.notify_all();
+    gateCv_.wait_for(lock, std::chrono::milliseconds(kMaxHeldMs),
+                     [&] { return stopping_ || openGates_[gate]; });
+    --heldAt_[gate];
 }
 
 int TestHttpServer::hits(const std::string& path) const {
@@ -204,7 +242,7 @@ void TestHttpServer::answerFile(const HttpFileAnswer& answer, httplib::Response&
         return;
     }
     const std::string type = "application/octet-stream";
-    if (!answer.withoutLength && answer.chunkSize == 0 && answer.cutAfter == 0) {
+    if (!answer.withoutLength && answer.chunkSize == 0 && answer.cutAfter == 0 && answer.gate.empty()) {
         res.set_content(answer.body, type);
         return;
     }
@@ -212,8 +250,13 @@ void TestHttpServer::answerFile(const HttpFileAnswer& answer, httplib::Response&
     size_t chunk = answer.chunkSize ? answer.chunkSize : std::max<size_t>(1, body->size());
     int delay = std::clamp(answer.chunkDelayMs, 0, kMaxChunkDelayMs);
     auto slept = std::make_shared<int>(0);
+    auto gate = std::make_shared<std::string>(answer.gate);
     const size_t end = answer.cutAfter > 0 ? std::min(answer.cutAfter, body->size()) : body->size();
-    auto piece = [body, chunk, delay, slept, end](size_t offset, httplib::DataSink& sink) {
+    auto piece = [this, body, chunk, delay, slept, end, gate](size_t offset, httplib::DataSink& sink) {
+        if (!gate->empty()) {
+            waitAtGate(*gate);
+            gate->clear();
+        }
         if (offset >= end) return false;  // a cut answer: the connection closes here
         if (delay > 0 && *slept < kMaxSlowAnswerMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@ struct HttpFileAnswer {
     size_t chunkSize = 0;        // above 0: the body goes out in pieces of this size
     int chunkDelayMs = 0;        // pause before each piece; capped, see kMaxChunkDelayMs
     size_t cutAfter = 0;         // above 0: the connection closes after this many bytes of the body
+    std::string gate;            // not empty: after the head, the body waits until the gate opens
 
     static HttpFileAnswer file(std::string bytes);
     static HttpFileAnswer status404();
@@ -32,6 +34,9 @@ struct HttpFileAnswer {
     static HttpFileAnswer noLength(std::string bytes);
     // The whole body's length announced, the connection closed after `after` bytes of it.
     static HttpFileAnswer cut(std::string bytes, size_t after);
+    // The head at once, then nothing (a stalled answer) until openGate(gate), the server's stop or
+    // kMaxHeldMs; then the body.
+    static HttpFileAnswer held(std::string bytes, std::string gate);
 };
 
 // One scripted answer to a form post.
@@ -68,6 +73,7 @@ class TestHttpServer {
 public:
     static constexpr int kMaxChunkDelayMs = 200;   // one pause
     static constexpr int kMaxSlowAnswerMs = 3000;  // all pauses of one answer together
+    static constexpr int kMaxHeldMs = 30000;       // one held answer
 
     TestHttpServer();
     ~TestHttpServer();
@@ -102,6 +108,11 @@ public:
     void setRootFolder(const std::string& folder);
     void clear();
 
+    // Releases the answers held at the gate, and every later one.
+    void openGate(const std::string& gate);
+    // Waits (up to timeoutMs) until n answers are held at the gate; false when they are not.
+    bool waitHeld(const std::string& gate, int n, int timeoutMs = 10000);
+
     int hits(const std::string& path) const;  // requests of any method received for path
     std::vector<ReceivedForm> forms(const std::string& path) const;
 
@@ -122,7 +133,8 @@ public:
 private:
     void onGet(const httplib::Request& req, httplib::Response& res);
     void onPost(const httplib::Request& req, httplib::Response& res);
-    static void answerFile(const HttpFileAnswer& answer, httplib::Response& res);
+    void answerFile(const HttpFileAnswer& answer, httplib::Response& res);
+    void waitAtGate(const std::string& gate);
 
     httplib::Server server_;
     std::thread thread_;
@@ -137,6 +149,11 @@ private:
     std::string rootFolder_;
     std::map<std::string, std::vector<FormRule>> formRules_;
     std::map<std::string, std::string> variables_;
+
+    std::condition_variable gateCv_;  // with mutex_
+    std::map<std::string, int> heldAt_;
+    std::map<std::string, bool> openGates_;
+    bool stopping_ = false;
 };
 
 }  // namespace peers

@@ -112,6 +112,7 @@ void Button::showRenderer(Renderer which) {
 void Button::onPressStateChangedToNormal() {
     showRenderer(Renderer::NORMAL);
     _buttonNormalRenderer->setScale(1.f);
+    if (_pressStateListener) _pressStateListener(true);
 }
 
 void Button::onPressStateChangedToPressed() {
@@ -121,11 +122,13 @@ void Button::onPressStateChangedToPressed() {
         showRenderer(Renderer::NORMAL);
         if (_pressedActionEnabled) _buttonNormalRenderer->setScale(1.f + _zoomScale);
     }
+    if (_pressStateListener) _pressStateListener(false);
 }
 
 void Button::onPressStateChangedToDisabled() {
     showRenderer(_disabledLoaded ? Renderer::DISABLED : Renderer::NORMAL);
     _buttonNormalRenderer->setScale(1.f);
+    if (_pressStateListener) _pressStateListener(false);
 }
 
 void Button::onSizeChanged() {

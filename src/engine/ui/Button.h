@@ -68,9 +68,14 @@ public:
 
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
+    // Told each change of the press state: true for the normal state, false for pressed or disabled.
+    void addPressStateListener(std::function<void(bool normal)> listener) {
+        _pressStateListener = std::move(listener);
+    }
     Button() = default;
 
 protected:
+    std::function<void(bool)> _pressStateListener;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;

@@ -31,7 +31,8 @@ T* fromPool(const std::string& key) {
 
 // ---- Bullet ----
 
-Bullet* Bullet::create(int type, const std::string& colour, float angle, const std::string& bulletId, bool mine) {
+Bullet* Bullet::create(int type, const std::string& colour, float angle, const std::string& bulletId,
+                       bool mine) {
     const std::string typeText = std::to_string(type);
     if (Bullet* pooled = fromPool<Bullet>("Bullet" + colour + typeText)) {
         pooled->reuse(typeText, colour, angle, bulletId, mine);
@@ -40,8 +41,8 @@ Bullet* Bullet::create(int type, const std::string& colour, float angle, const s
     return eng::createRef<Bullet>(typeText, colour, angle, bulletId, mine);
 }
 
-void Bullet::take(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                  bool mine) {
+void Bullet::take(const std::string& type, const std::string& colour, float angle,
+                  const std::string& bulletId, bool mine) {
     m_type = type;
     m_colour = colour;
     m_angle = angle;
@@ -50,8 +51,8 @@ void Bullet::take(const std::string& type, const std::string& colour, float angl
     m_poolKey = "Bullet" + colour + type;
 }
 
-bool Bullet::init(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                  bool mine) {
+bool Bullet::init(const std::string& type, const std::string& colour, float angle,
+                  const std::string& bulletId, bool mine) {
     if (!eng::Sprite::init()) return false;
     m_kind = kBullet;
     take(type, colour, angle, bulletId, mine);
@@ -63,8 +64,8 @@ bool Bullet::init(const std::string& type, const std::string& colour, float angl
     return true;
 }
 
-void Bullet::reuse(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
-                   bool mine) {
+void Bullet::reuse(const std::string& type, const std::string& colour, float angle,
+                   const std::string& bulletId, bool mine) {
     take(type, colour, angle, bulletId, mine);
     setVisible(true);
 }
@@ -184,7 +185,8 @@ void FishNet::onGenerate(eng::Vec2 position) {
     cpShapeSetCollisionType(shape, 2);
     addShape(shape);
     eng::Audio::getInstance().playEffect("res/sound/ne05.ogg", false, 1.f, 0.f, 1.f);
-    runAction(eng::Sequence::create({eng::DelayTime::create(kLife), eng::CallFunc::create([this] { onRemove(); })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kLife), eng::CallFunc::create([this] { onRemove(); })}));
 }
 
 void FishNet::onHit(Fish* fish) {

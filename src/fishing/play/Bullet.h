@@ -19,6 +19,7 @@ public:
     // From the pool under "Bullet" + colour + type (reused with the new values), or new.
     static Bullet* create(int type, const std::string& colour, float angle, const std::string& bulletId,
                           bool mine);
+    using FishBase::init;
     bool init(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
               bool mine);
     void reuse(const std::string& type, const std::string& colour, float angle, const std::string& bulletId,
@@ -72,6 +73,7 @@ class FishNet : public FishBase {
 public:
     // From the pool under the net picture of the colour (reused for the bullet), or new.
     static FishNet* create(const std::string& colour, const std::string& bulletId, bool mine);
+    using FishBase::init;
     bool init(const std::string& colour, const std::string& bulletId, bool mine);
     void reuse(const std::string& bulletId, bool mine);
 

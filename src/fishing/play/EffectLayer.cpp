@@ -46,7 +46,8 @@ void setBackground(int index) {
     if (GameBgLayer* bg = background()) bg->changeBackground(index);
 }
 
-eng::MenuItemImage* imageItem(const std::string& normal, const std::string& selected, std::function<void()> fn) {
+eng::MenuItemImage* imageItem(const std::string& normal, const std::string& selected,
+                              std::function<void()> fn) {
     return eng::MenuItemImage::create(normal, selected, [fn = std::move(fn)](eng::Ref*) { fn(); });
 }
 
@@ -68,12 +69,20 @@ bool EffectLayer::init() {
     return true;
 }
 
+EffectLayer::~EffectLayer() {
+    GameCenter* gc = GameCenter::getInstance();
+    if (gc->m_effectLayer == this) gc->m_effectLayer = nullptr;
+    SystemConst* sc = SystemConst::getInstance();
+    if (sc->m_effectLayer == this) sc->m_effectLayer = nullptr;
+}
+
 bool EffectLayer::portrait() const {
     return m_win.width < m_win.height;
 }
 
 eng::Vec2 EffectLayer::centre() const {
-    return portrait() ? eng::Vec2{-m_win.height / 2, m_win.width / 2} : eng::Vec2{m_win.width / 2, m_win.height / 2};
+    return portrait() ? eng::Vec2{-m_win.height / 2, m_win.width / 2}
+                      : eng::Vec2{m_win.width / 2, m_win.height / 2};
 }
 
 // ---- rewards ----
@@ -103,7 +112,8 @@ std::vector<eng::Vec2> EffectLayer::coinPlaces(int n, eng::Vec2 where, bool port
 }
 
 void EffectLayer::addCoin(long long coins, int realCoin, eng::Vec2 where, int position) {
-    const eng::Vec2 labelAt = portrait() ? eng::Vec2{-where.y, where.x + 20} : eng::Vec2{where.x, where.y + 20};
+    const eng::Vec2 labelAt =
+        portrait() ? eng::Vec2{-where.y, where.x + 20} : eng::Vec2{where.x, where.y + 20};
     CoinLabel* label = CoinLabel::create(labelAt);
     if (label) {
         if (!label->getParent()) addChild(label, 1);
@@ -227,18 +237,19 @@ void EffectLayer::intoShip() {
     GameCenter* gc = GameCenter::getInstance();
     const std::string code = COMMON::getStrValue(gc->m_room, "scene");
     m_entryScene = code;
-    m_entryLight->runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
-                                                       if (m_entryScene == "1")
-                                                           sceneGo();
-                                                       else if (m_entryScene == "2")
-                                                           sceneGoDD();
-                                                       else if (m_entryScene == "4")
-                                                           sceneDragon();
-                                                       else
-                                                           sceneGoDP();
-                                                       initButton();
-                                                       removeTarget();
-                                                   })}));
+    m_entryLight->runAction(
+        eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([this] {
+                                   if (m_entryScene == "1")
+                                       sceneGo();
+                                   else if (m_entryScene == "2")
+                                       sceneGoDD();
+                                   else if (m_entryScene == "4")
+                                       sceneDragon();
+                                   else
+                                       sceneGoDP();
+                                   initButton();
+                                   removeTarget();
+                               })}));
 }
 
 void EffectLayer::sceneGo() {
@@ -338,8 +349,8 @@ void EffectLayer::update(float) {
 void EffectLayer::removeDragonPalaceLayer() {
     gotoFunc();
     for (eng::Node** n : std::initializer_list<eng::Node**>{reinterpret_cast<eng::Node**>(&m_reveal),
-                                                              reinterpret_cast<eng::Node**>(&m_wave1),
-                                                              reinterpret_cast<eng::Node**>(&m_wave2)}) {
+                                                            reinterpret_cast<eng::Node**>(&m_wave1),
+                                                            reinterpret_cast<eng::Node**>(&m_wave2)}) {
         if (*n) (*n)->removeFromParent();
         *n = nullptr;
     }
@@ -353,7 +364,8 @@ void EffectLayer::changeSceneAnimation() {
     addChild(m_changeLight, 50);
     auto spin = [](float seconds, unsigned times) {
         return eng::Repeat::create(
-            eng::Spawn::create({eng::RotateBy::create(seconds, 360.f), eng::ScaleBy::create(seconds, 2.f)}), times);
+            eng::Spawn::create({eng::RotateBy::create(seconds, 360.f), eng::ScaleBy::create(seconds, 2.f)}),
+            times);
     };
     m_changeLight->runAction(eng::Sequence::create(
         {eng::Spawn::create({eng::FadeIn::create(1.5f), spin(1.f, 2)}), spin(0.8f, 2), spin(0.6f, 1),
@@ -402,11 +414,12 @@ void EffectLayer::turtleAction() {
     std::vector<eng::FiniteTimeAction*> steps{eng::MoveTo::create(1.f, {startX, stopY})};
     if (p < static_cast<int>(legs.size())) {
         const BezierConfigPoint3& l = legs[p];
-        steps.push_back(eng::Spawn::create({eng::BezierTo::create(2.4f, l.legs[0]),
-                                            eng::Sequence::create({eng::RotateTo::create(0.4f, r[0]),
-                                                                   eng::RotateTo::create(0.8f, r[1]),
-                                                                   eng::RotateTo::create(1.2f, r[2])})}));
-        steps.push_back(eng::Spawn::create({eng::BezierTo::create(2.5f, l.legs[1]), eng::RotateTo::create(2.5f, r[3])}));
+        steps.push_back(eng::Spawn::create(
+            {eng::BezierTo::create(2.4f, l.legs[0]),
+             eng::Sequence::create({eng::RotateTo::create(0.4f, r[0]), eng::RotateTo::create(0.8f, r[1]),
+                                    eng::RotateTo::create(1.2f, r[2])})}));
+        steps.push_back(
+            eng::Spawn::create({eng::BezierTo::create(2.5f, l.legs[1]), eng::RotateTo::create(2.5f, r[3])}));
         steps.push_back(eng::Spawn::create(
             {eng::BezierTo::create(1.6f, l.legs[2]),
              eng::Sequence::create({eng::RotateTo::create(0.8f, r[0]), eng::RotateTo::create(0.8f, r[1])})}));
@@ -431,7 +444,8 @@ void EffectLayer::RemoveTurtle() {
 }
 
 int EffectLayer::dpKind(const std::string& name) {
-    static const char* kNames[8] = {"bigplutusAndimp", "up", "plutusAndimp", "x3", "xx", "hands", "max600", "max1000"};
+    static const char* kNames[8] = {"bigplutusAndimp", "up",     "plutusAndimp", "x3", "xx",
+                                    "hands",           "max600", "max1000"};
     for (int i = 0; i < 8; ++i)
         if (name == kNames[i]) return i;
     return 0;
@@ -451,18 +465,18 @@ void EffectLayer::activeSpriteCallBackFunc() {
     m_target->setPosition(centre());
     m_target->setOpacity(0);
     addChild(m_target, 10);
-    eng::FiniteTimeAction* blink =
-        eng::Sequence::create({eng::FadeIn::create(0.3f), eng::DelayTime::create(0.5f), eng::FadeOut::create(0.3f)});
-    m_target->runAction(eng::Sequence::create({eng::Repeat::create(blink, 3), eng::CallFunc::create([this] {
-                                                   if (m_dpAction) {
-                                                       m_dpAction->removeFromParent();
-                                                       m_dpAction = nullptr;
-                                                   }
-                                                   changeSceneAnimation();
-                                               }),
-                                               eng::DelayTime::create(3.f),
-                                               eng::CallFunc::create([this] { DPCallBack(); }),
-                                               eng::CallFunc::create([this] { gotoDp(); })}));
+    eng::FiniteTimeAction* blink = eng::Sequence::create(
+        {eng::FadeIn::create(0.3f), eng::DelayTime::create(0.5f), eng::FadeOut::create(0.3f)});
+    m_target->runAction(
+        eng::Sequence::create({eng::Repeat::create(blink, 3), eng::CallFunc::create([this] {
+                                   if (m_dpAction) {
+                                       m_dpAction->removeFromParent();
+                                       m_dpAction = nullptr;
+                                   }
+                                   changeSceneAnimation();
+                               }),
+                               eng::DelayTime::create(3.f), eng::CallFunc::create([this] { DPCallBack(); }),
+                               eng::CallFunc::create([this] { gotoDp(); })}));
 }
 
 void EffectLayer::activeSpriteCallBackFunc1() {
@@ -471,10 +485,9 @@ void EffectLayer::activeSpriteCallBackFunc1() {
     m_target->setPosition({-500, -500});
     m_target->setOpacity(0);
     addChild(m_target, 10);
-    m_target->runAction(eng::Sequence::create({eng::CallFunc::create([this] { changeSceneAnimation(); }),
-                                               eng::DelayTime::create(3.f),
-                                               eng::CallFunc::create([this] { DPCallBack(); }),
-                                               eng::CallFunc::create([this] { gotoDp(); })}));
+    m_target->runAction(eng::Sequence::create(
+        {eng::CallFunc::create([this] { changeSceneAnimation(); }), eng::DelayTime::create(3.f),
+         eng::CallFunc::create([this] { DPCallBack(); }), eng::CallFunc::create([this] { gotoDp(); })}));
 }
 
 void EffectLayer::DPCallBack() {
@@ -517,7 +530,8 @@ void EffectLayer::initMenuButton() {
     m_menuItems.clear();
     eng::MenuItem* help =
         imageItem("res/UI/helpbuttom-01.png", "res/UI/helpbuttom-02.png", [this] { menuHelpCallback(); });
-    m_chatItem = imageItem("res/UI/chatbuttom-01.png", "res/UI/chatbuttom-02.png", [this] { menuChatCallback(); });
+    m_chatItem =
+        imageItem("res/UI/chatbuttom-01.png", "res/UI/chatbuttom-02.png", [this] { menuChatCallback(); });
     m_soundItem = eng::MenuItemSprite::create(eng::Sprite::create("res/UI/voicebuttom-01.png"),
                                               eng::Sprite::create("res/UI/voicebuttom-01.png"),
                                               [this](eng::Ref*) { menuSetMusicCallback(); });

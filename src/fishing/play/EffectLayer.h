@@ -31,6 +31,8 @@ class EffectLayer : public eng::Layer {
 public:
     ENG_CREATE_FUNC(EffectLayer)
     bool init() override;
+    // The registry forgets a layer that goes.
+    ~EffectLayer() override;
 
     // ---- rewards ----
     void addCoin(long long coins, int realCoin, eng::Vec2 where, int position);

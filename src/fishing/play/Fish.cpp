@@ -74,10 +74,7 @@ void Fish::reuse(const std::string& routeKey, const std::string& fishId) {
 }
 
 void Fish::addFishBody() {
-    const SystemConst* sc = SystemConst::getInstance();
-    const eng::Size size = getContentSize();
-    makeBody(size.width * static_cast<float>(sc->m_bodyWidthFactor),
-             size.height * static_cast<float>(sc->m_bodyHeightFactor));
+    makeIndexedBody();
 }
 
 void Fish::addFishShapes(const std::string& bodyName) {
@@ -115,8 +112,8 @@ void Fish::onHit() {
         m_hit = false;
         return;
     }
-    eng::FiniteTimeAction* round = eng::Sequence::create({eng::TintTo::create(0.1f, 200, 0, 0),
-                                                          eng::TintTo::create(0.1f, 255, 255, 255)});
+    eng::FiniteTimeAction* round = eng::Sequence::create(
+        {eng::TintTo::create(0.1f, 200, 0, 0), eng::TintTo::create(0.1f, 255, 255, 255)});
     runAction(eng::Sequence::create(
         {eng::Repeat::create(round, 2), eng::CallFunc::create([this] { onHitEnd(); })}));
 }

@@ -19,6 +19,7 @@ class Fish : public FishBase {
 public:
     // From the pool under the route's class name (reused for the new id), or new.
     static Fish* create(const std::string& routeKey, const std::string& fishId);
+    using FishBase::init;
     bool init(const std::string& routeKey, const std::string& fishId);
     void reuse(const std::string& routeKey, const std::string& fishId);
 
@@ -65,6 +66,7 @@ private:
 class FishSimple : public FishBase {
 public:
     static FishSimple* create(const std::string& routeKey, const std::string& fishId);
+    using FishBase::init;
     bool init(const std::string& routeKey, const std::string& fishId);
     void reuse(const std::string& routeKey, const std::string& fishId);
     void onGenerate(std::function<void()> removal);
@@ -97,6 +99,7 @@ private:
 class FishShadow : public eng::Sprite {
 public:
     static FishShadow* create(const std::string& routeKey);
+    using eng::Sprite::init;
     bool init(const std::string& routeKey);
     void reuse(const std::string& routeKey);
     void onGenerate();

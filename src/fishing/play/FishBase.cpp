@@ -12,6 +12,24 @@ SpaceRef makePlaySpace() {
     return SpaceRef(space, [](cpSpace* s) { cpSpaceFree(s); });
 }
 
+void stepPlaySpace(cpSpace* space, double seconds) {
+    if (!space) return;
+    // Fish bodies of the static index, one by one where they now are: each reindexed shape also
+    // finds the bullets and nets it now touches (a reindex of the whole index would not). Gathered
+    // first: the space is locked while it lists its bodies.
+    static std::vector<cpBody*> moved;
+    moved.clear();
+    cpSpaceEachBody(
+        space,
+        [](cpBody* body, void* data) {
+            if (cpBodyGetType(body) == CP_BODY_TYPE_STATIC)
+                static_cast<std::vector<cpBody*>*>(data)->push_back(body);
+        },
+        &moved);
+    for (cpBody* body : moved) cpSpaceReindexShapesForBody(space, body);
+    cpSpaceStep(space, seconds);
+}
+
 FishBase::~FishBase() {
     removeShapes();
     if (m_body) {
@@ -40,10 +58,33 @@ void FishBase::makeBody(float width, float height) {
     setCPBody(m_body);
 }
 
+void FishBase::makeIndexedBody() {
+    m_space = SystemConst::getInstance()->playSpace();
+    m_body = cpBodyNewStatic();
+    if (m_space) cpSpaceAddBody(m_space.get(), m_body);
+    cpBodySetUserData(m_body, this);
+    setCPBody(m_body);
+}
+
+cpShapeFilter FishBase::filterOf(int kind) {
+    // Only pairs with a fish mean anything: bullets and nets meet fish, never each other.
+    constexpr cpBitmask kFishBit = 1, kBulletBit = 2, kNetBit = 4;
+    switch (kind) {
+        case kFish:
+            return cpShapeFilterNew(CP_NO_GROUP, kFishBit, kBulletBit | kNetBit);
+        case kBullet:
+            return cpShapeFilterNew(CP_NO_GROUP, kBulletBit, kFishBit);
+        case kNet:
+            return cpShapeFilterNew(CP_NO_GROUP, kNetBit, kFishBit);
+        default:
+            return cpShapeFilterNew(CP_NO_GROUP, 0, 0);
+    }
+}
+
 void FishBase::addShape(cpShape* shape) {
     if (!shape) return;
-    if (m_space)
-        cpSpaceAddShape(m_space.get(), shape);
+    cpShapeSetFilter(shape, filterOf(m_kind));
+    if (m_space) cpSpaceAddShape(m_space.get(), shape);
     m_shapes.push_back(shape);
 }
 

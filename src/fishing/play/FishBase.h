@@ -9,13 +9,13 @@
 
 #include "engine/PhysicsSprite.h"
 
-struct cpBody;
-struct cpShape;
-struct cpSpace;
+#include <chipmunk/chipmunk.h>
 
 // The play scene's physics space, shared by its touch layer and every object in it.
 using SpaceRef = std::shared_ptr<cpSpace>;
 SpaceRef makePlaySpace();
+// One frame of the space: a fixed step.
+void stepPlaySpace(cpSpace* space, double seconds);
 
 class FishBase : public eng::PhysicsSprite {
 public:
@@ -36,12 +36,17 @@ public:
     const std::vector<cpShape*>& shapes() const { return m_shapes; }
     // The object behind a shape of the space (null for a shape of no object).
     static FishBase* ofShape(cpShape* shape);
+    // The filter of a kind's shapes: fish meet bullets and nets; bullets and nets meet only fish.
+    static cpShapeFilter filterOf(int kind);
 
 protected:
     FishBase() = default;
     // A body of mass 1 with the moment of a w x h box (infinite for a box of no size), added to the
     // play space (the one registered in the settings), woken, pointing back here and bound.
     void makeBody(float width, float height);
+    // A fish's body: kinematic (moved by its route, never pushed), so that the space never pairs a
+    // fish with a fish; only bullets and nets are matched against it.
+    void makeIndexedBody();
     // Shapes in and out of the space (never during a step: the collision handler only sets flags).
     void addShape(cpShape* shape);
     void removeShapes();

@@ -109,7 +109,8 @@ void CoinLabel::onGenerate(long long amount) {
     char text[32];
     std::snprintf(text, sizeof text, ":%lld", amount);
     setString(text);
-    runAction(eng::Sequence::create({eng::DelayTime::create(2.f), eng::CallFunc::create([this] { onRemove(); })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(2.f), eng::CallFunc::create([this] { onRemove(); })}));
 }
 
 void CoinLabel::onRemove() {

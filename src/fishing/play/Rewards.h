@@ -17,6 +17,7 @@ class Action;
 class Coin : public eng::Sprite {
 public:
     static Coin* create(eng::Vec2 point, int position);
+    using eng::Sprite::init;
     bool init(eng::Vec2 point, int position);
     void reuse(eng::Vec2 point, int position);
     void onGenerate();
@@ -36,6 +37,7 @@ private:
 class CoinLabel : public eng::Label {
 public:
     static CoinLabel* create(eng::Vec2 point);
+    using eng::Label::init;
     bool init(eng::Vec2 point);
     void reuse(eng::Vec2 point);
     // ":" and the amount at the start point, for 2 s.
@@ -53,6 +55,7 @@ private:
 class EX : public eng::Sprite {
 public:
     static EX* create(eng::Vec2 point, int position);
+    using eng::Sprite::init;
     bool init(eng::Vec2 point, int position);
     void reuse(eng::Vec2 point, int position);
     // The flight (the coin flight into the seat, or the given action when there is none), the

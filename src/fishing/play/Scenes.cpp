@@ -73,6 +73,7 @@ bool HelloWorld::init() {
     frames->addSpriteFramesWithFile("res/UI/UI1.plist", "res/UI/UI1.png");
     frames->addSpriteFramesWithFile("res/UI/UI2.plist", "res/UI/UI2.png");
     frames->addSpriteFramesWithFile("res/UI/UI3.plist", "res/UI/UI3.png");
+    frames->addSpriteFramesWithFile("res/UI/UI4.plist", "res/UI/UI4.png");
     frames->addSpriteFramesWithFile("res/UI/UI5.plist", "res/UI/UI5.png");
 
     m_background = eng::Sprite::create("res/bg/03_800.png");

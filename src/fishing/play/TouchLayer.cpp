@@ -126,7 +126,7 @@ void TouchLayer::onTouchEnded(eng::Touch*, eng::EventTouch*) {
 }
 
 void TouchLayer::update(float dt) {
-    if (m_space) cpSpaceStep(m_space.get(), kStep);
+    stepPlaySpace(m_space.get(), kStep);
     if (m_autoFire) {
         m_fireTimer += dt;
         if (m_fireTimer >= m_fireInterval) {

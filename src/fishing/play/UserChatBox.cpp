@@ -72,7 +72,8 @@ void UserChatBox::onEnter() {
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [](eng::Touch*, eng::EventTouch*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               this);
 }
 
 void UserChatBox::onExit() {

@@ -102,8 +102,8 @@ void UserInfoBox::placeFor(int position, const _tSystemGunAttr* layout) {
     setPosition({p.x + (horizontal ? 150.f : 0.f), p.y + (vertical ? 82.f : 0.f)});
     setScale(horizontal ? -1.f : 1.f, vertical ? -1.f : 1.f);
     const float sx = horizontal ? -1.f : 1.f, sy = vertical ? -1.f : 1.f;
-    for (eng::Node* n : std::initializer_list<eng::Node*>{m_dragonIcon, m_pearlIcon, m_longLabel, m_pearlLabel,
-                                                          m_coinLabel, m_goldIcon, m_energy})
+    for (eng::Node* n : std::initializer_list<eng::Node*>{m_dragonIcon, m_pearlIcon, m_longLabel,
+                                                          m_pearlLabel, m_coinLabel, m_goldIcon, m_energy})
         scaleBy(n, sx, sy);
     for (eng::Label* l : {m_longLabel, m_pearlLabel}) {
         const eng::Size size = l->getContentSize();
@@ -359,7 +359,8 @@ bool UserInfoHall::init() {
 }
 
 void UserInfoHall::setName(const std::string& text) {
-    m_nameLabel->setString(text);
+    eng::Sprite::setName(text);
+    if (m_nameLabel) m_nameLabel->setString(text);
 }
 
 void UserInfoHall::setCoin(const std::string& text) {

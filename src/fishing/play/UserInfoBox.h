@@ -105,7 +105,8 @@ class UserInfoHall : public eng::Sprite {
 public:
     ENG_CREATE_FUNC(UserInfoHall)
     bool init() override;
-    void setName(const std::string& text);
+    // The plate's name label (the node keeps the name too).
+    void setName(const std::string& text) override;
     void setCoin(const std::string& text);
 
 private:

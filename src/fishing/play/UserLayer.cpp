@@ -261,7 +261,8 @@ UserInfoVipBox* UserLayer::addUserVip(int seat) {
 
 void UserLayer::showGuessPearlBox(int a, int b, int seat, std::function<void()> done) {
     AndroidGuessPearl* box = AndroidGuessPearl::create();
-    if (const _tSystemGunAttr* layout = layoutOf(getUserPosition(seat))) box->setPosition(layout->secondPoint);
+    if (const _tSystemGunAttr* layout = layoutOf(getUserPosition(seat)))
+        box->setPosition(layout->secondPoint);
     addChild(box);
     box->onGenerate(a, b, std::move(done));
 }

@@ -40,10 +40,9 @@ bool UserTradeBox::init() {
     auto item = [](const std::string& normal, const std::string& selected, std::function<void()> fn) {
         return eng::MenuItemImage::create(normal, selected, [fn = std::move(fn)](eng::Ref*) { fn(); });
     };
-    eng::Menu* buttons = eng::Menu::create(item("res/UI/buybuttom-01.png", "res/UI/buybuttom-02.png",
-                                                [this] { menuBuyCallback(); }),
-                                           item("res/UI/backbuttom-01.png", "res/UI/backbuttom-02.png",
-                                                [this] { menuBackCallback(); }));
+    eng::Menu* buttons = eng::Menu::create(
+        item("res/UI/buybuttom-01.png", "res/UI/buybuttom-02.png", [this] { menuBuyCallback(); }),
+        item("res/UI/backbuttom-01.png", "res/UI/backbuttom-02.png", [this] { menuBackCallback(); }));
     buttons->alignItemsHorizontallyWithPadding(60);
     buttons->setPosition({0, -105});
     addChild(buttons, 2);
@@ -59,9 +58,10 @@ bool UserTradeBox::init() {
     addChild(m_beansLabel, 1);
     m_tenThousand = eng::Sprite::create("res/UI/wan.png");
     addChild(m_tenThousand, 1);
-    eng::Menu* packs = eng::Menu::create(item("res/UI/100G.png", "res/UI/100G.png", [this] { menuG100Callback(); }),
-                                         item("res/UI/500G.png", "res/UI/500G.png", [this] { menuG500Callback(); }),
-                                         item("res/UI/1000G.png", "res/UI/1000G.png", [this] { menuG1000Callback(); }));
+    eng::Menu* packs =
+        eng::Menu::create(item("res/UI/100G.png", "res/UI/100G.png", [this] { menuG100Callback(); }),
+                          item("res/UI/500G.png", "res/UI/500G.png", [this] { menuG500Callback(); }),
+                          item("res/UI/1000G.png", "res/UI/1000G.png", [this] { menuG1000Callback(); }));
     packs->alignItemsHorizontallyWithPadding(15);
     packs->setPosition({0, 40});
     addChild(packs, 2);
@@ -81,7 +81,8 @@ void UserTradeBox::onEnter() {
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [](eng::Touch*, eng::EventTouch*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               this);
 }
 
 void UserTradeBox::onExit() {

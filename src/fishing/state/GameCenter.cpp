@@ -24,8 +24,8 @@
 #include "fishing/net/PostOfficeCB.h"
 #include "fishing/play/Bullet.h"
 #include "fishing/play/PlayLayers.h"
-#include "fishing/play/UserTradeBox.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/play/UserTradeBox.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/Pool.h"
 #include "fishing/state/StateControl.h"
@@ -583,11 +583,7 @@ void GameCenter::onYuLeiExplore(int position, long long amount) {
 
 void GameCenter::showBigCoin(long long amount, int position) {
     if (!m_effectLayer) return;
-    if (m_effectLayer->m_bigCoin) {
-        m_effectLayer->m_bigCoin->stopAllActions();
-        m_effectLayer->m_bigCoin->removeFromParent();
-        m_effectLayer->m_bigCoin = nullptr;
-    }
+    m_effectLayer->removeBigCoin();
     m_effectLayer->addBigCoin(amount, position);
     eng::Audio::getInstance().playEffect("res/sound/o01.ogg");
 }

@@ -1,23 +1,43 @@
-// Stand-in for the reel slot's request side until the game's own exists: the spin request, filled
-// from what the game keeps of the player's free spins, lines and stake per line.
+// The reel slot's server side: turns the room's messages (spin results, pool refreshes, other
+// players' awards, players entering and leaving the view) into values of the data store, and sends
+// the spin request from what the store holds. A member of the reel slot scene; the target of its
+// own observers, which live from the enter answer to the scene's exit.
 #pragma once
 
-#include <cstdint>
+#include <functional>
+
+#include "engine/EventDispatcher.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 
 class CReelSlotMessageHandler {
 public:
-    static CReelSlotMessageHandler* getInstance();
+    // Registers one observer of a game command for a target (the hosting scene's shape does it).
+    using Observe = std::function<void(int gameCmd, MsgDispatcher::Callback callback, void* target)>;
 
-    void setFreeSpinsLeft(int count) { m_freeSpins = count; }
-    void setLines(int lines) { m_lines = lines; }
-    void setStakePerLine(int32_t stake) { m_stake = stake; }
+    CReelSlotMessageHandler();
+    ~CReelSlotMessageHandler();
+    CReelSlotMessageHandler(const CReelSlotMessageHandler&) = delete;
+    CReelSlotMessageHandler& operator=(const CReelSlotMessageHandler&) = delete;
 
-    // One spin (2001): 1 in the first byte while free spins are left, the lines, the stake per line.
-    void SendPlayOneRoundMessage();
+    void SetObserve(Observe observe) { m_observe = std::move(observe); }
+    // Stores the enter answer, then observes 2001, 2002, 205, 206 and 2003 with this handler as target.
+    void OnInitMessageHander(const CSProto::CMD_LABA_ENTERDATASC& msg);
+    void OnResetMessageHander();
+    // One spin (2001): free while free plays are left, the lines and the bet per line of the store.
+    static void SendPlayOneRoundMessage();
+
+    void OnEnterMessage(const CSProto::CMD_LABA_ENTERDATASC& msg);
+    void OnRefreshGameMessage(const CSProto::CMD_LABA_REFRESHDATASC& msg);
+    void OnPlayOneRoundMessage(const CSProto::CMD_LABA_PLAY_ONE_ROUNDSC& msg);
+    void OnUpdatePlayerState(const CSProto::CMD_LABA_PLAYER_AWARDINFOSC& msg);
+    void OnPlayerEnter(const CSProto::CMD_NTF_ENTERVIEWSC& msg);
+    void OnPlayerExit(const CSProto::CMD_NTF_LEAVEVIEWSC& msg);
 
 private:
-    CReelSlotMessageHandler() = default;
-    int m_freeSpins = 0;
-    int m_lines = 0;
-    int32_t m_stake = 0;
+    void observe(int cmd, MsgDispatcher::Callback callback);
+    bool otherTable(int32_t tableId) const;
+
+    eng::ListenerId m_buyListener = eng::kNoListener;
+    Observe m_observe;
 };

@@ -124,10 +124,15 @@ void ZJHelperUI::parseCfg(const std::string& file) {
 }
 
 void ZJHelperUI::parseText(const std::string& xml) {
+    for (HelperInfo& info : readSections(xml)) m_sections.push_back(std::move(info));
+}
+
+std::vector<ZJHelperUI::HelperInfo> ZJHelperUI::readSections(const std::string& xml) {
+    std::vector<HelperInfo> sections;
     tinyxml2::XMLDocument doc;
-    if (xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return;
+    if (xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return sections;
     tinyxml2::XMLElement* root = doc.FirstChildElement();
-    if (!root) return;
+    if (!root) return sections;
     for (tinyxml2::XMLElement* section = root->FirstChildElement(); section;
          section = section->NextSiblingElement()) {
         HelperInfo info;
@@ -145,8 +150,9 @@ void ZJHelperUI::parseText(const std::string& xml) {
                 info.contents.push_back(text);
             }
         }
-        m_sections.push_back(info);
+        sections.push_back(info);
     }
+    return sections;
 }
 
 void ZJHelperUI::showMask(bool on) {

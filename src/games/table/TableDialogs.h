@@ -28,6 +28,8 @@ public:
     void parseCfg(const std::string& file);
     // The same from the XML text itself.
     void parseText(const std::string& xml);
+    // The sections of an XML rules text (none when it does not parse).
+    static std::vector<HelperInfo> readSections(const std::string& xml);
     const std::vector<HelperInfo>& getSections() const { return m_sections; }
     void showMask(bool on);
     void swallowTouchs(bool on);

@@ -1,6 +1,7 @@
 #include "games/table/TableGameScene.h"
 
 #include "core/AudioManager.h"
+#include "core/DataManager.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Audio.h"
@@ -10,6 +11,7 @@
 #include "engine/UserDefault.h"
 #include "engine/ui/CheckBox.h"
 #include "games/room/ShopOpener.h"
+#include "hall/MallUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -88,9 +90,12 @@ void TableGameScene::bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox
     bind(effectBox, "bEffectMusic");
 }
 
-void TableGameScene::openMall(eng::Node* parent) {
+void TableGameScene::openMall(eng::Node* parent, int tab, int zOrder) {
+    if (!parent) parent = this;
+    const bool fresh = parent->getChildByName("Panel_mall") == nullptr;
     // Centred in its host, where it also comes to rest, without a switch animation.
-    room::openShop({parent ? parent : this, UIBase::kNone, 0, -1, false});
+    eng::Node* mall = room::openShop({parent, UIBase::kNone, zOrder, -1, false});
+    if (auto* shop = dynamic_cast<MallUI*>(mall); shop && fresh && tab >= 0) shop->switchSubPanel(tab);
 }
 
 void TableGameScene::playEffect(const std::string& file) {
@@ -101,10 +106,12 @@ void TableGameScene::onEnter() {
     eng::Scene::onEnter();
     updateDesignResolutionSize(false);
     if (!m_music.empty()) eng::Audio::getInstance().playBackgroundMusic(m_music, true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
 }
 
 void TableGameScene::onExit() {
     eng::Audio::getInstance().stopAllEffects();
     eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
     eng::Scene::onExit();
 }

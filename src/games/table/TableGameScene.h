@@ -1,7 +1,8 @@
 // The shape the table and arcade games share: the layout loaded and centred vertically, the scene's
 // tag, its observers on the server link (removed when the scene goes), the Back key, the room's
-// background music, the two sound switches stored under "bBgMusic" and "bEffectMusic", and the
-// recharge button that opens the shop through the hall's services, and the games' trace lines.
+// background music, the device's back-key flag while the scene runs, the two sound switches stored
+// under "bBgMusic" and "bEffectMusic", the recharge button that opens the shop through the hall's
+// services, and the games' trace lines.
 //
 //   observe(1501, [this](const KConnectProto::packs&, const CSProto::packs& p) { ... });
 //   observe(2001, callback, handler);  // registered for the handler, which may remove its own
@@ -25,6 +26,10 @@ public:
     eng::ui::Widget* getRootWidget() const { return m_rootWidget; }
     // The sink of the table games' trace lines (null: none are made).
     static void setTraceSink(std::function<void(const std::string&)> sink);
+    // The games' trace lines (results shown, for the road's trace): to the sink when one is set.
+    // Public: the games' flows outside the scene (the reel slot's controller) trace too.
+    static bool hasTraceSink();
+    static void trace(const std::string& line);
     // A node of the layout by name, searched through the whole tree.
     eng::Node* findNode(const std::string& name) const;
     template <class T>
@@ -43,15 +48,13 @@ protected:
     // processor of the game that owns its observers is the target: it removes them by its own
     // target when it goes; whatever is left goes with the scene.
     void observe(int gameCmd, MsgDispatcher::Callback callback, void* target = nullptr);
-    // The games' trace lines (results shown, for the road's trace): to the sink when one is set.
-    static bool hasTraceSink();
-    static void trace(const std::string& line);
     // The Back key (released) runs fn.
     void onBackKey(std::function<void()> fn);
     // Two check boxes that start from the stored switches and store their state when changed.
     void bindSoundSwitches(eng::Node* musicBox, eng::Node* effectBox);
-    // Opens the shop in the given parent (or the scene), named "Panel_mall", created on first use.
-    void openMall(eng::Node* parent);
+    // Opens the shop in the given parent (or the scene), named "Panel_mall", created on first use at
+    // the z-order and on the tab (0 coins, 1 diamonds; -1 the shop's own first tab).
+    void openMall(eng::Node* parent, int tab = -1, int zOrder = 0);
     // Plays a sound effect.
     static void playEffect(const std::string& file);
 

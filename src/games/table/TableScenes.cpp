@@ -3,20 +3,6 @@
 #include "core/ServiceRegistry.h"
 #include "games/table/TableDialogs.h"
 
-GoldenMinerScene* GoldenMinerScene::create() {
-    return eng::createRef<GoldenMinerScene>();
-}
-bool GoldenMinerScene::init() {
-    return initGame("GoldenMinerScene", SceneTag::kGoldenMiner, false, false);
-}
-
-ReelSlotScene* ReelSlotScene::create() {
-    return eng::createRef<ReelSlotScene>();
-}
-bool ReelSlotScene::init() {
-    return initGame("ReelSlotScene", SceneTag::kReelSlot, false, false);
-}
-
 void registerTableStandIns() {
     GameServices& games = ServiceRegistry::get().games;
     games.enterThreeCards = [](const CSProto::CMD_ZJH_ENTERDATASC& m) -> eng::Scene* {

@@ -2260,12 +2260,10 @@ void ThreeCardsScene::clearChatInput() {
 
 void ThreeCardsScene::onEnter() {
     TableGameScene::onEnter();
-    DataManager::getInstance()->setNeedDealBackDown(true);
     if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(1);
 }
 
 void ThreeCardsScene::onExit() {
-    DataManager::getInstance()->setNeedDealBackDown(false);
     if (ToastUI* toast = ToastUI::getInstance()) toast->setImgType(0);
     TableGameScene::onExit();
 }

@@ -6,6 +6,7 @@
 
 #include "games/table/CReelSlotMessageHandler.h"
 #include "games/table/ExchangeUi.h"
+#include "games/table/ReelSlotDataManager.h"
 #include "games/table/TableScenes.h"
 #include "support/LinkCapture.h"
 
@@ -51,26 +52,30 @@ TEST_F(TableRequestsTest, APurchaseCarriesTheGoodsTheCountAndTheContactUnderItsL
     EXPECT_EQ(LoadingUI::GetInstance()->getRemaining("sendDoBuyMessage"), 10000);
 }
 
-TEST_F(TableRequestsTest, ASpinSaysWhetherItIsFreeWithTheLinesAndTheStakePerLine) {
-    auto* handler = CReelSlotMessageHandler::getInstance();
+TEST_F(TableRequestsTest, ASpinSaysWhetherItIsFreeWithTheLinesAndTheStakePerLineOfTheStore) {
+    using Data = CReelSlotDataManager;
+    Data* store = Data::GetInstance();
+    store->ResetDataManger();
     struct Case {
         int freeSpins;
-        uint8_t expectedFlag;
+        int64_t lines;
+        uint8_t expectedFlag, expectedLines;
     };
-    for (const Case& c : {Case{3, 1}, Case{0, 0}}) {
-        handler->setFreeSpinsLeft(c.freeSpins);
-        handler->setLines(9);
-        handler->setStakePerLine(500);
-        handler->SendPlayOneRoundMessage();
+    // Only the low byte of the line count travels.
+    for (const Case& c : {Case{3, 9, 1, 9}, Case{0, 9, 0, 9}, Case{0, 0x119, 0, 0x19}}) {
+        store->SetData(Data::FreePlayCount, c.freeSpins);
+        store->SetData(Data::LineCount, c.lines);
+        store->SetData(Data::LineBet, 500);
+        CReelSlotMessageHandler::SendPlayOneRoundMessage();
         auto sent = sentPackets();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]->cmd, 2001);
         const auto& body = sent[0]->Body<CSProto::CMD_LABA_PLAY_ONE_ROUNDCS>();
         EXPECT_EQ(body.freeSpin, c.expectedFlag);
-        EXPECT_EQ(body.lines, 9);
+        EXPECT_EQ(body.lines, c.expectedLines);
         EXPECT_EQ(body.stake, 500);
     }
-    handler->setFreeSpinsLeft(0);
+    store->ResetDataManger();
 }
 
 TEST_F(TableRequestsTest, TheThreeCardTableGivesToastsItsFrameOnlyWhileItIsUp) {

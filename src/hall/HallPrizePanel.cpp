@@ -1,0 +1,61 @@
+#include "hall/HallPrizePanel.h"
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Easing.h"
+#include "engine/ui/Widget.h"
+#include "net/MsgHelper.h"
+
+namespace {
+constexpr int kVersionGift = 2300;
+}
+
+HallPrizePanel* HallPrizePanel::create() {
+    return eng::createRef<HallPrizePanel>();
+}
+
+bool HallPrizePanel::init() {
+    if (!initDialog("publish/HallPrizePanel.csb")) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (eng::ui::Widget* root = getRootWidget()) {
+        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+    }
+    setTouchEnabled(true);
+    setContentSize(win);
+    initButton();
+    return true;
+}
+
+void HallPrizePanel::initButton() {
+    onRelease(node("Button_get"), [this] {
+        runStart();
+        CSProto::packc packet{};
+        packet.cmd = kVersionGift;
+        MsgHelper::SendProcMsg(packet);
+    });
+    observe(
+        kVersionGift,
+        [this](const CSProto::packs& p) {
+            const auto& answer = p.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>();
+            if (answer.result == 0) {
+                showGetAwardAnim();
+                runEnd(node("Button_get"), answer.coinsGained);
+            } else {
+                after(1.f, [this] { close(); });
+            }
+        },
+        true);
+}
+
+void HallPrizePanel::showGetAwardAnim() {
+    auto* button = find<eng::ui::Widget>("Button_get");
+    if (!button) {
+        close();
+        return;
+    }
+    button->setBright(false);
+    button->setEnabled(false);
+    button->runAction(eng::Sequence::create(eng::EaseElasticOut::create(eng::ScaleTo::create(1.5f, 1.0f)),
+                                            eng::CallFunc::create([this] { close(); })));
+}

@@ -1,0 +1,113 @@
+#include "hall/HallRewardDialog.h"
+
+#include "core/DataManager.h"
+#include "core/GameText.h"
+#include "engine/Actions.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+constexpr int kProcCommand = 96;
+constexpr int kAttributeChange = 302;
+}  // namespace
+
+void HallRewardDialog::setCoinCallbacks(const GainCoinCallbacks& callbacks) {
+    m_start = callbacks.start;
+    m_end = callbacks.end;
+}
+
+std::string HallRewardDialog::text(const char* key) {
+    const char* value = GameText::getInstance()->getText(key);
+    return value ? value : "";
+}
+
+eng::Node* HallRewardDialog::node(const std::string& name) const {
+    eng::ui::Widget* root = getRootWidget();
+    return root ? NodeHelper::GetChildByNameRecursion(root, name) : nullptr;
+}
+
+eng::Node* HallRewardDialog::childOf(eng::Node* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    if (eng::Node* direct = parent->getChildByName(name)) return direct;
+    return NodeHelper::GetChildByNameRecursion(parent, name);
+}
+
+void HallRewardDialog::show(eng::Node* node, bool visible) {
+    if (!node) return;
+    if (auto* ui = dynamic_cast<UIBase*>(node))
+        ui->UIBase::setVisible(visible);
+    else
+        node->setVisible(visible);
+}
+
+void HallRewardDialog::setText(eng::Node* label, const std::string& value) {
+    if (auto* text = dynamic_cast<eng::ui::Text*>(label))
+        text->setString(value);
+    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(label))
+        atlas->setString(value);
+}
+
+void HallRewardDialog::onRelease(eng::Node* node, std::function<void()> fn) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    if (!widget) return;
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener([fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::ENDED && fn) fn();
+    });
+}
+
+void HallRewardDialog::stampChannel(const char* code) {
+    callService(ServiceRegistry::get().hall.setChannelCode, code);
+}
+
+void HallRewardDialog::setNeedPayChannel(bool need) {
+    callService(ServiceRegistry::get().hall.setNeedPayChannel, need);
+}
+
+bool HallRewardDialog::ownAttribute(const CSProto::packs& packet, int type, long long* value) {
+    if (packet.cmd != kAttributeChange) return false;
+    const auto& change = packet.Body<CSProto::CMD_ATT_CHANGESC>();
+    if (change.objId != static_cast<uint32_t>(DataManager::getInstance()->getObjId())) return false;
+    const unsigned count =
+        std::min<unsigned>(change.attributes.count, decltype(change.attributes)::kCapacity);
+    bool found = false;
+    const long long v =
+        ProtoHelper::GetPropValue(change.attributes.items, static_cast<int>(count), type, found);
+    if (found && value) *value = v;
+    return found;
+}
+
+bool HallRewardDialog::initDialog(const char* layoutFile) {
+    if (!eng::ui::Layout::init()) return false;
+    initWithFile(layoutFile);
+    return getRootWidget() != nullptr;
+}
+
+void HallRewardDialog::observe(int gameCmd, std::function<void(const CSProto::packs&)> handler,
+                               bool visibleOnly) {
+    auto callback =
+        std::make_unique<MsgDispatcher::Callback>([this, handler = std::move(handler), visibleOnly](
+                                                      const KConnectProto::packs&, const CSProto::packs& p) {
+            if (visibleOnly && !isVisible()) return;
+            handler(p);
+        });
+    MsgDispatcher::getInstance()->addObserver(this, callback.get(), kProcCommand, gameCmd);
+    m_callbacks.push_back(std::move(callback));
+}
+
+void HallRewardDialog::runStart() const {
+    if (m_start) m_start();
+}
+
+void HallRewardDialog::runEnd(eng::Node* from, long long amount) const {
+    if (m_end) m_end(from, amount);
+}
+
+void HallRewardDialog::after(float seconds, std::function<void()> fn, int tag) {
+    if (tag >= 0) stopActionByTag(tag);
+    eng::Action* action =
+        eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn)));
+    if (tag >= 0) action->setTag(tag);
+    runAction(action);
+}
