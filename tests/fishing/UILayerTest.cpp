@@ -11,6 +11,7 @@
 #include "fishing/net/PostOffice.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/play/UserTradeBox.h"
 #include "fishing/state/StateControl.h"
 #include "fishing/ui/UILayer.h"
 #include "fishing/ui/UiPanels.h"
@@ -235,6 +236,13 @@ TEST_F(UILayerTest, PricesArriveWithoutAUILayerAndTheShopLeavesTheGameFirst) {
     EXPECT_EQ(SystemConst::getInstance()->m_roomType, 1);
     ServiceRegistry::get().fishing.openHallMall = nullptr;
     ui->onOpenMall();  // no hall: only the way out
+}
+
+TEST_F(UILayerTest, ThePrizePanelShowsOnTheServersWord) {
+    ASSERT_NE(ui->prizePanel(), nullptr);
+    EXPECT_FALSE(ui->prizePanel()->node()->isVisible());
+    deal(R"({"type":"show_prize_panel"})");
+    EXPECT_TRUE(ui->prizePanel()->node()->isVisible());
 }
 
 TEST_F(UILayerTest, TheGiftAnimationDropsAtTheSeatsThirdPoint) {

@@ -14,11 +14,13 @@
 #include "fishing/net/PostOffice.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/play/UserTradeBox.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/Pool.h"
 #include "fishing/state/SystemConst.h"
 #include "fishing/ui/UiPanels.h"
 #include "fishing/ui/UiTorpedo.h"
+#include "ui/NodeHelper.h"
 
 namespace {
 constexpr const char* kExplosionSound = "res/sound/leiexplore.ogg";
@@ -105,6 +107,12 @@ bool UILayer::init(eng::Scene* scene) {
     if (eng::ui::Widget* bar = loadLayout("res/new2016/SelectLeiUi/SelectLeiUi.ExportJson")) {
         m_userLei = std::make_unique<UiUserLei>(bar, this);
         addChild(bar, 1);
+    }
+    if (eng::Node* prize = NodeHelper::CreateWidgetFromFile("publish/PrizePanel.csb")) {
+        m_prizePanel = std::make_unique<UiPrizePanel>(prize);
+        addChild(prize, 10);
+    } else {
+        fishing_ui::warnOnce("the layout publish/PrizePanel.csb does not load; the prize panel is not built");
     }
     return true;
 }
@@ -334,7 +342,9 @@ void UILayer::hideKeyBoard() {
     if (m_keyboard) m_keyboard->showBoard(false, nullptr, false);
 }
 
-void UILayer::showPrizePanel(bool) {}
+void UILayer::showPrizePanel(bool show) {
+    if (m_prizePanel) m_prizePanel->showUi(show);
+}
 
 void UILayer::onBulletBuzu() {}
 

@@ -23,6 +23,7 @@ class UiExit;
 class UiTip;
 class UiGive;
 class UIKeyBoard;
+class UiPrizePanel;
 
 // The torpedo ready flag:
 //   state   enters                                 leaves
@@ -88,6 +89,7 @@ public:
     UiUserLei* quickBar() const { return m_userLei.get(); }
     UiGive* giftPanel() const { return m_give.get(); }
     UIKeyBoard* keyboard() const { return m_keyboard.get(); }
+    UiPrizePanel* prizePanel() const { return m_prizePanel.get(); }
     UiSideMenu* sideMenu() const { return m_sideMenu.get(); }
     UiHelp* help() const { return m_help.get(); }
     UiExit* exitPanel() const { return m_exit.get(); }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<UiTip> m_tip;
     std::unique_ptr<UIKeyBoard> m_keyboard;
     std::unique_ptr<UiGive> m_give;
+    std::unique_ptr<UiPrizePanel> m_prizePanel;
     bool m_ready = true;
     bool m_ownShotWaiting = false;
     eng::Armature* m_gift = nullptr;
