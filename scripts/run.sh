@@ -137,7 +137,7 @@ if ! wait_for_line "$work/gateway2.out" '^port '; then
   exit 4
 fi
 "$bin/src/app/hallcore" --res res --writable build/writable \
-  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 1101 || status=$?
+  --directory "http://127.0.0.1:$http_port/svraddr?ver=2" --login guest --open-game 1101 --step-seconds 90 || status=$?
 exec 8>&-
 kill "$gateway_pid" 2>/dev/null || true
 wait "$gateway_pid" 2>/dev/null || true

@@ -1,20 +1,54 @@
 #include "app/FishingVisit.h"
 
+#include <rapidjson/document.h>
+
 #include "core/DataManager.h"
 #include "core/FishingEntry.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Touch.h"
+#include "engine/ui/Text.h"
 #include "fishing/net/NetWorkWorker.h"
+#include "fishing/play/EffectLayer.h"
+#include "fishing/play/Fish.h"
+#include "fishing/play/FishLayer.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+#include "fishing/ui/GuessPearl.h"
+#include "fishing/ui/UILayer.h"
+#include "fishing/ui/UiPanels.h"
+#include "fishing/ui/UiTorpedo.h"
 
 namespace {
 constexpr size_t kTraceWidth = 160;
+
+// A fish still swimming and not yet caught.
+bool alive(const FishBase* fish) {
+    const auto* f = dynamic_cast<const Fish*>(fish);
+    return f && f->isSwimming() && !f->isDead();
 }
+
+// The first live fish after the id in id order (wrapping), or the first live one when after is "".
+std::string nextLiveFish(const FishLayer& layer, const std::string& after) {
+    std::string first;
+    bool passed = after.empty();
+    for (const auto& [id, fish] : layer.fish()) {
+        if (!alive(fish)) continue;
+        if (first.empty()) first = id;
+        if (passed && id != after) return id;
+        if (id == after) passed = true;
+    }
+    return first;
+}
+}  // namespace
 
 FishingVisit::FishingVisit(std::string buyuAddr, LineSink sink)
     : m_buyuAddr(std::move(buyuAddr)), m_sink(std::move(sink)) {
     NetWorkWorker::traceHook() = [this](const std::string& direction, const std::string& text) {
+        onTrace(direction, text);
         std::string shown = text.size() > kTraceWidth ? text.substr(0, kTraceWidth) + "..." : text;
         line(direction + " " + shown);
     };
@@ -28,6 +62,173 @@ void FishingVisit::adopt(eng::Scene* from) {
     m_from = from;
     m_phase = Phase::Opened;
     line("opened from the hall at " + DataManager::getInstance()->getBuyuAddr());
+}
+
+void FishingVisit::onTrace(const std::string& direction, const std::string& text) {
+    if (m_phase != Phase::Playing) return;
+    rapidjson::Document frame;
+    frame.Parse(text.c_str(), text.size());
+    if (frame.HasParseError() || !frame.IsObject()) return;
+    const std::string type = COMMON::getStrValue(frame, "type");
+    if (direction == "send" && type == "hit" && m_hitFishId.empty()) {
+        m_hitFishId = COMMON::getStrValue(frame, "fish_id");
+    } else if (direction == "recv" && type == "fish_dead" && !m_hitFishId.empty() && m_deadFishId.empty() &&
+               GameCenter::getInstance()->isMainUser(COMMON::getStrValue(frame, "user_id"))) {
+        m_deadFishId = COMMON::getStrValue(frame, "fish_id");
+    }
+}
+
+void FishingVisit::shoot() {
+    GameCenter* gc = GameCenter::getInstance();
+    FishLayer* layer = gc->m_fishLayer;
+    if (!layer) return;
+    if (!m_deadFishId.empty()) {
+        // The kill was handled in this frame's drain (the answer arrived before it): its reward.
+        if (gc->jobCount() != 0) return;
+        const EffectLayer* effect = gc->m_effectLayer;
+        const EffectLayer::Reward reward = effect ? effect->lastReward() : EffectLayer::Reward{};
+        line("caught " + m_deadFishId + ": label " + reward.label + ", " + std::to_string(reward.coins) +
+             " coins to seat " + std::to_string(reward.position) + ", balance " +
+             std::to_string(gc->playerBullet()));
+        m_caught = true;
+        return;
+    }
+    if (!m_hitFishId.empty()) return;  // the hit is out: wait for the answer
+    if (m_elapsed < m_nextTap) return;
+    FishBase* target = layer->find(m_targetId);
+    if (!alive(target) || m_taps >= kTapsPerFish) {
+        m_targetId = nextLiveFish(*layer, alive(target) ? m_targetId : std::string());
+        m_taps = 0;
+        target = layer->find(m_targetId);
+        if (!alive(target)) return;
+    }
+    const eng::Vec2 at = target->getParent()->convertToWorldSpace(target->getFishPosition());
+    eng::TouchInjector::tap(at);
+    ++m_taps;
+    m_nextTap = m_elapsed + kTapInterval;
+}
+
+bool FishingVisit::tapWidget(const std::string& name, const std::string& under) {
+    UILayer* ui = SystemConst::getInstance()->m_uiLayer;
+    if (!ui) return false;
+    eng::Node* root = under.empty() ? static_cast<eng::Node*>(ui) : fishing_ui::findWidget(ui, under);
+    eng::ui::Widget* widget = fishing_ui::findWidget(root, name);
+    if (!widget) return false;
+    for (eng::Node* n = widget; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    const eng::Size size = widget->getContentSize();
+    eng::TouchInjector::tap(widget->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
+}
+
+namespace {
+std::string labelText(eng::Node* root, const char* name) {
+    auto* text = dynamic_cast<eng::ui::Text*>(fishing_ui::findWidget(root, name));
+    return text ? text->getString() : std::string();
+}
+bool shown(eng::Node* root, const char* name) {
+    eng::Node* node = fishing_ui::findWidget(root, name);
+    return node && node->isVisible();
+}
+}  // namespace
+
+bool FishingVisit::side() {
+    GameCenter* gc = GameCenter::getInstance();
+    UILayer* ui = SystemConst::getInstance()->m_uiLayer;
+    if (!ui) return true;
+    ++m_sideFrames;
+    switch (m_side) {
+        case Side::Torpedo:
+            if (UiLei* lei = ui->torpedoPanel(); lei && lei->getRoot()->isVisible()) {
+                m_sideLine = "side menu: torpedo kind " + std::to_string(lei->getCurrent()) + ", stock " +
+                             labelText(lei->getRoot(), "Text_Kucun") + ", price " +
+                             labelText(lei->getRoot(), "Text_Price");
+                tapWidget("Button_Close", "Panel_lei");
+                m_side = Side::Help;
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_daoju", "bg");
+            }
+            return false;
+        case Side::Help:
+            if (shown(ui, "help")) {
+                m_sideLine += "; help";
+                tapWidget("Button_Close", "help");
+                m_side = Side::Exit;
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_setup", "bg");
+            }
+            return false;
+        case Side::Exit:
+            if (shown(ui, "exit")) {
+                tapWidget("Button_Cancel", "exit");
+                if (!shown(ui, "exit") && SystemConst::getInstance()->m_uiLayer == ui) {
+                    line(m_sideLine + "; exit cancelled");
+                    m_side = Side::QuickBar;
+                }
+            } else if (!tapWidget("btn_open", "bg")) {
+                tapWidget("btn_exit", "bg");
+            }
+            return false;
+        case Side::QuickBar:
+            if (ui->quickBar() && ui->quickBar()->isStripShown()) {
+                m_side = Side::Fire;
+            } else {
+                tapWidget("Button_UserLei", "Panel_SelectLei");
+            }
+            return false;
+        case Side::Fire:
+            tapWidget("Button_Lei_1", "Panel_SelectLei");
+            if (ui->isTorpedoReady()) {
+                line("the quick bar fired no torpedo; leaving");
+                m_side = Side::Over;
+            } else {
+                m_side = Side::Exploding;
+                m_sideFrames = 0;
+            }
+            return false;
+        case Side::Exploding: {
+            if (!ui->isTorpedoReady()) {
+                if (m_sideFrames > 60 * 15) {
+                    line("no torpedo shot came back; leaving");
+                    m_side = Side::Over;
+                }
+                return false;
+            }
+            const int seat = gc->getMyUserPos();
+            const EffectLayer* effect = gc->m_effectLayer;
+            std::string bigCoin = effect && effect->bigCoinLabel() ? effect->bigCoinLabel()->getString() : "";
+            if (!bigCoin.empty() && bigCoin[0] == ':') bigCoin.erase(0, 1);
+            line("torpedo t" + std::to_string(seat + 1) + "_1 exploded at seat " + std::to_string(seat) +
+                 ": big coin " + bigCoin + ", bullets " + std::to_string(gc->playerBullet()) + ", stock " +
+                 std::to_string(gc->getYuLeiKuCun(1)));
+            m_side = Side::Pearl;
+            m_sideFrames = 0;
+            return false;
+        }
+        case Side::Pearl: {
+            if (gc->m_userLayer) {
+                for (eng::Node* child : gc->m_userLayer->getChildren()) {
+                    auto* roller = dynamic_cast<AndroidGuessPearl*>(child);
+                    if (!roller || !roller->isStopped()) continue;
+                    const _tRoomUser* me = gc->getMainUserItem();
+                    line("pearl roller at seat " + std::to_string(gc->getMyUserPos()) + " stopped on " +
+                         std::to_string(roller->shownDigit()) + "; pearls " +
+                         std::to_string(me ? me->pearls : 0));
+                    m_side = Side::Over;
+                    return false;
+                }
+            }
+            if (m_sideFrames > 60 * 60) {
+                line("no pearl roller came; leaving");
+                m_side = Side::Over;
+            }
+            return false;
+        }
+        case Side::Over:
+            return true;
+    }
+    return true;
 }
 
 void FishingVisit::line(const std::string& text) {
@@ -69,20 +270,26 @@ bool FishingVisit::step(double frameSeconds) {
             return false;
         case Phase::Opened:
             if (gc->m_playScene && gc->m_seats[gc->m_mainSeat]->seatBox && gc->m_fishLayer &&
-                !gc->m_fishLayer->fish().empty()) {
+                gc->m_fishLayer->liveCount() > 0) {
                 int seated = 0;
                 for (const auto& seat : gc->m_seats) seated += seat->userId.empty() ? 0 : 1;
                 line("in the room: " + std::to_string(seated) + " seat(s) taken, main seat " +
-                     std::to_string(gc->m_mainSeat) + ", " + std::to_string(gc->m_fishLayer->fish().size()) +
+                     std::to_string(gc->m_mainSeat) + ", " + std::to_string(gc->m_fishLayer->liveCount()) +
                      " fish, bullets " + std::to_string(gc->playerBullet()));
+                // A tap handled in this frame's touch pass fires at once.
+                m_nextTap = m_elapsed;
                 m_phase = Phase::Playing;
                 m_waitFrames = 0;
             }
             return false;
         case Phase::Playing:
-            // A second of play (the first kill and the treasure round arrive meanwhile), then leave.
-            if (++m_waitFrames < 60) return false;
-            line("bullets " + std::to_string(gc->playerBullet()) + "; leaving through BY_ExitGame");
+            shoot();
+            if (!m_caught) return false;
+            m_phase = Phase::Side;
+            return false;
+        case Phase::Side:
+            if (!side()) return false;
+            line("bullets " + std::to_string(gc->playerBullet()) + "; leaving through the game's exit");
             BY_ExitGame();
             m_phase = Phase::Leaving;
             m_succeeded = true;

@@ -37,7 +37,9 @@ bool nextKeyAt(const std::string& line, size_t at) {
     return at < line.size() && (line[at] == '=' || line[at] == ':');
 }
 
-bool isSecretName(std::string name) {
+}  // namespace
+
+bool Log::isSecretName(std::string name) {
     for (auto& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     static const char* const kWords[] = {"token", "password", "passwd", "pwd", "key",
@@ -56,8 +58,6 @@ bool isSecretName(std::string name) {
     }
     return false;
 }
-
-}  // namespace
 
 std::string Log::MaskSecrets(const std::string& line) {
     std::string out;

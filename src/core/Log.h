@@ -22,4 +22,7 @@ public:
     // unquoted one runs, spaces included, up to one of ";&,}]>)|", a tab or line break, the next
     // "name=" or "name:", or the end of the line.
     static std::string MaskSecrets(const std::string& line);
+    // Whether a key name is one whose value is masked: it holds token, password, passwd, pwd, key,
+    // sign, session, ticket or card (in any case), or sid or sig as a whole part (user_sid, gs_sig).
+    static bool isSecretName(std::string name);
 };

@@ -170,6 +170,10 @@ struct HallServices {
 // role information is 0; the game fills it from the player state when installed; empty slot: 0).
 struct FishingServices {
     std::function<int()> moreGameFlag;
+    // Opens the hall's shop; nothing when no hall scene is up.
+    std::function<void()> openHallMall;
+    // Opens the hall's scene of that number when a hall exists (the prize panel's OK; empty: nothing).
+    std::function<void(int scene)> openHallScene;
 };
 
 class ServiceRegistry {

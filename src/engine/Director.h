@@ -43,6 +43,8 @@ public:
     void popToRootScene();
     Scene* getRunningScene() const { return _runningScene; }
     size_t getSceneCount() const { return _sceneStack.size(); }
+    // The scene on top of the stack: the one that runs after the pending change (null when empty).
+    Scene* getTopScene() const { return _sceneStack.empty() ? nullptr : _sceneStack.back(); }
     // Scene changes since start (or reset); the runner reports each one.
     uint64_t getSceneChangeCount() const { return _sceneChanges; }
 

@@ -18,6 +18,12 @@ void registerLobbyStandIns() {
     lobby.createHallScene = []() -> eng::Scene* { return HallScene::create(); };
     lobby.isYSDKAccountUi = &AccountSystemUiYSDK::IsYSDKAccountUi;
     lobby.logoutYSDK = &AccountSystemUiYSDK::Logout;
+    registry.fishing.openHallMall = [] {
+        if (HallScene* hall = HallScene::GetCurInstance()) hall->openMall();
+    };
+    registry.fishing.openHallScene = [](int scene) {
+        if (HallScene* hall = HallScene::GetCurInstance()) hall->openScene(scene);
+    };
     HallServices& hall = registry.hall;
     if (!hall.createHallDialog)
         hall.createHallDialog = [](const std::string& name) -> eng::Node* {

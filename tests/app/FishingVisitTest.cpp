@@ -51,7 +51,7 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     std::vector<std::string> lines;
     FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
     bool done = false;
-    for (int i = 0; i < 5000 && !done; ++i) {
+    for (int i = 0; i < 60 * 150 && !done; ++i) {
         director()->step(kFrameDt);
         done = visit.step(kFrameDt);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -66,6 +66,38 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
               std::string::npos)
         << all;
     EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
+    // The shot: a tap fires, its net reports the fish, the kill pays the player.
+    const size_t shot = all.find("fishing: send {\"type\":\"shoot\",");
+    const size_t hit = all.find("fishing: send {\"type\":\"hit\",");
+    const size_t dead =
+        all.find("fishing: recv {\"type\":\"fish_dead\",\"user_id\":\"u1\",\"fish_id\":\"f2\"");
+    const size_t caught = all.find("fishing: caught f2: label :100, 2 coins to seat 0, balance 5300\n");
+    ASSERT_NE(shot, std::string::npos) << all;
+    ASSERT_NE(hit, std::string::npos) << all;
+    EXPECT_NE(all.find("\"fish_id\":\"f2\"", hit), std::string::npos) << all;
+    ASSERT_NE(dead, std::string::npos) << all;
+    ASSERT_NE(caught, std::string::npos) << all;
+    EXPECT_LT(shot, hit);
+    EXPECT_LT(hit, dead);
+    EXPECT_LT(dead, caught);
+    // After the catch: the side menu's panels, a torpedo from the quick bar and the pearl prize after it.
+    const size_t sideMenu =
+        all.find("fishing: side menu: torpedo kind 1, stock 2, price 12.50d; help; exit cancelled\n");
+    const size_t asked = all.find("fishing: send {\"type\":\"explode\",\"explodetype\":\"0\"");
+    const size_t shotBack = all.find("fishing: recv {\"type\":\"explode\",\"status\":1,");
+    const size_t exploded =
+        all.find("fishing: torpedo t1_1 exploded at seat 0: big coin 300, bullets 5600, stock 1\n");
+    const size_t pearl = all.find("fishing: pearl roller at seat 0 stopped on 4; pearls 6\n");
+    ASSERT_NE(sideMenu, std::string::npos) << all;
+    ASSERT_NE(asked, std::string::npos) << all;
+    ASSERT_NE(shotBack, std::string::npos) << all;
+    ASSERT_NE(exploded, std::string::npos) << all;
+    ASSERT_NE(pearl, std::string::npos) << all;
+    EXPECT_LT(caught, sideMenu);
+    EXPECT_LT(sideMenu, asked);
+    EXPECT_LT(asked, shotBack);
+    EXPECT_LT(shotBack, exploded);
+    EXPECT_LT(exploded, pearl);
     EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;
     EXPECT_EQ(all.find("secret-key-1"), std::string::npos);
 }

@@ -1,8 +1,9 @@
 // The seed corpora of the fuzz targets. Every target has seeds; the seeds of the link's ring, the
-// form answer, the updatable tables, the packaged archive and the XML files are checked here to be
-// what they stand for (whole frames, answers that decode, tables that parse, an archive that
-// unpacks, XML that parses up to the reader's nesting limit). Run with HC_WRITE_FUZZ_SEEDS=1 to
-// (re)write those corpora.
+// form answer, the updatable tables, the packaged archive, the fishing job texts, the directory
+// answer, the update's MD5 list and the XML files are checked here to be what they stand for (whole
+// frames, answers that decode, tables that parse, an archive that unpacks, texts within or past their
+// bounds, XML that parses up to the reader's nesting limit). Run with HC_WRITE_FUZZ_SEEDS=1 to
+// (re)write the corpora made here.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -16,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/FishingJobInput.h"
 #include "AppFixture.h"
 #include "core/CsvTable.h"
+#include "fishing/net/NetWorkWorker.h"
+#include "fishing/state/GameCenter.h"
 #include "games/table/TableDialogs.h"
 #include "lobby/InfoDialogs.h"
 #include "lobby/MainMenuScene.h"
@@ -74,6 +78,25 @@ std::vector<Seed> archiveSeeds() {
              peers::TestHttpServer::makeZip(
                  {{"config/", ""}, {"config/a.csv", "a,1\n"}, {"publish/b.txt", std::string(2048, 'b')}})},
             {"one_file", peers::TestHttpServer::makeZip({{"x.txt", "x"}})}};
+}
+
+// Fishing job texts in the fuzz target's input form; the name says whether the text is within the
+// link's bounds (queued) or past them (refused).
+std::vector<Seed> fishingJobSeeds() {
+    using namespace fuzzinput;
+    return {
+        {"plain_kill_within",
+         fishingJobSeed(kPlain, 0,
+                        R"({"jobType":"Receive","jobData":{"type":"fish_dead","user_id":"u1","fish_id":"f2",)"
+                        R"("coin":"100","real_coin":"10"}})")},
+        {"plain_login_within",
+         fishingJobSeed(kPlain, 0, R"({"jobType":"Send","jobData":{"type":"login","password":"p\"w"}})")},
+        {"arrays_64_within", fishingJobSeed(kArrays, 64, "1")},
+        {"arrays_100000_over", fishingJobSeed(kArrays, 100000, "")},
+        {"objects_64_within", fishingJobSeed(kObjects, 64, "\"v\"")},
+        {"objects_66_over", fishingJobSeed(kObjects, 66, "")},
+        {"repeated_32k_within", fishingJobSeed(kRepeated, 2000, "x")},
+        {"repeated_1m_over", fishingJobSeed(kRepeated, 80000, "x")}};
 }
 
 std::string readFile(const fs::path& p);
@@ -244,6 +267,24 @@ TEST(FuzzCorpusTest, TableSeedsParse) {
     const auto seeds = corpus("update_tables", tableSeeds());
     ASSERT_FALSE(seeds.empty());
     for (const auto& [name, bytes] : seeds) EXPECT_FALSE(CsvTable::parse(bytes).empty()) << name;
+}
+
+TEST(FuzzCorpusTest, FishingJobSeedsAreQueuedWithinTheBoundsAndRefusedPastThem) {
+    const auto seeds = corpus("fishing_jobs", fishingJobSeeds());
+    ASSERT_EQ(seeds.size(), fishingJobSeeds().size());
+    GameCenter* gc = GameCenter::getInstance();
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        gc->clearJobs();
+        const std::string text =
+            fuzzinput::fishingJobText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        NetWorkWorker::postMessage(text);
+        EXPECT_EQ(gc->jobCount(), name.find("_within") != std::string::npos ? 1u : 0u);
+        if (name.find("_over") != std::string::npos && name.find("repeated") != std::string::npos) {
+            EXPECT_GT(text.size(), NetWorkWorker::kMaxJobBytes);
+        }
+    }
+    gc->clearJobs();
 }
 
 TEST(FuzzCorpusTest, HandlerSeedsAreDecodablePacketsOfEveryServerCommand) {

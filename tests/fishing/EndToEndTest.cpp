@@ -7,10 +7,16 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "FishingFixture.h"
 #include "core/ProcessSettings.h"
+#include "engine/Label.h"
+#include "engine/Touch.h"
+#include "fishing/net/PostOffice.h"
+#include "fishing/play/Bullet.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
 #include "fishing/state/StateControl.h"
@@ -48,7 +54,7 @@ protected:
     bool seatsAndFish() const {
         GameCenter* gc = GameCenter::getInstance();
         return playScene() && gc->m_fishLayer && gc->m_seats[0]->userId == "u1" &&
-               gc->m_fishLayer->called("addFish(r1,f1)");
+               gc->m_fishLayer->fish().count("f1") == 1;
     }
     static std::vector<std::pair<std::string, int>> zOrders(eng::Node* scene) {
         std::vector<std::pair<std::string, int>> out;
@@ -104,9 +110,13 @@ TEST_F(EndToEndTest, AVisitFromTheHallReachesSeatsAndFishAndLeavesCleanly) {
     EXPECT_EQ(gc->m_sceneNumber, 1);
     EXPECT_EQ(gc->m_seats[1]->userId, "u2");
 
-    // The scripted kill pays the player, the treasure round runs on the guess button.
+    // The scripted kill pays the player; the shipped settings show no treasure game, so its round
+    // keeps the last results and builds no guess button.
     ASSERT_TRUE(waitFor([&] { return gc->playerBullet() == 5200; }));
-    ASSERT_TRUE(waitFor([&] { return gc->m_history1.size() == 4 && gc->m_history1.back() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return gc->m_history1 == std::vector<int>{3, 1, 6, 2}; }));
+    runFrames(30);
+    EXPECT_EQ(gc->m_history1, (std::vector<int>{3, 1, 6, 2}));
+    EXPECT_FALSE(SystemConst::getInstance()->m_guessButtonOnScreen);
     EXPECT_EQ(gc->m_seats[0]->infoBox->getCoinCount(), 5200);
 
     // A second room answer while the play scene is up changes nothing.
@@ -261,6 +271,92 @@ TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects
     runFrames(2);
     EXPECT_EQ(director()->getRunningScene(), hall);
     EXPECT_FALSE(BY_InScene());
+}
+
+TEST_F(EndToEndTest, APlayedRoomShowsSeatsShotsRewardsAndTheDDSceneAndLeavesTheSpaceEmpty) {
+    std::ifstream in(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fishing_play.txt");
+    startServer(std::string(std::istreambuf_iterator<char>(in), {}));
+    openGame();
+    GameCenter* gc = GameCenter::getInstance();
+    ASSERT_TRUE(waitFor([&] { return seatsAndFish() && gc->m_fishLayer->liveCount() == 3; }));
+    SystemConst* sc = SystemConst::getInstance();
+    // Seat 2 joins and fires (its bullet flies in the touch layer), then leaves.
+    ASSERT_TRUE(waitFor([&] { return gc->m_seats[2]->userId == "u3"; }));
+    EXPECT_TRUE(gc->m_seats[2]->infoBox->isVisible());
+    EXPECT_EQ(gc->m_seats[2]->vipBox->getName(), "cat");
+    auto otherBullet = [&] {
+        for (eng::Node* child : sc->m_touchLayer->getChildren())
+            if (auto* b = dynamic_cast<Bullet*>(child); b && b->bulletId() == "b-u3-1") return b;
+        return static_cast<Bullet*>(nullptr);
+    };
+    ASSERT_TRUE(waitFor([&] { return otherBullet() != nullptr; }));
+    EXPECT_FALSE(otherBullet()->isMine());
+    ASSERT_TRUE(waitFor([&] { return gc->m_seats[2]->userId.empty(); }));
+    EXPECT_FALSE(gc->m_seats[2]->infoBox->isVisible());
+    // The DD scene's draw and its end.
+    ASSERT_TRUE(waitFor([&] { return COMMON::getStrValue(gc->m_ddPrize, "user_id") == "u2"; }));
+    ASSERT_TRUE(waitFor([&] { return gc->m_sceneState == 0 || gc->m_sceneState == -1; }));
+    // A tap fires: the first shot brings the bullet record with the luck halo and an exchange answer.
+    eng::TouchInjector::tap({225, 400});
+    ASSERT_TRUE(waitFor([&] { return server->countOf("shoot") >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return COMMON::getStrValue(gc->m_roomSettings, "plat_coin") == "990"; }));
+    EXPECT_TRUE(gc->m_seats[0]->seatBox->isLuckShown());
+    // Two hits: f2 for 100, then f3 for 5000 with the big coin, seven coins and a dragon token.
+    gc->setPlayerBullet(5000);
+    POSTOFFICE::Send_Hit("f2", "b1", {0, 0});
+    ASSERT_TRUE(waitFor([&] { return gc->playerBullet() == 5100; }));
+    EXPECT_EQ(gc->m_effectLayer->lastReward().label, ":100");
+    EXPECT_EQ(gc->m_effectLayer->lastReward().coins, 2);
+    POSTOFFICE::Send_Hit("f3", "b2", {0, 0});
+    ASSERT_TRUE(waitFor([&] { return gc->playerBullet() == 10100; }));
+    EXPECT_EQ(gc->m_effectLayer->lastReward().coins, 7);
+    ASSERT_NE(gc->m_effectLayer->bigCoinLabel(), nullptr);
+    EXPECT_EQ(gc->m_effectLayer->bigCoinLabel()->getString(), ":5000");
+    EXPECT_EQ(gc->m_seats[0]->ex, 1);
+    // Leaving empties the space: every object took its body out before it went.
+    std::weak_ptr<cpSpace> space = sc->playSpace();
+    ASSERT_FALSE(space.expired());
+    BY_ExitGame();
+    runFrames(3);
+    EXPECT_EQ(director()->getRunningScene(), hall);
+    EXPECT_TRUE(space.expired());
+    EXPECT_EQ(Pool::getInstance()->keyCount(), 0u);
+}
+
+TEST_F(EndToEndTest, LeavingTwiceInOneFrameReturnsToTheHallOnce) {
+    // Every pair of ways out in one frame: the game's exit, the lost link's way back, the connect
+    // screen's return button. The hall stays, the app runs on.
+    using Exit = std::function<void()>;
+    const Exit exitGame = [] { BY_ExitGame(); };
+    const Exit lostLink = [] {
+        NetWorkWorker::postMessage(R"({"jobType":"Offline"})"), MessageLayer::drainJobs();
+    };
+    const Exit returnButton = [] {
+        if (HelloWorld* screen = HelloWorld::current()) screen->getReturnButton()->activate();
+    };
+    const struct {
+        const char* name;
+        Exit first, second;
+    } cases[] = {{"exit, exit", exitGame, exitGame},
+                 {"lost link, exit", lostLink, exitGame},
+                 {"exit, lost link", exitGame, lostLink},
+                 {"return button, exit", returnButton, exitGame},
+                 {"exit, return button", exitGame, returnButton}};
+    startServer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openGame();
+        ASSERT_TRUE(waitFor([&] { return seatsAndFish(); }));
+        const size_t below = director()->getSceneCount() - 2;
+        c.first();
+        c.second();
+        runFrames(2);
+        EXPECT_FALSE(director()->isEnded());
+        EXPECT_EQ(director()->getRunningScene(), hall);
+        EXPECT_EQ(director()->getSceneCount(), below);
+        EXPECT_FALSE(BY_InScene());
+        ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
+    }
 }
 
 TEST_F(EndToEndTest, TheReturnButtonLeavesTheConnectScreenForTheHall) {

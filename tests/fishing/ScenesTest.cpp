@@ -57,6 +57,15 @@ TEST_F(ScenesTest, BackgroundChangesPictureMusicAndPostsTheSideSceneEnd) {
     EXPECT_EQ(bg->getTurnTable()->getLocalZOrder(), 10);
     EXPECT_EQ(bg->getTurnTable()->getPosition(), eng::Vec2(-400, 225));
     first->release();
+
+    // A draw of an unknown kind removes its wheel at once; the next step replaces nothing freed.
+    rapidjson::Document unknown;
+    unknown.Parse(R"({"type":"dp_step1","dragon_type":"nope"})");
+    bg->generateTurnTable(unknown);
+    EXPECT_EQ(bg->getTurnTable(), nullptr);
+    runFrames(2);
+    bg->generateTurnTable(prize);
+    EXPECT_NE(bg->getTurnTable(), nullptr);
 }
 
 TEST_F(ScenesTest, TheGoButtonStaysVisibleUnderTheDefaultSetting) {

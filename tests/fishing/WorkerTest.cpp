@@ -10,6 +10,7 @@
 #include "engine/Scheduler.h"
 #include "fishing/net/PostOffice.h"
 #include "peers/FishingServer.h"
+#include "platform/JavaHost.h"
 
 namespace fishing::test {
 namespace {
@@ -209,7 +210,72 @@ TEST_F(WorkerTest, JobTextsAreParsedStrictlyAndTheCallbackMayClearItself) {
     NetWorkWorker::AddDocMember(doc, rapidjson::Value(3), "skip");
     EXPECT_EQ(doc.MemberCount(), 1u);
     EXPECT_STREQ(doc["copy"]["b"].GetString(), "x");
-    EXPECT_EQ(maskAuthKey(R"({"authkey":"se\"cret","x":1})"), R"({"authkey":"***","x":1})");
+}
+
+TEST_F(WorkerTest, FramesAboveTheSizeOrNestingBoundAreDroppedAndLogged) {
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    auto deepObject = [](int levels) {
+        std::string text = "{\"type\":\"deep\",\"v\":";
+        for (int i = 1; i < levels; ++i) text += "{\"a\":";
+        text += "1" + std::string(levels, '}');
+        return text;
+    };
+    const std::string big =
+        "{\"type\":\"big\",\"pad\":\"" + std::string(NetWorkWorker::kMaxFrameBytes - 23, 'x') + "\"}";
+    ASSERT_EQ(big.size(), NetWorkWorker::kMaxFrameBytes);
+    const std::string tooBig = big.substr(0, big.size() - 2) + "x\"}";
+    const std::string quoted = "{\"type\":\"quoted\",\"t\":\"" + std::string(200, '[') + "\"}";
+    startServer("heartBeat#1 send " + nested(100000) + "\n" +  // 200 KB, 100,000 levels
+                "heartBeat#1 send " + deepObject(65) + "\n" + "heartBeat#1 send " + tooBig + "\n" +
+                "heartBeat#1 send " + deepObject(64) + "\n" + "heartBeat#1 send " + big + "\n" +
+                "heartBeat#1 send " + quoted + "\n" + "heartBeat#1 send not json\n" +
+                "heartBeat#1 send {\"type\":\"marker\"}\n");
+    platform::JavaHost::getInstance().clearLog();
+    makeWorker();
+    postInit();
+    MessageLayer::drainJobs();
+    ASSERT_TRUE(waitFor([&] { return GameCenter::getInstance()->jobCount() >= 4; }));
+    std::vector<std::string> kept;
+    while (auto job = GameCenter::getInstance()->takeJob())
+        kept.push_back(COMMON::getStrValue((*job)["jobData"], "type"));
+    EXPECT_EQ(kept, (std::vector<std::string>{"deep", "big", "quoted", "marker"}));
+    std::vector<std::string> dropped;
+    for (const auto& line : platform::JavaHost::getInstance().logLines())
+        if (line.text.find("fishing: server frame of") == 0) dropped.push_back(line.text);
+    EXPECT_EQ(dropped,
+              (std::vector<std::string>{"fishing: server frame of 200000 bytes dropped (nested too deep)",
+                                        "fishing: server frame of " + std::to_string(deepObject(65).size()) +
+                                            " bytes dropped (nested too deep)",
+                                        "fishing: server frame of 1048577 bytes dropped (too large)",
+                                        "fishing: server frame of 8 bytes dropped (no JSON)"}));
+    // Job texts: one level more than a frame, and a frame's size plus its wrapping.
+    GameCenter::getInstance()->clearJobs();
+    NetWorkWorker::postMessage("{\"jobType\":\"X\",\"jobData\":" + deepObject(64) + "}");
+    NetWorkWorker::postMessage("{\"jobType\":\"X\",\"jobData\":" + deepObject(65) + "}");
+    NetWorkWorker::postMessage(nested(100000));
+    NetWorkWorker::postMessage("{\"jobType\":\"X\",\"jobData\":" + big + "}");
+    NetWorkWorker::postMessage("{\"jobType\":\"X\",\"jobData\":" + big + std::string(300, ' ') + "}");
+    EXPECT_EQ(GameCenter::getInstance()->jobCount(), 2u);
+}
+
+TEST(WorkerTraceMask, SecretValuesOfTheTracedTextsAreMasked) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"authkey":"se\"cret","x":1})", R"({"authkey":"***","x":1})"},
+        {R"({"type":"login","username":"u","password":"p w\\","authkey":"k"})",
+         R"({"type":"login","username":"u","password":"***","authkey":"***"})"},
+        {R"({"token" : 12345, "user_sid":"s", "sign":true,"side":"left"})",
+         R"({"token" : ***, "user_sid":"***", "sign":***,"side":"left"})"},
+        {R"({"session":{"a":"}","n":[2]},"card":["1","2"],"fish_id":"f2"})",
+         R"({"session":***,"card":***,"fish_id":"f2"})"},
+        {R"({"o":{"ticket":"t","n":2}})", R"({"o":{"ticket":"***","n":2}})"},
+        {R"({"msg":"password","v":"authkey:"})", R"({"msg":"password","v":"authkey:"})"},
+        {R"({"type":"hit","user_id":"u1","fish_id":"f2","bullet_id":"b1"})",
+         R"({"type":"hit","user_id":"u1","fish_id":"f2","bullet_id":"b1"})"},
+        {R"({"password":"unterminated)", R"({"password":"***")"},
+        {R"({"password":)", R"({"password":)"},
+        {"{type:\"heartBeat\"}", "{type:\"heartBeat\"}"},
+    };
+    for (const auto& [text, masked] : cases) EXPECT_EQ(maskSecrets(text), masked) << text;
 }
 
 }  // namespace

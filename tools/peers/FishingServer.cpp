@@ -29,8 +29,9 @@ std::string firstWord(std::string& rest) {
 }  // namespace
 
 const char* FishingServer::builtInScript() {
-    return R"(# One visit of the fishing game: the player's record, the room, two seats, fish, a kill, a
-# treasure round and a chat line. The player's role id is not checked.
+    return R"(# One visit of the fishing game: the player's record, the room, two seats, fish, a timed kill, the
+# kill of the first hit, a treasure round, the torpedo price, the first torpedo's shot with a pearl
+# prize after it, and a chat line. The player's role id is not checked.
 get_user_info send {"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0","use_bullet":"0","qtbullet":"2","bybullet":"0","goldbullet":"0","bjbullet":"0","hzbullet":"0"}
 into_ship send {"type":"into_ship","status":1,"scene":"1","plat_coin":"1000","cb_status":"1","cb_seq":"2","guess_pearl_limit":"1000","user_id":"u1"}
 into_ship send {"type":"get_users_from_ship","bullet1":"5000","ex1":"0","level1":"3","new_task1":"0","pearls1":"0","piece_c1":"0","pk_juan1":"0","ship_id1":"7","ship_number1":"0","use_bullet1":"0","user_id1":"u1","user_name1":"me","cb_status1":"0","bullet2":"3000","ex2":"1","level2":"2","new_task2":"0","pearls2":"4","piece_c2":"0","pk_juan2":"0","ship_id2":"7","ship_number2":"1","use_bullet2":"0","user_id2":"u2","user_name2":"bob","cb_status2":"1","content":"me|5000,bob|3000"}
@@ -41,7 +42,10 @@ into_ship after 500 {"type":"cb_begin"}
 into_ship after 600 {"type":"fish_dead","user_id":"u1","fish_id":"f1","coin":"200","real_coin":"20"}
 into_ship after 650 {"type":"other_shoot_own_ship","user_id":"u2","direction":"0.5","bullet_type":"20","bullet_id":"b-u2-1"}
 into_ship after 700 {"type":"cb_result","result":"4","net":"0","coin":"0"}
-hit send {"type":"fish_dead","user_id":"u1","fish_id":"f2","coin":"100","real_coin":"10"}
+shoot#1 send {"type":"update_explodeprice","qtPrice":"12.5","goldPrice":"30"}
+hit#1 send {"type":"fish_dead","user_id":"u1","fish_id":"f2","coin":"100","real_coin":"10"}
+explode#1 send {"type":"explode","status":1,"explodetype":"0","num":"1","user_id":"u1","bullets":"300"}
+explode#1 after 1500 {"type":"guess_pearl_step1","user_id":"u1","prize_type":"3","prize_value":"6"}
 chat send {"type":"chat","chat_type":1,"name":"me","content":"hello"}
 )";
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/Log.h"
 #include "engine/Director.h"
@@ -30,26 +31,73 @@ const char* routeFrame(const std::string& type) {
 
 void trace(const char* direction, const std::string& text) {
     auto& hook = NetWorkWorker::traceHook();
-    if (hook) hook(direction, maskAuthKey(text));
+    if (hook) hook(direction, maskSecrets(text));
 }
 
 }  // namespace
 
-std::string maskAuthKey(const std::string& text) {
-    // "authkey":"..." (with JSON escapes inside the value) becomes "authkey":"***".
-    const std::string key = "\"authkey\":\"";
+std::string maskSecrets(const std::string& text) {
+    // A scan over the text: every string is read whole (escapes included); a string followed by ':'
+    // is a key, and when its name is a secret one the value after it is replaced: a string by "***",
+    // a number, word, object or array by ***. Other values are walked into, their keys judged alike.
     std::string out;
-    size_t from = 0;
-    while (true) {
-        const size_t at = text.find(key, from);
-        if (at == std::string::npos) break;
-        out.append(text, from, at + key.size() - from);
-        size_t end = at + key.size();
-        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-        out += "***";
-        from = end < text.size() ? end : text.size();
+    out.reserve(text.size());
+    auto stringEnd = [&](size_t open) {  // one past the closing quote (or the text's end)
+        size_t i = open + 1;
+        while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        return i < text.size() ? i + 1 : text.size();
+    };
+    auto skipSpace = [&](size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        return i;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '"') {
+            out += text[i++];
+            continue;
+        }
+        const size_t end = stringEnd(i);
+        out.append(text, i, end - i);
+        size_t colon = skipSpace(end);
+        if (colon >= text.size() || text[colon] != ':') {
+            i = end;
+            continue;
+        }
+        const size_t nameLength = end - i >= 2 ? end - i - 2 : 0;
+        if (!Log::isSecretName(text.substr(i + 1, nameLength))) {
+            i = end;
+            continue;
+        }
+        const size_t value = skipSpace(colon + 1);
+        out.append(text, end, value - end);
+        if (value < text.size() && text[value] == '"') {
+            out += "\"***\"";
+            i = stringEnd(value);
+        } else if (value < text.size() && (text[value] == '{' || text[value] == '[')) {
+            // An object or array as a whole, up to its matching bracket.
+            size_t stop = value;
+            int depth = 0;
+            while (stop < text.size()) {
+                const char c = text[stop];
+                if (c == '"') {
+                    stop = stringEnd(stop);
+                    continue;
+                }
+                ++stop;
+                if (c == '{' || c == '[') ++depth;
+                if ((c == '}' || c == ']') && --depth == 0) break;
+            }
+            out += "***";
+            i = stop;
+        } else {
+            size_t stop = value;
+            while (stop < text.size() && !std::strchr(",}] \t\r\n", text[stop])) ++stop;
+            if (stop > value) out += "***";
+            i = stop;
+        }
     }
-    out.append(text, from, std::string::npos);
     return out;
 }
 
@@ -73,8 +121,11 @@ NetWorkWorker::~NetWorkWorker() {
 
 void NetWorkWorker::postMessage(const std::string& text) {
     auto doc = std::make_unique<rapidjson::Document>();
-    doc->Parse<rapidjson::kParseDefaultFlags>(text.c_str(), text.size());
-    if (doc->HasParseError()) return;
+    const char* why = nullptr;
+    if (!parseBoundedJson(*doc, text, kMaxJobBytes, kMaxJobDepth, &why)) {
+        Log::log(Log::kWarn, "fishing: job text of %zu bytes dropped (%s)", text.size(), why);
+        return;
+    }
     GameCenter::getInstance()->pushJob(std::move(doc));
 }
 
@@ -272,10 +323,13 @@ void NetWorkWorker::onOpen(eng::WebSocket* ws) {
 
 void NetWorkWorker::onMessage(eng::WebSocket* ws, const eng::WebSocket::Data& data) {
     if (ws != m_socket.get()) return;
-    trace("recv", data.bytes);
+    if (data.bytes.size() <= kMaxFrameBytes) trace("recv", data.bytes);
     rapidjson::Document frame;
-    frame.Parse(data.bytes.c_str(), data.bytes.size());
-    if (frame.HasParseError()) return;
+    const char* why = nullptr;
+    if (!parseBoundedJson(frame, data.bytes, kMaxFrameBytes, kMaxFrameDepth, &why)) {
+        Log::log(Log::kWarn, "fishing: server frame of %zu bytes dropped (%s)", data.bytes.size(), why);
+        return;
+    }
     const std::string type = COMMON::getStrValue(frame, "type");
     if (type == "shoot") return;
     rapidjson::Document job(rapidjson::kObjectType);

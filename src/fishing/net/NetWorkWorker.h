@@ -21,7 +21,15 @@ public:
     explicit NetWorkWorker(StatusCallback statusCallback);
     ~NetWorkWorker() override;
 
-    // Parses a job text strictly and queues it; a text that does not parse is dropped. Any thread.
+    // Server frames above this size or nesting are dropped like frames that do not parse; a job text
+    // wraps a frame one level deeper.
+    static constexpr size_t kMaxFrameBytes = 1u << 20;
+    static constexpr int kMaxFrameDepth = 64;
+    static constexpr size_t kMaxJobBytes = kMaxFrameBytes + 256;
+    static constexpr int kMaxJobDepth = kMaxFrameDepth + 1;
+
+    // Parses a job text strictly (within the job bounds) and queues it; a text that does not parse
+    // is dropped and logged. Any thread.
     static void postMessage(const std::string& text);
     // The job handler (render thread).
     void onMessage(const rapidjson::Value& job);
@@ -56,7 +64,7 @@ public:
     // Sockets opened since the worker was made (tests).
     int socketsOpened() const { return m_socketsOpened; }
 
-    // The texts the worker sent, in order, with the auth key masked (the trace reads them).
+    // The texts the worker sent, in order, with secret values masked (the trace reads them).
     static std::function<void(const std::string& direction, const std::string& text)>& traceHook();
 
     // The authority file wss links trust besides the system's ("" none); the runner and tests set it
@@ -110,5 +118,6 @@ public:
     static void drainJobs();
 };
 
-// Masks the "authkey" value of a request text for logs and traces.
-std::string maskAuthKey(const std::string& text);
+// A JSON text for logs and traces with the value of every key that names a secret (the log's key
+// list: the auth key, the login's password, tokens, signatures, ...) masked.
+std::string maskSecrets(const std::string& text);

@@ -298,8 +298,8 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         if (index < 0) return;
         _tRoomUser& seat = *gc->m_seats[index];
         const bool mine = gc->isMainUser(userId);
-        const long long total =
-            (mine ? gc->playerBullet() : seat.balance) + COMMON::getInt64(message, "bullet");
+        const long long total = COMMON::addSaturated(mine ? gc->playerBullet() : seat.balance,
+                                                     COMMON::getInt64(message, "bullet"));
         seat.balance = total;
         if (mine) gc->setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
@@ -326,7 +326,7 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         const std::string number = COMMON::getStrValue(message, "explodenum");
         const long long bullets = COMMON::getInt64(message, "bullets");
         if (_tRoomUser* main = gc->getMainUserItem()) {
-            const long long total = gc->playerBullet() - bullets;
+            const long long total = COMMON::subSaturated(gc->playerBullet(), bullets);
             gc->setPlayerBullet(total);
             if (main->infoBox) main->infoBox->setCoinCount(total);
         }
@@ -339,7 +339,10 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         setStock(COMMON::getIntValue(message, "explodetype"), COMMON::getStrValue(message, "explodenum"));
         if (ui) ui->onLeiCountChange();
     } else if (type == "explode") {
-        if (COMMON::getIntValue(message, "status") != 1) return;
+        if (COMMON::getIntValue(message, "status") != 1) {
+            if (ui) ui->onShotRefused(COMMON::getStrValue(message, "user_id"));
+            return;
+        }
         const int kind = COMMON::getIntValue(message, "explodetype");
         const std::string num = COMMON::getStrValue(message, "num");
         const std::string userId = COMMON::getStrValue(message, "user_id");
@@ -350,7 +353,7 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
             setStock(kind, num);
             if (ui) ui->onLeiCountChange();
             if (index >= 0) {
-                const long long total = gc->playerBullet() + bullets;
+                const long long total = COMMON::addSaturated(gc->playerBullet(), bullets);
                 gc->setPlayerBullet(total);
                 gc->m_seats[index]->balance = total;
                 if (gc->m_seats[index]->infoBox) gc->m_seats[index]->infoBox->setCoinCount(total);
@@ -359,9 +362,10 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
     } else if (type == "update_explodeprice") {
         const double qt = std::strtod(COMMON::getStrValue(message, "qtPrice").c_str(), nullptr);
         const double gold = std::strtod(COMMON::getStrValue(message, "goldPrice").c_str(), nullptr);
-        if (ui) ui->onChangePrice(qt, gold);
+        // The prices are kept for the torpedo panel also before the UI layer exists.
+        UILayer::onChangePrice(static_cast<float>(qt), static_cast<float>(gold));
     } else if (type == "show_prize_panel") {
-        if (ui) ui->showPrizePanel(1);
+        if (ui) ui->showPrizePanel(true);
     } else if (type == "update_explode") {
         const std::string userId = COMMON::getStrValue(message, "user_id");
         const int kind = COMMON::getIntValue(message, "explodetype");
@@ -370,8 +374,9 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         if (gc->isMainUser(userId)) {
             if (const char* member = stockMember(kind)) {
                 if (gc->m_player.IsObject() && gc->m_player.HasMember(member))
-                    gc->setPlayerText(member,
-                                      std::to_string(COMMON::getIntValue(gc->m_player, member) + num));
+                    gc->setPlayerText(
+                        member, std::to_string(
+                                    static_cast<long long>(COMMON::getIntValue(gc->m_player, member)) + num));
             }
             if (ui) ui->onLeiCountChange();
         }

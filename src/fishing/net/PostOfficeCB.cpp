@@ -134,7 +134,7 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         const int multiply = COMMON::getIntValue(message, "multiply");
         const int times = COMMON::getIntValue(message, "times");
         if (!validBet(multiply, times)) {
-            logBadServerIndex("cb_other_bet unit or target", multiply * 100 + times);
+            logBadServerIndex("cb_other_bet unit or target", static_cast<long long>(multiply) * 100 + times);
             return;
         }
         if (sc->m_refusedBets > 0) {
@@ -160,8 +160,9 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             panel->setTargetsEnabled(false);
             panel->setRepeatColor(false);
             const long long net = COMMON::getInt64(message, "net");
-            const long long win = net + COMMON::getInt64(message, "coin");
-            panel->m_earnings += win + panel->m_pendingStake;
+            const long long win = COMMON::addSaturated(net, COMMON::getInt64(message, "coin"));
+            panel->m_earnings =
+                COMMON::addSaturated(panel->m_earnings, COMMON::addSaturated(win, panel->m_pendingStake));
             panel->m_pendingStake = 0;
             if (panel->m_wheel) panel->m_wheel->goRotate(result - 1);
             panel->m_fishCaught = net;
@@ -188,7 +189,7 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             const int multiply = COMMON::getIntValue(message, "multiply");
             const int times = COMMON::getIntValue(message, "times");
             if (!validBet(multiply, times)) {
-                logBadServerIndex("cb_bet unit or target", multiply * 100 + times);
+                logBadServerIndex("cb_bet unit or target", static_cast<long long>(multiply) * 100 + times);
                 sc->m_treasureBetAnswered = true;
                 return;
             }

@@ -1,7 +1,6 @@
-// The play scene's layers whose own behaviour comes with the play and its panels: fish, touch,
-// seats, effects, the in-game UI, tips, and the treasure side game's button and panel. Here they are
-// the stand-ins the room state drives: each keeps what it was told (a call list and the few values
-// the room state reads back), so the ground under them can run and be checked end to end.
+// The play scene's layers and panels in one include: fish, touch, seats, effects, the in-game UI, tips,
+// the prize wheels and rollers, and the treasure side game; and the call list a layer may keep of
+// what it was told.
 #pragma once
 
 #include <functional>
@@ -13,6 +12,16 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "fishing/play/EffectLayer.h"
+#include "fishing/play/FishLayer.h"
+#include "fishing/play/TouchLayer.h"
+#include "fishing/play/UserInfoBox.h"
+#include "fishing/play/UserLayer.h"
+#include "fishing/ui/GuessPearl.h"
+#include "fishing/ui/TipsLayer.h"
+#include "fishing/ui/TreasureGame.h"
+#include "fishing/ui/TurnTabel.h"
+#include "fishing/ui/UILayer.h"
 
 // What a stand-in was told, in order ("addFish(r1,f1)").
 class CallLog {
@@ -30,230 +39,4 @@ private:
 class PlayLayer : public eng::Layer, public CallLog {
 public:
     virtual void exitHook() { note("exit"); }
-};
-
-class FishLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(FishLayer)
-    // Adds a fish of the route key under the fish id.
-    void addFish(const std::string& routeKey, const std::string& fishId);
-    // The fish's position, removing the fish; the unknown marker for an id not swimming.
-    eng::Vec2 killFish(const std::string& fishId);
-    static constexpr float kUnknownX = 99999.f;
-    static bool isUnknown(eng::Vec2 p) { return p.x >= 90000.f && p.y > 90000.f; }
-    const std::map<std::string, std::string>& fish() const { return m_fish; }
-
-private:
-    std::map<std::string, std::string> m_fish;  // fish id -> route key
-    std::map<std::string, eng::Vec2> m_positions;
-};
-
-class TouchLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(TouchLayer)
-};
-
-// A seat's gun.
-class UserBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserBox)
-    void setButtonStatus(int status);
-    void setGunValue(int value, bool mine);
-    void setGunPicture(const std::string& bulletType);
-    void fireGun(float angle);
-    void toggleAngel(bool on);
-    eng::Vec2 getFireGunFlamePosition() const { return convertToWorldSpace({0, 0}); }
-    int getGunType() const { return m_gunType; }
-    const std::string& getColour() const { return m_colour; }
-    void setColour(const std::string& colour) { m_colour = colour; }
-    int getGunValue() const { return m_gunValue; }
-    int getButtonStatus() const { return m_status; }
-
-private:
-    int m_gunType = 1;
-    int m_gunValue = 0;
-    int m_status = 0;
-    std::string m_colour;
-};
-
-// A seat's balance box.
-class UserInfoBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserInfoBox)
-    void setInfo(const rapidjson::Value& seat, int position);
-    void setCoinCount(long long count);
-    void setBulletInfo(const rapidjson::Value& message);
-    void setPearls(int pearls);
-    void setEx(int ex);
-    long long getCoinCount() const { return m_coins; }
-
-private:
-    long long m_coins = 0;
-};
-
-// A seat's name box with the VIP level.
-class UserInfoVipBox : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(UserInfoVipBox)
-    void setInfo(const rapidjson::Value& seat);
-    void setVipLevel(long long level);
-    const std::string& getName() const { return m_name; }
-
-private:
-    std::string m_name;
-};
-
-class UserLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(UserLayer)
-    // Seat colours and positions for the main seat's viewpoint.
-    void setMainBoat(int mainSeat);
-    UserBox* addUserBoad(int seat);
-    UserInfoBox* addUserInfo(int seat);
-    UserInfoVipBox* addUserVip(int seat);
-    void showGuessPearlBox(int prizeType, int prizeValue, int seatIndex, std::function<void()> done);
-};
-
-class TopsLayer;
-class BGTipsAround;
-class guessButton;
-
-class EffectLayer : public PlayLayer {
-public:
-    ENG_CREATE_FUNC(EffectLayer)
-    void intoShip() { note("intoShip"); }
-    eng::Node* addGuessTurntableLog(int seat);
-    void addCoin(long long coin, int real, eng::Vec2 from, int seatPosition);
-    void addBigCoin(long long amount, int seatPosition);
-    void addEX(eng::Vec2 at, int seatIndex);
-    void changeLayerAnimation() { note("changeLayerAnimation"); }
-    void gotoDd() { note("gotoDd"); }
-    void gotoDp() { note("gotoDp"); }
-    void gotoFunc() { note("gotoFunc"); }
-    void turtleAction() { note("turtleAction"); }
-    void sorllActionDP(const std::string& type) { note("sorllActionDP(" + type + ")"); }
-    void setDragonPic(int position, bool palace);
-    void removeDragonPic();
-    void addGuessButton();
-    void addChatSign() { note("addChatSign"); }
-    void addMenuSign() { note("addMenuSign"); }
-    void stopSchedules() { note("stopSchedules"); }
-
-    eng::Node* m_bigCoin = nullptr;
-    eng::Node* m_dragonPic = nullptr;
-    guessButton* m_guessButton = nullptr;
-    TopsLayer* m_topBoard = nullptr;     // built only with the extra buttons
-    BGTipsAround* m_tipsRing = nullptr;  // built only with the extra buttons
-    std::string m_entryScene = "1";
-};
-
-class UILayer : public PlayLayer {
-public:
-    static UILayer* create(eng::Scene* scene);
-    using PlayLayer::init;
-    bool init(eng::Scene* scene);
-    // The exit of the game: room type 1, socket closed, music paused, the running scene popped,
-    // offline flag cleared, automatic fire and the effect layer's schedules stopped, pools drained.
-    static void doExitGame();
-    void showGiveSure(int status, const std::string& name);
-    void showGiveResult(int status);
-    void onLeiCountChange() { note("onLeiCountChange"); }
-    void shootYuLei(int kind, bool mine, int seatPosition, long long amount);
-    void onLeiDiaoL(int seatPosition, int kind);
-    void onChangePrice(double qt, double gold);
-    void showPrizePanel(int flag);
-};
-
-// The tip box over a scene: tip numbers name its texts.
-class TipsLayer : public eng::Layer, public CallLog {
-public:
-    static TipsLayer* create(bool flag);
-    using eng::Layer::init;
-    bool init(bool flag);
-    void showCloseTip(int tip);
-    int getTip() const { return m_tip; }
-    // The tip's button: tip 0 (link closed) reconnects the worker unless the login type is 2, tip 5
-    // (login refused) opens the link again from the settings; the box then goes away.
-    void onButton();
-
-private:
-    bool m_flag = false;
-    int m_tip = -1;
-};
-
-class TopsLayer : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(TopsLayer)
-    void upDate() { note("upDate"); }
-};
-
-class BGTipsAround : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(BGTipsAround)
-    std::vector<std::string> m_messages;
-};
-
-// The dragon prize wheel of the background layer.
-class TurnTabel : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(TurnTabel)
-    void initMsgType(const rapidjson::Value&) { note("initMsgType"); }
-};
-
-// The treasure game's button on the effect layer.
-class guessButton : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessButton)
-    void timing(int phase) { note("timing(" + std::to_string(phase) + ")"); }
-    void setStr() { note("setStr"); }
-};
-
-// The treasure game's wheel.
-class guessTreasureTurnTable : public eng::Node, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessTreasureTurnTable)
-    void delayInit(int round) { note("delayInit(" + std::to_string(round) + ")"); }
-    void goRotate(int section) { note("goRotate(" + std::to_string(section) + ")"); }
-    eng::Node* m_pointer = nullptr;
-    eng::Node* m_netResult = nullptr;
-};
-
-// The treasure game's betting panel.
-class guessTreasureLayer : public eng::Layer, public CallLog {
-public:
-    ENG_CREATE_FUNC(guessTreasureLayer)
-    bool init() override;
-    void init(int x);
-    void onRemove();
-    void changeSceneAnimation() { note("changeSceneAnimation"); }
-    void updateImage() { note("updateImage"); }
-    void initNumber() { note("initNumber"); }
-    void setImage(int multiply, int times) {
-        note("setImage(" + std::to_string(multiply) + "," + std::to_string(times) + ")");
-    }
-    void setRepeatColor(bool on) { note(std::string("setRepeatColor(") + (on ? "1" : "0") + ")"); }
-    void updateMoney(int kind, long long amount) {
-        note("updateMoney(" + std::to_string(kind) + "," + std::to_string(amount) + ")");
-    }
-    void setMoneyTable() { note("setMoneyTable"); }
-    void changNumber(int times, long long cost) {
-        note("changNumber(" + std::to_string(times) + "," + std::to_string(cost) + ")");
-    }
-    void setTargetsEnabled(bool on) { m_targetsEnabled = on; }
-
-    static constexpr int kTargets = 7;
-    static constexpr int kUnits = 4;
-    guessTreasureTurnTable* m_wheel = nullptr;
-    std::vector<eng::Node*> m_chips[kTargets];
-    std::vector<eng::Node*> m_keptChips;
-    long long m_unitCosts[kUnits] = {100, 1000, 10000, 100000};
-    long long m_pendingStake = 0;
-    long long m_earnings = 0;
-    long long m_netsCast = 0;
-    long long m_fishCaught = 0;
-    int m_betCounts[kTargets][kUnits] = {};
-    bool m_firstBetOfRound = false;
-    bool m_repeatUsed = false;
-    bool m_repeatAvailable = false;
-    bool m_targetsEnabled = false;
 };

@@ -73,6 +73,8 @@ bool HelloWorld::init() {
     frames->addSpriteFramesWithFile("res/UI/UI1.plist", "res/UI/UI1.png");
     frames->addSpriteFramesWithFile("res/UI/UI2.plist", "res/UI/UI2.png");
     frames->addSpriteFramesWithFile("res/UI/UI3.plist", "res/UI/UI3.png");
+    frames->addSpriteFramesWithFile("res/UI/UI4.plist", "res/UI/UI4.png");
+    frames->addSpriteFramesWithFile("res/UI/UI5.plist", "res/UI/UI5.png");
 
     m_background = eng::Sprite::create("res/bg/03_800.png");
     m_background->setPosition({win.width / 2, win.height / 2});
@@ -331,6 +333,12 @@ void GameBgLayer::changeBackground(int index) {
     }
 }
 
+void GameBgLayer::removeTurnTable() {
+    if (!m_turnTable) return;
+    m_turnTable->removeFromParent();
+    m_turnTable = nullptr;
+}
+
 void GameBgLayer::generateTurnTable(const rapidjson::Value& document) {
     if (m_turnTable) {
         m_turnTable->removeFromParent();
@@ -341,5 +349,6 @@ void GameBgLayer::generateTurnTable(const rapidjson::Value& document) {
     wheel->setAnchorPoint({0.5f, 0.5f});
     addChild(wheel, 10);
     wheel->initMsgType(document);
-    m_turnTable = wheel;
+    // A draw of an unknown kind removes its wheel at once: nothing is kept of it then.
+    m_turnTable = wheel->getParent() ? wheel : nullptr;
 }

@@ -88,6 +88,8 @@ public:
     bool init() override;
     void changeBackground(int index);
     void generateTurnTable(const rapidjson::Value& document);
+    // The prize wheel removed, if there is one, and forgotten.
+    void removeTurnTable();
     void exitHook() {}
     int getIndex() const { return m_index; }
     eng::Sprite* getBackground() const { return m_background; }

@@ -22,8 +22,10 @@
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
+#include "fishing/play/Bullet.h"
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/play/UserTradeBox.h"
 #include "fishing/state/Common.h"
 #include "fishing/state/Pool.h"
 #include "fishing/state/StateControl.h"
@@ -80,6 +82,7 @@ void GameCenter::resetForTest() {
     m_pendingTreasureStatus.SetNull();
     for (auto& l : m_bulletsInFlight) l.clear();
     m_chatQueue.clear();
+    m_chatReceived = 0;
     clearPlaySceneRegistry();
     m_messageLayer = nullptr;
     m_sceneState = -1;
@@ -205,7 +208,8 @@ void GameCenter::secneBackToHall() {
 
 void GameCenter::sceneGoBackLogin() {
     m_sceneNumber = -1;
-    if (m_playScene || m_playScenePending) eng::Director::getInstance()->popScene();
+    eng::Director* director = eng::Director::getInstance();
+    if (dynamic_cast<GameScene*>(director->getTopScene())) director->popScene();
 }
 
 void GameCenter::connectToServer() {
@@ -371,7 +375,7 @@ void GameCenter::setupUser() {
             if (seat.infoBox) seat.infoBox->setInfo(object, position);
             if (seat.vipBox) seat.vipBox->setInfo(object);
             seat.userId = COMMON::getStrValue(object, "user_id");
-            if (seat.seatBox) seat.seatBox->setButtonStatus(1);
+            if (seat.seatBox) seat.seatBox->setButtonStatus(true);
             if (seat.vipBox) seat.vipBox->setVisible(true);
             if (seat.infoBox) seat.infoBox->setVisible(true);
             seat.pearls = COMMON::getIntValue(object, "pearls");
@@ -405,8 +409,6 @@ void GameCenter::otherShootInfo(const JsonValue& message) {
     UserBox* box = boxes[s];
     const eng::Vec2 start = box->getFireGunFlamePosition();
     const float d = std::strtof(COMMON::getStrValue(message, "direction").c_str(), nullptr);
-    const std::string bulletType = COMMON::getStrValue(message, "bullet_type");
-    box->setGunPicture(bulletType);
     box->setGunValue(COMMON::getIntValue(message, "bullet_type"), false);
     const int m = m_mainSeat;
     const float pi = static_cast<float>(M_PI);
@@ -423,12 +425,12 @@ void GameCenter::otherShootInfo(const JsonValue& message) {
     }
     box->fireGun(A - pi / 2);
     if (TouchLayer* touch = SystemConst::getInstance()->m_touchLayer) {
-        char call[256];
-        std::snprintf(call, sizeof call, "otherBullet(%d,%s,%.4f,%s,%.1f,%.1f)", box->getGunType(),
-                      box->getColour().c_str(), static_cast<double>(B - pi / 2),
-                      COMMON::getStrValue(message, "bullet_id").c_str(), static_cast<double>(start.x),
-                      static_cast<double>(start.y));
-        touch->note(call);
+        Bullet* bullet = Bullet::create(box->getGunType(), box->getColour(), B - pi / 2,
+                                        COMMON::getStrValue(message, "bullet_id"), false);
+        if (bullet) {
+            if (!bullet->getParent()) touch->addChild(bullet, 2);
+            bullet->onGenerate(touch->convertToNodeSpace(box->convertToWorldSpace(start)));
+        }
     }
 }
 
@@ -445,7 +447,7 @@ void GameCenter::killFish(const JsonValue& message) {
     if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
     if (coin > 0 && isMainUser(userId)) {
-        const long long total = playerBullet() + coin;
+        const long long total = COMMON::addSaturated(playerBullet(), coin);
         setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
     }
@@ -483,7 +485,7 @@ void GameCenter::userJoin(const JsonValue& message) {
     seat.userId = userId;
     seat.infoBox->setVisible(true);
     if (seat.vipBox) seat.vipBox->setVisible(true);
-    if (seat.seatBox) seat.seatBox->setButtonStatus(1);
+    if (seat.seatBox) seat.seatBox->setButtonStatus(true);
     seat.infoBox->setInfo(message, getUserPosition(seatNumber));
     if (seat.vipBox) seat.vipBox->setInfo(message);
     seat.pearls = COMMON::getIntValue(message, "pearls");
@@ -497,7 +499,7 @@ void GameCenter::userLeft(const JsonValue& message) {
     if (seat->infoBox) seat->infoBox->setVisible(false);
     if (seat->vipBox) seat->vipBox->setVisible(false);
     if (seat->bettingMarker) seat->bettingMarker->setVisible(false);
-    if (seat->seatBox) seat->seatBox->setButtonStatus(0);
+    if (seat->seatBox) seat->seatBox->setButtonStatus(false);
     seat->pearls = 0;
     seat->ex = 0;
     seat->userId.clear();
@@ -506,7 +508,8 @@ void GameCenter::userLeft(const JsonValue& message) {
 
 void GameCenter::upDateBuyMsg(const JsonValue& message) {
     _tRoomUser* main = getMainUserItem();
-    if (!main || COMMON::getStrValue(message, "user_id") != main->userId) return;
+    const std::string userId = COMMON::getStrValue(message, "user_id");
+    if (!main || userId.empty() || userId != main->userId) return;
     if (COMMON::getIntValue(message, "flag") != 0) {
         showTips(8);
         return;
@@ -519,7 +522,7 @@ void GameCenter::upDateBuyMsg(const JsonValue& message) {
         else
             m_roomSettings.AddMember("plat_coin", rapidjson::Value(coin.c_str(), a), a);
     }
-    if (m_effectLayer) m_effectLayer->note("ChangPlatCoin");
+    if (m_effectLayer && m_effectLayer->m_tradeBox) m_effectLayer->m_tradeBox->ChangPlatCoin();
 }
 
 void GameCenter::updateSetDragonPic() {
@@ -538,6 +541,7 @@ void GameCenter::addTipsArrayAround(const JsonValue& message) {
         auto copy = std::make_unique<JsonDoc>();
         copyJson(*copy, message);
         m_chatQueue.push_back(std::move(copy));
+        ++m_chatReceived;
         while (m_chatQueue.size() > kChatQueueLimit) m_chatQueue.pop_front();
         if (m_menuOpen) {
             if (!m_chatOpen && !m_chatSignShown) {
@@ -550,8 +554,8 @@ void GameCenter::addTipsArrayAround(const JsonValue& message) {
             m_effectLayer->addChatSign();
             m_chatSignShown = true;
         }
-    } else if (m_effectLayer->m_tipsRing->m_messages.size() <= 9) {
-        m_effectLayer->m_tipsRing->m_messages.push_back(jsonText(message));
+    } else {
+        m_effectLayer->m_tipsRing->addMessage(message);
     }
 }
 
@@ -563,13 +567,13 @@ void GameCenter::showGuessPearlBox(int prizeType, int prizeValue, const std::str
     if (prizeType == 3) seat->pearls += prizeValue;
     if (m_userLayer)
         m_userLayer->showGuessPearlBox(prizeType, prizeValue, index, [seat] {
-            if (seat->infoBox) seat->infoBox->setPearls(seat->pearls);
+            if (seat->infoBox) seat->infoBox->setPearlCount(seat->pearls);
         });
 }
 
 void GameCenter::updateUserEx(int index) {
     if (index < 0 || index >= static_cast<int>(m_seats.size())) return;
-    if (m_seats[index]->infoBox) m_seats[index]->infoBox->setEx(m_seats[index]->ex);
+    if (m_seats[index]->infoBox) m_seats[index]->infoBox->setLongCount(m_seats[index]->ex);
 }
 
 void GameCenter::onYuLeiExplore(int position, long long amount) {
@@ -579,11 +583,7 @@ void GameCenter::onYuLeiExplore(int position, long long amount) {
 
 void GameCenter::showBigCoin(long long amount, int position) {
     if (!m_effectLayer) return;
-    if (m_effectLayer->m_bigCoin) {
-        m_effectLayer->m_bigCoin->stopAllActions();
-        m_effectLayer->m_bigCoin->removeFromParent();
-        m_effectLayer->m_bigCoin = nullptr;
-    }
+    m_effectLayer->removeBigCoin();
     m_effectLayer->addBigCoin(amount, position);
     eng::Audio::getInstance().playEffect("res/sound/o01.ogg");
 }
@@ -604,6 +604,7 @@ void GameCenter::showTips(int index) {
     tips->showCloseTip(index);
     m_tipsLayer = tips;
     sc->m_tipUp = true;
+    tips->holdTipUp();
 }
 
 void GameCenter::nothing() {

@@ -134,6 +134,8 @@ public:
     JsonDoc m_pendingTreasureStatus;
     std::vector<std::list<std::string>> m_bulletsInFlight{4};
     std::deque<std::unique_ptr<JsonDoc>> m_chatQueue;
+    // Chat lines queued since the room was entered (the queue holds the newest of them).
+    unsigned long long m_chatReceived = 0;
     FishLayer* m_fishLayer = nullptr;
     UserLayer* m_userLayer = nullptr;
     EffectLayer* m_effectLayer = nullptr;

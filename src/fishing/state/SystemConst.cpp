@@ -212,6 +212,7 @@ void SystemConst::clearPlaySceneRegistry() {
     m_effectLayer = nullptr;
     m_uiLayer = nullptr;
     m_space = nullptr;
+    m_playSpace.reset();
     m_mainUserBox = nullptr;
     m_seatBoxes.clear();
     m_seatInfoBoxes.clear();

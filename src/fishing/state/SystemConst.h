@@ -14,6 +14,7 @@
 #include "fishing/state/CharsetCodec.h"
 
 class NetWorkWorker;
+struct cpSpace;
 class GameBgLayer;
 class UserLayer;
 class TouchLayer;
@@ -86,6 +87,8 @@ public:
 
     // Copies the "Cloud Test" preset into the settings in use.
     void loadSettings();
+    // The server of the built-in preset that loadSettings copies into the settings in use.
+    const std::string& presetServer() const { return m_presets[0].server; }
     void loadtestCloud();
 
     // Coin count of a kill's coin multiple (1 for any multiple not in the table).
@@ -152,7 +155,13 @@ public:
     EffectLayer* m_effectLayer = nullptr;
     UILayer* m_uiLayer = nullptr;
     MessageLayer* m_messageLayer = nullptr;
-    void* m_space = nullptr;
+    cpSpace* m_space = nullptr;
+    // The play space as shared by its touch layer and the objects in it (null outside play).
+    const std::shared_ptr<cpSpace>& playSpace() const { return m_playSpace; }
+    void setPlaySpace(std::shared_ptr<cpSpace> space) {
+        m_space = space.get();
+        m_playSpace = std::move(space);
+    }
     UserBox* m_mainUserBox = nullptr;
 
     int m_wheelSpinBase = 55800;
@@ -168,6 +177,7 @@ private:
     ~SystemConst();
 
     std::unique_ptr<NetWorkWorker> m_netWorker;
+    std::shared_ptr<cpSpace> m_playSpace;
     // Replaced workers, freed at the next replacement or drain (never inside their own callbacks).
     std::vector<std::unique_ptr<NetWorkWorker>> m_retiredWorkers;
 

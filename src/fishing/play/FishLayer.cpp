@@ -1,0 +1,76 @@
+#include "fishing/play/FishLayer.h"
+
+#include "fishing/play/Fish.h"
+#include "fishing/state/GameCenter.h"
+#include "fishing/state/SystemConst.h"
+
+void FishLayer::addFish(const std::string& routeKey, const std::string& fishId) {
+    const SystemConst* sc = SystemConst::getInstance();
+    FishShadow* shadow = nullptr;
+    if (sc->m_fishShadows) {
+        shadow = FishShadow::create(routeKey);
+        if (shadow) {
+            if (!shadow->getParent()) addChild(shadow, 1);
+            shadow->onGenerate();
+        }
+    }
+    FishBase* added = nullptr;
+    if (sc->m_physicsFish) {
+        Fish* fish = Fish::create(routeKey, fishId);
+        if (!fish) return;
+        if (!fish->getParent()) addChild(fish, 2);
+        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
+        if (shadow) fish->setShadow(shadow);
+        added = fish;
+    } else {
+        FishSimple* fish = FishSimple::create(routeKey, fishId);
+        if (!fish) return;
+        if (!fish->getParent()) addChild(fish, 2);
+        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
+        if (shadow) fish->setShadow(shadow);
+        added = fish;
+    }
+    // A fish still swimming under the same id swims on, but the id now names the new one.
+    m_fish[fishId] = added;
+}
+
+eng::Vec2 FishLayer::killFish(const std::string& fishId) {
+    const auto it = m_fish.find(fishId);
+    if (it == m_fish.end() || !it->second) return {kUnknown, kUnknown};
+    FishBase* fish = it->second;
+    const eng::Vec2 at = fish->getFishPosition();
+    fish->onDead();
+    return at;
+}
+
+void FishLayer::killAllFish() {
+    std::map<std::string, FishBase*> all;
+    all.swap(m_fish);
+    for (auto& [id, fish] : all)
+        if (fish) fish->onSuddenDeath();
+    m_fish.clear();
+}
+
+void FishLayer::onGenerateCallBack(const std::string& fishId, FishBase* fish) {
+    FishLayer* layer = GameCenter::getInstance()->m_fishLayer;
+    if (!layer) return;
+    const auto it = layer->m_fish.find(fishId);
+    if (it != layer->m_fish.end() && (!fish || it->second == fish)) it->second = nullptr;
+}
+
+size_t FishLayer::liveCount() const {
+    size_t n = 0;
+    for (const auto& [id, fish] : m_fish) n += fish ? 1 : 0;
+    return n;
+}
+
+FishBase* FishLayer::firstLive() const {
+    for (const auto& [id, fish] : m_fish)
+        if (fish) return fish;
+    return nullptr;
+}
+
+FishBase* FishLayer::find(const std::string& fishId) const {
+    const auto it = m_fish.find(fishId);
+    return it == m_fish.end() ? nullptr : it->second;
+}
