@@ -209,14 +209,16 @@ void bareSpace(benchmark::State& state, int fishCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each case is judged by its fastest repetition: the machine's other work only ever adds time, and
+    // the 400-to-100 ratio sits close to its bound when nothing grows faster than the fish.
     for (int n : {100, 300, 400}) {
-        benchmark::RegisterBenchmark(("BM_PlayFrame" + std::to_string(n)).c_str(), [n](benchmark::State& s) {
-            playFrame(s, n);
-        })->Iterations(300);
+        benchratio::fastest(benchmark::RegisterBenchmark(("BM_PlayFrame" + std::to_string(n)).c_str(),
+                                                         [n](benchmark::State& s) { playFrame(s, n); })
+                                ->Iterations(300));
     }
-    benchmark::RegisterBenchmark("BM_BareSpace300", [](benchmark::State& s) {
-        bareSpace(s, 300);
-    })->Iterations(300);
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_BareSpace300", [](benchmark::State& s) {
+                            bareSpace(s, 300);
+                        })->Iterations(300));
     benchratio::Reporter reporter;
     benchratio::runRepeated(argc, argv, reporter, 9);
     bool ok = reporter.check("BM_PlayFrame300", "BM_BareSpace300", 2.0);

@@ -238,6 +238,17 @@ TEST_F(UILayerTest, PricesArriveWithoutAUILayerAndTheShopLeavesTheGameFirst) {
     ui->onOpenMall();  // no hall: only the way out
 }
 
+TEST_F(UILayerTest, OutOfBulletsOpensTheExchangeOnceAndOutOfTorpedoesTheirPanel) {
+    ui->onBulletBuzu();
+    UserTradeBox* trade = effect->m_tradeBox;
+    ASSERT_NE(trade, nullptr);
+    ui->onBulletBuzu();
+    EXPECT_EQ(effect->m_tradeBox, trade);
+    ui->onYuleiBuzu(3);
+    EXPECT_TRUE(ui->torpedoPanel()->getRoot()->isVisible());
+    EXPECT_EQ(ui->torpedoPanel()->getCurrent(), 3);
+}
+
 TEST_F(UILayerTest, ThePrizePanelShowsOnTheServersWord) {
     ASSERT_NE(ui->prizePanel(), nullptr);
     EXPECT_FALSE(ui->prizePanel()->node()->isVisible());

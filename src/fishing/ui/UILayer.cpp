@@ -346,7 +346,10 @@ void UILayer::showPrizePanel(bool show) {
     if (m_prizePanel) m_prizePanel->showUi(show);
 }
 
-void UILayer::onBulletBuzu() {}
+void UILayer::onBulletBuzu() {
+    // The exchange, unless the effect layer shows it already.
+    if (EffectLayer* effect = GameCenter::getInstance()->m_effectLayer) effect->addBuyLayer();
+}
 
 void UILayer::onYuleiBuzu(int kind) {
     if (m_lei) m_lei->showUi(true, kind);
