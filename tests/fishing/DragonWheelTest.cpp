@@ -233,6 +233,7 @@ TEST_F(DragonWheelTest, PrizeBoxRollsTheMultiplierThenPaysPrizeTimesMultiplier) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.prize);
         PrizeBox* box = PrizeBox::create();
+        eng::RefPtr<PrizeBox> kept(box);  // read after it left its parent
         effect->addChild(box, 20);
         box->addScrollAnimation(row.multiplier, row.prize);
         EXPECT_EQ(box->prizeDigits().size(), std::to_string(row.prize).size());
