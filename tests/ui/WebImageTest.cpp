@@ -97,6 +97,8 @@ TEST_F(WebImageTest, TwoSpritesOfOneUrlBothShowThePictureAndItIsStoredUnderTheUr
     ASSERT_TRUE(waitFor([&] { return !a->isCoverShown() && !b->isCoverShown(); }));
     EXPECT_EQ(stored(url), png(40, 30));
     EXPECT_EQ(a->getTexture()->getContentSize(), eng::Size(40, 30));
+    // The first answer may show both: the second request is counted once the client has let it go.
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
     EXPECT_EQ(server_.hits("/face.png"), 2);
     EXPECT_FALSE(eng::NotificationCenter::getInstance().hasObserver(a, ImageDownloader::nameForUrl(url)));
 }
