@@ -12,13 +12,11 @@
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/Pool.h"
 #include "fishing/state/SystemConst.h"
+#include "fishing/ui/UiPanels.h"
+
+using fishing_ui::frameSprite;
 
 namespace {
-eng::Sprite* frameSprite(const std::string& frame) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
 // A "prize" or "avg_mf" member: a number only when it is a text holding one, else -1.
 long long textNumber(const rapidjson::Value& record, const char* name) {
     if (!record.IsObject() || !record.HasMember(name) || !record[name].IsString()) return -1;

@@ -51,12 +51,6 @@ guessButton* onScreenButton() {
     return SystemConst::getInstance()->m_guessButtonOnScreen && effect ? effect->m_guessButton : nullptr;
 }
 
-long long addSaturated(long long a, long long b) {
-    long long out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? INT64_MAX : INT64_MIN;
-    return out;
-}
-
 // The main player's "bullet" as a 64-bit number, 0 when absent.
 long long mainBullets() {
     return GameCenter::getInstance()->playerBullet();
@@ -530,9 +524,9 @@ void guessTreasureLayer::setMoneyTable() {
 void guessTreasureLayer::updateMoney(int mode, long long amount) {
     long long bullets = mainBullets();
     if (mode == 0) {
-        bullets = addSaturated(bullets, amount == INT64_MIN ? INT64_MAX : -amount);
+        bullets = COMMON::subSaturated(bullets, amount);
     } else if (mode == 1) {
-        bullets = addSaturated(bullets, amount);
+        bullets = COMMON::addSaturated(bullets, amount);
     } else {
         bullets = 0;
     }
@@ -556,7 +550,7 @@ void guessTreasureLayer::changNumber(int target, long long amount) {
     eng::Label* label = betLabel(target);
     if (!label) return;
     const long long current = std::strtoll(label->getString().c_str(), nullptr, 10);
-    label->setString(std::to_string(addSaturated(current, amount)));
+    label->setString(std::to_string(COMMON::addSaturated(current, amount)));
 }
 
 void guessTreasureLayer::initNumber() {

@@ -17,14 +17,11 @@
 #include "fishing/ui/PrizeBox.h"
 #include "fishing/ui/UiPanels.h"
 
+using fishing_ui::frameSprite;
+
 namespace {
 constexpr const char* kDragonPalaceSound = "res/sound/ne16.ogg";
 constexpr const char* kFlashSound = "res/sound/p09.ogg";
-
-eng::Sprite* frameSprite(const std::string& frame) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : eng::Sprite::create();
-}
 
 std::string member(const rapidjson::Value& msg, const char* name) {
     return COMMON::getStrValue(msg, name);

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "engine/Sprite.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 #include "ui/NodeHelper.h"
@@ -46,6 +47,15 @@ int parseIndex(const std::string& text) {
     return static_cast<int>(value);
 }
 
+void setShown(eng::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+eng::Sprite* frameSprite(const std::string& frame) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -63,11 +73,7 @@ void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler) {
 using fishing_ui::findWidget;
 using TouchType = eng::ui::Widget::TouchEventType;
 
-namespace {
-void setShown(eng::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-}  // namespace
+using fishing_ui::setShown;
 
 // ---- Side menu ----
 

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Node;
+class Sprite;
 namespace ui {
 class Button;
 class PageView;
@@ -26,6 +27,10 @@ namespace fishing_ui {
 void centre(eng::Node* node);
 // The widget of that name anywhere below root, or null.
 eng::ui::Widget* findWidget(eng::Node* root, const std::string& name);
+// Shows or hides a node (nothing when it is missing).
+void setShown(eng::Node* node, bool shown);
+// A sprite of the frame of that name in the sprite-frame cache, or an empty sprite without it.
+eng::Sprite* frameSprite(const std::string& frame);
 // A visible text of the fishing panels, by its text-table key ("" when the table lacks it).
 const char* text(const char* key);
 // A warning about server data the panels ignore, logged once per distinct text.

@@ -23,10 +23,9 @@ const char* kindName(int kind) {
 }
 }  // namespace torpedo
 
+using fishing_ui::setShown;
+
 namespace {
-void setShown(eng::Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
 void setText(eng::ui::Text* label, const std::string& text) {
     if (label) label->setString(text);
 }
