@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
+#include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/net/Request.h"
@@ -298,8 +299,8 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         if (index < 0) return;
         _tRoomUser& seat = *gc->m_seats[index];
         const bool mine = gc->isMainUser(userId);
-        const long long total = COMMON::addSaturated(mine ? gc->playerBullet() : seat.balance,
-                                                     COMMON::getInt64(message, "bullet"));
+        const long long total = core::saturatingAdd(mine ? gc->playerBullet() : seat.balance,
+                                                    COMMON::getInt64(message, "bullet"));
         seat.balance = total;
         if (mine) gc->setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
@@ -326,7 +327,7 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         const std::string number = COMMON::getStrValue(message, "explodenum");
         const long long bullets = COMMON::getInt64(message, "bullets");
         if (_tRoomUser* main = gc->getMainUserItem()) {
-            const long long total = COMMON::subSaturated(gc->playerBullet(), bullets);
+            const long long total = core::saturatingSub(gc->playerBullet(), bullets);
             gc->setPlayerBullet(total);
             if (main->infoBox) main->infoBox->setCoinCount(total);
         }
@@ -353,7 +354,7 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
             setStock(kind, num);
             if (ui) ui->onLeiCountChange();
             if (index >= 0) {
-                const long long total = COMMON::addSaturated(gc->playerBullet(), bullets);
+                const long long total = core::saturatingAdd(gc->playerBullet(), bullets);
                 gc->setPlayerBullet(total);
                 gc->m_seats[index]->balance = total;
                 if (gc->m_seats[index]->infoBox) gc->m_seats[index]->infoBox->setCoinCount(total);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "core/Log.h"
+#include "core/Saturate.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/Request.h"
 #include "fishing/play/PlayLayers.h"
@@ -160,9 +161,9 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
             panel->setTargetsEnabled(false);
             panel->setRepeatColor(false);
             const long long net = COMMON::getInt64(message, "net");
-            const long long win = COMMON::addSaturated(net, COMMON::getInt64(message, "coin"));
+            const long long win = core::saturatingAdd(net, COMMON::getInt64(message, "coin"));
             panel->m_earnings =
-                COMMON::addSaturated(panel->m_earnings, COMMON::addSaturated(win, panel->m_pendingStake));
+                core::saturatingAdd(panel->m_earnings, core::saturatingAdd(win, panel->m_pendingStake));
             panel->m_pendingStake = 0;
             if (panel->m_wheel) panel->m_wheel->goRotate(result - 1);
             panel->m_fishCaught = net;

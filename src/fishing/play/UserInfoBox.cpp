@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Saturate.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
@@ -148,7 +149,7 @@ void UserInfoBox::setCoinCount(long long n) {
 }
 
 void UserInfoBox::addCoinCount(long long n) {
-    setCoinCount(COMMON::addSaturated(m_coins, n));
+    setCoinCount(core::saturatingAdd(m_coins, n));
 }
 
 void UserInfoBox::setLongCount(long long n) {

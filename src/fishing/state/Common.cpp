@@ -546,18 +546,6 @@ long long COMMON::getInt64(const rapidjson::Value& object, const char* name) {
     return -1;
 }
 
-long long COMMON::addSaturated(long long a, long long b) {
-    long long out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? INT64_MAX : INT64_MIN;
-    return out;
-}
-
-long long COMMON::subSaturated(long long a, long long b) {
-    long long out = 0;
-    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? INT64_MAX : INT64_MIN;
-    return out;
-}
-
 std::string COMMON::getStrValue(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject() || !name) return {};
     const rapidjson::Value* v = jsonMember(object, name);

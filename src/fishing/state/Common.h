@@ -99,8 +99,6 @@ public:
     static std::string getStrValue(const rapidjson::Value& object, const char* name);
     // Sums and differences of amounts that come from the server: at the 64-bit ends they stay there
     // instead of overflowing.
-    static long long addSaturated(long long a, long long b);
-    static long long subSaturated(long long a, long long b);
 
     // Text conversion through SystemConst's codecs.
     static std::string gbk2Utf8(const std::string& text);

@@ -12,6 +12,7 @@
 #include "core/GameConfig.h"
 #include "core/IniReader.h"
 #include "core/Log.h"
+#include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
@@ -447,7 +448,7 @@ void GameCenter::killFish(const JsonValue& message) {
     if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
     if (coin > 0 && isMainUser(userId)) {
-        const long long total = COMMON::addSaturated(playerBullet(), coin);
+        const long long total = core::saturatingAdd(playerBullet(), coin);
         setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
     }

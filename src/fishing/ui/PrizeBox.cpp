@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Saturate.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
@@ -21,12 +22,6 @@ namespace {
 long long textNumber(const rapidjson::Value& record, const char* name) {
     if (!record.IsObject() || !record.HasMember(name) || !record[name].IsString()) return -1;
     return COMMON::getInt64(record, name);
-}
-
-long long multiplySaturated(long long a, long long b) {
-    long long out = 0;
-    if (__builtin_mul_overflow(a, b, &out)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
-    return out;
 }
 }  // namespace
 
@@ -112,7 +107,7 @@ void PrizeBox::removeScrollAnimation() {
 void PrizeBox::showReword() {
     const char* const kTitle[4] = {"huo_coinfont", "de_coinfont", "jin_coinfont", "bi_coinfont"};
     for (int i = 0; i < 4; ++i) m_titleGlyphs.push_back(coinGlyph(kTitle[i], {150.f + 40.f * i, 155}));
-    const std::string reward = std::to_string(multiplySaturated(m_prize, m_multiplier));
+    const std::string reward = std::to_string(core::saturatingMul(m_prize, m_multiplier));
     const float first = 437.f - static_cast<float>(reward.size() / 2) * 40.f;
     for (size_t j = 0; j < reward.size(); ++j) {
         m_rewardDigits.push_back(
@@ -132,7 +127,7 @@ void PrizeBox::removeAll() {
         record = &gc->m_roomSettings;
     }
     const std::string winner = record->IsObject() ? COMMON::getStrValue(*record, "user_id") : std::string();
-    const long long amount = multiplySaturated(textNumber(*record, "prize"), textNumber(*record, "avg_mf"));
+    const long long amount = core::saturatingMul(textNumber(*record, "prize"), textNumber(*record, "avg_mf"));
     const int seat = winner.empty() ? -1 : gc->getUserIndex(winner);
     if (seat != -1) effect->goldAnimation(amount, seat);
     removeFromParent();

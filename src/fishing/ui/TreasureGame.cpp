@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/GameText.h"
+#include "core/Saturate.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
@@ -524,9 +525,9 @@ void guessTreasureLayer::setMoneyTable() {
 void guessTreasureLayer::updateMoney(int mode, long long amount) {
     long long bullets = mainBullets();
     if (mode == 0) {
-        bullets = COMMON::subSaturated(bullets, amount);
+        bullets = core::saturatingSub(bullets, amount);
     } else if (mode == 1) {
-        bullets = COMMON::addSaturated(bullets, amount);
+        bullets = core::saturatingAdd(bullets, amount);
     } else {
         bullets = 0;
     }
@@ -550,7 +551,7 @@ void guessTreasureLayer::changNumber(int target, long long amount) {
     eng::Label* label = betLabel(target);
     if (!label) return;
     const long long current = std::strtoll(label->getString().c_str(), nullptr, 10);
-    label->setString(std::to_string(COMMON::addSaturated(current, amount)));
+    label->setString(std::to_string(core::saturatingAdd(current, amount)));
 }
 
 void guessTreasureLayer::initNumber() {

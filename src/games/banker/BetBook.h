@@ -11,23 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/Saturate.h"
+
 namespace banker {
 
-// Sums and differences of coin amounts that stop at the 64-bit bounds instead of wrapping.
-inline long long saturatingAdd(long long a, long long b) {
-    long long out;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
-}
-inline long long saturatingSub(long long a, long long b) {
-    long long out;
-    if (!__builtin_sub_overflow(a, b, &out)) return out;
-    return b < 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
-}
-// |v| without overflow (|INT64_MIN| is 2^63).
-inline unsigned long long magnitude(long long v) {
-    return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-}
+using core::magnitude;
+using core::saturatingAdd;
+using core::saturatingSub;
 
 struct BetBookConfig {
     int areas = 8;
