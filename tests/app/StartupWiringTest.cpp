@@ -1,4 +1,4 @@
-// Start-up's wiring of the pieces the stand-ins rely on: enciphered resources deciphered from the
+// Start-up's wiring of the pieces the registered services rely on: enciphered resources deciphered from the
 // first read on, the link's toasts shown by the toast layer, and the start screen's update choice
 // starting the package download from the address the login answer gave.
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "engine/Director.h"
 #include "hall/GMUI.h"
 #include "lobby/HallSubUI.h"
-#include "lobby/LobbyStandIns.h"
 #include "lobby/MainMenuScene.h"
 #include "net/GameUpdater.h"
 #include "net/LinkUi.h"
@@ -117,7 +116,6 @@ TEST_F(StartupWiringTest, EveryHallBarDialogAndPopUpIsTheHallsOwnDialog) {
         eng::Node* dialog =
             name == "Panel_rank" ? callService(hall.createRankUI) : callService(hall.createHallDialog, name);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dynamic_cast<HallDialogStandIn*>(dialog), nullptr) << dialog->getDescription();
         EXPECT_NE(dynamic_cast<UIBase*>(dialog), nullptr);
     }
     // The moderator console is the hall's too.

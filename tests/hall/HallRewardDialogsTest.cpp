@@ -21,7 +21,7 @@
 #include "hall/CommentUI.h"
 #include "hall/ConLoginGiftUI.h"
 #include "hall/HallPrizePanel.h"
-#include "hall/HallStandIns.h"
+#include "hall/HallRegistration.h"
 #include "hall/LimitedSaleUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
@@ -59,7 +59,7 @@ protected:
         DataManager::getInstance()->setMaxVipLv();
         PayManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
-        registerHallStandIns();
+        registerHallServices();
         scene_ = runScene();
         ::srand48(7);
     }
