@@ -118,6 +118,8 @@ TEST_F(StartupWiringTest, EveryHallBarDialogAndPopUpIsTheHallsOwnDialog) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_NE(dynamic_cast<UIBase*>(dialog), nullptr);
     }
+    // A name the hall has no dialog for opens nothing: no dialog stands in for it.
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_nothing")), nullptr);
     // The moderator console is the hall's too.
     EXPECT_NE(dynamic_cast<GMUI*>(callService(hall.createGMUI, 7LL, std::string("bob"), 1, std::string())),
               nullptr);
