@@ -25,7 +25,6 @@ public:
     // The removal callback of a fish: its entry of the registered fish layer becomes null (only while
     // the entry is still that fish, when one is given: a newer fish of the same id keeps its entry).
     static void onGenerateCallBack(const std::string& fishId, FishBase* fish = nullptr);
-    void exitHook() {}
 
     static constexpr float kUnknown = 100000.f;
     static bool isUnknown(eng::Vec2 p) { return p.x >= 90000.f && p.y > 90000.f; }
