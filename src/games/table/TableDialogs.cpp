@@ -165,6 +165,12 @@ void ZJHelperUI::swallowTouchs(bool on) {
     if (getRootWidget()) getRootWidget()->setTouchEnabled(on);
 }
 
+void ZJHelperUI::setInnerPosition(const eng::Vec2& point) {
+    if (eng::Node* content =
+            getRootWidget() ? NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_content") : nullptr)
+        content->setPosition(point);
+}
+
 void ZJHelperUI::initUI() {
     showMask(m_showMask);
     swallowTouchs(m_swallow);

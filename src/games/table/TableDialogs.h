@@ -33,6 +33,8 @@ public:
     const std::vector<HelperInfo>& getSections() const { return m_sections; }
     void showMask(bool on);
     void swallowTouchs(bool on);
+    // Moves the panel body "Panel_content" to the point.
+    void setInnerPosition(const eng::Vec2& point);
 
 private:
     void initUI();

@@ -1161,8 +1161,8 @@ eng::ui::Widget* ThreeCardsScene::getButton(int id) const {
 void ThreeCardsScene::initFunctionsBtn() {
     for (int id = 0; id < 10; ++id)
         if (auto* w = dynamic_cast<eng::ui::Widget*>(findNode(kButtonNames[id]))) m_buttons[id] = w;
-    onRelease(getButton(0), [this] { showNode(findNode("Panel_prop"), true); });
-    onRelease(getButton(1), [this] { showNode(findNode("Panel_prop"), true); });
+    onRelease(getButton(0), [this] { showPropFrame(kPropFrame1); });
+    onRelease(getButton(1), [this] { showPropFrame(kPropFrame2); });
     onRelease(findNode("Button_prop_close"), [this] { showNode(findNode("Panel_prop"), false); });
     onRelease(getButton(2), [] { MsgHelper::SendZjhCall(); });
     onRelease(getButton(3), [this] {
@@ -1317,6 +1317,14 @@ void ThreeCardsScene::initRaiseUI() {
 void ThreeCardsScene::updatePrivateBetCoin() {
     setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
     setCoin(m_selfCoins - m_pendingRaise);
+}
+
+void ThreeCardsScene::showPropFrame(PropType type) {
+    eng::Node* panel = findNode("Panel_prop");
+    if (!panel) return;
+    showNode(panel, true);
+    showNode(NodeHelper::GetChildByNameRecursion(panel, "Image_prop_frame_2_1"), type == kPropFrame1);
+    showNode(NodeHelper::GetChildByNameRecursion(panel, "Image_prop_frame_2_2"), type == kPropFrame2);
 }
 
 void ThreeCardsScene::showRaiseUI() {

@@ -231,4 +231,25 @@ TEST_F(TableDialogsTest, TheRulesPanelBuildsItsSectionsFromTheXmlFile) {
     EXPECT_EQ(host->getChildByName("Panel_helper"), helper);
 }
 
+TEST_F(TableDialogsTest, TheRulesPanelMovesItsBodyAndNothingElse) {
+    ZJHelperUI* panel = ZJHelperUI::create(1, true, true);
+    ASSERT_NE(panel, nullptr);
+    eng::Node* body = NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "Panel_content");
+    eng::Node* mask = NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "Panel_mask");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(mask, nullptr);
+    const eng::Vec2 maskAt = mask->getPosition();
+    const eng::Vec2 panelAt = panel->getPosition();
+    for (const eng::Vec2& to : {eng::Vec2(30, -45), eng::Vec2(0, 0), eng::Vec2(-600, 900)}) {
+        panel->setInnerPosition(to);
+        EXPECT_EQ(body->getPosition(), to);
+        EXPECT_EQ(mask->getPosition(), maskAt);
+        EXPECT_EQ(panel->getPosition(), panelAt);
+    }
+    // A panel without a layout has nothing to move.
+    ZJHelperUI* other = ZJHelperUI::create(5, true, true);
+    ASSERT_NE(other, nullptr);
+    other->setInnerPosition(eng::Vec2(1, 2));
+}
+
 }  // namespace
