@@ -194,12 +194,13 @@ void CReelSlotController::PlayRollerItemAnimation(int payLine, int count) {
     for (int j = 0; j < count; ++j) {
         const int row = core::clampedCast<int>(cells.cells[j].second);
         const int items = static_cast<int>(m_items[j].size());
-        // A row outside the strip names no item (checked before the sum, which it could overflow).
-        if (row < 0 || row >= items) continue;
+        // A row a whole strip away names no item whatever the stop (checked before the sum, which
+        // it could overflow).
+        if (row <= -items || row >= items) continue;
         const int n = CReelSlotConfig::GetInstance()->GetRollerLineItemsCount(j);
         const int entry =
             stripIndex(CReelSlotDataManager::GetInstance()->GetRollerLineStopItemIndex(j), n) + row;
-        if (entry >= items) continue;
+        if (entry < 0 || entry >= items) continue;
         eng::Node* item = m_items[j][static_cast<size_t>(entry)];
         auto* wobble =
             eng::Sequence::create(eng::RotateTo::create(0.1f, 20.f), eng::RotateTo::create(0.2f, -20.f),

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/DataManager.h"
 #include "engine/Audio.h"
@@ -473,4 +474,32 @@ TEST_F(GoldenMinerRoundTest, AnItemJustOutsideTheHitRadiusIsNotCaught) {
     placeAt(reach - 0.5);
     runFrames(1, 0.f);
     EXPECT_TRUE(scene_->isCaught());
+}
+
+TEST_F(GoldenMinerRoundTest, ACatchIsScoredAndReportedWithoutTheGainLabelInTheLayout) {
+    // The layout without its gain-label template.
+    const std::string file = dir_ + "res/publish/GoldenMinerUi_1.csb";
+    std::ifstream in(file, std::ios::binary);
+    std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = layout.find("\"Label_gainintegral\"");
+    ASSERT_NE(at, std::string::npos);
+    layout.replace(at, 20, "\"Label_gainintegrak\"");
+    writeFile("res/publish/GoldenMinerUi_1.csb", layout);
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    ASSERT_NE(enter(round({{11, 2, 3, 0, 50}}, 3, 40)), nullptr);
+    ASSERT_EQ(scene_->findNode("Label_gainintegral"), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    holdRopeAt(0);
+    placeBelowClip(scene_->getItemField()->getChildren()[0], 300);
+    sentPackets();
+    const float restY = scene_->findNode("Image_clip")->getPositionY();
+    scene_->onTap();
+    ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+    runSeconds(upAfterCatch(restY) + 0.75f, 1.f / 120);
+    EXPECT_TRUE(grabsSent().empty());
+    EXPECT_EQ(scene_->getPoints(), 40);
+    runSeconds(0.1, 1.f / 120);
+    EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{11}));
+    EXPECT_EQ(scene_->getPoints(), 90);
+    EXPECT_EQ(pointsLabel(), "90");
 }

@@ -588,6 +588,49 @@ TEST_F(ReelSlotShopTest, TheCountStaysWithinOneAndTheStockAndABuyNeedsAContact) 
     EXPECT_EQ(LoadingUI::GetInstance()->getLocks().count("sendDoBuyMessage"), 0u);
 }
 
+TEST_F(ReelSlotShopTest, ASoldOutItemCannotBeBoughtAndNoPurchaseOfNothingIsSent) {
+    ExchangeUi* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    saleList({{151, 2, 0}, {152, 0, 0}});
+    shop->openGoodsInfoPanel(151);
+    auto tap = [&](const char* name) {
+        eng::Node* button = in(shop, "Panel_details", name);
+        ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(button))) << name;
+    };
+    auto* editor = dynamic_cast<eng::ui::TextField*>(in(shop, "Panel_details", "editor"));
+    ASSERT_NE(editor, nullptr);
+    editor->setString("13800000000");
+    // The server says sold out (151 with stock 0) while the details are open.
+    auto p = packet(2101);
+    p.Body<CSProto::CMD_ITEMSTORE_DOBUYSC>().result = 151;
+    p.Body<CSProto::CMD_ITEMSTORE_DOBUYSC>().item = {151, 0, 0};
+    inject(p);
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    sentPackets();
+    for (int i = 0; i < 3; ++i) tap("Button_add");
+    EXPECT_EQ(textOf(in(shop, "Panel_details", "Label_number")), "1");
+    tap("Button_exchange");
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    // A count of 0 written into the panel is not sent either.
+    shop->openGoodsInfoPanel(152);
+    dynamic_cast<eng::ui::Text*>(in(shop, "Panel_details", "Label_number"))->setString("0");
+    CReelSlotConfig::GetInstance()->SetExchangeGoodsStock(152, 4);
+    editor->setString("13800000000");
+    tap("Button_exchange");
+    EXPECT_TRUE(sentPackets().empty());
+    // A sold-out cell opens nothing even when it takes the touch.
+    shop->findNode("Panel_details")->setVisible(false);
+    CReelSlotConfig::GetInstance()->SetExchangeGoodsStock(152, 0);
+    shop->updateGoodsInfo();
+    auto* cell = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(shop->findNode("Panel_goodslist"), "goodsid_152"));
+    ASSERT_NE(cell, nullptr);
+    cell->setEnabled(true);
+    ASSERT_TRUE(eng::ui::simulateClick(cell));
+    EXPECT_FALSE(shop->findNode("Panel_details")->isVisible());
+}
+
 TEST_F(ReelSlotShopTest, TheRecordsShowTheirDatesInUtcOrTheNoRecordTip) {
     ExchangeUi* shop = openShop();
     ASSERT_NE(shop, nullptr);
