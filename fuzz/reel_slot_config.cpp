@@ -58,10 +58,13 @@ void spin(const std::string& bytes) {
     CReelSlotDataManager* store = CReelSlotDataManager::GetInstance();
     flow->OnScentInit(root);
     flow->OnSpinStart();
-    auto byte = [&bytes](size_t i) { return bytes.empty() ? 0 : static_cast<uint8_t>(bytes[i % bytes.size()]); };
-    for (int reel = 0; reel < 5; ++reel) store->SetRollerLineStopItemIndex(reel, byte(static_cast<size_t>(reel)));
+    auto byte = [&bytes](size_t i) {
+        return bytes.empty() ? 0 : static_cast<uint8_t>(bytes[i % bytes.size()]);
+    };
+    for (int reel = 0; reel < 5; ++reel)
+        store->SetRollerLineStopItemIndex(reel, byte(static_cast<size_t>(reel)));
     std::vector<CReelSlotDataManager::AwardLineInfo> awarded;
-    for (size_t i = 5; i < 5 + byte(5) % 6; ++i)
+    for (size_t i = 5; i < 5u + byte(5) % 6u; ++i)
         awarded.push_back({static_cast<int>(byte(i)) - 8, static_cast<int>(byte(i + 1)) - 2});
     store->SetAwardLineInfo(awarded);
     for (int frame = 0; frame < 600 && flow->GetRoller(4).state != CReelSlotController::Stopped; ++frame) {
