@@ -323,6 +323,7 @@ void GoldenMinerScene::grab() {
     if (!m_rope || !m_clip || !m_ropePanel) return;
     const int reach = reachAt(m_ropePanel->getRotation());
     const int round = m_round;
+    m_grabRound = round;
     m_lastReach = reach;
     const float t = static_cast<float>(reach) * kSecondsPerUnit;
     const float height = m_rope->getContentSize().height;
@@ -354,7 +355,8 @@ void GoldenMinerScene::grab() {
 }
 
 void GoldenMinerScene::update(float) {
-    if (!m_grabbing || m_caught || !m_clip || !m_field) return;
+    // A clip still out for an ended round catches nothing of the field.
+    if (!m_grabbing || m_caught || m_grabRound != m_round || !m_clip || !m_field) return;
     const eng::Vec2 c = centreInWorld(m_clip);
     double best = 100000.0;
     eng::Node* chosen = nullptr;

@@ -113,4 +113,5 @@ private:
     // the steps of a grab from an earlier round take nothing and report nothing.
     int m_round = 0;
     bool m_roundOver = false;
+    int m_grabRound = 0;  // the round of the grab under way
 };

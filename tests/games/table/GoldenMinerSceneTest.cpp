@@ -503,3 +503,33 @@ TEST_F(GoldenMinerRoundTest, ACatchIsScoredAndReportedWithoutTheGainLabelInTheLa
     EXPECT_EQ(scene_->getPoints(), 90);
     EXPECT_EQ(pointsLabel(), "90");
 }
+
+TEST_F(GoldenMinerRoundTest, AClipStillOutFromAnEndedRoundCatchesNothingOfTheNextRound) {
+    ASSERT_NE(enter(round({}, 3)), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    holdRopeAt(0);
+    sentPackets();
+    scene_->onTap();
+    runSeconds(0.3, 1.f / 60);
+    answer(10, 0, 1, 5);
+    ASSERT_TRUE(press("Button_agin"));
+    CSProto::packs again{};
+    again.cmd = 1902;
+    again.Body<CSProto::CMD_GOLDMINER_GAME_AGAINSC>().game = round({{31, 2, 3, 0, 70}}, 2);
+    inject(again);
+    ASSERT_EQ(scene_->getItemField()->getChildrenCount(), 1u);
+    // The new round's item right in the old clip's way down (the rope held straight).
+    scene_->getRope()->stopActionByTag(GoldenMinerScene::kSwingTag);
+    scene_->getRope()->setRotation(0);
+    placeBelowClip(scene_->getItemField()->getChildren()[0], 250);
+    runSeconds(3.0, 1.f / 60);
+    EXPECT_FALSE(scene_->isCaught());
+    EXPECT_EQ(scene_->getItemField()->getChildrenCount(), 1u);
+    EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{}));
+    EXPECT_EQ(grabsLabel(), "2");
+    EXPECT_FALSE(scene_->isGrabbing());
+    // The new round's own grab catches it.
+    holdRopeAt(0);
+    scene_->onTap();
+    ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+}
