@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "games/table/TableNodes.h"
 #include "net/MsgDispatcher.h"
 #include "ui/UIBase.h"
 
@@ -77,7 +78,7 @@ private:
     void initMsg();
     void initPrivateUI();
 
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbackHolders;
+    table::CallbackHolders m_callbackHolders;
 };
 
 class GoldenMinerSessionUI : public UIBase {
@@ -95,5 +96,5 @@ public:
 private:
     void initMsg();
 
-    std::unique_ptr<MsgDispatcher::Callback> m_errorCallback;
+    table::CallbackHolders m_callbacks;
 };

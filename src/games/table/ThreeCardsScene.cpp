@@ -39,36 +39,15 @@ const char* const kButtonNames[] = {
     "Button_zjh_jinzhi", "Button_zjh_jiabei", "Button_zjh_genzhu", "Button_zjh_jiazhu", "Button_zjh_kanpai",
     "Button_zjh_bisai",  "Button_zjh_qipai",  "Button_zjh_auto",   "Button_zjh_chat",   "Button_zjh_ready"};
 
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) fn();
-    });
-}
+using table::onRelease;
 
 void showNode(eng::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
 
-void setText(eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
-}
-
-std::string textOf(std::string_view view) {
-    std::string s(view);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-}
-
-std::string gameText(const char* key) {
-    const char* text = GameText::getInstance()->getText(key);
-    return text ? text : "";
-}
+using table::gameText;
+using table::setText;
+using table::textOf;
 
 }  // namespace
 
