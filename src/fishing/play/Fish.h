@@ -43,6 +43,7 @@ public:
     bool isHit() const { return m_hit; }
     bool isDead() const { return m_dead; }
     bool isSwimming() const { return m_swimming; }
+    bool isCatchable() const override { return m_swimming && !m_dead; }
 
 private:
     void takeRoute(const std::string& routeKey);
@@ -81,6 +82,7 @@ public:
     void setShadow(FishShadow* shadow) { m_shadow = shadow; }
     const std::string& poolKey() const { return m_poolKey; }
     bool isDead() const { return m_dead; }
+    bool isCatchable() const override { return m_swimming && !m_dead; }
 
 private:
     void takeRoute(const std::string& routeKey);

@@ -1,5 +1,6 @@
 #include "fishing/play/FishLayer.h"
 
+#include "core/Log.h"
 #include "fishing/play/Fish.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
@@ -36,8 +37,13 @@ void FishLayer::addFish(const std::string& routeKey, const std::string& fishId) 
 
 eng::Vec2 FishLayer::killFish(const std::string& fishId) {
     const auto it = m_fish.find(fishId);
-    if (it == m_fish.end() || !it->second) return {kUnknown, kUnknown};
-    FishBase* fish = it->second;
+    FishBase* fish = it == m_fish.end() ? nullptr : it->second;
+    if (!fish || !fish->isCatchable()) {
+        // A repeated frame or a second catcher: the fish was paid once already.
+        Log::log(Log::kInfo, "fishing: catch of fish \"%s\" that is dying or gone ignored",
+                 fishId.substr(0, 32).c_str());
+        return {kUnknown, kUnknown};
+    }
     const eng::Vec2 at = fish->getFishPosition();
     fish->onDead();
     return at;

@@ -279,6 +279,7 @@ void GameScene::onEnter() {
 void GameScene::onExit() {
     GameCenter* gc = GameCenter::getInstance();
     SystemConst* sc = SystemConst::getInstance();
+    const bool current = !gc->m_playScene || gc->m_playScene == this;
     if (gc->m_playScene == this) gc->m_playScene = nullptr;
     if (gc->m_fishLayer) gc->m_fishLayer->exitHook();
     if (gc->m_stateControl) gc->m_stateControl->exitHook();
@@ -287,11 +288,9 @@ void GameScene::onExit() {
     if (gc->m_effectLayer) gc->m_effectLayer->exitHook();
     if (sc->m_bgLayer) sc->m_bgLayer->exitHook();
     if (m_uiLayer) m_uiLayer->exitHook();
-    // Nothing keeps a pointer into this scene once it has left.
-    gc->clearPlaySceneRegistry();
-    sc->clearPlaySceneRegistry();
-    gc->m_messageLayer = nullptr;
-    sc->m_messageLayer = nullptr;
+    // The visit ends with the scene (when no way out ended it already): nothing keeps a pointer into
+    // this scene once it has left.
+    if (current) gc->endVisit();
     if (gc->m_tipsLayer && gc->m_tipsLayer->getParent() == this) gc->m_tipsLayer = nullptr;
     eng::Scene::onExit();
 }

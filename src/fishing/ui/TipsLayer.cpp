@@ -143,20 +143,11 @@ void TipsLayer::doit(eng::Ref*) {
             releaseTipUp();
         }
     } else if (m_tip == 5) {
-        Pool::getInstance()->drainAllPools();
         eng::Audio::getInstance().stopBackgroundMusic();
         eng::Audio::getInstance().stopAllEffects();
-        sc->m_guessButtonOnScreen = false;
-        sc->m_treasurePanelOpen = false;
-        sc->m_treasurePanelActive = false;
-        gc->m_userInfoFlag = gc->m_roomRequested = gc->m_seatListFlag = false;
-        gc->m_pendingTreasureStatus.SetNull();
-        gc->m_sceneState = 1;
-        if (gc->m_treasurePanel) {
-            gc->m_treasurePanel->onRemove();
-            gc->m_treasurePanel = nullptr;
-        }
-        if (gc->m_sceneNumber != -1) gc->sceneGoBackLogin();
+        const bool inRoom = gc->m_sceneNumber != -1;
+        gc->endVisit();
+        if (inRoom) gc->sceneGoBackLogin();
         gc->connectToServer();
         releaseTipUp();
     } else if (m_tip != 11) {
