@@ -15,22 +15,12 @@ void FishLayer::addFish(const std::string& routeKey, const std::string& fishId) 
             shadow->onGenerate();
         }
     }
-    FishBase* added = nullptr;
-    if (sc->m_physicsFish) {
-        Fish* fish = Fish::create(routeKey, fishId);
-        if (!fish) return;
-        if (!fish->getParent()) addChild(fish, 2);
-        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
-        if (shadow) fish->setShadow(shadow);
-        added = fish;
-    } else {
-        FishSimple* fish = FishSimple::create(routeKey, fishId);
-        if (!fish) return;
-        if (!fish->getParent()) addChild(fish, 2);
-        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
-        if (shadow) fish->setShadow(shadow);
-        added = fish;
-    }
+    SwimmingFish* added = sc->m_physicsFish ? static_cast<SwimmingFish*>(Fish::create(routeKey, fishId))
+                                            : FishSimple::create(routeKey, fishId);
+    if (!added) return;
+    if (!added->getParent()) addChild(added, 2);
+    added->onGenerate([fishId, added] { onGenerateCallBack(fishId, added); });
+    if (shadow) added->setShadow(shadow);
     // A fish still swimming under the same id swims on, but the id now names the new one.
     m_fish[fishId] = added;
 }

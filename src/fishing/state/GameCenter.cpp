@@ -66,34 +66,17 @@ GameCenter::GameCenter() {
 
 void GameCenter::resetForTest() {
     clearJobs();
-    m_topBoard.SetNull();
+    endVisit();
+    // What outlives a visit.
     m_sceneNumber = -1;
     m_roomType = 0;
     m_player.SetNull();
     m_mainSeat = 0;
     m_curBulletValue = 0;
     m_mainGunColour.clear();
-    m_seatList.SetNull();
-    m_seats.clear();
-    for (int i = 0; i < 4; ++i) m_seats.push_back(std::make_unique<_tRoomUser>());
-    m_dragonUser.clear();
-    m_room.SetNull();
-    m_ddPrize.SetNull();
-    m_dpPrize.SetNull();
-    m_pendingTreasureStatus.SetNull();
-    for (auto& l : m_bulletsInFlight) l.clear();
-    m_chatQueue.clear();
-    m_chatReceived = 0;
-    clearPlaySceneRegistry();
-    m_messageLayer = nullptr;
     m_sceneState = -1;
-    m_treasurePanel = nullptr;
     m_tipsLayer = nullptr;
-    m_history1.clear();
-    m_history2.clear();
-    m_roomSettings.SetNull();
-    m_userInfoFlag = m_roomRequested = m_seatListFlag = m_inPlayScene = m_offline = false;
-    m_menuSignShown = m_chatSignShown = m_menuOpen = m_chatOpen = false;
+    m_offline = false;
     m_playScene = nullptr;
     m_playScenePending = false;
     m_gunValues.clear();
