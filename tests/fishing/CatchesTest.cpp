@@ -159,5 +159,21 @@ TEST_F(CatchesTest, ServerAmountsAreReadAs64BitsAndAFrameWithoutItsAmountLeavesT
     }
 }
 
+TEST_F(CatchesTest, APearlRollerThatEndsAfterTheVisitFindsItsSeatEmpty) {
+    // The roller's end shows the seat's pearls; the visit ends while it rolls (a lost link): the
+    // seat it holds is emptied, not freed, and its pearl count stays at the start.
+    GameCenter* gc = GameCenter::getInstance();
+    deal(R"({"type":"guess_pearl_step1","prize_type":"3","prize_value":"6","user_id":"u1"})");
+    EXPECT_EQ(seat(0).pearls, 6);
+    _tRoomUser* held = &seat(0);
+    gc->endVisit();
+    EXPECT_EQ(&seat(0), held);
+    EXPECT_EQ(seat(0).pearls, 0);
+    EXPECT_EQ(seat(0).infoBox, nullptr);
+    runSeconds(30.0, 0.1f);  // the roller runs out and calls back
+    EXPECT_EQ(seat(0).pearls, 0);
+    EXPECT_EQ(seat(0).userId, "");
+}
+
 }  // namespace
 }  // namespace fishing::test

@@ -174,8 +174,9 @@ void GameCenter::endVisit() {
     m_chatReceived = 0;
     m_menuSignShown = m_chatSignShown = m_menuOpen = m_chatOpen = false;
     clearPlaySceneRegistry();
-    m_seats.clear();
-    for (int i = 0; i < 4; ++i) m_seats.push_back(std::make_unique<_tRoomUser>());
+    // Emptied in place: a callback of this visit still holding a seat finds it empty, not gone.
+    for (auto& seat : m_seats) *seat = _tRoomUser();
+    while (m_seats.size() < 4) m_seats.push_back(std::make_unique<_tRoomUser>());
 }
 
 // ---- life and scenes ----
