@@ -360,8 +360,9 @@ TEST_F(EndToEndTest, LeavingTwiceInOneFrameReturnsToTheHallOnce) {
     }
 }
 
-// The room of the two-visit test: betting is open, the first bet of the run is refused and none is
-// answered after it.
+// The room of the two-visit test: betting is open, the first room brings the last results (the
+// treasure game's button, where the settings show it), the first bet of the run is refused and none
+// is answered after it.
 constexpr const char* kBettingRoom =
     "get_user_info send "
     R"({"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0","use_bullet":"0"})"
@@ -375,6 +376,9 @@ constexpr const char* kBettingRoom =
     "\n"
     "into_ship after 300 "
     R"({"type":"refresh_dragon","scene":"1","types":"r1,r2","ids":"f1,f2"})"
+    "\n"
+    "into_ship#1 after 200 "
+    R"({"type":"cb_last_open","result":"3,1"})"
     "\n"
     "cb_bet#1 send "
     R"({"type":"cb_bet","status":-1})"
@@ -427,6 +431,7 @@ TEST_F(EndToEndTest, EveryWayOutEndsTheVisitSoTheNextOneShootsAndBetsLikeTheFirs
         SCOPED_TRACE(way.name);
         startServer(kBettingRoom);
         openGame();
+        sc->m_setting.guessBox = true;  // the first visit shows the treasure game's button
         for (int visit = 1; visit <= 2; ++visit) {
             SCOPED_TRACE(visit);
             ASSERT_TRUE(waitFor([&] { return seatsAndFish() && sc->m_mainUserBox; }));
@@ -435,8 +440,9 @@ TEST_F(EndToEndTest, EveryWayOutEndsTheVisitSoTheNextOneShootsAndBetsLikeTheFirs
             EXPECT_TRUE(sc->m_treasureBetAnswered);
             EXPECT_FALSE(sc->m_treasurePanelOpen);
             EXPECT_FALSE(sc->m_treasurePanelActive);
-            EXPECT_FALSE(sc->m_guessButtonOnScreen);
             EXPECT_EQ(gc->m_treasurePanel, nullptr);
+            // The treasure game's button only where this visit's room brought it.
+            if (visit == 2) EXPECT_FALSE(sc->m_guessButtonOnScreen);
             // A tap shoots.
             const size_t shots = server->countOf("shoot");
             eng::TouchInjector::tap({225, 400});
@@ -458,6 +464,7 @@ TEST_F(EndToEndTest, EveryWayOutEndsTheVisitSoTheNextOneShootsAndBetsLikeTheFirs
                 panel->menuButton3Callback(nullptr);
                 ASSERT_TRUE(waitFor([&] { return server->countOf("cb_bet") == bets + 2; }));
                 EXPECT_FALSE(sc->m_treasureBetAnswered);
+                ASSERT_TRUE(waitFor([&] { return sc->m_guessButtonOnScreen; }));
                 way.leave();
             }
         }
