@@ -291,13 +291,11 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     GameCenter* gc = GameCenter::getInstance();
-    SystemConst* sc = SystemConst::getInstance();
+    const bool current = !gc->m_playScene || gc->m_playScene == this;
     if (gc->m_playScene == this) gc->m_playScene = nullptr;
-    // Nothing keeps a pointer into this scene once it has left.
-    gc->clearPlaySceneRegistry();
-    sc->clearPlaySceneRegistry();
-    gc->m_messageLayer = nullptr;
-    sc->m_messageLayer = nullptr;
+    // The visit ends with the scene (when no way out ended it already): nothing keeps a pointer into
+    // this scene once it has left.
+    if (current) gc->endVisit();
     if (gc->m_tipsLayer && gc->m_tipsLayer->getParent() == this) gc->m_tipsLayer = nullptr;
     eng::Scene::onExit();
 }

@@ -39,6 +39,7 @@ public:
     ENG_CREATE_FUNC(HelloWorld)
     bool init() override;
     void onEnter() override;
+    std::string getDescription() const override { return "HelloWorld"; }
 
     void showLoginForm();
     void setGoButtonVisible(bool visible);
@@ -76,6 +77,7 @@ class GameScene : public eng::Scene {
 public:
     ENG_CREATE_FUNC(GameScene)
     bool init() override;
+    std::string getDescription() const override { return "GameScene"; }
     void onEnter() override;
     void onExit() override;
     ~GameScene() override;
