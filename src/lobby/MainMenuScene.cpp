@@ -24,6 +24,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
@@ -535,10 +536,10 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
 
 bool MainMenuScene::readDirectoryAnswer(const std::string& json, DirectoryAnswer& out) {
     out = DirectoryAnswer();
-    if (json.size() > kMaxDirectoryAnswer) return false;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!eng::json::parse(doc, json, {kMaxDirectoryAnswer, eng::json::kAnswerBounds.maxDepth}) ||
+        !doc.IsObject())
+        return false;
     out.code = member(doc, "ret_code");
     out.desc = member(doc, "ret_desc");
     out.host = member(doc, "svr_addr");

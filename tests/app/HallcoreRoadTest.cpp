@@ -305,7 +305,8 @@ TEST_F(HallcoreRoadTest, TheCarRoomWithoutMinimumTakesABetAndRunsTwiceForAnExtra
 
 TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
     startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
+    ProcessRun run =
+        runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
     EXPECT_EQ(run.status, 0) << run.out;
     const char* const lines[] = {"road: back in the hall, next card 1200\n",
                                  "road: card 1200 tapped\n",
@@ -406,6 +407,50 @@ TEST_F(HallcoreRoadTest, AResourceFolderWithoutTheStartScreenIsRefused) {
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     EXPECT_EQ(runHallcore(std::string("--res ") + HC_RES_DIR + " --fast --frames 2").status, 0);
+}
+
+// Script files, the resource folder and the writable folder that cannot serve: one line naming the
+// option and exit 2, before anything runs; a script that cannot be read or has bad lines keeps exit 1.
+TEST_F(HallcoreRoadTest, FilesAndFoldersThatCannotServeAreRefusedWithOneLine) {
+    namespace fs = std::filesystem;
+    const std::string res = std::string(HC_RES_DIR);
+    const std::string file = writable_ + "/plain.txt";
+    std::ofstream(file) << "x\n";
+    const std::string big = writable_ + "/big.txt";
+    std::ofstream(big) << std::string(1u << 20, '#');
+    const std::string badRes = writable_ + "/badres";
+    fs::create_directories(badRes + "/publish");
+    std::ofstream(badRes + "/publish/MainMenuUi_1_new.csb") << "{\"root\":";
+    const std::string badLines = writable_ + "/bad_lines.txt";
+    std::ofstream(badLines) << "not a line\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string line;  // the first line's start
+    };
+    const Case cases[] = {
+        {"--java " + writable_, 2, "hallcore: --java " + writable_ + " is no regular file below 1 MiB"},
+        {"--plugins " + writable_, 2, "hallcore: --plugins " + writable_ + " is no regular file below 1 MiB"},
+        {"--java /dev/zero", 2, "hallcore: --java /dev/zero is no regular file below 1 MiB"},
+        {"--plugins " + big, 2, "hallcore: --plugins " + big + " is no regular file below 1 MiB"},
+        {"--writable " + file, 2, "hallcore: --writable " + file + " is no folder"},
+        {"--writable " + writable_ + "/missing/w", 2,
+         "hallcore: --writable " + writable_ + "/missing/w is under a missing folder"},
+        {"--java " + writable_ + "/missing.txt", 1, "java script: cannot read " + writable_ + "/missing.txt"},
+        {"--java " + badLines, 1, "java script: 1 bad line(s) in " + badLines},
+    };
+    for (const Case& c : cases) {
+        ProcessRun run = runHallcore("--res " + res + " --fast --frames 2 " + c.args, true);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_EQ(run.out.find(c.line), 0u) << c.args << "\n" << run.out;
+        if (c.status == 2) EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    ProcessRun run = runHallcore("--res " + badRes + " --fast --frames 2", true);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "hallcore: the resource folder " + badRes +
+                           " holds a start layout that does not read (publish/MainMenuUi_1_new.csb)\n");
+    // A writable folder that does not exist yet, in one that does, is made.
+    EXPECT_EQ(runHallcore("--res " + res + " --fast --frames 2 --writable " + writable_ + "/new").status, 0);
 }
 
 // The fishing server's help is an answer, not a failure; a port that is no number is refused.
