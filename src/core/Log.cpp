@@ -139,7 +139,10 @@ std::string Log::MaskSecrets(const std::string& line) {
         while (j > 0 && (out[j - 1] == ' ' || out[j - 1] == '\t')) --j;
         if (j > 0 && (out[j - 1] == '"' || out[j - 1] == '\'')) --j;
         size_t nameEnd = j;
-        while (j > 0 && isKeyChar(out[j - 1])) --j;
+        // At most kMaxName characters: a long run of encoded pairs is not read back to its start at
+        // every sign.
+        constexpr size_t kMaxName = 128;
+        while (j > 0 && isKeyChar(out[j - 1]) && nameEnd - j < kMaxName) --j;
         out.append(line, i, sign);
         i += sign;
         const std::string name = decodedName(out.substr(j, nameEnd - j));
