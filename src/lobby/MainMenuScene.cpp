@@ -537,9 +537,10 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
 bool MainMenuScene::readDirectoryAnswer(const std::string& json, DirectoryAnswer& out) {
     out = DirectoryAnswer();
     rapidjson::Document doc;
-    if (!eng::json::parse(doc, json, {kMaxDirectoryAnswer, eng::json::kAnswerBounds.maxDepth}) ||
-        !doc.IsObject())
-        return false;
+    // Bounded by its size alone: a deep member the reader never walks is read, as it always was (the
+    // parse runs without recursion).
+    const eng::json::Bounds bounds{kMaxDirectoryAnswer, static_cast<int>(kMaxDirectoryAnswer)};
+    if (!eng::json::parse(doc, json, bounds) || !doc.IsObject()) return false;
     out.code = member(doc, "ret_code");
     out.desc = member(doc, "ret_desc");
     out.host = member(doc, "svr_addr");
