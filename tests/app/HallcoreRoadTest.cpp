@@ -89,7 +89,9 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
-    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
+    // The HTTP side plays the script file, or httpText when given.
+    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt",
+                    const std::string& httpText = "") {
         peers::GatewayScript road;
         std::string error;
         ASSERT_TRUE(
@@ -97,7 +99,7 @@ protected:
             << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
-        ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
+        ASSERT_TRUE(http_.loadFormScript(httpText.empty() ? script(httpScript) : httpText, error)) << error;
         http_.setVariable("gateway_port", std::to_string(gateway_.port()));
         // The road's update server: one changed file before the login.
         http_.setRootFolder(std::string(HC_SOURCE_DIR) + "/tools/peers/update");
@@ -407,6 +409,23 @@ TEST_F(HallcoreRoadTest, AResourceFolderWithoutTheStartScreenIsRefused) {
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     EXPECT_EQ(runHallcore(std::string("--res ") + HC_RES_DIR + " --fast --frames 2").status, 0);
+}
+
+// The runner traces each form answer with its code: a directory answer with a member nested 100,000
+// levels (which the start screen reads, as it never walks that member) is traced without a code, in
+// place of ending the runner.
+TEST_F(HallcoreRoadTest, ADeepFormAnswerIsTracedWithoutACode) {
+    std::string text = script("lobby_http.txt");
+    const std::string controls = R"("func_ctl":{"hall":"0"}})";
+    ASSERT_NE(text.find(controls), std::string::npos);
+    text.replace(
+        text.find(controls), controls.size(),
+        R"("func_ctl":{"hall":"0"},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    startPeers("lobby_http.txt", "lobby_road.txt", text);
+    ProcessRun run = runHallcore(roadArgs());
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 4000);
+    EXPECT_NE(run.out.find("http svraddr -> ?\n"), std::string::npos) << run.out.substr(0, 4000);
+    EXPECT_NE(run.out.find("http acclogin -> 0\n"), std::string::npos) << run.out.substr(0, 4000);
 }
 
 // Script files, the resource folder and the writable folder that cannot serve: one line naming the
