@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "peers/FishingServer.h"
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "peers/TestHttpServer.h"
@@ -426,6 +427,33 @@ TEST_F(HallcoreRoadTest, ADeepFormAnswerIsTracedWithoutACode) {
     EXPECT_EQ(run.status, 0) << run.out.substr(0, 4000);
     EXPECT_NE(run.out.find("http svraddr -> ?\n"), std::string::npos) << run.out.substr(0, 4000);
     EXPECT_NE(run.out.find("http acclogin -> 0\n"), std::string::npos) << run.out.substr(0, 4000);
+}
+
+// The fishing server refuses the room: the game does nothing more, and the road's fishing step fails
+// at once naming the refusal, in place of waiting for the visit's and the step's time limits.
+TEST_F(HallcoreRoadTest, ARefusedFishingRoomFailsTheRoadAtOnceNamingTheRefusal) {
+    std::string fishingScript = peers::FishingServer::builtInScript();
+    const std::string accepted = R"("type":"into_ship","status":1,)";
+    ASSERT_NE(fishingScript.find(accepted), std::string::npos);
+    fishingScript.replace(fishingScript.find(accepted), accepted.size(), R"("type":"into_ship","status":3,)");
+    peers::FishingServer::Options options;
+    options.scriptText = fishingScript;
+    peers::FishingServer fishing(options);
+    ASSERT_TRUE(fishing.start());
+    startPeers("lobby_http.txt", "lobby_road_fishing.txt");
+    http_.setVariable("buyu_addr", fishing.url());
+    ProcessRun run = runHallcore(roadArgs("--open-game 1101 --step-seconds 90"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("fishing: the server refused the room (into_ship status 3); leaving\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(
+                  "road: failed at step \"the game's scene\": the fishing room: the server refused the room "
+                  "(into_ship status 3)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("no seats and fish"), std::string::npos) << run.out;
 }
 
 // Script files, the resource folder and the writable folder that cannot serve: one line naming the
