@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FishingJobInput.h"
+#include "engine/JsonRead.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/JsonMember.h"
@@ -36,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text.size() > NetWorkWorker::kMaxJobBytes) __builtin_trap();
         if (depthOf(*job) > NetWorkWorker::kMaxJobDepth) __builtin_trap();
         rapidjson::Document again;
-        if (!parseBoundedJson(again, jsonText(*job), NetWorkWorker::kMaxJobBytes * 2,
-                              NetWorkWorker::kMaxJobDepth))
+        if (!eng::json::parse(again, jsonText(*job),
+                              {NetWorkWorker::kMaxJobBytes * 2, NetWorkWorker::kMaxJobDepth}))
             __builtin_trap();
     }
     if (gc->takeJob()) __builtin_trap();  // one text, at most one job
     // The same text as a server frame's trace and as a frame.
     maskSecrets(text);
     rapidjson::Document frame;
-    parseBoundedJson(frame, text, NetWorkWorker::kMaxFrameBytes, NetWorkWorker::kMaxFrameDepth);
+    eng::json::parse(frame, text, {NetWorkWorker::kMaxFrameBytes, NetWorkWorker::kMaxFrameDepth});
     return 0;
 }

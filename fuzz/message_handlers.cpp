@@ -4,14 +4,16 @@
 // the running screen and by the start-up services, then frames run. Only packets that decode are
 // sent, so what is fuzzed is what the handlers do with them.
 //
-// Input: byte 0 picks the screen (hall, start screen, fruit machine, three-card table), bytes 1-2
-// the command (an index into the server's commands), bytes 3-6 the packet's sequence number, the
-// rest is the body as the wire carries it (texts and lists up to their capacities).
+// Input: byte 0 picks the screen (see kScreenCount: the hall, the start screen and each game's
+// scene, made through its public entry with an empty enter message), bytes 1-2 the command (an index
+// into the server's commands), bytes 3-6 the packet's sequence number, the rest is the body as the
+// wire carries it (texts and lists up to their capacities).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,21 +107,51 @@ bool linkUp() {
     return link.isConnected() && link.isAuthenticated();
 }
 
+// A game's scene through its registered entry, filled from an empty enter message.
+template <class Enter>
+eng::Scene* enterGame(const std::function<eng::Scene*(const Enter&)>& entry) {
+    Enter enter{};
+    return entry ? entry(enter) : nullptr;
+}
+
+// The screens, in the order of the input's first byte (kept in step with the seeds' screens).
+enum Screen {
+    kHall,
+    kStartScreen,
+    kFruitMachine,
+    kThreeCards,
+    kShark,
+    kCar,
+    kBigWheel,
+    kBullFight,
+    kReelSlot,
+    kGoldenMiner,
+    kScreenCount
+};
+
 eng::Scene* makeScreen(int which) {
     ServiceRegistry& services = ServiceRegistry::get();
     switch (which) {
-        case 0:
+        case kHall:
             return services.lobby.createHallScene ? services.lobby.createHallScene() : nullptr;
-        case 1:
+        case kStartScreen:
             return services.lobby.createMainMenuScene ? services.lobby.createMainMenuScene() : nullptr;
-        case 2: {
-            CSProto::CMD_VELKORA_ENTERDATASC enter{};
-            return services.games.enterSlot ? services.games.enterSlot(enter) : nullptr;
-        }
-        default: {
-            CSProto::CMD_ZJH_ENTERDATASC enter{};
-            return services.games.enterThreeCards ? services.games.enterThreeCards(enter) : nullptr;
-        }
+        case kFruitMachine:
+            return enterGame(services.games.enterSlot);
+        case kThreeCards:
+            return enterGame(services.games.enterThreeCards);
+        case kShark:
+            return enterGame(services.games.enterShark);
+        case kCar:
+            return enterGame(services.games.enterCar);
+        case kBigWheel:
+            return enterGame(services.games.enterBigWheel);
+        case kBullFight:
+            return enterGame(services.games.enterBullFight);
+        case kReelSlot:
+            return enterGame(services.games.enterReelSlot);
+        default:
+            return enterGame(services.games.enterGoldenMiner);
     }
 }
 
@@ -180,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    showScreen(data[0] % 4);
+    showScreen(data[0] % kScreenCount);
     if (!linkUp()) return 0;
     g_incoming = peers::TestGateway::gameFrameBytes(std::string(encoded.data(), n), "");
     g_read = 0;

@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/FishingEntry.h"
 #include "engine/Director.h"
+#include "engine/JsonRead.h"
 #include "engine/Label.h"
 #include "engine/Touch.h"
 #include "engine/ui/Text.h"
@@ -48,7 +49,22 @@ std::string nextLiveFish(const FishLayer& layer, const std::string& after) {
 FishingVisit::FishingVisit(std::string buyuAddr, LineSink sink)
     : m_buyuAddr(std::move(buyuAddr)), m_sink(std::move(sink)) {
     NetWorkWorker::traceHook() = [this](const std::string& direction, const std::string& text) {
-        onTrace(direction, text);
+        // Every traced text: a frame the link accepted or a send of the game's own; both are read
+        // within the link's bound.
+        rapidjson::Document frame;
+        const eng::json::Bounds bounds{NetWorkWorker::kMaxJobBytes, NetWorkWorker::kMaxJobDepth};
+        const bool read = eng::json::parse(frame, text, bounds) && frame.IsObject();
+        // The login packet is named, never shown, not even with its key masked.
+        if (read && direction == "send" && COMMON::getStrValue(frame, "type") == "auth") {
+            line("send auth");
+            return;
+        }
+        // The room's answer with another status than 1: the game does nothing more, the visit ends.
+        if (read && direction == "recv" && COMMON::getStrValue(frame, "type") == "into_ship" &&
+            COMMON::getIntValue(frame, "status") != 1 && m_refusal.empty())
+            m_refusal = "the server refused the room (into_ship status " +
+                        std::to_string(COMMON::getIntValue(frame, "status")) + ")";
+        if (read) onTrace(direction, frame);
         std::string shown = text.size() > kTraceWidth ? text.substr(0, kTraceWidth) + "..." : text;
         line(direction + " " + shown);
     };
@@ -64,11 +80,8 @@ void FishingVisit::adopt(eng::Scene* from) {
     line("opened from the hall at " + DataManager::getInstance()->getBuyuAddr());
 }
 
-void FishingVisit::onTrace(const std::string& direction, const std::string& text) {
+void FishingVisit::onTrace(const std::string& direction, const rapidjson::Value& frame) {
     if (m_phase != Phase::Playing) return;
-    rapidjson::Document frame;
-    frame.Parse(text.c_str(), text.size());
-    if (frame.HasParseError() || !frame.IsObject()) return;
     const std::string type = COMMON::getStrValue(frame, "type");
     if (direction == "send" && type == "hit" && m_hitFishId.empty()) {
         m_hitFishId = COMMON::getStrValue(frame, "fish_id");
@@ -237,6 +250,12 @@ void FishingVisit::line(const std::string& text) {
 
 bool FishingVisit::step(double frameSeconds) {
     if (m_phase == Phase::Done) return true;
+    if (!m_refusal.empty()) {
+        line(m_refusal + "; leaving");
+        BY_ExitGame();
+        m_phase = Phase::Done;
+        return true;
+    }
     m_elapsed += frameSeconds;
     eng::Director* director = eng::Director::getInstance();
     GameCenter* gc = GameCenter::getInstance();

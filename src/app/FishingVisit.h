@@ -8,6 +8,8 @@
 // back to where it came from.
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <functional>
 #include <string>
 
@@ -28,9 +30,12 @@ public:
     // follows it from the connect screen on and comes back to `from`.
     void adopt(eng::Scene* from);
 
-    // One frame of the visit; true once it is over (left, or given up after its time limit).
+    // One frame of the visit; true once it is over (left, given up after its time limit, or at once
+    // when the server refused the room).
     bool step(double frameSeconds);
     bool succeeded() const { return m_succeeded; }
+    // Why the server refused the room ("" while it did not).
+    const std::string& refusal() const { return m_refusal; }
 
     static constexpr double kTimeLimit = 90.0;  // seconds of game time
 
@@ -39,7 +44,7 @@ private:
     // The side menu's road after the catch, one tap a frame.
     enum class Side { Torpedo, Help, Exit, QuickBar, Fire, Exploding, Pearl, Over };
     void line(const std::string& text);
-    void onTrace(const std::string& direction, const std::string& text);
+    void onTrace(const std::string& direction, const rapidjson::Value& frame);
     // One frame of the shot: aim and tap, watch for the hit and the kill.
     void shoot();
     // One frame of the side road; true when it is over.
@@ -55,6 +60,7 @@ private:
     int m_lastState = -99;
     double m_elapsed = 0.0;
     bool m_succeeded = false;
+    std::string m_refusal;
 
     // The shot.
     std::string m_targetId;    // the fish aimed at

@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
@@ -39,6 +40,7 @@
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
 #include "lobby/StartUpdates.h"
+#include "net/AssetsDownloader.h"
 #include "net/CHttpHelper.h"
 #include "net/MsgHelper.h"
 #include "platform/JavaHost.h"
@@ -93,8 +95,8 @@ std::string answerCode(bool ok, const CHttpHelper::Form& answer) {
     auto json = answer.find("json");
     if (json == answer.end()) return "?";
     rapidjson::Document doc;
-    doc.Parse(json->second.c_str(), json->second.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("ret_code") || !doc["ret_code"].IsString())
+    if (!eng::json::parse(doc, json->second, eng::json::kAnswerBounds) || !doc.IsObject() ||
+        !doc.HasMember("ret_code") || !doc["ret_code"].IsString())
         return "?";
     return doc["ret_code"].GetString();
 }
@@ -158,6 +160,11 @@ void RoadPlayer::install() {
             m_sink("update: file " + path);
         });
     m_stepStart = nowSeconds();
+}
+
+double RoadPlayer::stepLimit(double stepSeconds, bool updating) {
+    if (!updating) return stepSeconds;
+    return stepSeconds + static_cast<double>(AssetsDownloader::kTries * AssetsDownloader::kLowSpeedSeconds);
 }
 
 void RoadPlayer::traceUpdate(eng::Scene* scene) {
@@ -615,9 +622,10 @@ bool RoadPlayer::frame() {
                 }
                 if (m_fishing && m_fishing->step(eng::Director::getInstance()->getAnimationInterval())) {
                     const bool ok = m_fishing->succeeded();
+                    const std::string refusal = m_fishing->refusal();
                     m_fishing.reset();
                     if (!ok) {
-                        fail("the fishing room");
+                        fail(refusal.empty() ? "the fishing room" : "the fishing room: " + refusal);
                         break;
                     }
                     enter(Step::BackToHall, "left the fishing game");
@@ -690,7 +698,9 @@ bool RoadPlayer::frame() {
         case Step::Done:
             break;
     }
-    if (!m_done && m_options.loginGuest && nowSeconds() - m_stepStart > m_options.stepSeconds)
+    const bool updating = m_step == Step::Login && m_menuStatus == MainMenuScene::kUpdateRes;
+    if (!m_done && m_options.loginGuest &&
+        nowSeconds() - m_stepStart > stepLimit(m_options.stepSeconds, updating))
         fail("no progress in time");
     return !m_done;
 }

@@ -67,6 +67,10 @@ public:
 
     // The readable name of a game command ("CMD_WARPCS"), by direction.
     static std::string commandName(unsigned cmd, bool fromClient);
+    // A step's time limit in seconds: the road's step seconds, and while the resources update the
+    // downloader's own tries and time-outs on top, so a stalled transfer ends as the downloader
+    // says ("timed out"), not as the road's "no progress in time".
+    static double stepLimit(double stepSeconds, bool updating);
 
 private:
     enum class Step {

@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <rapidjson/document.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,13 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/Scene.h"
 #include "lobby/HallSubUI.h"
 #include "platform/JavaHost.h"
@@ -25,6 +27,16 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 void onStopSignal(int) {
     g_stopRequested = 1;
+}
+
+// A script file's text: a regular file below the scripts' bound, read whole; false for anything else
+// (a folder, a device, a file that cannot be read).
+bool readScript(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size >= Runner::kMaxScriptBytes) return false;
+    return eng::FileUtils::getInstance().readRawFile(path, text) && text.size() < Runner::kMaxScriptBytes;
 }
 
 bool parseInt64(const char* text, int64_t& out) {
@@ -208,11 +220,56 @@ bool Runner::checkResFolder(const std::string& dir, const std::vector<std::strin
         error = "the resource folder " + dir + " does not exist";
         return false;
     }
-    for (const std::string& layout : startLayouts)
-        if (std::filesystem::is_regular_file(std::filesystem::path(dir) / layout, ec)) return true;
+    bool found = false;
+    for (const std::string& layout : startLayouts) {
+        const std::filesystem::path path = std::filesystem::path(dir) / layout;
+        if (!std::filesystem::exists(path, ec)) continue;
+        std::string text;
+        rapidjson::Document doc;
+        if (!eng::FileUtils::getInstance().readRawFile(path.string(), text) ||
+            !eng::json::parse(doc, text, eng::json::kFileBounds) || !eng::json::getObject(doc, "root")) {
+            error =
+                "the resource folder " + dir + " holds a start layout that does not read (" + layout + ")";
+            return false;
+        }
+        found = true;
+    }
+    if (found) return true;
     error = "the resource folder " + dir + " holds no start layout" +
             (startLayouts.empty() ? std::string() : " (" + startLayouts.front() + ")");
     return false;
+}
+
+bool Runner::checkPaths(const RunnerOptions& options, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& [option, path] :
+         {std::pair<const char*, const std::string&>{"--java", options.javaScript},
+          {"--plugins", options.pluginScript}}) {
+        if (path.empty() || !fs::exists(path, ec)) continue;
+        const bool regular = fs::is_regular_file(path, ec);
+        if (!regular || fs::file_size(path, ec) >= kMaxScriptBytes || ec) {
+            error = std::string(option) + " " + path + " is no regular file below 1 MiB";
+            return false;
+        }
+    }
+    if (!options.writableDir.empty()) {
+        const fs::path writable = options.writableDir;
+        if (fs::exists(writable, ec)) {
+            if (!fs::is_directory(writable, ec)) {
+                error = "--writable " + options.writableDir + " is no folder";
+                return false;
+            }
+        } else {
+            fs::path folder = fs::absolute(writable, ec).lexically_normal();
+            if (!folder.has_filename()) folder = folder.parent_path();
+            if (ec || !fs::is_directory(folder.parent_path(), ec)) {
+                error = "--writable " + options.writableDir + " is under a missing folder";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 Runner::Runner(RunnerOptions options, LineSink sink) : _options(std::move(options)), _sink(std::move(sink)) {
@@ -269,7 +326,9 @@ int Runner::run(const std::function<bool()>& startUp, const std::function<bool()
     const std::filesystem::path absRes = std::filesystem::absolute(_options.resDir, absError);
     eng::FileUtils::getInstance().setResourceRoot(absError ? _options.resDir : absRes.string());
     if (!_options.javaScript.empty()) {
-        int bad = platform::JavaHost::getInstance().applyScriptFile(_options.javaScript);
+        std::string text;
+        int bad =
+            readScript(_options.javaScript, text) ? platform::JavaHost::getInstance().applyScript(text) : -1;
         if (bad != 0) {
             _sink(bad < 0 ? "java script: cannot read " + _options.javaScript
                           : "java script: " + std::to_string(bad) + " bad line(s) in " + _options.javaScript);
@@ -277,10 +336,10 @@ int Runner::run(const std::function<bool()>& startUp, const std::function<bool()
         }
     }
     if (!_options.pluginScript.empty()) {
-        std::ifstream in(_options.pluginScript, std::ios::binary);
-        int bad = in ? platform::PluginHost::getInstance().applyScript(
-                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
-                     : -1;
+        std::string text;
+        int bad = readScript(_options.pluginScript, text)
+                      ? platform::PluginHost::getInstance().applyScript(text)
+                      : -1;
         if (bad != 0) {
             _sink(bad < 0
                       ? "plugin script: cannot read " + _options.pluginScript

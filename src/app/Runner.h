@@ -38,10 +38,17 @@ public:
     // set for --help / -h. The road's options (--directory, --open-game, --buy) without --login are
     // refused.
     static bool parseArgs(int argc, char** argv, RunnerOptions& options, std::string& error, bool& help);
-    // Whether dir is a folder holding one of the start layouts (paths below it); false with one line
-    // naming the folder in error.
+    // Whether dir is a folder holding one of the start layouts (paths below it), and every start
+    // layout it holds reads as a layout; false with one line naming the folder in error.
     static bool checkResFolder(const std::string& dir, const std::vector<std::string>& startLayouts,
                                std::string& error);
+    // Script files (--java, --plugins) are regular files below this size.
+    static constexpr uintmax_t kMaxScriptBytes = 1u << 20;
+    // Whether the options' files and folders can serve: a script that exists is a regular file below
+    // kMaxScriptBytes (a missing one is left to the run, which reports that it cannot be read), and
+    // the writable folder is a folder or can be made in an existing one. False with one line naming
+    // the option in error.
+    static bool checkPaths(const RunnerOptions& options, std::string& error);
 
     // Lines ("scene: ...", the closing line) go to the sink, stdout by default.
     explicit Runner(RunnerOptions options, LineSink sink = nullptr);

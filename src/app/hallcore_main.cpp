@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::fputs(Runner::usage(), stdout);
         return 0;
     }
-    if (!Runner::checkResFolder(options.resDir, MainMenuScene::startLayouts(), error)) {
+    if (!Runner::checkResFolder(options.resDir, MainMenuScene::startLayouts(), error) ||
+        !Runner::checkPaths(options, error)) {
         std::fprintf(stderr, "hallcore: %s\n", error.c_str());
         return 2;
     }

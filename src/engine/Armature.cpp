@@ -43,8 +43,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
 
 bool ArmatureDataManager::addArmatureFromJson(const std::string& path, const std::string& jsonText) {
     rapidjson::Document doc;
-    doc.Parse(jsonText.c_str(), jsonText.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!json::parse(doc, jsonText, json::kFileBounds) || !doc.IsObject()) return false;
 
     auto data = std::make_shared<ArmatureData>();
     data->file = path;

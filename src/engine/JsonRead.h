@@ -1,14 +1,38 @@
-// Small readers over RapidJSON values for the engine's JSON resource files (layouts, timelines,
-// armatures): a member or null, and typed members with a fallback when absent or of another type.
+// JSON text from outside the code (server answers and frames, resource files, the device's stored
+// settings) is parsed here and only here, within a size and nesting bound. Below, small readers over
+// the parsed values: a member or null, and typed members with a fallback when absent or of another type.
 #pragma once
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace eng::json {
 
 using Value = rapidjson::Value;
+
+// How large and how deeply nested (arrays and objects) an accepted text may be.
+struct Bounds {
+    size_t maxBytes;
+    int maxDepth;
+};
+
+// Resource files and stored settings: layouts nest a widget two levels below its parent, up to the
+// layout reader's hundred widgets.
+inline constexpr Bounds kFileBounds{16u << 20, 256};
+// Answers of the HTTP form posts and the address directory: flat objects of strings.
+inline constexpr Bounds kAnswerBounds{4u << 20, 64};
+
+// Whether the text's arrays and objects nest no deeper than maxDepth (brackets inside strings do not
+// count). A scan without recursion, so a text of any depth is judged before it is parsed.
+bool nestingWithin(std::string_view text, int maxDepth);
+
+// Parses text into doc within the bounds; false, with doc null and the reason in *why when given
+// ("too large", "nested too deep" or "no JSON"), for a text that is refused. The parse itself runs
+// without recursion.
+bool parse(rapidjson::Document& doc, std::string_view text, Bounds bounds, const char** why = nullptr);
 
 inline const Value* member(const Value& object, const char* key) {
     if (!object.IsObject() || !object.HasMember(key)) return nullptr;

@@ -108,8 +108,7 @@ std::string TimelineManager::keyForFile(const std::string& file) {
 
 bool TimelineManager::loadFromJson(const std::string& file, const std::string& jsonText) {
     rapidjson::Document doc;
-    doc.Parse(jsonText.c_str(), jsonText.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!json::parse(doc, jsonText, json::kFileBounds) || !doc.IsObject()) return false;
     FileTimelines& entry = _files[keyForFile(file)];
     entry.byName.clear();  // the earlier load's timelines stay with the instances read with them
     entry.loadNumber = ++_loads;

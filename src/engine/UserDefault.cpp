@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 
 namespace eng {
 namespace {
@@ -63,8 +64,7 @@ void UserDefault::loadLocked() {
     std::string text;
     if (!FileUtils::getInstance().readRawFile(path_, text)) return;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;  // damaged: start empty
+    if (!json::parse(doc, text, json::kFileBounds) || !doc.IsObject()) return;  // damaged: start empty
     // Indexed walk: the member iterators' comparison operators are ambiguous under C++20.
     const auto first = doc.MemberBegin();
     for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {

@@ -24,6 +24,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
@@ -535,10 +536,11 @@ void MainMenuScene::onAddressAnswer(const std::function<void()>& continuation, b
 
 bool MainMenuScene::readDirectoryAnswer(const std::string& json, DirectoryAnswer& out) {
     out = DirectoryAnswer();
-    if (json.size() > kMaxDirectoryAnswer) return false;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    // Bounded by its size alone: a deep member the reader never walks is read, as it always was (the
+    // parse runs without recursion).
+    const eng::json::Bounds bounds{kMaxDirectoryAnswer, static_cast<int>(kMaxDirectoryAnswer)};
+    if (!eng::json::parse(doc, json, bounds) || !doc.IsObject()) return false;
     out.code = member(doc, "ret_code");
     out.desc = member(doc, "ret_desc");
     out.host = member(doc, "svr_addr");

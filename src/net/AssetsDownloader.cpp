@@ -309,7 +309,7 @@ bool AssetsDownloader::collectRoot(const std::string& root, std::vector<UptInfo>
     }
     std::vector<Md5Line> lines;
     if (!parseMd5List(text, lines)) {
-        reportError(kMd5List, "refused list line");
+        reportError(zipUrl, "refused list line");  // names the folder whose list it was
         return false;
     }
     for (const auto& line : lines) {

@@ -11,6 +11,7 @@
 #include "core/StringHelper.h"
 #include "core/TC_Tea.h"
 #include "engine/HttpClient.h"
+#include "engine/JsonRead.h"
 #include "engine/Random.h"
 
 namespace {
@@ -74,8 +75,7 @@ bool CHttpHelper::DecodeAnswer(const std::string& body, bool parse, Form& result
         return true;
     }
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!eng::json::parse(doc, text, eng::json::kAnswerBounds) || !doc.IsObject()) {
         result = errorEntry(StringHelper::format("parse decodeData:%d", received));
         return false;
     }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace platform {
@@ -265,13 +263,6 @@ int JavaHost::applyScript(const std::string& text) {
         setResult(cls, name, sig, v);
     }
     return bad;
-}
-
-int JavaHost::applyScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return applyScript(text);
 }
 
 void JavaHost::platformLog(int priority, const std::string& tag, const std::string& text) {

@@ -81,8 +81,6 @@ public:
     // A line "<class> <method> <signature> = !missing" removes the method. Lines starting with "#"
     // and empty lines are skipped. Returns the count of lines that did not read.
     int applyScript(const std::string& text);
-    // The same from a file; -1 when the file cannot be read.
-    int applyScriptFile(const std::string& path);
 
     // --- platform log ---------------------------------------------------------------------------
     void platformLog(int priority, const std::string& tag, const std::string& text);

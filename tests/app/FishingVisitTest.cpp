@@ -10,6 +10,7 @@
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/RenderQueue.h"
 #include "engine/Scene.h"
 #include "fishing/FishingModule.h"
 #include "fishing/net/NetWorkWorker.h"
@@ -62,9 +63,9 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     EXPECT_NE(all.find("fishing: in the room: 2 seat(s) taken, main seat 0"), std::string::npos) << all;
-    EXPECT_NE(all.find("fishing: send {\"type\":\"auth\",\"roleid\":\"0\",\"authkey\":\"***\""),
-              std::string::npos)
-        << all;
+    // The login packet is named without its body.
+    EXPECT_NE(all.find("fishing: send auth\n"), std::string::npos) << all;
+    EXPECT_EQ(all.find("authkey"), std::string::npos) << all;
     EXPECT_NE(all.find("fishing: scene state 1"), std::string::npos);
     // The shot: a tap fires, its net reports the fish, the kill pays the player.
     const size_t shot = all.find("fishing: send {\"type\":\"shoot\",");
@@ -100,6 +101,43 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     EXPECT_LT(exploded, pearl);
     EXPECT_NE(all.find("fishing: back; in the game: no"), std::string::npos) << all;
     EXPECT_EQ(all.find("secret-key-1"), std::string::npos);
+}
+
+// The room's answer with another status: the game does nothing more (it stays at its connect screen),
+// and the visit ends at once with the refusal, in place of waiting for its time limit.
+TEST_F(FishingVisitTest, ARefusedRoomEndsTheVisitAtOnceNamingTheRefusal) {
+    std::string script = peers::FishingServer::builtInScript();
+    const std::string accepted = R"("type":"into_ship","status":1,)";
+    ASSERT_NE(script.find(accepted), std::string::npos);
+    script.replace(script.find(accepted), accepted.size(), R"("type":"into_ship","status":3,)");
+    peers::FishingServer::Options options;
+    options.scriptText = script;
+    peers::FishingServer server(options);
+    ASSERT_TRUE(server.start());
+    eng::Scene* start = eng::Scene::create();
+    director()->runWithScene(start);
+    runFrames(1);
+    std::vector<std::string> lines;
+    FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
+    bool done = false;
+    double played = 0.0;
+    for (int i = 0; i < 60 * 150 && !done; ++i) {
+        director()->step(kFrameDt);
+        played += kFrameDt;
+        done = visit.step(kFrameDt);
+        // The server's frames arrive through the render queue: wait for the next one, briefly.
+        eng::RenderQueue::getInstance().waitForPending(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(visit.succeeded());
+    EXPECT_EQ(visit.refusal(), "the server refused the room (into_ship status 3)");
+    EXPECT_LT(played, FishingVisit::kTimeLimit / 2);
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("fishing: the server refused the room (into_ship status 3); leaving\n"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("no seats and fish"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../fuzz/FishingJobInput.h"
+#include "../../fuzz/FormAnswerInput.h"
 #include "AppFixture.h"
 #include "core/CsvTable.h"
 #include "fishing/net/NetWorkWorker.h"
@@ -57,11 +58,17 @@ std::vector<Seed> ringSeeds() {
             {"forty_frames_256", std::string(1, '\xff') + many}};
 }
 
+// Form answers in the fuzz target's input form (enciphered by the target); the name says whether the
+// answer is within the answer's bounds (a form) or past them (an "error" entry).
 std::vector<Seed> formSeeds() {
-    return {
-        {"object", peers::TestHttpServer::encipherAnswer(R"({"result":"0","coin":1250,"name":"玩家"})")},
-        {"long_text", peers::TestHttpServer::encipherAnswer("{\"msg\":\"" + std::string(2048, 'm') + "\"}")},
-        {"nested", peers::TestHttpServer::encipherAnswer(R"({"list":[1,2,3],"o":{"k":true},"n":null})")}};
+    using namespace fuzzinput;
+    return {{"object_within", grownSeed(kPlain, 0, R"({"result":"0","coin":1250,"name":"玩家"})")},
+            {"nested_within", grownSeed(kPlain, 0, R"({"list":[1,2,3],"o":{"k":true},"n":null})")},
+            {"long_text_within", grownSeed(kRepeated, 128, "m")},
+            {"arrays_62_within", grownSeed(kArrays, 62, "1")},
+            {"objects_64_over", grownSeed(kObjects, 64, "")},
+            {"arrays_131070_over", grownSeed(kArrays, 131070, "")},
+            {"repeated_past_the_size_over", grownSeed(kRepeated, 131070, "mmmm")}};
 }
 
 std::vector<Seed> tableSeeds() {
@@ -119,12 +126,32 @@ std::string handlerInput(int screen, size_t index, const CSProto::packs& packet)
     return input;
 }
 
-// A packet of every command the server sends, on the four screens in turn; the chat line also with
-// its text at capacity.
+// The handlers target's screens by the input's first byte: the hall, the start screen, then each
+// game's scene.
+#define HC_SERVER_COMMAND_NAME(id, T) #T,
+constexpr const char* kServerCommandNames[] = {CSPROTO_PACKS_BODIES(HC_SERVER_COMMAND_NAME)};
+#undef HC_SERVER_COMMAND_NAME
+constexpr int kHandlerScreens = 10;
+
+// The game scene whose commands these are (by the command's prefix), or -1 for the hall's and the
+// link's own.
+int roomScreen(const std::string& name) {
+    static const std::pair<const char*, int> kRooms[] = {
+        {"CMD_VELKORA_", 2}, {"CMD_ZJH_", 3},  {"CMD_SHARK_", 4}, {"CMD_CAR_", 5},
+        {"CMD_LOTTERY_", 6}, {"CMD_BULL_", 7}, {"CMD_LABA_", 8},  {"CMD_GOLDMINER_", 9}};
+    for (const auto& [prefix, screen] : kRooms)
+        if (name.rfind(prefix, 0) == 0) return screen;
+    return -1;
+}
+
+// A packet of every command the server sends: a game's commands on that game's scene, the others on
+// the hall, the start screen, the fruit machine and the three-card table in turn; the chat line also
+// with its text at capacity.
 std::vector<Seed> handlerSeeds() {
     std::vector<Seed> seeds;
     auto packet = std::make_unique<CSProto::packs>();
     for (size_t i = 0; i < std::size(kServerCommands); ++i) {
+        const int room = roomScreen(kServerCommandNames[i]);
         std::memset(static_cast<void*>(packet.get()), 0, sizeof *packet);
         packet->SetDefault();
         packet->cmd = kServerCommands[i];
@@ -132,8 +159,8 @@ std::vector<Seed> handlerSeeds() {
             packet->Body<CSProto::CMD_CHATSC>().name.Assign("seed");
             packet->Body<CSProto::CMD_CHATSC>().text.Assign("hello [em3] http://127.0.0.1:9/p");
         }
-        seeds.push_back(
-            {"cmd_" + std::to_string(packet->cmd), handlerInput(static_cast<int>(i % 4), i, *packet)});
+        seeds.push_back({"cmd_" + std::to_string(packet->cmd),
+                         handlerInput(room >= 0 ? room : static_cast<int>(i % 4), i, *packet)});
         if (packet->cmd == 904) {
             packet->Body<CSProto::CMD_CHATSC>().text.Assign(std::string(2047, 'w'));
             seeds.push_back({"cmd_904_long_text_hall", handlerInput(0, i, *packet)});
@@ -253,13 +280,17 @@ TEST(FuzzCorpusTest, RingSeedsAreWholeFramesThatDecode) {
     }
 }
 
-TEST(FuzzCorpusTest, FormSeedsDecodeToForms) {
+TEST(FuzzCorpusTest, FormSeedsDecodeToFormsWithinTheBoundsAndToErrorsPastThem) {
     const auto seeds = corpus("form_answer", formSeeds());
-    ASSERT_FALSE(seeds.empty());
+    ASSERT_EQ(seeds.size(), formSeeds().size());
     for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        const std::string text =
+            fuzzinput::formAnswerText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         CHttpHelper::Form form;
-        EXPECT_TRUE(CHttpHelper::DecodeAnswer(bytes, true, form)) << name;
-        EXPECT_EQ(form.count("error"), 0u) << name;
+        const bool within = name.find("_within") != std::string::npos;
+        EXPECT_EQ(CHttpHelper::DecodeAnswer(peers::TestHttpServer::encipherAnswer(text), true, form), within);
+        EXPECT_EQ(form.count("error"), within ? 0u : 1u);
     }
 }
 
@@ -312,6 +343,18 @@ TEST(FuzzCorpusTest, HandlerSeedsAreDecodablePacketsOfEveryServerCommand) {
         commands.insert(cmd);
     }
     EXPECT_EQ(commands.size(), std::size(kServerCommands));
+    // Every game's commands are seeded on its own scene.
+    std::set<int> screens;
+    for (const auto& [name, bytes] : seeds) {
+        const size_t index = ((static_cast<uint8_t>(bytes[1]) << 8) | static_cast<uint8_t>(bytes[2])) %
+                             std::size(kServerCommands);
+        const int room = roomScreen(kServerCommandNames[index]);
+        if (room >= 0) {
+            EXPECT_EQ(static_cast<uint8_t>(bytes[0]) % kHandlerScreens, room) << name;
+            screens.insert(room);
+        }
+    }
+    EXPECT_EQ(screens, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(FuzzCorpusTest, XmlSeedsParseUpToTheNestingLimit) {

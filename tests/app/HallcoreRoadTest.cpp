@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "peers/FishingServer.h"
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "peers/TestHttpServer.h"
@@ -89,13 +90,15 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
-    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
+    // The HTTP side plays the script file, or httpText when given.
+    void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt",
+                    const std::string& httpText = "") {
         peers::GatewayScript road;
         std::string error;
         ASSERT_TRUE(road.loadFile(scriptsDir_ + gatewayScript, error)) << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
-        ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
+        ASSERT_TRUE(http_.loadFormScript(httpText.empty() ? script(httpScript) : httpText, error)) << error;
         http_.setVariable("gateway_port", std::to_string(gateway_.port()));
         // The road's update server: one changed file before the login.
         http_.setRootFolder(std::string(HC_SOURCE_DIR) + "/tools/peers/update");
@@ -436,6 +439,94 @@ TEST_F(HallcoreRoadTest, AResourceFolderWithoutTheStartScreenIsRefused) {
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     EXPECT_EQ(runHallcore(std::string("--res ") + HC_RES_DIR + " --fast --frames 2").status, 0);
+}
+
+// The runner traces each form answer with its code: a directory answer with a member nested 100,000
+// levels (which the start screen reads, as it never walks that member) is traced without a code, in
+// place of ending the runner.
+TEST_F(HallcoreRoadTest, ADeepFormAnswerIsTracedWithoutACode) {
+    std::string text = script("lobby_http.txt");
+    const std::string controls = R"("func_ctl":{"hall":"0"}})";
+    ASSERT_NE(text.find(controls), std::string::npos);
+    text.replace(
+        text.find(controls), controls.size(),
+        R"("func_ctl":{"hall":"0"},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    startPeers("lobby_http.txt", "lobby_road.txt", text);
+    ProcessRun run = runHallcore(roadArgs());
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 4000);
+    EXPECT_NE(run.out.find("http svraddr -> ?\n"), std::string::npos) << run.out.substr(0, 4000);
+    EXPECT_NE(run.out.find("http acclogin -> 0\n"), std::string::npos) << run.out.substr(0, 4000);
+}
+
+// The fishing server refuses the room: the game does nothing more, and the road's fishing step fails
+// at once naming the refusal, in place of waiting for the visit's and the step's time limits.
+TEST_F(HallcoreRoadTest, ARefusedFishingRoomFailsTheRoadAtOnceNamingTheRefusal) {
+    std::string fishingScript = peers::FishingServer::builtInScript();
+    const std::string accepted = R"("type":"into_ship","status":1,)";
+    ASSERT_NE(fishingScript.find(accepted), std::string::npos);
+    fishingScript.replace(fishingScript.find(accepted), accepted.size(), R"("type":"into_ship","status":3,)");
+    peers::FishingServer::Options options;
+    options.scriptText = fishingScript;
+    peers::FishingServer fishing(options);
+    ASSERT_TRUE(fishing.start());
+    startPeers("lobby_http.txt", "lobby_road_fishing.txt");
+    http_.setVariable("buyu_addr", fishing.url());
+    ProcessRun run = runHallcore(roadArgs("--open-game 1101 --step-seconds 90"));
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("fishing: the server refused the room (into_ship status 3); leaving\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(
+                  "road: failed at step \"the game's scene\": the fishing room: the server refused the room "
+                  "(into_ship status 3)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("no seats and fish"), std::string::npos) << run.out;
+}
+
+// Script files, the resource folder and the writable folder that cannot serve: one line naming the
+// option and exit 2, before anything runs; a script that cannot be read or has bad lines keeps exit 1.
+TEST_F(HallcoreRoadTest, FilesAndFoldersThatCannotServeAreRefusedWithOneLine) {
+    namespace fs = std::filesystem;
+    const std::string res = std::string(HC_RES_DIR);
+    const std::string file = writable_ + "/plain.txt";
+    std::ofstream(file) << "x\n";
+    const std::string big = writable_ + "/big.txt";
+    std::ofstream(big) << std::string(1u << 20, '#');
+    const std::string badRes = writable_ + "/badres";
+    fs::create_directories(badRes + "/publish");
+    std::ofstream(badRes + "/publish/MainMenuUi_1_new.csb") << "{\"root\":";
+    const std::string badLines = writable_ + "/bad_lines.txt";
+    std::ofstream(badLines) << "not a line\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string line;  // the first line's start
+    };
+    const Case cases[] = {
+        {"--java " + writable_, 2, "hallcore: --java " + writable_ + " is no regular file below 1 MiB"},
+        {"--plugins " + writable_, 2, "hallcore: --plugins " + writable_ + " is no regular file below 1 MiB"},
+        {"--java /dev/zero", 2, "hallcore: --java /dev/zero is no regular file below 1 MiB"},
+        {"--plugins " + big, 2, "hallcore: --plugins " + big + " is no regular file below 1 MiB"},
+        {"--writable " + file, 2, "hallcore: --writable " + file + " is no folder"},
+        {"--writable " + writable_ + "/missing/w", 2,
+         "hallcore: --writable " + writable_ + "/missing/w is under a missing folder"},
+        {"--java " + writable_ + "/missing.txt", 1, "java script: cannot read " + writable_ + "/missing.txt"},
+        {"--java " + badLines, 1, "java script: 1 bad line(s) in " + badLines},
+    };
+    for (const Case& c : cases) {
+        ProcessRun run = runHallcore("--res " + res + " --fast --frames 2 " + c.args, true);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_EQ(run.out.find(c.line), 0u) << c.args << "\n" << run.out;
+        if (c.status == 2) EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    ProcessRun run = runHallcore("--res " + badRes + " --fast --frames 2", true);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "hallcore: the resource folder " + badRes +
+                           " holds a start layout that does not read (publish/MainMenuUi_1_new.csb)\n");
+    // A writable folder that does not exist yet, in one that does, is made.
+    EXPECT_EQ(runHallcore("--res " + res + " --fast --frames 2 --writable " + writable_ + "/new").status, 0);
 }
 
 // The fishing server's help is an answer, not a failure; a port that is no number is refused.

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/RoadPlayer.h"
 #include "app/Runner.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
+#include "net/AssetsDownloader.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -212,6 +214,22 @@ TEST_F(RunnerTest, StopRequestEndsTheLoopBeforeTheNextFrame) {
               0);
     EXPECT_EQ(runner.stopReason(), "signal");
     EXPECT_EQ(runner.framesRun(), 1);
+}
+
+// A stalled update: the downloader tries three times, each ended by its own low-speed limit, and its
+// "timed out" must come before the road's own limit would end the step.
+TEST(RoadStepLimitTest, TheUpdateStepCoversTheDownloadersOwnTimeOuts) {
+    const double downloader = AssetsDownloader::kTries * AssetsDownloader::kLowSpeedSeconds;
+    struct {
+        double stepSeconds;
+        bool updating;
+        double limit;
+    } cases[] = {{20, false, 20}, {20, true, 20 + downloader}, {5, true, 5 + downloader}, {60, false, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stepSeconds) + (c.updating ? " updating" : ""));
+        EXPECT_DOUBLE_EQ(RoadPlayer::stepLimit(c.stepSeconds, c.updating), c.limit);
+        if (c.updating) EXPECT_GT(RoadPlayer::stepLimit(c.stepSeconds, true), downloader);
+    }
 }
 
 }  // namespace

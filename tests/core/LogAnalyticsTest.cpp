@@ -86,6 +86,38 @@ TEST(LogMask, SecretValuesAreMaskedWhateverTheirForm) {
     for (const auto& c : cases) EXPECT_EQ(Log::MaskSecrets(c.line), c.masked) << c.line;
 }
 
+// The forms that once leaked: blanks around the sign, the later items of an array, URL-encoded names
+// and pairs, and the values of an authorization or a cookie header.
+TEST(LogMask, BlanksArraysEncodedPairsAndHeadersAreMasked) {
+    struct {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"password=\tsecret", "password=\t***"},
+        {"password:\nsecret", "password:\n***"},
+        {"password\t= secret", "password\t= ***"},
+        {"token\t:\t\"abc\" next", "token\t:\t\"***\" next"},
+        {"token=\r\n abc", "token=\r\n ***"},
+        {"password=\nuser=bob", "password=\nuser=bob"},  // no value: the next pair is not taken for it
+        {R"({"card":["4111111111111111","5500000000000004"],"user":"bob"})",
+         R"({"card":["***","***"],"user":"bob"})"},
+        {R"({"card": [ "4111", 5500, ["x", "y"], {"n":"z"} ], "u":1})",
+         R"({"card": [ "***", ***, ***, *** ], "u":1})"},
+        {R"(cards=["a,b", "c]"] rest)", R"(cards=["***", "***"] rest)"},
+        {"card=[1, 2", "card=[***, ***"},
+        {"params%5Btoken%5D=abc&params%5Bname%5D=bob", "params%5Btoken%5D=***&params%5Bname%5D=bob"},
+        {"x%5Bsid%5D=1&side=2", "x%5Bsid%5D=***&side=2"},
+        {"q=user%3Dbob%26password%3Dhunter2%26x%3D1", "q=user%3Dbob%26password%3D***%26x%3D1"},
+        {"password%3ahunter2", "password%3a***"},
+        {"sid%3Dabc%26side%3Dleft", "sid%3D***%26side%3Dleft"},
+        {"Authorization: Bearer abc.def", "Authorization: ***"},
+        {"authorization=Basic dXNlcjpwdw==", "authorization=***"},
+        {"Cookie: a=1; b=2\r\nHost: x", "Cookie: ***\r\nHost: x"},
+        {"Set-Cookie:\tsid=1; Path=/", "Set-Cookie:\t***"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::MaskSecrets(c.line), c.masked) << c.line;
+}
+
 TEST_F(LogTest, JavaCallLogLinesNeverCarryTheTokensTheyPass) {
     CPrjCommonJNIHelper::getInstance()->invokeJavaFunction(
         JavaHost::kJniHelperClass, "login", {{"auth_token", "s3cr3t"}, {"user", "bob"}}, nullptr);

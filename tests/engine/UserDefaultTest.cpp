@@ -106,6 +106,18 @@ TEST_F(UserDefaultTest, TruncatedFileReadsAsEmptyAndIsRewrittenWhole) {
     EXPECT_EQ(ud().getStringForKey("third"), "c");
 }
 
+// The device can replace the file: one nested 300,000 levels (600 KB) reads as empty, and a later set
+// rewrites it whole.
+TEST_F(UserDefaultTest, AFileNestedPastTheBoundReadsAsEmpty) {
+    svc_test::writeFile(file(),
+                        R"({"a":"1","deep":)" + std::string(300000, '[') + std::string(300000, ']') + "}");
+    ud().reload();
+    EXPECT_EQ(ud().getStringForKey("a", "dflt"), "dflt");
+    ud().setStringForKey("b", "2");
+    ud().reload();
+    EXPECT_EQ(ud().getStringForKey("b"), "2");
+}
+
 TEST_F(UserDefaultTest, CorruptFileReadsAsEmpty) {
     const std::string cases[] = {
         "garbage",

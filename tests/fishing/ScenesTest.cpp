@@ -85,6 +85,27 @@ TEST_F(ScenesTest, TheGoButtonStaysVisibleUnderTheDefaultSetting) {
     EXPECT_EQ(SystemConst::getInstance()->m_routeTable.asDict().size(), 4u);
 }
 
+// The connect screen is popped only while it is on top: an exit while another scene is above it
+// leaves that scene, and the connect screen under it, where they are.
+TEST_F(ScenesTest, AnExitWhileAnotherSceneIsAboveTheConnectScreenPopsNeither) {
+    setServerAddress("ws://127.0.0.1:1/");
+    eng::Scene* hall = eng::Scene::create();
+    director()->runWithScene(hall);
+    runFrames(1);
+    director()->pushScene(BY_GetBaseScene());
+    runFrames(1);
+    ASSERT_NE(HelloWorld::current(), nullptr);
+    eng::Scene* above = eng::Scene::create();
+    director()->pushScene(above);
+    runFrames(1);
+    ASSERT_NE(HelloWorld::current(), nullptr);  // alive under the other scene
+    const size_t count = director()->getSceneCount();
+    BY_ExitGame();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), above);
+    EXPECT_EQ(director()->getSceneCount(), count);
+}
+
 TEST_F(ScenesTest, UnderItsSettingTheGoButtonHidesWhileTheLinkIsTriedAndComesBackWithTheError) {
     roots.write("over/config/Config.csv", "buyu_set_gobuttonvisible,1\n");
     eng::FileUtils::getInstance().addSearchPath(roots.dir() + "over/", true);

@@ -258,6 +258,27 @@ TEST_F(WorkerTest, FramesAboveTheSizeOrNestingBoundAreDroppedAndLogged) {
     EXPECT_EQ(GameCenter::getInstance()->jobCount(), 2u);
 }
 
+// The trace sees a server frame only once the link accepted it: a frame nested 200,000 levels (within
+// the size bound) or past the size bound never reaches it.
+TEST_F(WorkerTest, OnlyFramesWithinTheBoundsReachTheTrace) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string tooBig =
+        "{\"type\":\"big\",\"pad\":\"" + std::string(NetWorkWorker::kMaxFrameBytes, 'x') + "\"}";
+    startServer("heartBeat#1 send " + deep + "\n" + "heartBeat#1 send " + tooBig + "\n" +
+                "heartBeat#1 send not json\n" + "heartBeat#1 send {\"type\":\"marker\",\"token\":\"t1\"}\n");
+    std::vector<std::string> received;
+    NetWorkWorker::traceHook() = [&received](const std::string& direction, const std::string& text) {
+        if (direction == "recv") received.push_back(text);
+    };
+    makeWorker();
+    postInit();
+    MessageLayer::drainJobs();
+    const bool marked = waitFor([&] { return GameCenter::getInstance()->jobCount() >= 1; });
+    NetWorkWorker::traceHook() = nullptr;
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(received, (std::vector<std::string>{"{\"type\":\"marker\",\"token\":\"***\"}"}));
+}
+
 TEST(WorkerTraceMask, SecretValuesOfTheTracedTextsAreMasked) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"authkey":"se\"cret","x":1})", R"({"authkey":"***","x":1})"},

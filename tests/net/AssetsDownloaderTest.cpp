@@ -320,11 +320,30 @@ TEST_F(Md5ListTest, AMalformedOrEscapingListEndsTheRunBeforeAnyFileIsFetched) {
         serveList("/g", list);
         auto dl = makeList("/g");
         run(dl);
-        EXPECT_EQ(rec_.errors, (std::vector<std::string>{"MD5Code.txt"}));
+        EXPECT_EQ(rec_.errors, (std::vector<std::string>{server_.url("/g/MD5Code.txt.zip")}));
         EXPECT_TRUE(rec_.fileProgress.empty());
         EXPECT_EQ(readFile(store("a.txt")), "old");
     }
     EXPECT_EQ(server_.hits("/g/a.txt"), 0);
+}
+
+// With the common and the game's folder, the failure names the list that held the refused line.
+TEST_F(Md5ListTest, ARefusedLineNamesTheFolderWhoseListHeldIt) {
+    const std::string good = TestHttpServer::makeMd5List({{"a.txt", "new"}});
+    const std::string bad = good + "../x.txt " + TestHttpServer::md5Hex("x") + "\n";
+    for (const bool commonBad : {true, false}) {
+        SCOPED_TRACE(commonBad ? "common list refused" : "game list refused");
+        rec_ = Record{};
+        serveList("/com", commonBad ? bad : good);
+        serveList("/g", commonBad ? good : bad);
+        auto dl = makeList("/g");
+        dl->m_useComRoot = true;
+        dl->setComResRoot(server_.url("/com"));
+        run(dl);
+        EXPECT_EQ(rec_.errors, (std::vector<std::string>{
+                                   server_.url(commonBad ? "/com/MD5Code.txt.zip" : "/g/MD5Code.txt.zip")}));
+        EXPECT_EQ(rec_.ends, 0);
+    }
 }
 
 TEST_F(Md5ListTest, AListThatCannotBeFetchedOrReadFailsWithItsUrl) {

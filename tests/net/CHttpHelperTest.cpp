@@ -11,6 +11,7 @@
 #include "DownloadFixture.h"
 #include "core/GameText.h"
 #include "core/TC_Tea.h"
+#include "engine/JsonRead.h"
 
 namespace {
 
@@ -151,6 +152,52 @@ TEST_F(CHttpHelperTest, AnswersThatDoNotDecodeDecipherOrParseAreFailures) {
             EXPECT_EQ(result, (Form{{"error", c.error}}));
         }
     }
+}
+
+// The server decides the answer's size and depth: an answer nested 300,000 levels (600 KB) or larger
+// than the answer bound is refused like one that does not parse, in place of exhausting the stack.
+TEST_F(CHttpHelperTest, AnswersPastTheSizeOrNestingBoundAreFailures) {
+    auto enciphered = [](const std::string& plain) {
+        const std::string key = "0123456789abcdef";
+        std::vector<char> c = TC_Tea::encrypt(key.data(), plain.data(), plain.size());
+        return b64(key + std::string(c.begin(), c.end()));
+    };
+    auto nested = [](size_t levels) {
+        return R"({"ret_code":"0","list":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    const size_t limit = eng::json::kAnswerBounds.maxBytes;
+    const std::string atLimit = R"({"ret_code":"0","msg":")" + std::string(limit - 25, 'm') + "\"}";
+    ASSERT_EQ(atLimit.size(), limit);
+    struct Case {
+        const char* what;
+        std::string plain;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"nested 300,000 levels", nested(300000), false},
+        {"nested one level past the bound", nested(eng::json::kAnswerBounds.maxDepth), false},
+        {"nested at the bound", nested(eng::json::kAnswerBounds.maxDepth - 1), true},
+        {"at the size bound", atLimit, true},
+        {"one byte past the size bound", atLimit.substr(0, limit - 2) + "m\"}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = enciphered(c.plain);
+        Form result;
+        EXPECT_EQ(CHttpHelper::DecodeAnswer(body, true, result), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(result["ret_code"], "0");
+        } else {
+            EXPECT_EQ(result, (Form{{"error", "parse decodeData:" + std::to_string(body.size())}}));
+        }
+    }
+    // The same answer to a login post reaches the caller as a failure.
+    const std::string deep = enciphered(nested(300000));
+    server_.setFormAnswers("/acclogin", {peers::FormAnswer::raw(deep)});
+    auto got = post(server_.url("/acclogin"), {{"cmd", "acclogin"}});
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->ok);
+    EXPECT_EQ(got->map, (Form{{"error", "parse decodeData:" + std::to_string(deep.size())}}));
 }
 
 TEST_F(CHttpHelperTest, AnUndecipherableAnswerFromTheServiceReachesTheCallerAsAFailure) {

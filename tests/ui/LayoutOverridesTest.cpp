@@ -242,6 +242,23 @@ TEST_F(LayoutOverridesTest, TheIniFormComesFirstAndNamesItsSectionsByTextOrInclu
 // A count beyond what the file can hold is cut to its lines, with one warning per count: a file
 // saying count=2000000 costs no more than one saying what it holds.
 TEST_F(LayoutOverridesTest, IniCountsAreCutToTheLinesOfTheFile) {
+    // First the number of entries read, at counts that cost little even uncut: a missing cut fails
+    // here within a second, before the file below would read two billion entries.
+    const std::string small =
+        "[main]\ncount=100000\n0=-,-,-,small\n[small]\ncount=100001\n0=Panel_top,tag,6\n";
+    ASSERT_EQ(IniReader::getCountByData("main", "count", small), 7);
+    ASSERT_EQ(IniReader::getCountByData("small", "count", small), 7);
+    platform::JavaHost::getInstance().clearLog();
+    write("res/config/uiConfig/Screen.ini", small);
+    ASSERT_EQ(at(load(), "Panel_top")->getTag(), 6);
+    std::vector<std::string> cuts;
+    for (const auto& line : platform::JavaHost::getInstance().logLines())
+        if (line.text.find("Screen.ini: count") != std::string::npos) cuts.push_back(line.text);
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_NE(cuts[0].find("count 100000 in [main] above the 7 lines"), std::string::npos) << cuts[0];
+    EXPECT_NE(cuts[1].find("count 100001 in [small] above the 7 lines"), std::string::npos) << cuts[1];
+    platform::JavaHost::getInstance().clearLog();
+
     write("res/config/uiConfig/Screen.ini",
           "[main]\ncount=2000000\n0=-,-,-,big\n"
           "[big]\ncount=1999999999\n0=Panel_top,tag,7\n1=Panel_bottom,tag,8\nfuncCount=2000000000\n"

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "engine/JsonRead.h"
+
 namespace peers {
 
 namespace {
@@ -159,8 +161,7 @@ std::string FishingServer::url() const {
 std::string FishingServer::typeOf(const std::string& text) {
     if (text == kHeartBeat) return "heartBeat";
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return {};
+    if (!eng::json::parse(doc, text, eng::json::kFileBounds) || !doc.IsObject()) return {};
     if (!doc.HasMember("type") || !doc["type"].IsString()) return {};
     return doc["type"].GetString();
 }
@@ -171,9 +172,9 @@ std::vector<WebSocketPeer::Reply> FishingServer::answer(const WebSocketPeer::Mes
     const std::string type = typeOf(message.bytes);
     if (type == "auth" && !m_roleId.empty()) {
         rapidjson::Document doc;
-        doc.Parse(message.bytes.c_str(), message.bytes.size());
-        const bool matches = !doc.HasParseError() && doc.IsObject() && doc.HasMember("roleid") &&
-                             doc["roleid"].IsString() && m_roleId == doc["roleid"].GetString();
+        const bool matches = eng::json::parse(doc, message.bytes, eng::json::kFileBounds) && doc.IsObject() &&
+                             doc.HasMember("roleid") && doc["roleid"].IsString() &&
+                             m_roleId == doc["roleid"].GetString();
         if (!matches) {
             replies.push_back(WebSocketPeer::Reply::close(4001));
             return replies;

@@ -15,6 +15,7 @@
 
 #include "core/FileHelper.h"
 #include "core/TC_Tea.h"
+#include "engine/JsonRead.h"
 #include "engine/Random.h"
 #include "net/CHttpHelper.h"
 
@@ -286,8 +287,7 @@ void TestHttpServer::onPost(const httplib::Request& req, httplib::Response& res)
     form.deciphered = decipherForm(req.body, form.plain);
     if (form.deciphered) {
         rapidjson::Document doc;
-        doc.Parse(form.plain.c_str(), form.plain.size());
-        if (!doc.HasParseError() && doc.IsObject()) {
+        if (eng::json::parse(doc, form.plain, eng::json::kFileBounds) && doc.IsObject()) {
             const auto first = doc.MemberBegin();
             for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
                 const auto& m = *(first + i);

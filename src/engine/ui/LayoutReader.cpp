@@ -378,8 +378,7 @@ Widget* LayoutReader::widgetFromFile(const std::string& path) {
 
 Widget* LayoutReader::widgetFromJsonText(const std::string& jsonText, const std::string& fileName) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(jsonText.c_str(), jsonText.size());
-    if (doc.HasParseError() || !doc.IsObject()) return nullptr;
+    if (!json::parse(doc, jsonText, json::kFileBounds) || !doc.IsObject()) return nullptr;
     const Value* root = json::getObject(doc, "root");
     if (!root) return nullptr;
 

@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "engine/Director.h"
+#include "engine/JsonRead.h"
 #include "engine/Scheduler.h"
 #include "fishing/net/PostOffice.h"
 #include "fishing/net/PostOfficeCB.h"
@@ -122,7 +123,7 @@ NetWorkWorker::~NetWorkWorker() {
 void NetWorkWorker::postMessage(const std::string& text) {
     auto doc = std::make_unique<rapidjson::Document>();
     const char* why = nullptr;
-    if (!parseBoundedJson(*doc, text, kMaxJobBytes, kMaxJobDepth, &why)) {
+    if (!eng::json::parse(*doc, text, {kMaxJobBytes, kMaxJobDepth}, &why)) {
         Log::log(Log::kWarn, "fishing: job text of %zu bytes dropped (%s)", text.size(), why);
         return;
     }
@@ -323,13 +324,13 @@ void NetWorkWorker::onOpen(eng::WebSocket* ws) {
 
 void NetWorkWorker::onMessage(eng::WebSocket* ws, const eng::WebSocket::Data& data) {
     if (ws != m_socket.get()) return;
-    if (data.bytes.size() <= kMaxFrameBytes) trace("recv", data.bytes);
     rapidjson::Document frame;
     const char* why = nullptr;
-    if (!parseBoundedJson(frame, data.bytes, kMaxFrameBytes, kMaxFrameDepth, &why)) {
+    if (!eng::json::parse(frame, data.bytes, {kMaxFrameBytes, kMaxFrameDepth}, &why)) {
         Log::log(Log::kWarn, "fishing: server frame of %zu bytes dropped (%s)", data.bytes.size(), why);
         return;
     }
+    trace("recv", data.bytes);
     const std::string type = COMMON::getStrValue(frame, "type");
     if (type == "shoot") return;
     rapidjson::Document job(rapidjson::kObjectType);

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
+#include "engine/JsonRead.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/net/Request.h"
 #include "fishing/play/PlayLayers.h"
@@ -95,8 +96,8 @@ void setSceneState(int number, int state) {
 
 void POSTOFFICE::DealSend(const std::string& text) {
     rapidjson::Document check;
-    check.Parse(text.c_str(), text.size());
-    if (check.HasParseError()) return;
+    if (!eng::json::parse(check, text, {NetWorkWorker::kMaxFrameBytes, NetWorkWorker::kMaxFrameDepth}))
+        return;
     NetWorkWorker::postMessage("{\"jobType\":\"Send\",\"jobData\":" + text + "}");
 }
 

@@ -19,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/UserDefault.h"
 #include "fishing/net/NetWorkWorker.h"
 #include "fishing/net/PostOffice.h"
@@ -45,8 +46,7 @@ bool validSeat(int seat) {
 void copyJson(JsonDoc& target, const JsonValue& source) {
     // A copy by serialising and parsing, replacing the content.
     const std::string text = jsonText(source);
-    target.Parse(text.c_str(), text.size());
-    if (target.HasParseError()) target.SetNull();
+    eng::json::parse(target, text, {NetWorkWorker::kMaxJobBytes, NetWorkWorker::kMaxJobDepth});
 }
 
 void logBadServerIndex(const char* what, long long value) {

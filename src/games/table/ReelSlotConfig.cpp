@@ -85,9 +85,7 @@ void CReelSlotConfig::LoadConfigTexts(const std::string& common, const std::stri
 
 void CReelSlotConfig::loadCommon(const std::string& text) {
     rapidjson::Document doc;
-    // Iterative: a deeply nested file cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!eng::json::parse(doc, text, eng::json::kFileBounds) || !doc.IsObject()) return;
     auto integer = [&doc](const char* name, float& out) {
         const rapidjson::Value* it = eng::json::member(doc, name);
         if (it && it->IsInt()) out = static_cast<float>(it->GetInt());

@@ -93,8 +93,7 @@ void ReelSlotScene::ProcessAnimationNode(eng::Node* node) {
                 float delay = 0.1f, scale = 1.f;
                 rapidjson::Document doc;
                 const std::string& text = config->getString();
-                doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-                if (!doc.HasParseError() && doc.IsObject()) {
+                if (eng::json::parse(doc, text, eng::json::kFileBounds) && doc.IsObject()) {
                     auto str = [&doc](const char* key, std::string& out) {
                         const rapidjson::Value* it = eng::json::member(doc, key);
                         if (it && it->IsString()) out = it->GetString();
