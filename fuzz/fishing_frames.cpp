@@ -20,6 +20,7 @@
 #include "engine/Director.h"
 #include "engine/EngineReset.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonRead.h"
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
@@ -103,7 +104,7 @@ void enterRoom() {
     sc->m_uiLayer = ui;
     const auto deal = [](const char* text) {
         rapidjson::Document d;
-        d.Parse(text);
+        eng::json::parse(d, text, eng::json::kAnswerBounds);
         POSTOFFICE::DealMessage(d);
     };
     deal(R"({"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0","qtbullet":"2"})");
