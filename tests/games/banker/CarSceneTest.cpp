@@ -28,6 +28,7 @@ class CarSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        traceRoom = "CarScene";
         DataManager::getInstance()->setAccUniqKey("car1");
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
@@ -82,12 +83,6 @@ protected:
         director()->runWithScene(room);
         runFrames(1);
         return room;
-    }
-    std::vector<int> statuses() const {
-        std::vector<int> out;
-        for (const auto& l : trace)
-            if (l.rfind("room CarScene status ", 0) == 0) out.push_back(std::stoi(l.substr(21)));
-        return out;
     }
     static std::string textOf(CarScene* room, const char* name) {
         eng::Node* n = room->find(name);
