@@ -52,7 +52,7 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
         {RoomId::Fruit, "SlotScene", "fruit", 8, 31, 38, 30.f, 1, 2, {1}, 3, 7, true, 12},
         {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4, 7, false, 20},
         {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5, 7, false, 0},
-        {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, false, 0},
+        {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, true, 0},
         {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, false, 0},
     };
     ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
@@ -262,7 +262,7 @@ TEST_F(BoardWireTest, ARefreshOutsideBettingOrOfAnEmptyBoardSchedulesNoSend) {
     } rows[] = {{RoomId::Fruit, true},
                 {RoomId::Shark, false},
                 {RoomId::Car, false},
-                {RoomId::BigWheel, false},
+                {RoomId::BigWheel, true},
                 {RoomId::BullFight, false}};
     for (const auto& r : rows) {
         SCOPED_TRACE(nameOf(r.room));
