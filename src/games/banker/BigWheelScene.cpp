@@ -1224,10 +1224,6 @@ void BigWheelScene::initBetLimitCfg() {
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/WindmillBetUpperLimit.csv"));
 }
 
-int BigWheelScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 void BigWheelScene::initSelBetNumButton() {
     eng::Node* panel = find(m_root, "Panel_selbetnum");
     show(panel, false);
@@ -1476,12 +1472,8 @@ void BigWheelScene::initData() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void BigWheelScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(600,
         [this](const CSProto::packs& p) { setBetTotal(p.Body<CSProto::CMD_LOTTERY_BET_ONSC>().betTotal); });
@@ -1586,11 +1578,6 @@ void BigWheelScene::initNewGuide() {
     guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void BigWheelScene::updateGuideStatus() {
-    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
-        guide->setVisible(m_status == kBetting);
 }
 
 // ---- registration -------------------------------------------------------------------------------

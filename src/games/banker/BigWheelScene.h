@@ -157,17 +157,14 @@ public:
     void onPageTurned();
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    void setBetUnit(int id) override;
     void chooseBetUnit(int id);
-    int getBetLimit() const;
     bool addBetCoin(int units, int area, bool sync);
     bool setBetCoin(long long units, int area, bool sync);
     void clearBetCoin();
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void updateBetSum(bool updateCoin);
-    void setAutoBetTimes(int rounds);
+    void setAutoBetTimes(int rounds) override;
     void chooseAutoBet(int choice);
     void setBetCoinByLastData();
     void updateLastCoinData();
@@ -177,7 +174,6 @@ public:
     void dealDelayMsg();
     void dealChatMsg() { m_chat.frame(); }
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
-    void updateGuideStatus();
     void updateButtonStatus();
     int autoBetLeft() const { return m_autoBet.left(); }
     void lightOff();
@@ -278,11 +274,8 @@ private:
     int m_twinkle = 0;
 
     // Betting.
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
     banker::AutoBet m_autoBet;
-    int m_betUnitId = 0;
     room::TopWinnerKeeper m_topWinner;
 
     eng::ui::Widget* m_backButton = nullptr;
@@ -292,7 +285,6 @@ private:
     EmojiUI* m_emoji = nullptr;
     std::function<void()> m_resetChatInput;
     std::function<void(bool)> m_closeEmoji;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the big wheel's slot of the service registry and its requests.

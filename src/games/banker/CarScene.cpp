@@ -51,8 +51,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -176,29 +174,10 @@ void CarScene::playOnly(const char* play, std::initializer_list<const char*> sto
 
 // ---- chip, limits, betting -----------------------------------------------------------------------
 
-void CarScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void CarScene::setBetUnit(int id) {
     m_betUnitId = id;
     setText(find("Label_betunit"), fmt64("car_num_per_bet_format_64", getBetCoinNum()));
     updateBetSum(true);
-}
-
-int CarScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
-void CarScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void CarScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
 }
 
 bool CarScene::addBetCoin(long long amount, int areaId, bool sync) {
@@ -322,10 +301,6 @@ void CarScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(find("Label_minecoin"), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void CarScene::setCoinBottom(long long coins) {
-    setText(find("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -784,12 +759,8 @@ void CarScene::payOut() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void CarScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(1000, [](const CSProto::packs&) {});
     add(1002, [this](const CSProto::packs& p) {
@@ -1266,11 +1237,6 @@ void CarScene::initNewGuide() {
         guide->setHintPositionY(panel->getContentSize().height + panel->getPositionY() + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void CarScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void CarScene::onEnter() {

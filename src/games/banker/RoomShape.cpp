@@ -1,5 +1,7 @@
 #include "games/banker/RoomShape.h"
 
+#include <algorithm>
+
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
@@ -9,9 +11,12 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BetToasts.h"
 #include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgDispatcher.h"
+#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -81,6 +86,42 @@ void RoomShape::roundIdError() {
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
     backToHall();
+}
+
+void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) {
+    constexpr int kProc = 96;
+    auto cb = std::make_unique<MsgDispatcher::Callback>(
+        [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+    MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, cmd);
+    m_callbacks.push_back(std::move(cb));
+}
+
+void RoomShape::updateGuideStatus() {
+    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
+        guide->setVisible(takesBetsNow());
+}
+
+int RoomShape::getBetLimit() const {
+    return m_limits.limitFor(playerFacts().getVip());
+}
+
+void RoomShape::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    nodes::onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void RoomShape::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    if (showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), playerFacts().getVip()))
+        setAutoBetTimes(0);
+}
+
+void RoomShape::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), playerFacts().getVip());
+}
+
+void RoomShape::setCoinBottom(long long coins) {
+    nodes::setText(named("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
 }
 
 }  // namespace banker

@@ -19,11 +19,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "games/banker/BetBook.h"
+#include "games/banker/BetTables.h"
 #include "games/banker/BettingRoom.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
@@ -31,6 +34,8 @@
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
 #include "games/banker/WidgetTable.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 
 namespace eng::ui {
 class Widget;
@@ -76,6 +81,18 @@ public:
     eng::Node* named(const char* name) const { return m_widgets.named(name); }
     const WidgetTable& widgets() const { return m_widgets; }
 
+    // The bet unit and its coins, and the player's limit per area from the room's limit table.
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    long long minCoins() const { return m_minCoins; }
+    virtual void setBetUnit(int id) = 0;
+    virtual void setAutoBetTimes(int rounds) = 0;
+    // The tutorial overlay shows only while the room takes bets.
+    void updateGuideStatus();
+    // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
+    void setCoinBottom(long long coins);
+
     // Chat of the room.
     int chatListSize() const { return m_chat.listSize(); }
     size_t chatQueued() const { return m_chat.chatQueued(); }
@@ -105,6 +122,13 @@ protected:
         m_lastMsgRound = round;
     }
     bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+    // A server message of the room's process: fn runs with its body while the room lives.
+    void observe(int cmd, std::function<void(const CSProto::packs&)> fn);
+    // The unit the player's coins select, and the chip button that steps through the units.
+    void initSelBetNumButton();
+    // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
+    void showBetToast(BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
 
     const RoomSpec& m_spec;
     int m_status = -1;
@@ -120,6 +144,11 @@ protected:
     BoardWire m_wire;
     ChatFeed m_chat;
     Settlement m_settle;
+    BetUnitTable m_units;
+    BetLimitTable m_limits;
+    int m_betUnitId = 0;
+    long long m_minCoins = 0;
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 }  // namespace banker

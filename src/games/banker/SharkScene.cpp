@@ -56,7 +56,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 const eng::Color3B kGrey{163, 163, 163};
 
@@ -126,7 +125,9 @@ std::string SharkScene::bankerCoinText(long long coins) {
 SharkScene::SharkScene()
     : RoomShape(banker::roomSpec(banker::RoomId::Shark), banker::BetBookConfig{kAreas, true, false, 0, false},
                 kTagCountUp),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
+    m_minCoins = kDefaultMinCoins;
+}
 
 SharkScene* SharkScene::create() {
     return make<SharkScene>();
@@ -217,12 +218,6 @@ void SharkScene::initBetUnitCfg() {
                           ", a tap is 1 coin");
 }
 
-void SharkScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void SharkScene::setBetUnit(int id) {
     m_betUnitId = id;
     char out[64];
@@ -235,10 +230,6 @@ void SharkScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int SharkScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 void SharkScene::initBonusCfgs() {
     m_bonus.load(readTable("config/SharkBonus.csv"));
 }
@@ -248,15 +239,6 @@ int SharkScene::getRandBonus() const {
 }
 
 // ---- betting -------------------------------------------------------------------------------------
-
-void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void SharkScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
 
 bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
     const int area = areaId - kFirstArea;
@@ -377,10 +359,6 @@ void SharkScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(getNode(2), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void SharkScene::setCoinBottom(long long coins) {
-    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -839,12 +817,8 @@ void SharkScene::settle() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void SharkScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     // 800: the room total it carries has no label in this room.
     add(800, [](const CSProto::packs&) {});
@@ -1461,11 +1435,6 @@ void SharkScene::initNewGuide() {
     guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void SharkScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void SharkScene::onEnter() {

@@ -55,8 +55,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -175,33 +173,13 @@ void SlotScene::initBetUnitCfg() {
                           ", a tap is 1 coin");
 }
 
-void SlotScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find<eng::Node>(m_root, "Button_switchbetunit"),
-              [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void SlotScene::setBetUnit(int id) {
     m_betUnitId = id;
     setText(m_w.betUnit, fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
     updateBetSum(true);
 }
 
-int SlotScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 // ---- betting -------------------------------------------------------------------------------------
-
-void SlotScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void SlotScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
 
 bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     m_book.setBanker(m_banker.isBanker());
@@ -298,10 +276,6 @@ void SlotScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(getNode(2), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void SlotScene::setCoinBottom(long long coins) {
-    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -734,12 +708,8 @@ void SlotScene::settle() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void SlotScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(700, [this](const CSProto::packs& p) {
         setBetTotal(static_cast<uint32_t>(p.Body<CSProto::CMD_VELKORA_BET_ONSC>().ownTotal));
@@ -914,11 +884,6 @@ void SlotScene::initNewGuide() {
     guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 10);
     guide->createMode();
     updateGuideStatus();
-}
-
-void SlotScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void SlotScene::onEnter() {

@@ -93,10 +93,7 @@ public:
     uint16_t getMapId() const { return m_mapId; }
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
-    int getBetLimit() const;
+    void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int area, bool sync);
     bool setBetCoin(long long value, int area, bool sync);
     void clearBetCoin();
@@ -105,11 +102,10 @@ public:
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setBetTotal(long long total);
     void setBetCoinByLastData();
-    void setAutoBetTimes(int rounds);
+    void setAutoBetTimes(int rounds) override;
     void chooseAutoBet(AutoBetTimes choice);
     void onCredit(long long coins);
     void setCoin(long long coins);
-    void setCoinBottom(long long coins);
     bool canBet() const { return m_canBet; }
     int autoBetLeft() const { return m_autoBet.left(); }
 
@@ -153,7 +149,6 @@ private:
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
-    void initSelBetNumButton();
     void initItem();
     void initBouns();
     void initBetButton();
@@ -166,11 +161,8 @@ private:
     void initData();
     void initRoomSpecifial();
     void updateButtonStatus();
-    void updateGuideStatus();
     void initNewGuide();
     void closeAutoBetChooser();
-    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
-    void showLimitToast();
     void popExitMsgBox();
 
     void hightItem(int position, bool trailForward, int length);
@@ -191,8 +183,6 @@ private:
     // State.
     uint16_t m_mapId = 0;
     bool m_canBet = false;
-    long long m_minCoins = 0;
-    int m_betUnitId = 0;
     bool m_resultArrived = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;
@@ -201,8 +191,6 @@ private:
     int m_pendingRank = 0;
     bool m_guideRefreshNextFrame = false;
 
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
     banker::AutoBet m_autoBet;
     banker::BankerQueue m_banker;
@@ -233,7 +221,6 @@ private:
     std::vector<eng::ui::Widget*> m_recordCells;
     banker::AutoBetChooser m_autoChooser;
     banker::RoomChatBar m_chatBar;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the fruit machine's slot of the service registry.
