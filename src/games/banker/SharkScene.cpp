@@ -832,40 +832,20 @@ void SharkScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(806, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(m.queuePosition);
-        m_pendingRank = m.queuePosition;
-        setBeBankerRank(m.queuePosition);
-        toast(protoText(m.message), 100);
+        m_pendingRank =
+            m_bankerPanel.signedUp(p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>(), bankerSignUpShown());
     });
     add(807, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
-        if (m_banker.isBanker())
-            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(0);
-        m_pendingRank = 0;
-        setBeBankerRank(0);
+        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>(), bankerSignUpShown());
     });
     add(808, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        int rank = static_cast<uint16_t>(m.queuePosition);
-        m_banker.setRank(rank);
-        m_pendingRank = rank;
-        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+        m_pendingRank =
+            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>(), bankerSignUpShown(),
+                                       m_status == kWaiting || m_status == kBetting);
     });
     add(809, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
-        std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue)
-            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
-        m_banker.setList(std::move(entries));
-        if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
+        m_bankerPanel.listed(p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>(),
+                             m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting);
     });
     add(810, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
@@ -939,7 +919,7 @@ void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
 }
 
 void SharkScene::updateBankerButton() {
-    m_bankerPanel.updateButton(m_units.roomHasBanker() || m_units.units().empty());
+    m_bankerPanel.updateButton(bankerSignUpShown());
 }
 
 void SharkScene::setBeBankerRank(int rank) {

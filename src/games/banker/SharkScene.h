@@ -186,6 +186,8 @@ public:
 
 private:
     friend class banker::RoomShape;
+    // The sign-up button shows (a room with a player banker).
+    bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
     int sendUnit() const override { return m_betUnitId; }
     uint16_t reportMapId() const override { return m_mapId; }
