@@ -1359,10 +1359,6 @@ void BigWheelScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void BigWheelScene::chooseAutoBet(int choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void BigWheelScene::setCoin(long long coins, bool) {
     if (banker::playerFacts().getWaitPaySuccEnd()) return;
     if (coins < 0) coins = 0;

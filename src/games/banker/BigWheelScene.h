@@ -165,8 +165,7 @@ public:
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void updateBetSum(bool updateCoin);
     void setAutoBetTimes(int rounds) override;
-    void chooseAutoBet(int choice);
-    void setBetCoinByLastData();
+    void setBetCoinByLastData() override;
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
     void setCoin(long long coins, bool animate = false);
@@ -175,7 +174,6 @@ public:
     void dealChatMsg() { m_chat.frame(); }
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void updateButtonStatus();
-    int autoBetLeft() const { return m_autoBet.left(); }
     void lightOff();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
@@ -275,7 +273,6 @@ private:
 
     // Betting.
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
-    banker::AutoBet m_autoBet;
     room::TopWinnerKeeper m_topWinner;
 
     eng::ui::Widget* m_backButton = nullptr;

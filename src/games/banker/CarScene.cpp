@@ -284,10 +284,6 @@ void CarScene::setAutoBetTimes(int rounds) {
     setText(find("Label_autobetalert"), fmtInt("car_auto_bet_format", m_autoBet.left()));
 }
 
-void CarScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void CarScene::onCredit(long long coins) {
     if (m_status != kStart && m_status != kBetting) return;
     m_book.credit(coins);
@@ -356,25 +352,7 @@ void CarScene::popExitMsgBox() {
 }
 
 void CarScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
-}
-
-void CarScene::closeAutoBetChooser() {
-    m_autoChooser.close();
+    bindAutoBetChooser();
 }
 
 void CarScene::updateButtonStatus() {

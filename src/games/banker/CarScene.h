@@ -116,12 +116,10 @@ public:
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
-    void setBetCoinByLastData();
+    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void chooseAutoBet(AutoBetTimes choice);
     void onCredit(long long coins);
     void setCoin(long long coins);
-    int autoBetLeft() const { return m_autoBet.left(); }
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
     // A tap on a bet button as its touch places it (bet and sound).
@@ -181,7 +179,6 @@ private:
     void initData();
     void updateButtonStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
     void popExitMsgBox();
 
     void hightItem(int position, bool forward, int trail);
@@ -223,7 +220,6 @@ private:
     float m_listX[2] = {0, 0};
 
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
-    banker::AutoBet m_autoBet;
     room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
@@ -235,7 +231,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::AutoBetChooser m_autoChooser;
     banker::RoomChatBar m_chatBar;
 };
 

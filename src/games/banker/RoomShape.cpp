@@ -124,4 +124,27 @@ void RoomShape::setCoinBottom(long long coins) {
     nodes::setText(named("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
 }
 
+void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<void()> closed,
+                                   std::initializer_list<const char*> openButtons) {
+    m_autoChooser.bind(
+        m_root,
+        {[this, opened = std::move(opened)] {
+             setAutoBetTimes(0);
+             if (opened) opened();
+         },
+         [this](int choice) {
+             chooseAutoBet(choice);
+             closeAutoBetChooser();
+             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+         },
+         [this] {
+             setAutoBetTimes(0);
+             closeAutoBetChooser();
+         },
+         [this] { setAutoBetTimes(0); },
+         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+         std::move(closed)},
+        openButtons);
+}
+
 }  // namespace banker

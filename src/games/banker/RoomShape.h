@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -30,6 +31,7 @@
 #include "games/banker/BettingRoom.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomSpec.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
@@ -88,10 +90,19 @@ public:
     long long minCoins() const { return m_minCoins; }
     virtual void setBetUnit(int id) = 0;
     virtual void setAutoBetTimes(int rounds) = 0;
+    virtual void setBetCoinByLastData() = 0;
+    // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
+    void chooseAutoBet(int choice) { setAutoBetTimes(AutoBet::leftAfterChoice(choice)); }
+    int autoBetLeft() const { return m_autoBet.left(); }
     // The tutorial overlay shows only while the room takes bets.
     void updateGuideStatus();
     // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
     void setCoinBottom(long long coins);
+    // The auto-bet chooser: opening it ends a running auto-bet, an option chooses it (and repeats
+    // the last bets on an empty board), a tap beside the options or the cancel button ends it.
+    void bindAutoBetChooser(std::function<void()> opened = nullptr, std::function<void()> closed = nullptr,
+                            std::initializer_list<const char*> openButtons = {"Button_autobet"});
+    void closeAutoBetChooser() { m_autoChooser.close(); }
 
     // Chat of the room.
     int chatListSize() const { return m_chat.listSize(); }
@@ -144,6 +155,8 @@ protected:
     BoardWire m_wire;
     ChatFeed m_chat;
     Settlement m_settle;
+    AutoBet m_autoBet;
+    AutoBetChooser m_autoChooser;
     BetUnitTable m_units;
     BetLimitTable m_limits;
     int m_betUnitId = 0;

@@ -341,10 +341,6 @@ void SharkScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void SharkScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void SharkScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kPrizeChoice && m_status != kBetting) return;
     m_book.credit(coins);
@@ -419,26 +415,8 @@ void SharkScene::lightOff() {
 }
 
 void SharkScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
+    bindAutoBetChooser();
     setAutoBetTimes(0);
-}
-
-void SharkScene::closeAutoBetChooser() {
-    m_autoChooser.close();
 }
 
 void SharkScene::updateButtonStatus() {

@@ -119,13 +119,11 @@ public:
     long long getTotalBetCoin() const { return m_book.total(); }
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
-    void setBetCoinByLastData();
+    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void chooseAutoBet(AutoBetTimes choice);
     void onCredit(long long coins);
     void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
-    int autoBetLeft() const { return m_autoBet.left(); }
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
@@ -207,7 +205,6 @@ private:
     void initRoomSpecifial();
     void updateButtonStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
     void lightOff();
 
     void hightItem(int position, bool trailAhead, int length);
@@ -252,7 +249,6 @@ private:
 
     banker::BonusWeights m_bonus;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
-    banker::AutoBet m_autoBet;
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
@@ -269,7 +265,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::AutoBetChooser m_autoChooser;
     banker::RoomChatBar m_chatBar;
 };
 

@@ -257,10 +257,6 @@ void SlotScene::setAutoBetTimes(int rounds) {
     setText(m_w.autoAlert, fmtInt("fruit_auto_bet_format", m_autoBet.left()));
 }
 
-void SlotScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void SlotScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kBetting) return;
     m_book.credit(coins);
@@ -338,33 +334,13 @@ void SlotScene::popExitMsgBox() {
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(
-        m_root,
-        {[this] {
-             setAutoBetTimes(0);
-             enable(getNode(50), false);
-         },
-         [this](int choice) {
-             chooseAutoBet(static_cast<AutoBetTimes>(choice));
-             closeAutoBetChooser();
-             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-         },
-         [this] {
-             setAutoBetTimes(0);
-             closeAutoBetChooser();
-         },
-         [this] { setAutoBetTimes(0); },
-         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
-         [this] {
-             if (m_status == kBetting)
-                 for (int id : {50, 51}) enable(getNode(id), true);
-         }},
-        {"Button_autobet", "Button_autobet1"});
+    bindAutoBetChooser([this] { enable(getNode(50), false); },
+                       [this] {
+                           if (m_status == kBetting)
+                               for (int id : {50, 51}) enable(getNode(id), true);
+                       },
+                       {"Button_autobet", "Button_autobet1"});
     setAutoBetTimes(0);
-}
-
-void SlotScene::closeAutoBetChooser() {
-    m_autoChooser.close();
 }
 
 void SlotScene::updateButtonStatus() {

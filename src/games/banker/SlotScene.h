@@ -101,13 +101,11 @@ public:
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setBetTotal(long long total);
-    void setBetCoinByLastData();
+    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void chooseAutoBet(AutoBetTimes choice);
     void onCredit(long long coins);
     void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
-    int autoBetLeft() const { return m_autoBet.left(); }
 
     // Banker.
     void updateBankerButton();
@@ -164,7 +162,6 @@ private:
     void initRoomSpecifial();
     void updateButtonStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
     void popExitMsgBox();
 
     void hightItem(int position, bool trailForward, int length);
@@ -194,7 +191,6 @@ private:
     bool m_guideRefreshNextFrame = false;
 
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
-    banker::AutoBet m_autoBet;
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
@@ -221,7 +217,6 @@ private:
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
-    banker::AutoBetChooser m_autoChooser;
     banker::RoomChatBar m_chatBar;
 };
 
