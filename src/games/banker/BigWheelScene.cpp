@@ -1468,6 +1468,7 @@ void BigWheelScene::initData() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void BigWheelScene::initMsg() {
+    observeCommonMessages();
     auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
         observe(cmd, std::move(fn));
     };
@@ -1483,33 +1484,6 @@ void BigWheelScene::initMsg() {
         onOwnBetsRefresh(p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>());
     });
     add(603, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_LOTTERY_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(101, [this](const CSProto::packs&) {
-        show(getNode(23), false);
-        stopActionByTag(kTagSending);
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
 }
 
 // ---- chat and tutorial --------------------------------------------------------------------------
@@ -1549,12 +1523,15 @@ void BigWheelScene::sendChat() {
     runAction(hide);
 }
 
-void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    m_chat.route(kind, skip, echo, in, m_status, [this] {
-        if (m_resetChatInput) m_resetChatInput();
-        show(getNode(23), false);
-        stopActionByTag(kTagSending);
-    });
+void BigWheelScene::ownLineEchoed() {
+    if (m_resetChatInput) m_resetChatInput();
+    show(getNode(23), false);
+    stopActionByTag(kTagSending);
+}
+
+void BigWheelScene::chatRefused() {
+    show(getNode(23), false);
+    stopActionByTag(kTagSending);
 }
 
 void BigWheelScene::dealDelayMsg() {

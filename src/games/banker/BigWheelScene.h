@@ -169,10 +169,9 @@ public:
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
     void setCoin(long long coins, bool animate = false);
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void dealDelayMsg();
     void dealChatMsg() { m_chat.frame(); }
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void updateButtonStatus();
     void lightOff();
 
@@ -229,6 +228,8 @@ private:
     std::vector<eng::Node*> gears() const;
 
     void sendChat();
+    void ownLineEchoed() override;
+    void chatRefused() override;
     void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
@@ -273,7 +274,6 @@ private:
 
     // Betting.
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
-    room::TopWinnerKeeper m_topWinner;
 
     eng::ui::Widget* m_backButton = nullptr;
     std::vector<eng::ui::Button*> m_betButtons;

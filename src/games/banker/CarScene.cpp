@@ -737,6 +737,7 @@ void CarScene::payOut() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void CarScene::initMsg() {
+    observeCommonMessages();
     auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
         observe(cmd, std::move(fn));
     };
@@ -750,33 +751,9 @@ void CarScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(1003, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_CAR_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
     add(1012, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CAR_BIGWINNERRANKSC>();
         updateWinnerList(m.winners.items, m.winners.count);
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
     });
 }
 
@@ -1187,10 +1164,6 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
-
-void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    m_chat.route(kind, skip, echo, in, m_status, [this] { m_chatBar.echoed(); });
-}
 
 void CarScene::showMsgBanner(const ChatLine& line) {
     m_chat.showBanner(line);

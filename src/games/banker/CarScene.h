@@ -118,7 +118,7 @@ public:
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
     void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
@@ -156,11 +156,9 @@ public:
     int winnerWaitSeconds() const { return m_winnerWait; }
 
     // Chat and banners.
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* find(const char* name) const { return named(name); }
 
@@ -220,7 +218,6 @@ private:
     float m_listX[2] = {0, 0};
 
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
     banker::RecordStrip m_record;
@@ -231,7 +228,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::RoomChatBar m_chatBar;
 };
 
 // Fills the car room's slot of the service registry.

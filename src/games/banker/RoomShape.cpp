@@ -96,6 +96,38 @@ void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) 
     m_callbacks.push_back(std::move(cb));
 }
 
+void RoomShape::observeCommonMessages() {
+    observe(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
+    observe(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    observe(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, nodes::protoText(m.winner.nickname), m.winner.coinsWon,
+                           nodes::protoText(m.winner.portraitUrl), true});
+    });
+    observe(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(
+            m.channel, m.tableLine != 0, m.ownLine != 0,
+            {0, m.senderId, nodes::protoText(m.name), nodes::protoText(m.text), m.vipLevel, m.attribute});
+    });
+    observe(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, line.tableLine != 0, false,
+                      {0, line.senderId, nodes::protoText(line.name), nodes::protoText(line.text),
+                       line.vipLevel, line.attribute});
+    });
+    observe(101, [this](const CSProto::packs&) { chatRefused(); });
+}
+
+void RoomShape::routeChat(int kind, bool skip, bool echo, const RoomChatLine& line) {
+    m_chat.route(kind, skip, echo, line, m_status, [this] { ownLineEchoed(); });
+}
+
 void RoomShape::updateGuideStatus() {
     if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
         guide->setVisible(takesBetsNow());

@@ -104,6 +104,12 @@ public:
                             std::initializer_list<const char*> openButtons = {"Button_autobet"});
     void closeAutoBetChooser() { m_autoChooser.close(); }
 
+    // Credits from a charge or a payment (910, 1603).
+    virtual void onCredit(long long coins) = 0;
+    // A chat line of the room's kind; echo: the player's own line came back.
+    void routeChat(int kind, bool skip, bool echo, const RoomChatLine& line);
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
     // Chat of the room.
     int chatListSize() const { return m_chat.listSize(); }
     size_t chatQueued() const { return m_chat.chatQueued(); }
@@ -135,6 +141,12 @@ protected:
     bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
     // A server message of the room's process: fn runs with its body while the room lives.
     void observe(int cmd, std::function<void(const CSProto::packs&)> fn);
+    // The messages every room takes alike: credits, the round's top winner, chat lines and the
+    // chat history, and the refusal of a chat line.
+    void observeCommonMessages();
+    // The player's own chat line came back, or the server refused it: the chat bar by default.
+    virtual void ownLineEchoed() { m_chatBar.echoed(); }
+    virtual void chatRefused() { m_chatBar.failed(); }
     // The unit the player's coins select, and the chip button that steps through the units.
     void initSelBetNumButton();
     // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
@@ -155,6 +167,8 @@ protected:
     BoardWire m_wire;
     ChatFeed m_chat;
     Settlement m_settle;
+    room::TopWinnerKeeper m_topWinner;
+    RoomChatBar m_chatBar;
     AutoBet m_autoBet;
     AutoBetChooser m_autoChooser;
     BetUnitTable m_units;

@@ -795,6 +795,7 @@ void SharkScene::settle() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void SharkScene::initMsg() {
+    observeCommonMessages();
     auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
         observe(cmd, std::move(fn));
     };
@@ -830,30 +831,6 @@ void SharkScene::initMsg() {
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -1366,7 +1343,7 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
 // ---- chat ---------------------------------------------------------------------------------------
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
-    m_chat.route(kind, false, echo, in, m_status, [this] { m_chatBar.echoed(); });
+    RoomShape::routeChat(kind, false, echo, in);
 }
 
 void SharkScene::showMsgBanner(const ChatLine& line) {

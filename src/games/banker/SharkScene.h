@@ -121,7 +121,7 @@ public:
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
     void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
     // The button of an area (its tag) under "Panel_betbuttons".
@@ -175,10 +175,11 @@ public:
     int shownPicture() const { return m_shownPicture; }
 
     // Chat and banners.
+    using RoomShape::routeChat;
+    // The shark room reads no skip byte.
     void routeChat(int kind, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
@@ -252,7 +253,6 @@ private:
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
     banker::RecordStrip m_record;
@@ -265,7 +265,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::RoomChatBar m_chatBar;
 };
 
 // Fills the shark room's slot of the service registry.

@@ -103,7 +103,7 @@ public:
     void setBetTotal(long long total);
     void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
 
@@ -126,10 +126,8 @@ public:
     int runSteps() const { return m_runner.steps(); }
 
     // Chat and banners.
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     // The view the road runner drives.
     eng::ui::Widget* firstAreaButton() const override;
@@ -194,7 +192,6 @@ private:
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
     std::vector<eng::Node*> m_itemPanels;
@@ -217,7 +214,6 @@ private:
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
-    banker::RoomChatBar m_chatBar;
 };
 
 // Fills the fruit machine's slot of the service registry.
