@@ -381,15 +381,7 @@ void BigWheelScene::setStatus(int s) {
                 show(panel, false);
                 if (m_status == kBetClosed) setStatus(kWheelOpen);
             });
-            stopActionByTag(kTagBeep);
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
             break;
         }
         case kWheelOpen:

@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -94,6 +95,32 @@ void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) 
         [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
     MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, cmd);
     m_callbacks.push_back(std::move(cb));
+}
+
+void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next) {
+    nodes::show(panel, true);
+    auto done = [this, panel, next = std::move(next)] {
+        nodes::show(panel, false);
+        if (m_status == m_spec.statuses.closed && next) next();
+    };
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
+        tl->play(done);
+        return;
+    }
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(done)});
+    seq->setTag(endTag);
+    runAction(seq);
+}
+
+void RoomShape::beepThreeTimes(const char* sound, int tag) {
+    stopActionByTag(tag);
+    const std::string file = sound;
+    auto* beep = eng::Repeat::create(
+        eng::Sequence::create({eng::CallFunc::create([file] { eng::Audio::getInstance().playEffect(file); }),
+                               eng::DelayTime::create(1.f)}),
+        3);
+    beep->setTag(tag);
+    runAction(beep);
 }
 
 void RoomShape::observeCommonMessages() {

@@ -139,6 +139,11 @@ protected:
         m_lastMsgRound = round;
     }
     bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+    // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
+    // when it is missing), then hides; next runs when the room is still in its closed status.
+    void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
+    // The count sound three times, a second apart, under the tag (a count still running stops).
+    void beepThreeTimes(const char* sound, int tag);
     // A server message of the room's process: fn runs with its body while the room lives.
     void observe(int cmd, std::function<void(const CSProto::packs&)> fn);
     // The messages every room takes alike: credits, the round's top winner, chat lines and the
