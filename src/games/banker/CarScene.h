@@ -24,6 +24,7 @@
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/TaggedBoardRoom.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -35,7 +36,7 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class CarScene : public banker::RoomShape {
+class CarScene : public banker::TaggedBoardRoom {
 public:
     enum Status {
         kStart = 0,
@@ -81,7 +82,6 @@ public:
     ~CarScene() override;
 
     // The road's view of the room.
-    eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg);
@@ -109,22 +109,11 @@ public:
     // Betting.
     void setBetUnit(int id) override;
     bool noMinimum() const { return m_noMinimum; }
-    bool addBetCoin(long long amount, int areaId, bool sync);
-    bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
-    void updateBetSum(bool updateCoin);
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
-    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
-    eng::ui::Button* betButton(int areaId) const;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
-    // A tap on a bet button as its touch places it (bet and sound).
-    bool tapBet(int areaId);
-    const std::string& lastBetSound() const { return m_lastBetSound; }
 
     // Light ring and result.
     void startRooling();
@@ -164,10 +153,11 @@ public:
 
 private:
     friend class banker::RoomShape;
+    // The minimum is checked against the snapshot on every tap, unless the room has none.
+    bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
     CarScene();
     int sendUnit() const override { return m_betUnitId; }
     void initItem();
-    void initBetButton();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initCountdownPanel();
@@ -205,7 +195,6 @@ private:
     bool m_timeoutStop = false;
     int m_twinkles = 0;
     int m_shownBadge = 0;
-    std::string m_lastBetSound;
     long long m_pond = 0;
     uint32_t m_pondTime1 = 0;
     uint32_t m_pondTime2 = 0;
@@ -225,9 +214,6 @@ private:
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
-
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
 };
 
 // Fills the car room's slot of the service registry.

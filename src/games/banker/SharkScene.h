@@ -27,6 +27,7 @@
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/TaggedBoardRoom.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -38,7 +39,7 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class SharkScene : public banker::RoomShape {
+class SharkScene : public banker::TaggedBoardRoom {
 public:
     enum Status {
         kWaiting = 0,
@@ -81,7 +82,6 @@ public:
     ~SharkScene() override;
 
     // The road's view of the room.
-    eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
@@ -112,24 +112,12 @@ public:
 
     // Betting.
     void setBetUnit(int id) override;
-    bool addBetCoin(long long amount, int areaId, bool sync);
-    bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
-    void updateBetSum(bool updateCoin);
     long long getTotalBetCoin() const { return m_book.total(); }
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
-    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
-    // The button of an area (its tag) under "Panel_betbuttons".
-    eng::ui::Button* betButton(int areaId) const;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
-    // A tap on a bet button as the button's touch places it (bet and sound).
-    bool tapBet(int areaId);
-    const std::string& lastBetSound() const { return m_lastBetSound; }
 
     // Banker and prize choice.
     void updateBankerButton();
@@ -185,6 +173,8 @@ public:
 
 private:
     friend class banker::RoomShape;
+    bool canBetNow() const override { return m_canBet; }
+    void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }
     // The sign-up button shows (a room with a player banker).
     bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
@@ -193,7 +183,6 @@ private:
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initItem();
-    void initBetButton();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBanker();
@@ -246,7 +235,6 @@ private:
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;
-    std::string m_lastBetSound;
 
     banker::BonusWeights m_bonus;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
@@ -262,9 +250,6 @@ private:
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
-
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
 };
 
 // Fills the shark room's slot of the service registry.
