@@ -233,7 +233,7 @@ void CarScene::popExitMsgBox() {
             if (auto* tl = timeline(name)) tl->stop();
         banker::roomTrace("room CarScene leaves for the hall");
         // Leaving: a delayed opening of betting no longer runs.
-        stopActionByTag(kTagOpen);
+        stopDelayedOpening();
         if (requests().warp) requests().warp(1, 0, "");
         m_twinkles = 0;
         stopLightAction();
@@ -372,17 +372,8 @@ void CarScene::setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData
 
 void CarScene::setStatusByServer(int s) {
     if (s != 1 || (m_status != kStart && m_status != kResultTimeout)) return;
-    const double delay = m_clock.openDelay(now());
-    if (delay < 0) return;
-    if (delay == 0) {
-        startRound();
-        return;
-    }
-    stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
-    seq->setTag(kTagOpen);
-    runAction(seq);
+    openBettingWhenDue(
+        kTagOpen, [this] { startRound(); }, [this] { setStatus(kBetting); });
 }
 
 void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
@@ -435,7 +426,7 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // A delayed opening of betting belongs to the round that has just ended.
-    stopActionByTag(kTagOpen);
+    stopDelayedOpening();
     // The server has closed the round: a room still betting on it closes now (the wire has dropped
     // what still waited to go out).
     if (m_status == kBetting) setStatus(kBetClosed);

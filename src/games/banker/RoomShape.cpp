@@ -112,6 +112,26 @@ void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<v
     runAction(seq);
 }
 
+void RoomShape::openBettingWhenDue(int tag, const std::function<void()>& openNow,
+                                   std::function<void()> openLater) {
+    const double delay = m_clock.openDelay(eng::Clock::wallSeconds());
+    if (delay < 0) return;
+    if (delay == 0) {
+        if (openNow) openNow();
+        return;
+    }
+    m_openTag = tag;
+    stopActionByTag(tag);
+    auto* seq = eng::Sequence::create(
+        {eng::DelayTime::create(static_cast<float>(delay)), eng::CallFunc::create(std::move(openLater))});
+    seq->setTag(tag);
+    runAction(seq);
+}
+
+void RoomShape::stopDelayedOpening() {
+    if (m_openTag >= 0) stopActionByTag(m_openTag);
+}
+
 void RoomShape::beepThreeTimes(const char* sound, int tag) {
     stopActionByTag(tag);
     const std::string file = sound;

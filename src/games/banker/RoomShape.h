@@ -142,6 +142,11 @@ protected:
     // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
     // when it is missing), then hides; next runs when the room is still in its closed status.
     void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
+    // The server says the round takes bets: at once when the open window has come (openNow), else
+    // openLater after the delay, under tag; never when the bet end has passed.
+    void openBettingWhenDue(int tag, const std::function<void()>& openNow, std::function<void()> openLater);
+    // A delayed opening belongs to its round: a round end the room applies, or leaving, stops it.
+    void stopDelayedOpening();
     // The count sound three times, a second apart, under the tag (a count still running stops).
     void beepThreeTimes(const char* sound, int tag);
     // A server message of the room's process: fn runs with its body while the room lives.
@@ -180,6 +185,7 @@ protected:
     BetLimitTable m_limits;
     int m_betUnitId = 0;
     long long m_minCoins = 0;
+    int m_openTag = -1;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
