@@ -452,21 +452,10 @@ void BigWheelScene::settle() {
 }
 
 void BigWheelScene::lightOff() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        stopTimeline("lightnormal");
-        stopTimeline("lighttwinkle");
-        banker::roomTrace("room BigWheelScene leaves for the hall");
-        // Leaving: a delayed opening of betting no longer runs.
-        stopDelayedOpening();
-        if (banker::wheelRequests().warp) banker::wheelRequests().warp(1, 0, "");
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] {
         lighttwinkle(0);
         playTimeline("lightturnoff", nullptr);
     });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
 }
 
 // ---- wheels -------------------------------------------------------------------------------------

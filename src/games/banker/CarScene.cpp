@@ -225,21 +225,10 @@ void CarScene::initOtherButtons() {
 }
 
 void CarScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = timeline(name)) tl->stop();
-        banker::roomTrace("room CarScene leaves for the hall");
-        // Leaving: a delayed opening of betting no longer runs.
-        stopDelayedOpening();
-        if (requests().warp) requests().warp(1, 0, "");
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] {
         m_twinkles = 0;
         stopLightAction();
     });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
 }
 
 void CarScene::initSelAutoBetTimebutton() {

@@ -17,6 +17,7 @@
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgDispatcher.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
@@ -66,6 +67,26 @@ void RoomShape::backToHall() {
     auto& lobby = ServiceRegistry::get().lobby;
     eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
     if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after) {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    std::vector<std::string> timelines(stopTimelines.begin(), stopTimelines.end());
+    box->setButtonCallback([this, timelines, after = std::move(after)](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const auto& name : timelines)
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name.c_str()))
+                tl->stop();
+        roomTrace(std::string("room ") + m_spec.name + " leaves for the hall");
+        // Leaving: a delayed opening of betting no longer runs.
+        stopDelayedOpening();
+        auto& req = roomRequests(m_spec.requestsKey);
+        if (req.warp) req.warp(1, 0, "");
+        if (after) after();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
 }
 
 void RoomShape::openMall() {

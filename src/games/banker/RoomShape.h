@@ -125,6 +125,9 @@ protected:
     void enterRoom();
     void exitRoom();
     void backToHall();
+    // The exit box: its OK stops the named timelines of the layout, leaves the trace line, stops a
+    // delayed opening, sends the warp to the hall (map 1) and runs after.
+    void openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after = nullptr);
     void openMall();
     // A timeline of the room's layout; done runs at its end, or at once when the layout lacks it.
     void playTimeline(const char* name, std::function<void()> done);

@@ -287,18 +287,7 @@ void SharkScene::initOtherButtons() {
 }
 
 void SharkScene::lightOff() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
-        banker::roomTrace("room SharkScene leaves for the hall");
-        if (requests().warp) requests().warp(1, 0, "");
-        stopLightAction();
-    });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] { stopLightAction(); });
 }
 
 void SharkScene::initSelAutoBetTimebutton() {

@@ -322,17 +322,7 @@ void SlotScene::initOtherButtons() {
 }
 
 void SlotScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        banker::roomTrace("room SlotScene leaves for the hall");
-        // Leaving: a delayed opening of betting no longer runs.
-        stopDelayedOpening();
-        if (banker::fruitRequests().warp) banker::fruitRequests().warp(1, 0, "");
-    });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
+    openExitBox({});
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
