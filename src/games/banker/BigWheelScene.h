@@ -16,8 +16,8 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
+#include "games/banker/RoomShape.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
 #include "games/room/ChatPanels.h"
@@ -35,8 +35,22 @@ class PageView;
 }  // namespace eng::ui
 class EmojiUI;
 
-class BigWheelScene : public eng::Scene, public banker::BettingRoom {
+class BigWheelScene : public banker::RoomShape {
 public:
+    // The round, one status at a time (setStatus):
+    //   status             entered by                                   left for
+    //   0 waiting          entering outside a round                     1 when the round opens, 3 on its end
+    //   1 betting          the opening                                  2 at the local close or on the round
+    //   end 2 bet closed       the close (the pending send goes out)        3 after the countdown 3 wheel
+    //   open       the countdown's end                          4 with a result, 11 after the guard 4 wheel
+    //   stopping   the result                                   5 when the big wheel stops 5 wheel stopped
+    //   the big wheel's stop                         6 or 8 for the windmill, else 10 6 times wheel      the
+    //   windmill                                 7 when the multiplier stops 7 times closed     the
+    //   multiplier                               8 for the colour, else 10 8 colour wheel     the windmill's
+    //   colour                        9 when it stops 9 colour closed    the colour 10 10 settle          the
+    //   last wheel                               1 when the next round opens 11 no result       the result
+    //   guard                             the hall 12 round-id error  a list of another round or a missed end
+    //   the hall
     enum Status {
         kWaiting = 0,
         kBetting = 1,
@@ -64,14 +78,7 @@ public:
         int rank = 0;
         long long coins = 0;
     };
-    struct ChatLine {
-        int type = 0;
-        long long senderId = 0;
-        std::string name;
-        std::string text;
-        int vip = 0;
-        int attribute = 0;
-    };
+    using ChatLine = banker::RoomChatLine;
 
     static constexpr int kSceneTag = 1111114;
     static constexpr int kAreas = 7;
@@ -87,12 +94,10 @@ public:
                          kTagSend = 17, kTagChatScroll = 19, kTagBar = 20, kTagSplash = 21, kTagOpen = 22,
                          kTagSending = 23, kTagBeep = 24, kTagLoopSound = 25, kTagTimeout = 26;
     // Who the big-winner box is raised by.
-    static constexpr float kWinnerBoxRaise = 60.f;
 
     static BigWheelScene* create();
     bool init() override;
     ~BigWheelScene() override;
-    std::string getDescription() const override { return "BigWheelScene"; }
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -108,17 +113,14 @@ public:
     bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg);
     void setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data, long lateSeconds);
     void setStatusByServer(int serverStatus);
-    void setStatus(int status);
-    int getStatus() const { return m_status; }
+    void setStatus(int status) override;
     void onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg);
     // The server's statement of the own bets after a refused request.
     void onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& msg);
-    uint32_t lastMessageId() const { return m_lastMsgId; }
+    uint32_t lastMessageId() const { return static_cast<uint32_t>(m_lastMsgId); }
     uint32_t lastMessageRound() const { return m_lastMsgRound; }
     void setCountdownTime(int seconds);
     void setCountDownSecond(int seconds);
-    uint32_t getRoundId() const { return m_roundId; }
-    uint32_t getNextRoundId() const { return m_nextRoundId; }
     time_t getEndTime() const { return m_clock.betEnd(); }
     bool resultReceived() const { return m_resultArrived; }
     int targetArea() const { return m_targetArea; }
@@ -169,50 +171,36 @@ public:
     void onPageTurned();
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    void setBetUnit(int id) override;
     void chooseBetUnit(int id);
-    int getBetLimit() const;
     bool addBetCoin(int units, int area, bool sync);
     bool setBetCoin(long long units, int area, bool sync);
     void clearBetCoin();
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void updateBetSum(bool updateCoin);
-    void setAutoBetTimes(int rounds);
-    void chooseAutoBet(int choice);
-    void setBetCoinByLastData();
+    void setAutoBetTimes(int rounds) override;
+    void setBetCoinByLastData() override;
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
     void setCoin(long long coins, bool animate = false);
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void dealDelayMsg();
-    void dealChatMsg();
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
-    void updateGuideStatus();
+    void dealChatMsg() { m_chat.frame(); }
     void updateButtonStatus();
-    const banker::BetBook& book() const { return m_book; }
-    int autoBetLeft() const { return m_autoBet.left(); }
-    bool sendPending() const { return m_sender && m_sender->pending(); }
-    int chatListSize() const;
-    size_t chatQueued() const { return m_chat.chatQueued(); }
     void lightOff();
 
-    eng::Node* getNode(int id);
-    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    eng::Node* getNode(int id) { return m_widgets.node(id); }
 
     // The runner's view.
-    std::string roomName() const override { return "BigWheelScene"; }
-    int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return kBetting; }
-    uint32_t roomRound() const override { return m_roundId; }
     eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override { return m_backButton; }
     // The bet button of a local area (its position under "Panel_betbuttons").
     eng::ui::Button* betButton(int area) const;
 
 private:
+    friend class banker::RoomShape;
     BigWheelScene();
+    int sendUnit() const override { return m_betUnitId; }
     void initBetUnitCfg();
     void initBetLimitCfg();
     void initSelBetNumButton();
@@ -235,14 +223,9 @@ private:
     void initMsg();
     void initNewGuide();
     void showLimitToast();
-    bool sendBets();
-    void roundIdError();
-    void backToHall();
-    void openMall();
     void settle();
     void runSettleEffects();
     void splash(const char* name);
-    void playTimeline(const char* name, std::function<void()> onEnd);
     void stopTimeline(const char* name);
 
     // Wheel phases.
@@ -259,20 +242,13 @@ private:
     std::vector<eng::Node*> gears() const;
 
     void sendChat();
-    void showMsgBanner(const ChatLine& line) { m_banner.show(line); }
-    void setLastMessage(uint32_t cmd, uint32_t round) {
-        m_lastMsgId = cmd;
-        m_lastMsgRound = round;
-    }
+    void ownLineEchoed() override;
+    void chatRefused() override;
+    void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
-    int m_status = -1;
-    uint32_t m_roundId = 0;
-    uint32_t m_nextRoundId = 0;
     int m_lastShown = -1;
     long m_initSeconds = 0;
-    uint32_t m_lastMsgId = 0;
-    uint32_t m_lastMsgRound = 0;
     bool m_resultArrived = false;
     int m_targetArea = 7;
     int m_plan = 0;
@@ -280,9 +256,7 @@ private:
     int m_colourTarget = 0;
     long long m_win = 0;
     bool m_settleDone = false;
-    bool m_leaving = false;
     bool m_guideRefreshNextFrame = false;
-    banker::RoundClock m_clock;
 
     // Room values.
     long long m_pool = 0;
@@ -313,29 +287,15 @@ private:
     int m_twinkle = 0;
 
     // Betting.
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
-    banker::BetBook m_book;
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
-    banker::AutoBet m_autoBet;
-    std::unique_ptr<banker::BetSender> m_sender;
-    int m_betUnitId = 0;
-    room::TopWinnerKeeper m_topWinner;
-    room::ChatRouter m_router;
-    room::ChatQueues<ChatLine> m_chat;
-    room::ScrollBanner<ChatLine> m_banner;
-    room::ChatListFeeder m_chatList;
 
-    eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_backButton = nullptr;
-    std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::Node*> m_recordCells;
     EmojiUI* m_emoji = nullptr;
     std::function<void()> m_resetChatInput;
     std::function<void(bool)> m_closeEmoji;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the big wheel's slot of the service registry and its requests.

@@ -51,8 +51,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -63,12 +61,6 @@ time_t now() {
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("car");
-}
-
-ChatHelper::sChatInfo chatInfo(const CarScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
-                                 line.text, static_cast<unsigned>(line.vip),
-                                 static_cast<unsigned>(line.attribute));
 }
 
 std::string fmtInt(const char* key, int v) {
@@ -99,13 +91,8 @@ eng::TimelineAction* timeline(const char* name) {
 }  // namespace
 
 CarScene::CarScene()
-    : m_book(banker::BetBookConfig{kAreas, false, false, 0, false}),
-      m_banner(m_chat,
-               [](const ChatLine& line, float& width) -> eng::Node* {
-                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-                   if (label) width = label->getRealitySize().width;
-                   return label;
-               }),
+    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Car),
+                      banker::BetBookConfig{kAreas, false, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);
     m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
@@ -115,43 +102,20 @@ CarScene::CarScene()
 }
 
 CarScene* CarScene::create() {
-    auto* scene = new (std::nothrow) CarScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<CarScene>();
 }
 
 CarScene::~CarScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     stopLoopSound();
-}
-
-eng::Node* CarScene::find(const char* name) const {
-    auto it = m_nodes.find(name);
-    if (it != m_nodes.end()) return it->second;
-    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_nodes[name] = node;
-    return node;
 }
 
 bool CarScene::init() {
     if (!eng::Scene::init()) return false;
     time_t started = now();
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
-    m_banner.setPanel(find("Panel_msgbanner"));
-    m_chatList.setList(dynamic_cast<eng::ui::ListView*>(find("ListView_chatrecord")), kChatCap,
-                       kTagChatScroll);
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
+    m_chat.bind(find("Panel_msgbanner"), dynamic_cast<eng::ui::ListView*>(find("ListView_chatrecord")),
+                kTagChatScroll);
     m_units.loadPlain(readTable("config/CarBetUnit.csv"));
     m_limits.load(readTable("config/CarBetUpperLimit.csv"));
     initGlows();
@@ -187,17 +151,6 @@ bool CarScene::init() {
     return true;
 }
 
-eng::ui::Button* CarScene::betButton(int areaId) const {
-    for (auto* b : m_betButtons)
-        if (b->getTag() == areaId) return b;
-    return nullptr;
-}
-
-eng::ui::Widget* CarScene::firstAreaButton() const {
-    eng::ui::Button* first = betButton(kFirstArea);
-    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
-}
-
 eng::ui::Widget* CarScene::wayOut() const {
     return dynamic_cast<eng::ui::Widget*>(find("Button_back"));
 }
@@ -208,21 +161,7 @@ void CarScene::playOnly(const char* play, std::initializer_list<const char*> sto
     if (auto* tl = timeline(play)) tl->play(nullptr);
 }
 
-void CarScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    if (auto* tl = timeline(name)) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
-}
-
 // ---- chip, limits, betting -----------------------------------------------------------------------
-
-void CarScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
 
 void CarScene::setBetUnit(int id) {
     m_betUnitId = id;
@@ -230,151 +169,31 @@ void CarScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int CarScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
-void CarScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void CarScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
-
-bool CarScene::addBetCoin(long long amount, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    // The minimum is checked against the snapshot on every tap, unless the room has none.
-    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
-    auto outcome = m_book.addBet(area, amount, canBet, getBetLimit());
-    showBetToast(outcome, amount);
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
-        outcome == BetBook::AddOutcome::Refused)
-        return false;
-    eng::Node* board = find("Panel_betnum");
-    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
-            StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return true;
-}
-
-bool CarScene::tapBet(int areaId) {
-    eng::ui::Button* button = betButton(areaId);
-    if (!button || m_status != kBetting) return false;
-    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
-    int place = 0;
-    for (eng::Node* child : button->getParent()->getChildren()) {
-        if (child == button) break;
-        ++place;
-    }
-    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundNumber(place)) + ".ogg";
-    eng::Audio::getInstance().playEffect(m_lastBetSound);
-    return placed;
-}
-
-bool CarScene::setBetCoin(long long value, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    auto outcome = m_book.setBet(area, value, getBetLimit());
-    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* board = find("Panel_betnum");
-    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
-            StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return outcome == BetBook::SetOutcome::Kept;
-}
-
-void CarScene::clearBetCoin() {
-    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    updateBetSum(false);
-}
-
-void CarScene::updateBetSum(bool updateCoin) {
-    if (updateCoin) {
-        long long coins = m_book.coinsLeft();
-        setCoin(coins);
-        setCoinBottom(coins);
-    }
-    // Only a board with bets on it is sent, and only while the room takes bets; a pending send is
-    // left to run.
-    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool CarScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line =
-        "room CarScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, amount] : bets) {
-        ids[n] = area + kFirstArea;
-        amounts[n] = amount;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
-        ++n;
-    }
-    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
-}
-
-bool CarScene::checkBetRound(uint32_t round) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error:
-            roundIdError();
-            return false;
-        case RoundCheck::Ignore:
-            return false;
-        case RoundCheck::Apply:
-            return true;
-    }
-    return false;
-}
-
 void CarScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    for (int i = 0; i < count; ++i) {
-        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
-            banker::roomTrace("room CarScene: own bet on unknown area " + std::to_string(bets[i].type) +
-                              " ignored");
-            continue;
-        }
-        setBetCoin(bets[i].value, bets[i].type, false);
-    }
+    for (const auto& e : m_wire.readOwn(bets, count)) setBetCoin(e.value, e.area + kFirstArea, false);
     updateBetSum(true);
 }
 
 void CarScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     m_book.clearRoomTotals();
     eng::Node* board = find("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(banker::nodes::find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
-    for (int i = 0; i < count; ++i) {
-        if (totals[i].type < kFirstArea || totals[i].type > kLastArea) continue;
-        m_book.setRoomTotal(totals[i].type - kFirstArea, totals[i].value);
-        setText(banker::nodes::find(board ? board->getChildByTag(totals[i].type) : nullptr, "AtlasLabel_sum"),
-                StringHelper::GetBetTextFormat(totals[i].value));
+    for (const auto& e : m_wire.readTotals(totals, count)) {
+        m_book.setRoomTotal(e.area, e.value);
+        setText(banker::nodes::find(board ? board->getChildByTag(e.area + kFirstArea) : nullptr,
+                                    "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(e.value));
     }
 }
 
 void CarScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool) {
     if (m_resultKnown) return;
     setBetSumData(round, pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas));
-}
-
-void CarScene::setBetCoinByLastData() {
-    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
-    auto outcome = m_book.repeatLast(canBet, getBetLimit());
-    showBetToast(outcome, m_book.lastSum());
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
-    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
-    updateBetSum(true);
 }
 
 void CarScene::setAutoBetTimes(int rounds) {
@@ -387,10 +206,6 @@ void CarScene::setAutoBetTimes(int rounds) {
     setText(find("Label_autobetalert"), fmtInt("car_auto_bet_format", m_autoBet.left()));
 }
 
-void CarScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void CarScene::onCredit(long long coins) {
     if (m_status != kStart && m_status != kBetting) return;
     m_book.credit(coins);
@@ -399,42 +214,7 @@ void CarScene::onCredit(long long coins) {
     setCoinBottom(left);
 }
 
-void CarScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(find("Label_minecoin"), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
-void CarScene::setCoinBottom(long long coins) {
-    setText(find("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
-
-void CarScene::initBetButton() {
-    eng::Node* panel = find("Panel_betbuttons");
-    if (!panel) return;
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        auto* button = dynamic_cast<eng::ui::Button*>(child);
-        const int p = place++;
-        if (!button) continue;
-        const int areaId = button->getTag();
-        m_betButtons.push_back(button);
-        m_betControls.push_back(button);
-        button->setTouchEnabled(true);
-        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
-                                     {[this] { return m_status == kBetting; },
-                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
-                                      [this, p] {
-                                          m_lastBetSound =
-                                              "music/sgj_bt" + std::to_string(betSoundNumber(p)) + ".ogg";
-                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
-                                      },
-                                      [this] { updateBetSum(true); }});
-    }
-}
 
 void CarScene::initOtherButtons() {
     for (const char* name : {"Button_switchbetunit", "Button_rebet", "Button_autobet"})
@@ -445,45 +225,14 @@ void CarScene::initOtherButtons() {
 }
 
 void CarScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = timeline(name)) tl->stop();
-        banker::roomTrace("room CarScene leaves for the hall");
-        if (requests().warp) requests().warp(1, 0, "");
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] {
         m_twinkles = 0;
         stopLightAction();
     });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
-}
-
-void CarScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
 }
 
 void CarScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
-}
-
-void CarScene::closeAutoBetChooser() {
-    m_autoChooser.close();
+    bindAutoBetChooser();
 }
 
 void CarScene::updateButtonStatus() {
@@ -612,17 +361,8 @@ void CarScene::setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData
 
 void CarScene::setStatusByServer(int s) {
     if (s != 1 || (m_status != kStart && m_status != kResultTimeout)) return;
-    const double delay = m_clock.openDelay(now());
-    if (delay < 0) return;
-    if (delay == 0) {
-        startRound();
-        return;
-    }
-    stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
-    seq->setTag(kTagOpen);
-    runAction(seq);
+    openBettingWhenDue(
+        kTagOpen, [this] { startRound(); }, [this] { setStatus(kBetting); });
 }
 
 void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
@@ -659,9 +399,8 @@ void CarScene::startRound() {
 
 void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
     const uint32_t r = msg.state.roundIndex;
-    switch (banker::checkRoundEnd(r, m_roundId, m_status == kStart)) {
+    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kStart)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room CarScene: round end of earlier round " + std::to_string(r) + " ignored");
             return;
         case RoundCheck::Error:
             setStatus(kResultTimeout);
@@ -675,11 +414,11 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
                       std::to_string(m_resultBadge) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
-    // The server has closed the round: a room still betting on it closes now.
-    if (m_status == kBetting) {
-        if (m_sender) m_sender->cancel();
-        setStatus(kBetClosed);
-    }
+    // A delayed opening of betting belongs to the round that has just ended.
+    stopDelayedOpening();
+    // The server has closed the round: a room still betting on it closes now (the wire has dropped
+    // what still waited to go out).
+    if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kRolling) {
         setStatus(kStopping);
     } else if (m_status == kStart) {
@@ -687,7 +426,7 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
         if (m_status == kRolling) setStatus(kStopping);
     }
     setLastMessage(1003, r);
-    setDataWithCarAllData(r + 1, msg.state, 0);
+    setDataWithCarAllData(banker::nextRound(r), msg.state, 0);
 }
 
 void CarScene::setCountDownSecond(int seconds) {
@@ -720,12 +459,12 @@ void CarScene::update(float) {
             setStatus(kBetClosed);
         }
     }
-    if (m_status == kPayOut && m_payOutEnd != 0 && t >= m_payOutEnd) startRound();
+    if (m_status == kPayOut && m_settle.due(t)) startRound();
     if (m_guideRefreshNextFrame) {
         m_guideRefreshNextFrame = false;
         updateGuideStatus();
     }
-    dealChatMsg();
+    m_chat.frame();
 }
 
 void CarScene::setStatus(int s) {
@@ -749,33 +488,15 @@ void CarScene::setStatus(int s) {
             show(mask, false);
             show(wait, false);
             m_roundId = m_nextRoundId;
-            m_payOutEnd = 0;
+            m_settle.clear();
             break;
         case kBetClosed: {
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
-            eng::Node* panel = find("Panel_countdown");
-            show(panel, true);
-            auto next = [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kRolling);
-            };
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
-                                                                            "showCountdown")) {
-                tl->play(next);
-            } else {
-                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
-                seq->setTag(kTagEnd);
-                runAction(seq);
-            }
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/bcbm_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
+            beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
             break;
         }
         case kRolling:
@@ -851,60 +572,25 @@ void CarScene::setStatus(int s) {
 
 void CarScene::payOut() {
     if (m_win != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
-                      banker::playerFacts().getCoin(), nullptr);
+        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
+                               banker::playerFacts().getCoin(), nullptr);
         setWinCoin(0, true, [this] {
-            m_payOutEnd = now() + 3;
+            m_settle.countedUp(now());
             setCoin(banker::playerFacts().getCoin());
         });
-        m_payOutEnd = now() + 7;
+        m_settle.start(now());
     } else {
         startRound();
     }
-    room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
-        box->setPositionY(box->getPositionY() - 36);
-        banker::roomTrace("room CarScene top winner " + winner.name + " " + std::to_string(winner.coins));
-    }
-}
-
-void CarScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-    if (requests().roundIdError)
-        requests().roundIdError(kGameCode, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
-                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
-    banker::roomTrace("room CarScene round-id error: last message " + std::to_string(m_lastMsgId) +
-                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
-                      std::to_string(m_roundId));
-    toast(text("return_hall_tip"));
-    backToHall();
-}
-
-void CarScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
+    m_settle.showBigWinner(m_topWinner.take());
 }
 
 // ---- messages -----------------------------------------------------------------------------------
 
 void CarScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(1000, [](const CSProto::packs&) {});
     add(1002, [this](const CSProto::packs& p) {
@@ -916,33 +602,9 @@ void CarScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(1003, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_CAR_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
     add(1012, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CAR_BIGWINNERRANKSC>();
         updateWinnerList(m.winners.items, m.winners.count);
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
     });
 }
 
@@ -1143,7 +805,7 @@ void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> d
                                       : std::to_string(value));
         return;
     }
-    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- pond and big winners -----------------------------------------------------------------------
@@ -1354,44 +1016,12 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, skip);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) m_chatBar.echoed();
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void CarScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int CarScene::chatListSize() const {
-    return m_chatList.size();
-}
-
 void CarScene::showMsgBanner(const ChatLine& line) {
-    m_banner.show(line);
+    m_chat.showBanner(line);
 }
 
 void CarScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 // ---- tutorial and stage -------------------------------------------------------------------------
@@ -1411,26 +1041,18 @@ void CarScene::initNewGuide() {
     updateGuideStatus();
 }
 
-void CarScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
-}
-
 void CarScene::onEnter() {
     eng::Scene::onEnter();
-    eng::Audio::getInstance().playBackgroundMusic("music/bcbm_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
 void CarScene::onExit() {
     updateDesignResolutionSize(false);
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = -1;
-    m_countUp.forgetSound();
+    m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }
 

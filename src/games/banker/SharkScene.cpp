@@ -56,7 +56,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 const eng::Color3B kGrey{163, 163, 163};
 
@@ -76,63 +75,6 @@ time_t now() {
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("shark");
-}
-
-ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
-                                 line.text, static_cast<unsigned>(line.vip),
-                                 static_cast<unsigned>(line.attribute));
-}
-
-const char* widgetName(int id) {
-    switch (id) {
-        case 0:
-            return "Label_minename";
-        case 1:
-            return "AtlasLabel_minevip";
-        case 2:
-            return "Label_minecoin";
-        case 3:
-            return "AtlasLabel_coin";
-        case 4:
-            return "AtlasLabel_countdown";
-        case 6:
-            return "AtlasLabel_wincoin";
-        case 7:
-            return "AtlasLabel_losecoin";
-        case 10:
-            return "Label_bankername";
-        case 11:
-            return "AtlasLabel_bankervip";
-        case 12:
-            return "Label_bankercoin";
-        case 13:
-            return "Label_bankersurplus";
-        case 14:
-            return "Label_tobebankerrank";
-        case 16:
-            return "Button_rebet";
-        case 17:
-            return "Button_autobet";
-        case 18:
-            return "Button_letbanker";
-        case 19:
-            return "Button_bebankersmall";
-        case 20:
-            return "Button_bebanker";
-        case 21:
-            return "Panel_rollmask";
-        case 23:
-            return "Panel_sending";
-        case 24:
-            return "Panel_waitlastround";
-        case 25:
-            return "Panel_bankruptcy";
-        case 26:
-            return "Panel_countdown";
-        default:
-            return nullptr;
-    }
 }
 
 std::string readTable(const char* path) {
@@ -181,28 +123,17 @@ std::string SharkScene::bankerCoinText(long long coins) {
 }
 
 SharkScene::SharkScene()
-    : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}),
-      m_banner(m_chat,
-               [](const ChatLine& line, float& width) -> eng::Node* {
-                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-                   if (label) width = label->getRealitySize().width;
-                   return label;
-               }),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
+    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Shark),
+                      banker::BetBookConfig{kAreas, true, false, 0, false}, kTagCountUp, kTagHold),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
+    m_minCoins = kDefaultMinCoins;
+}
 
 SharkScene* SharkScene::create() {
-    auto* scene = new (std::nothrow) SharkScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<SharkScene>();
 }
 
 SharkScene::~SharkScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     stopLoopSound();
 }
 
@@ -213,16 +144,10 @@ bool SharkScene::init() {
     for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg",
                           "music/sgj_end.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
-    m_banner.setPanel(named("Panel_msgbanner"));
-    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
+    m_chat.bind(named("Panel_msgbanner"), find<eng::ui::ListView>(m_root, "ListView_chatrecord"),
+                kTagChatScroll);
     initBetLimitCfg();
     m_chatBar.bind(m_root, this, getNode(23), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
@@ -266,34 +191,6 @@ bool SharkScene::init() {
     return true;
 }
 
-eng::Node* SharkScene::named(const char* name) const {
-    auto it = m_named.find(name);
-    if (it != m_named.end()) return it->second;
-    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_named[name] = node;
-    return node;
-}
-
-eng::Node* SharkScene::getNode(int id) {
-    auto it = m_nodes.find(id);
-    if (it != m_nodes.end()) return it->second;
-    const char* name = widgetName(id);
-    eng::Node* node = name ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_nodes[id] = node;
-    return node;
-}
-
-eng::ui::Button* SharkScene::betButton(int areaId) const {
-    for (auto* b : m_betButtons)
-        if (b->getTag() == areaId) return b;
-    return nullptr;
-}
-
-eng::ui::Widget* SharkScene::firstAreaButton() const {
-    eng::ui::Button* first = betButton(kFirstArea);
-    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
-}
-
 eng::ui::Widget* SharkScene::wayOut() const {
     return find<eng::ui::Widget>(m_root, "Button_back");
 }
@@ -310,12 +207,6 @@ void SharkScene::initBetUnitCfg() {
                           ", a tap is 1 coin");
 }
 
-void SharkScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void SharkScene::setBetUnit(int id) {
     m_betUnitId = id;
     char out[64];
@@ -328,10 +219,6 @@ void SharkScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int SharkScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 void SharkScene::initBonusCfgs() {
     m_bonus.load(readTable("config/SharkBonus.csv"));
 }
@@ -342,147 +229,26 @@ int SharkScene::getRandBonus() const {
 
 // ---- betting -------------------------------------------------------------------------------------
 
-void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void SharkScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
-
-bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
-    showBetToast(outcome, amount);
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
-        outcome == BetBook::AddOutcome::Refused)
-        return false;
-    eng::Node* cell = named("Panel_betnum");
-    cell = cell ? cell->getChildByTag(areaId) : nullptr;
-    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return true;
-}
-
-bool SharkScene::tapBet(int areaId) {
-    eng::ui::Button* button = betButton(areaId);
-    if (!button || m_status != kBetting) return false;
-    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
-    eng::Node* panel = button->getParent();
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        if (child == button) break;
-        ++place;
-    }
-    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(place)) + ".ogg";
-    eng::Audio::getInstance().playEffect(m_lastBetSound);
-    return placed;
-}
-
-bool SharkScene::setBetCoin(long long value, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.setBet(area, value, getBetLimit());
-    if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
-    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* cell = named("Panel_betnum");
-    cell = cell ? cell->getChildByTag(areaId) : nullptr;
-    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return outcome == BetBook::SetOutcome::Kept;
-}
-
-void SharkScene::clearBetCoin() {
-    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    updateBetSum(false);
-}
-
-void SharkScene::updateBetSum(bool updateCoin) {
-    m_book.setBanker(m_banker.isBanker());
-    if (updateCoin) {
-        long long coins = m_book.coinsLeft();
-        setCoin(coins);
-        setCoinBottom(coins);
-    }
-    // Only a board with bets on it is sent, and only while the room takes bets (a refresh of the
-    // board after the close sends nothing); a pending send is left to run.
-    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool SharkScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line =
-        "room SharkScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, amount] : bets) {
-        ids[n] = area + kFirstArea;
-        amounts[n] = amount;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
-        ++n;
-    }
-    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
-}
-
-bool SharkScene::checkBetRound(uint32_t round) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error:
-            roundIdError();
-            return false;
-        case RoundCheck::Ignore:
-            return false;
-        case RoundCheck::Apply:
-            return true;
-    }
-    return false;
-}
-
 void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     clearBetCoin();
-    for (int i = 0; i < count; ++i) {
-        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
-            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) +
-                              " ignored");
-            continue;
-        }
-        setBetCoin(bets[i].value, bets[i].type, false);
-    }
+    for (const auto& e : m_wire.readOwn(bets, count)) setBetCoin(e.value, e.area + kFirstArea, false);
     updateBetSum(true);
 }
 
 void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool) {
-    if (m_resultArrived || !checkBetRound(round)) return;
+    if (m_resultArrived || !m_wire.checkBets(round)) return;
     m_book.clearRoomTotals();
     eng::Node* board = named("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
-    const int count = std::min<int>(pool.areaTotals.count, kAreas);
-    for (int i = 0; i < count; ++i) {
-        const auto& t = pool.areaTotals.items[i];
-        if (t.type < kFirstArea || t.type > kLastArea) continue;
-        m_book.setRoomTotal(t.type - kFirstArea, t.value);
-        setText(find(board ? board->getChildByTag(t.type) : nullptr, "AtlasLabel_sum"),
-                StringHelper::GetBetTextFormat(t.value));
+    for (const auto& e :
+         m_wire.readTotals(pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas))) {
+        m_book.setRoomTotal(e.area, e.value);
+        setText(find(board ? board->getChildByTag(e.area + kFirstArea) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(e.value));
     }
-}
-
-void SharkScene::setBetCoinByLastData() {
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.repeatLast(m_canBet, getBetLimit());
-    showBetToast(outcome, m_book.lastSum());
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
-    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
-    updateBetSum(true);
 }
 
 void SharkScene::setAutoBetTimes(int rounds) {
@@ -491,10 +257,6 @@ void SharkScene::setAutoBetTimes(int rounds) {
     show(panel, m_autoBet.on());
     if (m_autoBet.on())
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
-}
-
-void SharkScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
 }
 
 void SharkScene::onCredit(long long coins) {
@@ -506,42 +268,7 @@ void SharkScene::onCredit(long long coins) {
     setCoinBottom(left);
 }
 
-void SharkScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(getNode(2), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
-void SharkScene::setCoinBottom(long long coins) {
-    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
-
-void SharkScene::initBetButton() {
-    eng::Node* panel = named("Panel_betbuttons");
-    if (!panel) return;
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        auto* button = dynamic_cast<eng::ui::Button*>(child);
-        const int p = place++;
-        if (!button) continue;
-        int areaId = button->getTag();
-        m_betButtons.push_back(button);
-        m_betControls.push_back(button);
-        button->setTouchEnabled(true);
-        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
-                                     {[this] { return m_status == kBetting; },
-                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
-                                      [this, p] {
-                                          m_lastBetSound =
-                                              "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
-                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
-                                      },
-                                      [this] { updateBetSum(true); }});
-    }
-}
 
 void SharkScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
@@ -560,45 +287,12 @@ void SharkScene::initOtherButtons() {
 }
 
 void SharkScene::lightOff() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
-        banker::roomTrace("room SharkScene leaves for the hall");
-        if (requests().warp) requests().warp(1, 0, "");
-        stopLightAction();
-    });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
-}
-
-void SharkScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] { stopLightAction(); });
 }
 
 void SharkScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
+    bindAutoBetChooser();
     setAutoBetTimes(0);
-}
-
-void SharkScene::closeAutoBetChooser() {
-    m_autoChooser.close();
 }
 
 void SharkScene::updateButtonStatus() {
@@ -755,10 +449,8 @@ void SharkScene::startRound() {
 
 void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     uint32_t r = msg.state.roundIndex;
-    switch (banker::checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
+    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) +
-                              " ignored");
             return;
         case RoundCheck::Error:
             setStatus(kResultMissing);
@@ -777,16 +469,12 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // The server has closed the round: a room still betting on it (or choosing its prize) closes
-    // now, so that no bet goes out for an ended round.
+    // now; the wire has dropped what still waited to go out for it.
     if (m_status == kPrizeChoice) {
         hideBankerSelReult();
         setStatus(kBetting);
     }
-    if (m_status == kBetting) {
-        // What is still waiting to go out was bet on the ended round.
-        if (m_sender) m_sender->cancel();
-        setStatus(kBetClosed);
-    }
+    if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kRolling) {
         setStatus(kResultKnown);
     } else if (m_status == kWaiting) {
@@ -795,7 +483,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
         if (m_status == kRolling) setStatus(kResultKnown);
     }
     setLastMessage(803, r);
-    setDataWithSharkAllData(r + 1, msg.state, 0);
+    setDataWithSharkAllData(banker::nextRound(r), msg.state, 0);
     m_pendingRank = msg.queuePosition;
     m_banker.setRank(msg.queuePosition);
 }
@@ -829,13 +517,13 @@ void SharkScene::update(float) {
             setStatus(kBetClosed);
         }
     }
-    if (m_status == kSettlement && m_nextRoundTime != 0 && t >= m_nextRoundTime) startRound();
+    if (m_status == kSettlement && m_settle.due(t)) startRound();
     if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
     if (m_guideRefreshNextFrame) {
         m_guideRefreshNextFrame = false;
         updateGuideStatus();
     }
-    dealChatMsg();
+    m_chat.frame();
 }
 
 void SharkScene::setStatus(int s) {
@@ -861,36 +549,17 @@ void SharkScene::setStatus(int s) {
             show(mask, false);
             show(wait, false);
             m_roundId = m_nextRoundId;
-            m_nextRoundTime = 0;
+            m_settle.clear();
             break;
         case kBetClosed: {
             show(mask, true);
             show(wait, false);
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
-            eng::Node* panel = getNode(26);
-            show(panel, true);
-            auto next = [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kRolling);
-            };
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
-                                                                            "showCountdown")) {
-                tl->play(next);
-            } else {
-                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
-                seq->setTag(kTagEnd);
-                runAction(seq);
-            }
-            stopActionByTag(kTagBeep);
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
+            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
             break;
         }
         case kRolling:
@@ -964,59 +633,26 @@ void SharkScene::setStatus(int s) {
 }
 
 void SharkScene::settle() {
-    m_nextRoundTime = now() + 7;
+    m_settle.start(now());
     if (m_win != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                      nullptr);
+        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                               nullptr);
         setWinCoin(0, true, [this] {
-            m_nextRoundTime = now() + 3;
+            m_settle.countedUp(now());
             setCoin(banker::playerFacts().getCoin());
         });
     }
-    room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI::createBigWinnerBox(&info))
-        banker::roomTrace("room SharkScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    m_settle.showBigWinner(m_topWinner.take());
     updatePoolInfo();
     if (m_win == 0) startRound();
-}
-
-void SharkScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-    if (requests().roundIdError)
-        requests().roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
-                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
-    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) +
-                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
-                      std::to_string(m_roundId));
-    toast(text("return_hall_tip"));
-    backToHall();
-}
-
-void SharkScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
 // ---- messages -----------------------------------------------------------------------------------
 
 void SharkScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     // 800: the room total it carries has no label in this room.
     add(800, [](const CSProto::packs&) {});
@@ -1030,70 +666,26 @@ void SharkScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(806, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(m.queuePosition);
-        m_pendingRank = m.queuePosition;
-        setBeBankerRank(m.queuePosition);
-        toast(protoText(m.message), 100);
+        m_pendingRank =
+            m_bankerPanel.signedUp(p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>(), bankerSignUpShown());
     });
     add(807, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
-        if (m_banker.isBanker())
-            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(0);
-        m_pendingRank = 0;
-        setBeBankerRank(0);
+        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>(), bankerSignUpShown());
     });
     add(808, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        int rank = static_cast<uint16_t>(m.queuePosition);
-        m_banker.setRank(rank);
-        m_pendingRank = rank;
-        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+        m_pendingRank =
+            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>(), bankerSignUpShown(),
+                                       m_status == kWaiting || m_status == kBetting);
     });
     add(809, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
-        std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue)
-            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
-        m_banker.setList(std::move(entries));
-        if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
+        m_bankerPanel.listed(p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>(),
+                             m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting);
     });
     add(810, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -1137,71 +729,24 @@ void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
 }
 
 void SharkScene::updateBankerButton() {
-    bool in = m_banker.bankerOrQueued();
-    show(getNode(18), in);
-    show(getNode(20), !in && (m_units.roomHasBanker() || m_units.units().empty()));
-    enable(getNode(19), !in);
+    m_bankerPanel.updateButton(bankerSignUpShown());
 }
 
 void SharkScene::setBeBankerRank(int rank) {
-    int r = banker::BankerQueue::shownRank(rank);
-    eng::Node* label = getNode(14);
-    show(label, r != 0);
-    if (r != 0) setText(label, fmtInt("toberank_format", r));
+    m_bankerPanel.setRank(rank);
 }
 
 void SharkScene::updateCurBankerInfo() {
-    eng::Node* list = named("Panel_bankerlist");
-    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
-    bool present = m_banker.present();
-    bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
-    if (withBanker) {
-        show(list, true);
-        show(find(list, "Panel_banker"), present);
-        show(find(list, "Panel_nobanker"), !present);
-    }
-    if (!rewrite) return;
-    const auto& cur = m_banker.current();
-    setText(getNode(10), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
-    if (eng::Node* coin = getNode(12)) coin->stopActionByTag(kTagBankerCoin);
-    setText(getNode(12), bankerCoinText(cur.coins));
-    setText(getNode(11), std::to_string(cur.vip));
-    setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = named("Panel_portaitbank");
-    if (!cur.portraitUrl.empty())
-        if (auto* sprite = dynamic_cast<WebImageSprite*>(find(slot, "ImageSprite_portait")))
-            sprite->startDownload(cur.portraitUrl.c_str());
-    show(slot, !cur.portraitUrl.empty());
+    m_bankerPanel.updateCurrent(m_units.roomHasBanker() || m_units.units().empty(),
+                                banker::playerFacts().getObjId(), &bankerCoinText);
 }
 
 void SharkScene::updateBankerList() {
-    if (!m_banker.takeListForDisplay()) return;
-    eng::Node* list = named("Panel_bankerlist");
-    const auto& entries = m_banker.list();
-    for (int i = 1;; ++i) {
-        eng::Node* cell = find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
-        if (!cell) break;
-        bool shown = i <= static_cast<int>(entries.size());
-        cell->setVisible(shown);
-        if (!shown) continue;
-        const auto& e = entries[static_cast<size_t>(i - 1)];
-        setText(find(cell, "Label_name"),
-                StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 20).c_str()));
-        std::string coins = e.coins > 99999
-                                ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
-                                : std::to_string(e.coins);
-        setText(find(cell, "Label_coin"), coins);
-    }
+    m_bankerPanel.updateList();
 }
 
 void SharkScene::updateBankerBalance() {
-    const auto& cur = m_banker.current();
-    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName,
-                                          m_banker.playerIsShownBanker(), banker::BannerKeys{}, &text);
-    if (!b.any) return;
-    if (b.toast) toast(b.firstLine, b.offsetY);
-    m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
-    banker::roomTrace("room SharkScene banker banner " + b.key);
+    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- prize choice -------------------------------------------------------------------------------
@@ -1625,15 +1170,6 @@ void SharkScene::stopLoopSound() {
     m_loopSound = -1;
 }
 
-void SharkScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
-    if (tl) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
-}
-
 void SharkScene::initCountdownPanel() {
     eng::Node* panel = getNode(26);
     if (!panel) return;
@@ -1656,49 +1192,21 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
                                        : std::to_string(value));
         return;
     }
-    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, false);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) m_chatBar.echoed();
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kPrizeChoice || m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void SharkScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int SharkScene::chatListSize() const {
-    return m_chatList.size();
+    RoomShape::routeChat(kind, false, echo, in);
 }
 
 void SharkScene::showMsgBanner(const ChatLine& line) {
-    m_banner.show(line);
+    m_chat.showBanner(line);
 }
 
 void SharkScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 // ---- tutorial -----------------------------------------------------------------------------------
@@ -1719,27 +1227,19 @@ void SharkScene::initNewGuide() {
     updateGuideStatus();
 }
 
-void SharkScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
-}
-
 void SharkScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Scene::onEnter();
-    eng::Audio::getInstance().playBackgroundMusic("music/jsys_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     setCoin(m_book.coinsLeft());
     initNewGuide();
 }
 
 void SharkScene::onExit() {
     eng::Scene::onExit();
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = -1;
-    m_countUp.forgetSound();
+    m_settle.countUp().forgetSound();
 }
 
 // ---- registration -------------------------------------------------------------------------------

@@ -1,0 +1,250 @@
+#include "games/banker/RoomShape.h"
+
+#include <algorithm>
+
+#include "core/DataManager.h"
+#include "core/GameText.h"
+#include "core/ServiceRegistry.h"
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Timeline.h"
+#include "engine/ui/Widget.h"
+#include "games/banker/BetToasts.h"
+#include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
+#include "games/room/ShopOpener.h"
+#include "net/MsgDispatcher.h"
+#include "ui/MsgBoxUI.h"
+#include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
+#include "ui/UIBase.h"
+
+namespace banker {
+
+RoomShape::RoomShape(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag)
+    : m_spec(spec),
+      m_widgets(spec),
+      m_book(bookConfig),
+      m_wire(spec, m_book, this,
+             {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
+              [this] { roundIdError(); }}),
+      m_chat(spec),
+      m_settle(spec, countUpTag) {}
+
+RoomShape::~RoomShape() {
+    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
+    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+}
+
+bool RoomShape::loadLayout() {
+    m_root = NodeHelper::CreateWidgetFromFile(m_spec.layout);
+    if (!m_root) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
+    addChild(m_root);
+    m_widgets.setRoot(m_root);
+    return true;
+}
+
+void RoomShape::enterRoom() {
+    eng::Audio::getInstance().playBackgroundMusic(m_spec.music, true);
+    DataManager::getInstance()->setNeedDealBackDown(true);
+}
+
+void RoomShape::exitRoom() {
+    eng::Audio::getInstance().stopAllEffects();
+    eng::Audio::getInstance().stopBackgroundMusic();
+    DataManager::getInstance()->setNeedDealBackDown(false);
+}
+
+void RoomShape::backToHall() {
+    if (m_leaving) return;
+    m_leaving = true;
+    stopAllActions();
+    auto& lobby = ServiceRegistry::get().lobby;
+    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
+    if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after) {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    std::vector<std::string> timelines(stopTimelines.begin(), stopTimelines.end());
+    box->setButtonCallback([this, timelines, after = std::move(after)](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const auto& name : timelines)
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name.c_str()))
+                tl->stop();
+        roomTrace(std::string("room ") + m_spec.name + " leaves for the hall");
+        // Leaving: a delayed opening of betting no longer runs.
+        stopDelayedOpening();
+        auto& req = roomRequests(m_spec.requestsKey);
+        if (req.warp) req.warp(1, 0, "");
+        if (after) after();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
+}
+
+void RoomShape::openMall() {
+    room::openShop({this, UIBase::kNone, 100, -1, true});
+}
+
+void RoomShape::playTimeline(const char* name, std::function<void()> done) {
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name)) {
+        tl->play(std::move(done));
+        return;
+    }
+    if (done) done();
+}
+
+void RoomShape::roundIdError() {
+    if (m_leaving) return;
+    setStatus(m_spec.statuses.roundIdError);
+    m_wire.reportRoundIdError(reportMapId(), m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
+                              static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
+    nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
+    backToHall();
+}
+
+void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) {
+    constexpr int kProc = 96;
+    auto cb = std::make_unique<MsgDispatcher::Callback>(
+        [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+    MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, cmd);
+    m_callbacks.push_back(std::move(cb));
+}
+
+void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next) {
+    nodes::show(panel, true);
+    auto done = [this, panel, next = std::move(next)] {
+        nodes::show(panel, false);
+        if (m_status == m_spec.statuses.closed && next) next();
+    };
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
+        tl->play(done);
+        return;
+    }
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(done)});
+    seq->setTag(endTag);
+    runAction(seq);
+}
+
+void RoomShape::openBettingWhenDue(int tag, const std::function<void()>& openNow,
+                                   std::function<void()> openLater) {
+    const double delay = m_clock.openDelay(eng::Clock::wallSeconds());
+    if (delay < 0) return;
+    if (delay == 0) {
+        if (openNow) openNow();
+        return;
+    }
+    m_openTag = tag;
+    stopActionByTag(tag);
+    auto* seq = eng::Sequence::create(
+        {eng::DelayTime::create(static_cast<float>(delay)), eng::CallFunc::create(std::move(openLater))});
+    seq->setTag(tag);
+    runAction(seq);
+}
+
+void RoomShape::stopDelayedOpening() {
+    if (m_openTag >= 0) stopActionByTag(m_openTag);
+}
+
+void RoomShape::beepThreeTimes(const char* sound, int tag) {
+    stopActionByTag(tag);
+    const std::string file = sound;
+    auto* beep = eng::Repeat::create(
+        eng::Sequence::create({eng::CallFunc::create([file] { eng::Audio::getInstance().playEffect(file); }),
+                               eng::DelayTime::create(1.f)}),
+        3);
+    beep->setTag(tag);
+    runAction(beep);
+}
+
+void RoomShape::observeCommonMessages() {
+    observe(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
+    observe(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    observe(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, nodes::protoText(m.winner.nickname), m.winner.coinsWon,
+                           nodes::protoText(m.winner.portraitUrl), true});
+    });
+    observe(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(
+            m.channel, m.tableLine != 0, m.ownLine != 0,
+            {0, m.senderId, nodes::protoText(m.name), nodes::protoText(m.text), m.vipLevel, m.attribute});
+    });
+    observe(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, line.tableLine != 0, false,
+                      {0, line.senderId, nodes::protoText(line.name), nodes::protoText(line.text),
+                       line.vipLevel, line.attribute});
+    });
+    observe(101, [this](const CSProto::packs&) { chatRefused(); });
+}
+
+void RoomShape::routeChat(int kind, bool skip, bool echo, const RoomChatLine& line) {
+    m_chat.route(kind, skip, echo, line, m_status, [this] { ownLineEchoed(); });
+}
+
+void RoomShape::updateGuideStatus() {
+    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
+        guide->setVisible(takesBetsNow());
+}
+
+int RoomShape::getBetLimit() const {
+    return m_limits.limitFor(playerFacts().getVip());
+}
+
+void RoomShape::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    nodes::onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void RoomShape::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    if (showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), playerFacts().getVip()))
+        setAutoBetTimes(0);
+}
+
+void RoomShape::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), playerFacts().getVip());
+}
+
+void RoomShape::setCoinBottom(long long coins) {
+    nodes::setText(named("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
+}
+
+void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<void()> closed,
+                                   std::initializer_list<const char*> openButtons) {
+    m_autoChooser.bind(
+        m_root,
+        {[this, opened = std::move(opened)] {
+             setAutoBetTimes(0);
+             if (opened) opened();
+         },
+         [this](int choice) {
+             chooseAutoBet(choice);
+             closeAutoBetChooser();
+             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+         },
+         [this] {
+             setAutoBetTimes(0);
+             closeAutoBetChooser();
+         },
+         [this] { setAutoBetTimes(0); },
+         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+         std::move(closed)},
+        openButtons);
+}
+
+}  // namespace banker

@@ -1,0 +1,195 @@
+// The shape of the four betting rooms that share one round model (the fruit machine, the shark, the
+// car and the big wheel): an eng::Scene and BettingRoom that owns the shared parts and their glue —
+// the betting board and its wire, the round clock, the widget table, the chat feed and the
+// settlement — and the scene's life (create, observers off in the destructor, entering and leaving
+// with the room's music and the back-key flag, back to the hall, the mall, the room's timelines,
+// the round-id error path). A room derives from it with its spec and keeps what is its own: its
+// status enum and state table, setStatus, the decoding of its messages, its result show and its
+// own panels. The shape imposes no state machine; it asks the spec which statuses bet, close and
+// release delayed chat lines.
+//
+//   class SharkScene : public banker::RoomShape {
+//       SharkScene() : RoomShape(banker::roomSpec(banker::RoomId::Shark), {12, true, false, 0, false}) {}
+//       void setStatus(int status) override;
+//       ...
+//   };
+//   SharkScene* room = banker::RoomShape::make<SharkScene>();
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BetTables.h"
+#include "games/banker/BettingRoom.h"
+#include "games/banker/BoardWire.h"
+#include "games/banker/ChatFeed.h"
+#include "games/banker/RoomControls.h"
+#include "games/banker/RoomSpec.h"
+#include "games/banker/RoundClock.h"
+#include "games/banker/Settlement.h"
+#include "games/banker/WidgetTable.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
+
+namespace eng::ui {
+class Widget;
+}
+
+namespace banker {
+
+class RoomShape : public eng::Scene, public BettingRoom {
+public:
+    ~RoomShape() override;
+
+    // create(): a room of type Room, initialised and autoreleased, or null.
+    template <class Room>
+    static Room* make() {
+        auto* room = new (std::nothrow) Room();
+        if (room && room->init()) {
+            room->autorelease();
+            return room;
+        }
+        delete room;
+        return nullptr;
+    }
+
+    const RoomSpec& spec() const { return m_spec; }
+    std::string getDescription() const override { return m_spec.name; }
+
+    // The road's view of the room.
+    std::string roomName() const override { return m_spec.name; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return m_spec.statuses.betting; }
+    uint32_t roomRound() const override { return m_roundId; }
+
+    virtual void setStatus(int status) = 0;
+    int getStatus() const { return m_status; }
+    uint32_t getRoundId() const { return m_roundId; }
+    uint32_t getNextRoundId() const { return m_nextRoundId; }
+    time_t betDeadline() const { return m_clock.betEnd(); }
+    const BetBook& book() const { return m_book; }
+    bool sendPending() const { return m_wire.pending(); }
+    const BoardWire& wire() const { return m_wire; }
+    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    // A widget of the layout by name, looked up once.
+    eng::Node* named(const char* name) const { return m_widgets.named(name); }
+    const WidgetTable& widgets() const { return m_widgets; }
+
+    // The bet unit and its coins, and the player's limit per area from the room's limit table.
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    long long minCoins() const { return m_minCoins; }
+    virtual void setBetUnit(int id) = 0;
+    virtual void setAutoBetTimes(int rounds) = 0;
+    virtual void setBetCoinByLastData() = 0;
+    // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
+    void chooseAutoBet(int choice) { setAutoBetTimes(AutoBet::leftAfterChoice(choice)); }
+    int autoBetLeft() const { return m_autoBet.left(); }
+    // The tutorial overlay shows only while the room takes bets.
+    void updateGuideStatus();
+    // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
+    void setCoinBottom(long long coins);
+    // The auto-bet chooser: opening it ends a running auto-bet, an option chooses it (and repeats
+    // the last bets on an empty board), a tap beside the options or the cancel button ends it.
+    void bindAutoBetChooser(std::function<void()> opened = nullptr, std::function<void()> closed = nullptr,
+                            std::initializer_list<const char*> openButtons = {"Button_autobet"});
+    void closeAutoBetChooser() { m_autoChooser.close(); }
+
+    // Credits from a charge or a payment (910, 1603).
+    virtual void onCredit(long long coins) = 0;
+    // A chat line of the room's kind; echo: the player's own line came back.
+    void routeChat(int kind, bool skip, bool echo, const RoomChatLine& line);
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
+    // Chat of the room.
+    int chatListSize() const { return m_chat.listSize(); }
+    size_t chatQueued() const { return m_chat.chatQueued(); }
+    size_t bannersQueued() const { return m_chat.bannersQueued(); }
+    size_t delayedQueued() const { return m_chat.delayedQueued(); }
+
+protected:
+    RoomShape(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag);
+
+    // The layout of the spec, centred vertically and added; false when it cannot be read.
+    bool loadLayout();
+    // Entering and leaving the scene: the room's music and the back-key flag.
+    void enterRoom();
+    void exitRoom();
+    void backToHall();
+    // The exit box: its OK stops the named timelines of the layout, leaves the trace line, stops a
+    // delayed opening, sends the warp to the hall (map 1) and runs after.
+    void openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after = nullptr);
+    void openMall();
+    // A timeline of the room's layout; done runs at its end, or at once when the layout lacks it.
+    void playTimeline(const char* name, std::function<void()> done);
+    // The round-id error: the room's error status, the report, the toast and the hall.
+    void roundIdError();
+    // The map id a round-id report carries where the spec gives no code.
+    virtual uint16_t reportMapId() const { return 0; }
+    // The unit a bet send carries.
+    virtual int sendUnit() const = 0;
+    void setLastMessage(int cmd, uint32_t round) {
+        m_lastMsgId = cmd;
+        m_lastMsgRound = round;
+    }
+    bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+    // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
+    // when it is missing), then hides; next runs when the room is still in its closed status.
+    void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
+    // The server says the round takes bets: at once when the open window has come (openNow), else
+    // openLater after the delay, under tag; never when the bet end has passed.
+    void openBettingWhenDue(int tag, const std::function<void()>& openNow, std::function<void()> openLater);
+    // A delayed opening belongs to its round: a round end the room applies, or leaving, stops it.
+    void stopDelayedOpening();
+    // The count sound three times, a second apart, under the tag (a count still running stops).
+    void beepThreeTimes(const char* sound, int tag);
+    // A server message of the room's process: fn runs with its body while the room lives.
+    void observe(int cmd, std::function<void(const CSProto::packs&)> fn);
+    // The messages every room takes alike: credits, the round's top winner, chat lines and the
+    // chat history, and the refusal of a chat line.
+    void observeCommonMessages();
+    // The player's own chat line came back, or the server refused it: the chat bar by default.
+    virtual void ownLineEchoed() { m_chatBar.echoed(); }
+    virtual void chatRefused() { m_chatBar.failed(); }
+    // The unit the player's coins select, and the chip button that steps through the units.
+    void initSelBetNumButton();
+    // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
+    void showBetToast(BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
+
+    const RoomSpec& m_spec;
+    int m_status = -1;
+    uint32_t m_roundId = 0;
+    uint32_t m_nextRoundId = 0;
+    int m_lastMsgId = 0;
+    uint32_t m_lastMsgRound = 0;
+    bool m_leaving = false;
+    eng::ui::Widget* m_root = nullptr;
+    WidgetTable m_widgets;
+    BetBook m_book;
+    RoundClock m_clock;
+    BoardWire m_wire;
+    ChatFeed m_chat;
+    Settlement m_settle;
+    room::TopWinnerKeeper m_topWinner;
+    RoomChatBar m_chatBar;
+    AutoBet m_autoBet;
+    AutoBetChooser m_autoChooser;
+    BetUnitTable m_units;
+    BetLimitTable m_limits;
+    int m_betUnitId = 0;
+    long long m_minCoins = 0;
+    int m_openTag = -1;
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+};
+
+}  // namespace banker
