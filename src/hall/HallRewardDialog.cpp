@@ -111,3 +111,46 @@ void HallRewardDialog::after(float seconds, std::function<void()> fn, int tag) {
     if (tag >= 0) action->setTag(tag);
     runAction(action);
 }
+
+bool HallRewardDialog::claimInFlight(long long item) const {
+    auto it = m_claims.find(item);
+    return it != m_claims.end() && it->second.waitTag != 0 &&
+           getActionByTag(it->second.waitTag) != nullptr;
+}
+
+void HallRewardDialog::touchable(eng::Node* control, bool on) {
+    if (auto* widget = dynamic_cast<eng::ui::Widget*>(control)) widget->setTouchEnabled(on);
+}
+
+bool HallRewardDialog::beginClaim(long long item, eng::Node* control, float waitSeconds,
+                                  std::function<void()> lapsed) {
+    if (claimInFlight(item)) return false;
+    Claim& claim = m_claims[item];
+    claim.control = control;
+    claim.waitTag = m_nextWaitTag;
+    m_nextWaitTag = m_nextWaitTag == kFirstWaitTag + 0xFFFF ? kFirstWaitTag : m_nextWaitTag + 1;
+    touchable(control, false);
+    const int tag = claim.waitTag;
+    after(
+        waitSeconds,
+        [this, item, tag, lapsed = std::move(lapsed)] {
+            // Lapsed: touchable again; the claim stays out for a late answer.
+            auto it = m_claims.find(item);
+            if (it == m_claims.end() || it->second.waitTag != tag) return;
+            it->second.waitTag = 0;
+            touchable(it->second.control.get(), true);
+            if (lapsed) lapsed();
+        },
+        tag);
+    return true;
+}
+
+bool HallRewardDialog::answerClaim(long long item) {
+    auto it = m_claims.find(item);
+    if (it == m_claims.end()) return false;
+    const Claim claim = it->second;
+    m_claims.erase(it);
+    if (claim.waitTag != 0) stopActionByTag(claim.waitTag);
+    touchable(claim.control.get(), true);
+    return true;
+}

@@ -88,10 +88,7 @@ void RankUI::initSubUI() {
                 for (eng::Node* child : subsubs->getChildren()) {
                     auto* list = dynamic_cast<eng::ui::ListView*>(child->getChildByName("ListView_rank"));
                     auto* model = dynamic_cast<eng::ui::Widget*>(child->getChildByName("Panel_celldef"));
-                    if (!list || !model) continue;
-                    eng::RefPtr<eng::ui::Widget> keep(model);
-                    model->removeFromParent();
-                    list->setItemModel(model);
+                    if (list) PagedList::useTemplate(list, model, list->getItemsMargin());
                 }
             }
             m_subPanels[panel->getTag()] = panel;
@@ -194,18 +191,22 @@ void RankUI::switchRank(RankType type) {
         m_kind = kind;
         m_parameter = parameter;
         m_paging.attach(list, [kind, parameter](int page) {
-            if (kind != kNoRequestKind)
-                MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
+            MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
         });
         m_paging.reset(1, 0);
-        m_paging.restart();
+        if (kind != kNoRequestKind) {
+            m_paging.restart();
+        } else {
+            // A list without a request: empty, and nothing in the air.
+            list->removeAllItems();
+        }
     }
     m_rankType = type;
 }
 
 void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (page.listKind != m_kind || page.subKind != m_parameter || !isVisible() ||
-        !m_paging.expects(page.paging.page))
+    if (!m_paging.accept(page.paging.page) || page.listKind != m_kind || page.subKind != m_parameter ||
+        !isVisible())
         return;
     eng::ui::ListView* list = currentList();
     if (!list) return;

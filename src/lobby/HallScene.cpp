@@ -15,6 +15,7 @@
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
+#include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
@@ -300,12 +301,13 @@ void HallScene::initCoin() {
     addChild(copy, 110);
 }
 
-void HallScene::onGainCoinStart(int holdTag) {
-    m_coinHolds[holdTag] = true;
+void HallScene::onGainCoinStart(int holdTag, bool holds) {
+    if (holds) m_coinHolds[holdTag] = true;
     stopActionByTag(holdTag);
-    auto* fallback =
-        eng::Sequence::create({eng::DelayTime::create(kHoldFallbackSeconds),
-                               eng::CallFunc::create([this, holdTag] { m_coinHolds[holdTag] = false; })});
+    auto* fallback = eng::Sequence::create(
+        {eng::DelayTime::create(kHoldFallbackSeconds), eng::CallFunc::create([this, holdTag, holds] {
+             if (holds) m_coinHolds[holdTag] = false;
+         })});
     fallback->setTag(holdTag);
     runAction(fallback);
     m_shownCoin = playerCoin();
@@ -353,18 +355,19 @@ void HallScene::onLotteryEnd(eng::Node* from) {
     runAction(finish);
 }
 
-void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
+void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount, bool holds) {
     flyCoins(holdTag, from);
-    updateCoin(true, kGainEffectSeconds, m_shownCoin + amount);
-    eng::RefPtr<eng::Node> keepDialog(from);
+    updateCoin(true, kGainEffectSeconds, core::saturatingAdd(m_shownCoin, amount));
+    // The rating dialog closes with its effect: the dialog the coins fly from (its claim button).
+    eng::RefPtr<UIBase> closing;
+    if (holdTag == kCommentHold)
+        for (eng::Node* n = from; n && !closing; n = n->getParent()) closing = dynamic_cast<UIBase*>(n);
     stopActionByTag(holdTag);
     auto* finish = eng::Sequence::create(
-        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, keepDialog] {
-             m_coinHolds[holdTag] = false;
+        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, holds, closing] {
+             if (holds) m_coinHolds[holdTag] = false;
              updateCoin(false, 0, -1);
-             // The rating dialog closes with its effect.
-             if (holdTag == kCommentHold)
-                 if (auto* dialog = dynamic_cast<UIBase*>(keepDialog.get())) dialog->close();
+             if (closing) closing->close();
          })});
     finish->setTag(holdTag);
     runAction(finish);
@@ -380,6 +383,8 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
                                                   {"Panel_online_gift", kOnlineGiftHold},
                                                   {"Panel_conloginRoot", kConLoginHold},
                                                   {"HallPrizePanel", kConLoginHold}};
+    // The prize panel's effect runs under the streak gift's tag but holds no flag of its own.
+    const bool holdsFlag = panelName != "HallPrizePanel";
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {
@@ -397,11 +402,11 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
     auto it = holds.find(panelName);
     if (it == holds.end()) return callbacks;
     const int tag = it->second;
-    callbacks.start = [this, alive, tag] {
-        if (!alive.expired()) onGainCoinStart(tag);
+    callbacks.start = [this, alive, tag, holdsFlag] {
+        if (!alive.expired()) onGainCoinStart(tag, holdsFlag);
     };
-    callbacks.end = [this, alive, tag](eng::Node* from, long long amount) {
-        if (!alive.expired()) onGainCoinEnd(tag, from, amount);
+    callbacks.end = [this, alive, tag, holdsFlag](eng::Node* from, long long amount) {
+        if (!alive.expired()) onGainCoinEnd(tag, from, amount, holdsFlag);
     };
     return callbacks;
 }

@@ -61,9 +61,11 @@ public:
     void updateCoin(bool animate, float seconds, long long value);
     bool needAutoUpdateCoin() const;
     void initCoin();
-    // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14).
-    void onGainCoinStart(int holdTag);
-    void onGainCoinEnd(int holdTag, eng::Node* from, long long amount);
+    // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14); holds
+    // false runs the effect and its timers without setting or clearing the tag's flag (the prize
+    // panel).
+    void onGainCoinStart(int holdTag, bool holds = true);
+    void onGainCoinEnd(int holdTag, eng::Node* from, long long amount, bool holds = true);
     // Hold tags of the reward dialogs.
     static constexpr int kRewardHold = 4, kCommentHold = 5, kLotteryHold = 6, kCashCowHold = 8, kRankHold = 9,
                          kConLoginHold = 10, kOnlineGiftHold = 11, kRecommendHold = 14;
