@@ -8,7 +8,8 @@
 
 namespace {
 constexpr int kVersionGift = 2300;
-}
+constexpr long long kGiftClaim = 0;
+}  // namespace
 
 HallPrizePanel* HallPrizePanel::create() {
     return eng::createRef<HallPrizePanel>();
@@ -30,6 +31,7 @@ bool HallPrizePanel::init() {
 void HallPrizePanel::initButton() {
     onRelease(node("Button_get"), [this] {
         runStart();
+        countClaim(kGiftClaim);
         CSProto::packc packet{};
         packet.cmd = kVersionGift;
         MsgHelper::SendProcMsg(packet);
@@ -37,6 +39,7 @@ void HallPrizePanel::initButton() {
     observe(
         kVersionGift,
         [this](const CSProto::packs& p) {
+            if (!answerClaim(kGiftClaim)) return;
             const auto& answer = p.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>();
             if (answer.result == 0) {
                 showGetAwardAnim();

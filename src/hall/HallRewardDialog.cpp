@@ -114,8 +114,7 @@ void HallRewardDialog::after(float seconds, std::function<void()> fn, int tag) {
 
 bool HallRewardDialog::claimInFlight(long long item) const {
     auto it = m_claims.find(item);
-    return it != m_claims.end() && it->second.waitTag != 0 &&
-           getActionByTag(it->second.waitTag) != nullptr;
+    return it != m_claims.end() && it->second.waitTag != 0 && getActionByTag(it->second.waitTag) != nullptr;
 }
 
 void HallRewardDialog::touchable(eng::Node* control, bool on) {
@@ -126,6 +125,7 @@ bool HallRewardDialog::beginClaim(long long item, eng::Node* control, float wait
                                   std::function<void()> lapsed) {
     if (claimInFlight(item)) return false;
     Claim& claim = m_claims[item];
+    claim.out = 1;
     claim.control = control;
     claim.waitTag = m_nextWaitTag;
     m_nextWaitTag = m_nextWaitTag == kFirstWaitTag + 0xFFFF ? kFirstWaitTag : m_nextWaitTag + 1;
@@ -148,6 +148,7 @@ bool HallRewardDialog::beginClaim(long long item, eng::Node* control, float wait
 bool HallRewardDialog::answerClaim(long long item) {
     auto it = m_claims.find(item);
     if (it == m_claims.end()) return false;
+    if (--it->second.out > 0) return true;
     const Claim claim = it->second;
     m_claims.erase(it);
     if (claim.waitTag != 0) stopActionByTag(claim.waitTag);

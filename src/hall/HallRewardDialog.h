@@ -23,9 +23,9 @@
 
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
+#include "engine/Ref.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
-#include "engine/Ref.h"
 #include "ui/UIBase.h"
 
 namespace eng::ui {
@@ -107,7 +107,10 @@ protected:
     // true tells the caller to send the claim.
     bool beginClaim(long long item, eng::Node* control, float waitSeconds = kClaimWaitSeconds,
                     std::function<void()> lapsed = nullptr);
-    // An answer for the item: true, once, when its claim is out; its control is touchable again.
+    // A dialog that sends a request per tap counts one more claim of the item out instead.
+    void countClaim(long long item) { ++m_claims[item].out; }
+    // An answer for the item: true, once per claim out; with none left out the control is
+    // touchable again.
     bool answerClaim(long long item);
 
     StartCallback m_start;
@@ -131,6 +134,7 @@ private:
     struct Claim {
         eng::RefPtr<eng::Node> control;
         int waitTag = 0;  // the tag of the wait, running while the claim is in flight
+        int out = 0;      // requests not answered yet
     };
     static void touchable(eng::Node* control, bool on);
 

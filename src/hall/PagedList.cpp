@@ -16,7 +16,7 @@ void PagedList::attach(eng::ui::ListView* list, Request request) {
 void PagedList::send(int page) {
     const double now = eng::Clock::monotonic();
     while (!m_inAir.empty() && now - m_inAir.front().sentAt >= kLostAfterSeconds) m_inAir.pop_front();
-    m_inAir.push_back(Asked{m_opening, page, now});
+    m_inAir.push_back(Asked{m_opening, m_key, page, now});
     if (m_request) m_request(page);
 }
 
@@ -36,14 +36,17 @@ bool PagedList::next() {
     return true;
 }
 
-bool PagedList::accept(int page) {
-    size_t i = 0;
-    while (i < m_inAir.size() && m_inAir[i].page != page) ++i;
-    if (i == m_inAir.size()) return false;
-    const Asked asked = m_inAir[i];
-    // The requests before it were answered in order or not at all.
-    m_inAir.erase(m_inAir.begin(), m_inAir.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    return asked.opening == m_opening && m_loading && page == m_page;
+bool PagedList::accept(int page, long long key) {
+    size_t at = 0;
+    while (at < m_inAir.size() && (m_inAir[at].key != key || m_inAir[at].page != page)) ++at;
+    if (at == m_inAir.size()) return false;
+    const Asked asked = m_inAir[at];
+    // It and the requests of that list before it (answered in order, or not at all) leave the air.
+    std::deque<Asked> still;
+    for (size_t i = 0; i < m_inAir.size(); ++i)
+        if (i > at || m_inAir[i].key != key) still.push_back(m_inAir[i]);
+    m_inAir.swap(still);
+    return asked.opening == m_opening && asked.key == m_key && m_loading && page == m_page;
 }
 
 void PagedList::answered(int page, int pageCount) {

@@ -31,6 +31,10 @@ bool RankUI::init() {
     return true;
 }
 
+long long RankUI::listKey(uint8_t kind, uint32_t parameter) {
+    return static_cast<long long>(kind) << 32 | parameter;
+}
+
 std::pair<uint8_t, uint32_t> RankUI::requestOf(RankType type) {
     switch (type) {
         case 1:
@@ -193,6 +197,7 @@ void RankUI::switchRank(RankType type) {
         m_paging.attach(list, [kind, parameter](int page) {
             MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
         });
+        m_paging.setListKey(listKey(kind, parameter));
         m_paging.reset(1, 0);
         if (kind != kNoRequestKind) {
             m_paging.restart();
@@ -205,9 +210,7 @@ void RankUI::switchRank(RankType type) {
 }
 
 void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (!m_paging.accept(page.paging.page) || page.listKind != m_kind || page.subKind != m_parameter ||
-        !isVisible())
-        return;
+    if (!m_paging.accept(page.paging.page, listKey(page.listKind, page.subKind)) || !isVisible()) return;
     eng::ui::ListView* list = currentList();
     if (!list) return;
     for (const CSProto::OneRankData& row : page.rows) {

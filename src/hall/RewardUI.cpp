@@ -25,7 +25,8 @@ bool RewardUI::init() {
 void RewardUI::initUI() {
     // Every list answer goes to the paging, shown or not; it applies only while shown.
     observe(
-        kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); }, false);
+        kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); },
+        false);
     observe(
         kTaskAward, [this](const CSProto::packs& p) { onTaskAward(p.Body<CSProto::CMD_GET_TASK_AWARDSC>()); },
         true);

@@ -337,6 +337,7 @@ void TopUI::selectTab(TopType type, bool request) {
     if (m_header && type >= 1 && type <= 3) m_header->setContent(text(keys[type]), 24);
     if (eng::ui::ListView* list = getList()) list->removeAllItems();
     m_type = type;
+    m_paging.setListKey(type);
     m_paging.reset(1, 0);
     if (request) {
         m_paging.reset(0, 0);
@@ -345,7 +346,7 @@ void TopUI::selectTab(TopType type, bool request) {
 }
 
 void TopUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (!m_paging.accept(page.paging.page) || page.listKind != m_type || !isVisible()) return;
+    if (!m_paging.accept(page.paging.page, page.listKind) || !isVisible()) return;
     eng::ui::ListView* list = getList();
     if (!list) return;
     int index = static_cast<int>(list->getItems().size());

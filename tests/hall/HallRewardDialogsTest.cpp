@@ -30,9 +30,11 @@
 #include "hall/PayManager.h"
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
+#include "hall/RewardUI.h"
 #include "hall/TaskUI.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
+#include "platform/AnalyticsSink.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 
@@ -368,6 +370,7 @@ TEST_F(HallRewardDialogsTest, ExpandingAnUnreadMailMarksItReadOnceAndTakingItsAt
     inject(taken);
     eng::Node* success = NodeHelper::GetChildByNameRecursion(mail->getRootWidget(), "Image_success");
     EXPECT_FALSE(success->isVisible());
+    ASSERT_TRUE(click(row, "Button_getreward"));  // answered: it can be asked again
     body.items = 1;
     inject(taken);
     EXPECT_TRUE(success->isVisible());
@@ -441,10 +444,10 @@ TEST_F(HallRewardDialogsTest, TheStreakClaimWaitsForTheServerAndHandsTodaysCoinT
     });
     ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
     EXPECT_EQ(sentCommands(), (std::vector<int>{1610}));
-    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    // Untouchable while the claim is out.
+    EXPECT_FALSE(click(gift->getRootWidget(), "Button_comget"));
     EXPECT_TRUE(sentPackets().empty());
-    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "waiting");
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(starts, 1);
     CSProto::packs granted{};
     granted.cmd = 1610;
     inject(granted);
@@ -941,6 +944,7 @@ TEST_F(HallRewardDialogsTest, AnOwnReferrerAnswerOfZeroChangesNothing) {
     answer.cmd = 928;
     inject(answer);
     EXPECT_TRUE(field->isEnabled());
+    ASSERT_TRUE(click(rec->getRootWidget(), "Button_getreward"));
     answer.Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTSC>().result = 1;
     inject(answer);
     EXPECT_FALSE(field->isEnabled());
@@ -977,6 +981,8 @@ TEST_F(HallRewardDialogsTest, TheTaskListClaimsBrightTasksAndARepeatableOneStart
     ASSERT_TRUE(click(working, "Button_award"));
     EXPECT_TRUE(sentPackets().empty());
     ASSERT_TRUE(click(repeatable, "Button_award"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{501}));
+    ASSERT_TRUE(click(once, "Button_award"));
     EXPECT_EQ(sentCommands(), (std::vector<int>{501}));
     CSProto::packs paid{};
     paid.cmd = 501;
@@ -1121,6 +1127,375 @@ TEST_F(HallRewardDialogsTest, EveryClaimRunsTheStartSendsItsRequestAndHandsTheAn
         EXPECT_EQ(ends[0].first, c.from);
         EXPECT_EQ(ends[0].second, c.amount);
         if (dialog->getParent()) dialog->removeFromParent();
+    }
+}
+
+// ---- claims ------------------------------------------------------------------------------------
+
+CSProto::packs taskPage(int page, int pages, std::initializer_list<int16_t> ids, uint8_t state = 2) {
+    CSProto::packs p{};
+    p.cmd = 500;
+    auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+    body.paging.page = static_cast<int16_t>(page);
+    body.paging.pageCount = static_cast<int16_t>(pages);
+    for (int16_t id : ids) {
+        auto& t = body.tasks.items[body.tasks.count++];
+        t.taskId = id;
+        t.state = state;
+        t.progress = 10;
+        t.needed = 10;
+        t.reward = 100 * id;
+    }
+    return p;
+}
+
+// A claim dialog as the table below drives it: opened with items 1 and 2 to claim, a tap on an
+// item's claim control, the answer for an item and what shows that an answer took effect.
+struct ClaimDialog {
+    const char* name;
+    std::function<HallRewardDialog*()> open;
+    std::function<bool(HallRewardDialog*, int item)> tap;
+    int request;
+    std::function<CSProto::packs(int item)> answer;
+    bool answerNamesItem;
+    double waitSeconds;
+    double settleSeconds;                          // after an answer, its effect over
+    std::function<bool(HallRewardDialog*)> shows;  // the answer's own mark (besides callbacks)
+};
+
+TEST_F(HallRewardDialogsTest, EveryClaimDialogAppliesAnAnswerOnceAndKeepsItsControlUntouchableMeanwhile) {
+    writeTexts(std::string(kTexts) + "wait_server_response_msg,\"waiting\"\n");
+    DataManager::getInstance()->setRatingState(1);
+    const auto packet = [](int cmd, std::function<void(CSProto::packs&, int)> fill) {
+        return [cmd, fill](int item) {
+            CSProto::packs p{};
+            p.cmd = static_cast<uint16_t>(cmd);
+            fill(p, item);
+            return p;
+        };
+    };
+    const ClaimDialog dialogs[] = {
+        {"tasks",
+         [this] {
+             auto* d = opened(RewardUI::create());
+             inject(taskPage(1, 1, {1, 2}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             return click(static_cast<RewardUI*>(d)->findCell(item), "Button_reward");
+         },
+         501,
+         packet(501,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = static_cast<int16_t>(item);
+                }),
+         true, 10, 0, nullptr},
+        {"task list",
+         [this] {
+             auto* d = opened(TaskUI::create());
+             inject(taskPage(1, 1, {1, 2}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             return click(static_cast<TaskUI*>(d)->getList()->getItem(item - 1), "Button_award");
+         },
+         501,
+         packet(501,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = static_cast<int16_t>(item);
+                }),
+         true, 10, 0, nullptr},
+        {"mail attachments",
+         [this] {
+             auto* d = opened(MailUI::create());
+             inject(mailPage(1, 1, {1, 2}, MailUI::kRead | MailUI::kHasAttachment, {{2, 25000}}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             auto* mail = static_cast<MailUI*>(d);
+             eng::ui::Widget* row = mail->getMailById(static_cast<unsigned>(item));
+             if (!row) return false;
+             if (MailUI::infoOf(row)->status != MailUI::kExpanded) mail->showMail(row, MailUI::kExpanded);
+             return click(row, "Button_getreward");
+         },
+         1102,
+         packet(1102,
+                [](CSProto::packs& p, int item) {
+                    auto& body = p.Body<CSProto::CMD_GET_MAILATTACHSC>();
+                    body.mailId = static_cast<uint32_t>(item);
+                    body.state = MailUI::kRead | MailUI::kHasAttachment | MailUI::kAttachmentTaken;
+                    body.items = 1;
+                }),
+         true, 10, 4,
+         [](HallRewardDialog* d) {
+             return NodeHelper::GetChildByNameRecursion(d->getRootWidget(), "Image_success")->isVisible();
+         }},
+        {"referrals",
+         [this] {
+             auto* d = opened(RecommendUI::create());
+             CSProto::packs p{};
+             p.cmd = 926;
+             auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+             body.paging.page = 1;
+             body.paging.pageCount = 1;
+             for (int i = 1; i <= 2; ++i) {
+                 auto& r = body.referrals.items[body.referrals.count++];
+                 r.coins = 100 * i;
+                 r.playerId = 10 + i;
+             }
+             inject(p);
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             auto* list = NodeHelper::find<eng::ui::ListView>(d->getRootWidget(), "ListView_item");
+             return click(list->getItem(item - 1), "Button_getcoin");
+         },
+         927,
+         packet(927,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained = 100 * item;
+                }),
+         false, 10, 0, nullptr},
+        {"rating gift", [this] { return opened(CommentUI::create()); },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_getreward"); }, 932,
+         packet(932, [](CSProto::packs& p,
+                        int) { p.Body<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>().coinsGained = 5; }),
+         false, 10, 0, nullptr},
+        {"streak gift",
+         [this] {
+             ConLoginGiftUI* gift = ConLoginGiftUI::create();
+             gift->setConLoginDays(2);
+             return opened(gift);
+         },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_comget"); }, 1610,
+         packet(1610, [](CSProto::packs&, int) {}), false, 10, 0, nullptr},
+        {"lucky draw",
+         [this] {
+             DataManager::getInstance()->setLeftLotteryTimes(5);
+             return opened(LotteryUI::create());
+         },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_start"); }, 916,
+         packet(916,
+                [](CSProto::packs& p, int) {
+                    p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+                    p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+                }),
+         false, 15, 0, nullptr},
+    };
+    enum Case { kDoubleTap, kRepeatedAnswer, kNoClaimOut, kAnotherItem, kAfterTheWait };
+    const char* const caseNames[] = {"double tap", "repeated answer", "answer with no claim out",
+                                     "answer for another item", "answer after the wait"};
+    for (const ClaimDialog& c : dialogs) {
+        for (Case k : {kDoubleTap, kRepeatedAnswer, kNoClaimOut, kAnotherItem, kAfterTheWait}) {
+            if (k == kAnotherItem && !c.answerNamesItem) continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + caseNames[k]);
+            HallRewardDialog* dialog = c.open();
+            ASSERT_NE(dialog, nullptr);
+            sentPackets();
+            int effects = 0;
+            GainCoinCallbacks callbacks;
+            callbacks.end = [&](eng::Node*, long long) { ++effects; };
+            callbacks.lotteryResult = [&](bool) { ++effects; };
+            callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, callbacks);
+            platform::AnalyticsSink::getInstance().reset();
+            const auto events = [] {
+                return static_cast<int>(platform::AnalyticsSink::getInstance().recordsOf("onEvent").size());
+            };
+            // Delivers the answer for the item: true when it took effect.
+            const auto deliver = [&](int item) {
+                const int before = effects + events();
+                inject(c.answer(item));
+                const bool took = effects + events() > before || (c.shows && c.shows(dialog));
+                runSeconds(c.settleSeconds);
+                return took;
+            };
+            const auto requests = [&] {
+                int n = 0;
+                for (auto& p : sentPackets()) n += p->cmd == c.request;
+                return n;
+            };
+            switch (k) {
+                case kDoubleTap:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_FALSE(c.tap(dialog, 1));
+                    EXPECT_EQ(requests(), 1);
+                    EXPECT_TRUE(deliver(1));
+                    break;
+                case kRepeatedAnswer:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_TRUE(deliver(1));
+                    EXPECT_FALSE(deliver(1));
+                    break;
+                case kNoClaimOut:
+                    EXPECT_FALSE(deliver(1));
+                    break;
+                case kAnotherItem:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_FALSE(deliver(2));
+                    EXPECT_FALSE(c.tap(dialog, 1));  // its own claim is still out
+                    EXPECT_TRUE(deliver(1));
+                    break;
+                case kAfterTheWait:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    runSeconds(c.waitSeconds - 0.2);
+                    EXPECT_FALSE(c.tap(dialog, 1));
+                    runSeconds(0.4);
+                    ASSERT_TRUE(c.tap(dialog, 1)) << "touchable again after the wait";
+                    EXPECT_EQ(requests(), 2);
+                    EXPECT_TRUE(deliver(1));   // the late answer of the first claim
+                    EXPECT_FALSE(deliver(1));  // and the second one's: the item is claimed
+                    break;
+            }
+            if (dialog->getParent()) dialog->removeFromParent();
+        }
+    }
+}
+
+// ---- pages matched to their request ------------------------------------------------------------
+
+// A paged dialog as the table below drives it: made (not opened), its list, a page of `rows` rows
+// numbered from first, a row's number, the rows a first page puts before the page's own, and the
+// rows of a full page.
+struct PagedDialog {
+    const char* name;
+    std::function<HallRewardDialog*()> make;
+    std::function<eng::ui::ListView*(HallRewardDialog*)> list;
+    std::function<CSProto::packs(int page, int pages, int first, int rows)> page;
+    std::function<int(eng::ui::Widget*)> number;
+    size_t headRows;
+    int rowsAPage;
+};
+
+TEST_F(HallRewardDialogsTest, EveryPagedDialogTakesOnlyThePageOfItsCurrentOpeningAndOnlyOnce) {
+    const auto labelNumber = [](const char* label) {
+        return [label](eng::ui::Widget* row) {
+            const std::string shown = textOf(row, label);
+            const size_t digit = shown.find_first_of("0123456789");
+            return digit == std::string::npos ? -1 : std::atoi(shown.c_str() + digit);
+        };
+    };
+    const auto listNamed = [](const char* name) {
+        return [name](HallRewardDialog* d) {
+            return NodeHelper::find<eng::ui::ListView>(d->getRootWidget(), name);
+        };
+    };
+    const PagedDialog dialogs[] = {
+        {"mail", [] { return MailUI::create(); }, listNamed("ListView_list"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = mailPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_GET_MAILLISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.mails.items[body.mails.count++].mailId = static_cast<uint32_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return row->getTag(); }, 0, 6},
+        {"tasks", [] { return RewardUI::create(); }, listNamed("ListView_reward"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = taskPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.tasks.items[body.tasks.count++].taskId = static_cast<int16_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return static_cast<int>(RewardUI::recordOf(row)->taskId); }, 0, 6},
+        {"task list", [] { return TaskUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<TaskUI*>(d)->getList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = taskPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.tasks.items[body.tasks.count++].taskId = static_cast<int16_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return dynamic_cast<TaskCell*>(row)->getData(); }, 0, 6},
+        {"referrals", [] { return RecommendUI::create(); }, listNamed("ListView_item"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p{};
+             p.cmd = 926;
+             auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+             body.paging.page = static_cast<int16_t>(page);
+             body.paging.pageCount = static_cast<int16_t>(pages);
+             for (int id = first; id < first + rows; ++id)
+                 body.referrals.items[body.referrals.count++].playerId = id;
+             return p;
+         },
+         labelNumber("Label_id"), 0, 8},
+        {"leaderboard", [] { return TopUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<TopUI*>(d)->getList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = topPage(1, page, pages, {});
+             auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+             for (int n = first; n < first + rows; ++n)
+                 body.rows.items[body.rows.count++].position = static_cast<int16_t>(n);
+             return p;
+         },
+         labelNumber("Label_rank"), 1, 8},
+        {"ranks", [] { return RankUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<RankUI*>(d)->currentList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = rankPage(5, 0, page, pages, {});
+             auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+             for (int n = first; n < first + rows; ++n)
+                 body.rows.items[body.rows.count++].position = static_cast<int16_t>(n);
+             return p;
+         },
+         labelNumber("Label_rank"), 0, 8},
+    };
+    enum Case { kSecondAnswer, kPage2AfterReopen, kStalePage1 };
+    const char* const caseNames[] = {"a second answer for page 1", "page 2 after a close and a reopen",
+                                     "page 1 of the earlier opening after a quick reopen"};
+    for (const PagedDialog& c : dialogs) {
+        for (Case k : {kSecondAnswer, kPage2AfterReopen, kStalePage1}) {
+            SCOPED_TRACE(std::string(c.name) + ": " + caseNames[k]);
+            HallRewardDialog* dialog = opened(c.make());
+            ASSERT_NE(c.list(dialog), nullptr);
+            const auto rows = [&] {
+                std::vector<int> out;
+                const auto& items = c.list(dialog)->getItems();
+                for (size_t r = c.headRows; r < items.size(); ++r) out.push_back(c.number(items.at(r)));
+                return out;
+            };
+            const auto reopen = [&] {
+                dialog->close();
+                runFrames(1);
+                dialog->open();
+                runFrames(1);
+            };
+            const auto numbered = [&](int first) {
+                std::vector<int> out;
+                for (int n = first; n < first + c.rowsAPage; ++n) out.push_back(n);
+                return out;
+            };
+            const auto page = [&](int number, int pages, int first) {
+                return c.page(number, pages, first, c.rowsAPage);
+            };
+            switch (k) {
+                case kSecondAnswer:
+                    inject(page(1, 2, 1));
+                    inject(page(1, 2, 21));
+                    EXPECT_EQ(rows(), numbered(1));
+                    break;
+                case kPage2AfterReopen:
+                    inject(page(1, 2, 1));
+                    c.list(dialog)->jumpToTop();
+                    c.list(dialog)->jumpToBottom();
+                    ASSERT_EQ(sentPackets().size(), 2u);  // page 1, then page 2
+                    reopen();
+                    inject(page(2, 2, 21));
+                    inject(page(1, 2, 41));
+                    EXPECT_EQ(rows(), numbered(41));
+                    break;
+                case kStalePage1:
+                    reopen();
+                    inject(page(1, 1, 1));
+                    EXPECT_EQ(rows(), std::vector<int>{});
+                    inject(page(1, 1, 41));
+                    EXPECT_EQ(rows(), numbered(41));
+                    break;
+            }
+            sentPackets();
+            if (dialog->getParent()) dialog->removeFromParent();
+        }
     }
 }
 
