@@ -301,7 +301,8 @@ void HallScene::initCoin() {
     addChild(copy, 110);
 }
 
-void HallScene::onGainCoinStart(int holdTag, bool holds) {
+void HallScene::onGainCoinStart(int holdTag) {
+    const bool holds = holdTag != kPrizePanelHold;
     if (holds) m_coinHolds[holdTag] = true;
     stopActionByTag(holdTag);
     auto* fallback = eng::Sequence::create(
@@ -322,7 +323,7 @@ void HallScene::flyCoins(int holdTag, eng::Node* from) {
     if (holdTag == kRewardHold)
         if (eng::Node* fly = NodeHelper::GetChildByNameRecursion(from, "Panel_coinfly")) start = fly;
     // The gifts that pop up over the hall always fly; the bar's dialogs only while they are shown.
-    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold;
+    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold || holdTag == kPrizePanelHold;
     if (!always && !NodeHelper::IsShow(from)) return;
     const eng::Size a = start->getContentSize();
     const eng::Size b = target->getContentSize();
@@ -355,7 +356,8 @@ void HallScene::onLotteryEnd(eng::Node* from) {
     runAction(finish);
 }
 
-void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount, bool holds) {
+void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
+    const bool holds = holdTag != kPrizePanelHold;
     flyCoins(holdTag, from);
     updateCoin(true, kGainEffectSeconds, core::saturatingAdd(m_shownCoin, amount));
     // The rating dialog closes with its effect: the dialog the coins fly from (its claim button).
@@ -382,9 +384,7 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
                                                   {"Panel_recommend", kRecommendHold},
                                                   {"Panel_online_gift", kOnlineGiftHold},
                                                   {"Panel_conloginRoot", kConLoginHold},
-                                                  {"HallPrizePanel", kConLoginHold}};
-    // The prize panel's effect runs under the streak gift's tag but holds no flag of its own.
-    const bool holdsFlag = panelName != "HallPrizePanel";
+                                                  {"HallPrizePanel", kPrizePanelHold}};
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {
@@ -402,11 +402,11 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
     auto it = holds.find(panelName);
     if (it == holds.end()) return callbacks;
     const int tag = it->second;
-    callbacks.start = [this, alive, tag, holdsFlag] {
-        if (!alive.expired()) onGainCoinStart(tag, holdsFlag);
+    callbacks.start = [this, alive, tag] {
+        if (!alive.expired()) onGainCoinStart(tag);
     };
-    callbacks.end = [this, alive, tag, holdsFlag](eng::Node* from, long long amount) {
-        if (!alive.expired()) onGainCoinEnd(tag, from, amount, holdsFlag);
+    callbacks.end = [this, alive, tag](eng::Node* from, long long amount) {
+        if (!alive.expired()) onGainCoinEnd(tag, from, amount);
     };
     return callbacks;
 }
