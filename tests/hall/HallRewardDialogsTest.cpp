@@ -6,6 +6,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "core/DataManager.h"
 #include "core/GoodsManager.h"
 #include "core/ServiceRegistry.h"
@@ -232,6 +235,48 @@ TEST_F(HallRewardDialogsTest, AnUnansweredDrawFreesTheButtonAfterFifteenSecondsA
     EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 3);
 }
 
+TEST_F(HallRewardDialogsTest, ATapWhileADrawIsBusySendsNothingEvenOnATouchableButton) {
+    DataManager::getInstance()->setLeftLotteryTimes(3);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{916}));
+    auto* start = NodeHelper::find<eng::ui::Widget>(lottery->getRootWidget(), "Button_start");
+    start->setTouchEnabled(true);  // only the busy flag stands in the way
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_TRUE(lottery->isBusy());
+}
+
+TEST_F(HallRewardDialogsTest, ThePrizeOfAnUnknownTypeOrAmountLandsOnCellSix) {
+    LotteryUI* lottery = opened(LotteryUI::create());
+    struct Case {
+        CSProto::PROPERTY prize;
+        int cell;
+    };
+    for (const Case& c : {Case{{2, 5000}, 3}, Case{{2, 4999}, 6}, Case{{77, 5000}, 6}, Case{{0, 0}, 6}})
+        EXPECT_EQ(lottery->convertDrawRetToCode(c.prize), c.cell) << int(c.prize.type) << " " << c.prize.value;
+}
+
+TEST_F(HallRewardDialogsTest, TheDrawInformationSetsTheDrawsLeftAndTheTotal) {
+    DataManager::getInstance()->setLeftLotteryTimes(1);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "1");
+    CSProto::packs info{};
+    info.cmd = 915;
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().drawsLeft = 4;
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().totalDraws = 9;
+    inject(info);
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "4");
+    EXPECT_EQ(lottery->getDrawsLeft(), 4);
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 4);
+    EXPECT_EQ(DataManager::getInstance()->getTotalDrawTimes(), 9);
+    // Shown or not, the information counts.
+    lottery->UIBase::setVisible(false);
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().drawsLeft = 2;
+    inject(info);
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 2);
+}
+
 TEST_F(HallRewardDialogsTest, TheUsedUpBoxFollowsTheVipLevel) {
     struct Case {
         int vip;
@@ -327,7 +372,9 @@ TEST_F(HallRewardDialogsTest, AttachmentAmountsUseTenThousandsOrTheTablesFormat)
         long long amount;
         const char* shown;
     };
-    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"},
+    // 10050: its hundredths (the digits below 10000, in hundreds) are 0, so the whole ten thousands.
+    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"}, Case{2, 10050, "10k coins"},
+                          Case{2, 10100, "1.010k coins"},
                           Case{2, 9000, "9000金币"}, Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
         EXPECT_EQ(mail->attachmentText(c.type, c.amount), c.shown) << c.amount;
 }
@@ -426,6 +473,29 @@ TEST_F(HallRewardDialogsTest, TheStreakRewardShowsTheVipBonusAndTheSecondFrameBe
                   c.frame2);
         EXPECT_FLOAT_EQ(frame1->getPositionY(), c.frame1Y);
         EXPECT_EQ(gift->getRewardAmount(), c.amount);
+    }
+}
+
+TEST_F(HallRewardDialogsTest, AStreakDayWorthTheLargestAmountShowsAndHandsOnTheTopFigure) {
+    writeFile("res/config/LoginReward.csv", "1,1000\n2,9223372036854775807\n3,99999999999999999999\n");
+    const std::string top = "9223372036854775807";
+    struct Case {
+        int vip, day;
+        const char* reward;
+    };
+    // VIP 2 adds 10 %, VIP 15 100 %; the sums stop at the 64-bit top.
+    for (const Case& c : {Case{0, 2, "9223372036854775807"}, Case{2, 2, "9223372036854775807 (+10%)"},
+                          Case{15, 3, "9223372036854775807 (+100%)"}}) {
+        SCOPED_TRACE(c.vip);
+        DataManager::getInstance()->setVipLv(c.vip);
+        ConLoginGiftUI* gift = ConLoginGiftUI::create();
+        ASSERT_NE(gift, nullptr);
+        gift->setConLoginDays(c.day);
+        EXPECT_EQ(textOf(gift->card(c.day - 1), "Label_coin"), top);
+        EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame1"),
+                         "Label_reward"),
+                  c.reward);
+        EXPECT_EQ(gift->getRewardAmount(), std::numeric_limits<long long>::max());
     }
 }
 
@@ -539,6 +609,42 @@ TEST_F(HallRewardDialogsTest, XmlEntriesStartAtTheFirstContentAndMissingSizesAre
     EXPECT_EQ(entries[2].name.text, "C");
 }
 
+TEST_F(HallRewardDialogsTest, XmlMarginsStayWithinTheListsOwnHeight) {
+    struct Case {
+        const char* value;
+        const char* name;
+    };
+    for (const Case& c : {Case{"2147483647", "2147483647"}, Case{"-2147483648", "6"}, Case{"4", "-9"},
+                          Case{"3", "5"}}) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.name);
+        const std::string xml = std::string("<root><g><content><name margonb=\"") + c.name +
+                                "\">N</name><value margonb=\"" + c.value + "\">V</value></content></g></root>";
+        eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile("publish/AnnouncementUi_1_new.csb");
+        ASSERT_NE(root, nullptr);
+        scene_->addChild(root);
+        XmlTextList::fill(root, XmlTextList::parse(xml));
+        auto* list = NodeHelper::find<eng::ui::ListView>(root, "ListView_content");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), 1u);
+        const float most = list->getContentSize().height;
+        const auto within = [most](const char* m) {
+            return std::clamp(static_cast<float>(std::atoll(m)), 0.f, most);
+        };
+        eng::ui::Widget* item = list->getItem(0);
+        eng::Node* value = item->getChildByTag(0);
+        eng::Node* name = item->getChildByTag(1);
+        ASSERT_TRUE(value && name);
+        EXPECT_FLOAT_EQ(value->getPositionY(), within(c.value));
+        const float nameY = static_cast<float>(
+            static_cast<int>(within(c.value) + value->getContentSize().height + within(c.name)));
+        EXPECT_FLOAT_EQ(name->getPositionY(), nameY);
+        EXPECT_GT(item->getContentSize().height, 0.f);
+        EXPECT_LE(item->getContentSize().height, nameY + name->getContentSize().height +
+                                                     list->getItemModel()->getContentSize().height);
+        root->removeFromParent();
+    }
+}
+
 TEST_F(HallRewardDialogsTest, TheAnnouncementListsItsFileAndReportsItsClosing) {
     writeFile("res/config/Anouncement.xml",
               "<root><g><content><name>N</name><value>V</value></content><content><name>M</name></content></"
@@ -614,6 +720,57 @@ TEST_F(HallRewardDialogsTest, TheMoneyTreeFillsToItsPercentAndAHarvestDrainsItTh
     inject(harvest);
     runSeconds(1.2);
     EXPECT_EQ(paid, 0);
+}
+
+TEST_F(HallRewardDialogsTest, AHarvestAnswerForATreeGoneInactiveTakesNothing) {
+    CashCowNewUI* tree = opened(CashCowNewUI::create());
+    inject(treeState(1, 50, 200, 700));
+    int paid = 0;
+    tree->setGainCoinEndCallback([&](eng::Node*, long long) { ++paid; });
+    ASSERT_TRUE(click(tree->getRootWidget(), "Button_gaincoin"));
+    inject(treeState(0, 50, 200, 700));
+    CSProto::packs harvest{};
+    harvest.cmd = 918;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = 9;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsLeft = 1;
+    inject(harvest);
+    runSeconds(1.2);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(tree->getCoinsLeft(), 700);
+}
+
+TEST_F(HallRewardDialogsTest, TheMoneyTreeAndThePrizePanelSendEachTapAndTakeOneAnswerPerRequest) {
+    struct PerTap {
+        const char* panel;
+        const char* button;
+        CSProto::packs answer;
+    };
+    CSProto::packs harvest{};
+    harvest.cmd = 918;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = 9;
+    CSProto::packs prize{};
+    prize.cmd = 2300;
+    prize.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>().coinsGained = 7;
+    for (const PerTap& c : {PerTap{"Panel_cashcow", "Button_gaincoin", harvest},
+                            PerTap{"HallPrizePanel", "Button_get", prize}}) {
+        SCOPED_TRACE(c.panel);
+        auto* dialog = dynamic_cast<HallRewardDialog*>(createHallDialog(c.panel));
+        ASSERT_NE(dialog, nullptr);
+        opened(dialog);
+        inject(treeState(1, 50, 200));
+        sentPackets();
+        int ends = 0;
+        GainCoinCallbacks callbacks;
+        callbacks.end = [&](eng::Node*, long long) { ++ends; };
+        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, callbacks);
+        ASSERT_TRUE(click(dialog->getRootWidget(), c.button));
+        ASSERT_TRUE(click(dialog->getRootWidget(), c.button));
+        EXPECT_EQ(sentCommands(), (std::vector<int>{c.answer.cmd, c.answer.cmd}));
+        for (int i = 0; i < 3; ++i) inject(c.answer);  // one more than asked for
+        runSeconds(1.2);
+        EXPECT_EQ(ends, 2);
+        if (dialog->getParent()) dialog->removeFromParent();
+    }
 }
 
 TEST_F(HallRewardDialogsTest, TheNewMoneyTreeShowsTheCoinsLeftInGroupsOfThree) {
