@@ -11,13 +11,11 @@
 #include "core/TalkingDataHelper.h"
 #include "core/VipPrivilegeManager.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Easing.h"
 #include "engine/ui/Widget.h"
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
-#include "ui/ToastUI.h"
 
 namespace {
 constexpr int kClaimAnswer = 1610;
@@ -26,9 +24,7 @@ constexpr int kVipExp = 11;
 constexpr long long kGiftClaim = 0;
 
 void toastWaiting() {
-    if (ToastUI* toast = ToastUI::getInstance())
-        toast->addMsg(HallRewardDialog::text("wait_server_response_msg").c_str(), eng::Vec2(0, 0), 42,
-                      eng::Color3B(255, 255, 255));
+    HallRewardDialog::toast("wait_server_response_msg", 42);
 }
 }  // namespace
 
@@ -56,13 +52,7 @@ void ConLoginGiftUI::loadCfg() {
 }
 
 void ConLoginGiftUI::initUI() {
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::ui::Widget* root = getRootWidget()) {
-        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-    }
-    setTouchEnabled(true);
-    setContentSize(win);
+    coverWindow();
     initButton();
     initCards();
     initBottom();

@@ -1,7 +1,6 @@
 #include "hall/HallPrizePanel.h"
 
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Easing.h"
 #include "engine/ui/Widget.h"
 #include "net/MsgHelper.h"
@@ -17,13 +16,7 @@ HallPrizePanel* HallPrizePanel::create() {
 
 bool HallPrizePanel::init() {
     if (!initDialog("publish/HallPrizePanel.csb")) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::ui::Widget* root = getRootWidget()) {
-        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-    }
-    setTouchEnabled(true);
-    setContentSize(win);
+    coverWindow();
     initButton();
     return true;
 }

@@ -3,9 +3,11 @@
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "ui/NodeHelper.h"
+#include "ui/ToastUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -20,6 +22,11 @@ void HallRewardDialog::setCoinCallbacks(const GainCoinCallbacks& callbacks) {
 std::string HallRewardDialog::text(const char* key) {
     const char* value = GameText::getInstance()->getText(key);
     return value ? value : "";
+}
+
+void HallRewardDialog::toast(const char* key, int fontSize) {
+    if (ToastUI* shown = ToastUI::getInstance())
+        shown->addMsg(text(key).c_str(), eng::Vec2(0, 0), fontSize, eng::Color3B(255, 255, 255));
 }
 
 eng::Node* HallRewardDialog::node(const std::string& name) const {
@@ -82,6 +89,16 @@ bool HallRewardDialog::initDialog(const char* layoutFile) {
     if (!eng::ui::Layout::init()) return false;
     initWithFile(layoutFile);
     return getRootWidget() != nullptr;
+}
+
+void HallRewardDialog::coverWindow() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (eng::ui::Widget* root = getRootWidget()) {
+        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+    }
+    setTouchEnabled(true);
+    setContentSize(win);
 }
 
 void HallRewardDialog::observe(int gameCmd, std::function<void(const CSProto::packs&)> handler,

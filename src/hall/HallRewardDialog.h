@@ -47,6 +47,8 @@ public:
 
     // A text of the text table ("" when the key is missing).
     static std::string text(const char* key);
+    // The text of the key as a white toast at (0, 0) in that font size.
+    static void toast(const char* key, int fontSize);
     // A text-table format filled with the arguments, cut to capacity - 1 bytes. A format that does
     // not take exactly those arguments shows the first argument as a plain number or text instead.
     template <class... A>
@@ -95,6 +97,9 @@ public:
 protected:
     // Layout init and the layout file.
     bool initDialog(const char* layoutFile);
+    // A dialog over the whole window: its root centred in it, the dialog window-sized and touchable
+    // (so that touches stop there).
+    void coverWindow();
     // Observes a game command of the gateway's game channel; with visibleOnly the answer is dropped
     // while the dialog is hidden.
     void observe(int gameCmd, std::function<void(const CSProto::packs&)> handler, bool visibleOnly);

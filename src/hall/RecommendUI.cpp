@@ -11,7 +11,6 @@
 #include "ui/CursorInputTextUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
-#include "ui/ToastUI.h"
 #include "ui/WebImage.h"
 
 namespace {
@@ -23,10 +22,7 @@ constexpr int kReferrerGift = 928;
 constexpr long long kReferralClaim = 0;
 constexpr long long kReferrerClaim = 1;
 
-void toast(const char* key) {
-    if (ToastUI* t = ToastUI::getInstance())
-        t->addMsg(HallRewardDialog::text(key).c_str(), eng::Vec2(0, 0), 30, eng::Color3B(255, 255, 255));
-}
+constexpr int kToastSize = 30;
 
 RichTextUI* placeText(eng::Node* panel, const std::string& text, bool top, bool touchable = true) {
     if (!panel) return nullptr;
@@ -96,11 +92,11 @@ void RecommendUI::initBtns() {
         }
     onRelease(node("Button_getreward"), [this] { claimReferrerGift(); });
     onRelease(node("Button_copyaddress"), [this] {
-        toast("recommendui_dl_hint4");
+        toast("recommendui_dl_hint4", kToastSize);
         DM::DeviceManager::getInstance()->cpToPasteboard(m_copyAddress);
     });
     onRelease(node("Button_copymsg"), [this] {
-        toast("recommendui_dl_hint4");
+        toast("recommendui_dl_hint4", kToastSize);
         DM::DeviceManager::getInstance()->cpToPasteboard(m_copyMessage);
     });
 }
@@ -140,7 +136,7 @@ void RecommendUI::updateMsg() {
         [this](const CSProto::packs& p) {
             if (!answerClaim(kReferrerClaim)) return;
             if (p.Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTSC>().result == 0) return;
-            toast("recommendui_rec_getreward_hint");
+            toast("recommendui_rec_getreward_hint", kToastSize);
             lockInput(m_enteredCode);
             show(node("Button_getreward"), false);
             show(childOf(node("Panel_subsrem"), "Image_finshied"), true);
@@ -245,7 +241,7 @@ bool DownloadUI::init() {
 }
 
 void DownloadUI::copy(const std::string& value) {
-    toast("recommendui_dl_hint4");
+    toast("recommendui_dl_hint4", kToastSize);
     DM::DeviceManager::getInstance()->cpToPasteboard(value);
 }
 
