@@ -137,7 +137,8 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
     setText(childOf(thumb, "Label_title"), wireText(mail.title.View()));
     show(childOf(row, "Panel_bg"), false);
 
-    // The text, grown downwards when it is taller than its panel.
+    // The text; when it is taller than its panel, the panel, the background and the title panel grow
+    // by the difference.
     if (eng::Node* content = childOf(row, "Panel_content")) {
         const float width =
             content->getContentSize().width -
@@ -153,7 +154,11 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
             const float textH = body->getContentSize().height;
             body->setPosition(eng::Vec2(0, h));
             if (textH > h) {
-                content->setContentSize(eng::Size(content->getContentSize().width, textH));
+                const float grow = textH - h;
+                for (eng::Node* part : {content, childOf(row, "Panel_bg"), thumb})
+                    if (part)
+                        part->setContentSize(
+                            eng::Size(part->getContentSize().width, part->getContentSize().height + grow));
                 body->setPosition(eng::Vec2(0, textH));
             }
         }

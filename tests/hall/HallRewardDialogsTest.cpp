@@ -34,10 +34,12 @@
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
 #include "hall/RewardUI.h"
+#include "hall/SXScoreUnion.h"
 #include "hall/TaskUI.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
 #include "platform/AnalyticsSink.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 
@@ -254,7 +256,8 @@ TEST_F(HallRewardDialogsTest, ThePrizeOfAnUnknownTypeOrAmountLandsOnCellSix) {
         int cell;
     };
     for (const Case& c : {Case{{2, 5000}, 3}, Case{{2, 4999}, 6}, Case{{77, 5000}, 6}, Case{{0, 0}, 6}})
-        EXPECT_EQ(lottery->convertDrawRetToCode(c.prize), c.cell) << int(c.prize.type) << " " << c.prize.value;
+        EXPECT_EQ(lottery->convertDrawRetToCode(c.prize), c.cell)
+            << int(c.prize.type) << " " << c.prize.value;
 }
 
 TEST_F(HallRewardDialogsTest, TheDrawInformationSetsTheDrawsLeftAndTheTotal) {
@@ -373,8 +376,8 @@ TEST_F(HallRewardDialogsTest, AttachmentAmountsUseTenThousandsOrTheTablesFormat)
         const char* shown;
     };
     // 10050: its hundredths (the digits below 10000, in hundreds) are 0, so the whole ten thousands.
-    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"}, Case{2, 10050, "10k coins"},
-                          Case{2, 10100, "1.010k coins"},
+    for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"},
+                          Case{2, 10050, "10k coins"}, Case{2, 10100, "1.010k coins"},
                           Case{2, 9000, "9000金币"}, Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
         EXPECT_EQ(mail->attachmentText(c.type, c.amount), c.shown) << c.amount;
 }
@@ -428,6 +431,28 @@ TEST_F(HallRewardDialogsTest, ExpandingAnUnreadMailMarksItReadOnceAndTakingItsAt
     // An unknown id changes nothing.
     body.mailId = 777;
     inject(taken);
+}
+
+TEST_F(HallRewardDialogsTest, ATallMailTextGrowsItsPanelTheBackgroundAndTheTitlePanelAlike) {
+    MailUI* mail = opened(MailUI::create());
+    CSProto::packs p = mailPage(1, 1, {1, 2});
+    std::string tall;
+    for (int i = 0; i < 30; ++i) tall += "line " + std::to_string(i) + "\n";
+    p.Body<CSProto::CMD_GET_MAILLISTSC>().mails.items[1].text.Assign(tall);
+    inject(p);
+    eng::ui::Widget* shortRow = mail->getMailById(1);
+    eng::ui::Widget* tallRow = mail->getMailById(2);
+    ASSERT_TRUE(shortRow && tallRow);
+    const auto height = [](eng::Node* row, const char* name) {
+        return NodeHelper::GetChildByNameRecursion(row, name)->getContentSize().height;
+    };
+    eng::Node* text = NodeHelper::GetChildByNameRecursion(tallRow, "Panel_content")->getChildByTag(1);
+    ASSERT_NE(text, nullptr);
+    const float grow = height(tallRow, "Panel_content") - height(shortRow, "Panel_content");
+    EXPECT_GT(grow, 0.f);
+    EXPECT_FLOAT_EQ(height(tallRow, "Panel_content"), text->getContentSize().height);
+    for (const char* name : {"Panel_bg", "Panel_thumb"})
+        EXPECT_FLOAT_EQ(height(tallRow, name) - height(shortRow, name), grow) << name;
 }
 
 // ---- login streak ------------------------------------------------------------------------------
@@ -614,11 +639,12 @@ TEST_F(HallRewardDialogsTest, XmlMarginsStayWithinTheListsOwnHeight) {
         const char* value;
         const char* name;
     };
-    for (const Case& c : {Case{"2147483647", "2147483647"}, Case{"-2147483648", "6"}, Case{"4", "-9"},
-                          Case{"3", "5"}}) {
+    for (const Case& c :
+         {Case{"2147483647", "2147483647"}, Case{"-2147483648", "6"}, Case{"4", "-9"}, Case{"3", "5"}}) {
         SCOPED_TRACE(std::string(c.value) + " " + c.name);
         const std::string xml = std::string("<root><g><content><name margonb=\"") + c.name +
-                                "\">N</name><value margonb=\"" + c.value + "\">V</value></content></g></root>";
+                                "\">N</name><value margonb=\"" + c.value +
+                                "\">V</value></content></g></root>";
         eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile("publish/AnnouncementUi_1_new.csb");
         ASSERT_NE(root, nullptr);
         scene_->addChild(root);
@@ -639,8 +665,8 @@ TEST_F(HallRewardDialogsTest, XmlMarginsStayWithinTheListsOwnHeight) {
             static_cast<int>(within(c.value) + value->getContentSize().height + within(c.name)));
         EXPECT_FLOAT_EQ(name->getPositionY(), nameY);
         EXPECT_GT(item->getContentSize().height, 0.f);
-        EXPECT_LE(item->getContentSize().height, nameY + name->getContentSize().height +
-                                                     list->getItemModel()->getContentSize().height);
+        EXPECT_LE(item->getContentSize().height,
+                  nameY + name->getContentSize().height + list->getItemModel()->getContentSize().height);
         root->removeFromParent();
     }
 }
@@ -1654,6 +1680,74 @@ TEST_F(HallRewardDialogsTest, EveryPagedDialogTakesOnlyThePageOfItsCurrentOpenin
             if (dialog->getParent()) dialog->removeFromParent();
         }
     }
+}
+
+// ---- download dialog, pay cell -----------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, TheDownloadButtonsToastAndCopyTheirPlainAddresses) {
+    writeTexts(
+        std::string(kTexts) +
+        "recommendui_dl_hint4,\"copied\"\ndownloadui_iphone_address_nocolor,\"https://a.example/ios\"\n"
+        "downloadui_andriod_address_nocolor,\"https://a.example/apk\"\ndownloadui_hint1_nocolor,\"ask us\"\n"
+        "downloadui_iphone_address,\"[color=#ff0000]ios[/color]\"\n");
+    platform::JavaHost::getInstance().reset();
+    DownloadUI* download = opened(DownloadUI::create());
+    ASSERT_NE(download, nullptr);
+    // Each address panel holds its rich text.
+    for (const char* panel : {"Panel_address1", "Panel_address2", "Panel_address3"})
+        EXPECT_FALSE(
+            NodeHelper::GetChildByNameRecursion(download->getRootWidget(), panel)->getChildren().empty())
+            << panel;
+    struct Case {
+        const char* button;
+        const char* copied;
+    };
+    for (const Case& c :
+         {Case{"Button_copyaddress1", "https://a.example/ios"},
+          Case{"Button_copyaddress2", "https://a.example/apk"}, Case{"Button_copyaddress3", "ask us"}}) {
+        SCOPED_TRACE(c.button);
+        ToastUI::resetForTest();
+        ASSERT_TRUE(click(download->getRootWidget(), c.button));
+        EXPECT_EQ(ToastUI::getInstance()->getShownText(), "copied");
+        const auto shared =
+            platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "share");
+        ASSERT_FALSE(shared.empty());
+        ASSERT_FALSE(shared.back().args.empty());
+        EXPECT_EQ(platform::javaString(shared.back().args[0]), c.copied);
+    }
+    // Types outside the three buttons wire nothing.
+    const size_t before = platform::JavaHost::getInstance().calls().size();
+    download->btnFunc(-1);
+    download->btnFunc(3);
+    EXPECT_EQ(platform::JavaHost::getInstance().calls().size(), before);
+}
+
+TEST_F(HallRewardDialogsTest, APayCellShowsItsTextsAndItsPriceAndItsButtonRunsTheCellsCallback) {
+    writeTexts(std::string(kTexts) + "paycell_price_format,\"%d yuan\"\n");
+    PayCell* cell = PayCell::create();
+    ASSERT_NE(cell, nullptr);
+    scene_->addChild(cell);
+    cell->setTitle("gold pack");
+    cell->setContent("60000 coins");
+    cell->setPrice(6);
+    EXPECT_EQ(textOf(cell, "Label_title"), "gold pack");
+    EXPECT_EQ(textOf(cell, "Label_content"), "60000 coins");
+    EXPECT_EQ(textOf(cell, "Label_num"), "6 yuan");
+    cell->setPrice("free");
+    EXPECT_EQ(textOf(cell, "Label_num"), "free");
+    // Without a callback the button does nothing; with one it gets the cell, and a copy its own.
+    EXPECT_TRUE(click(cell, "Button_pay"));
+    std::vector<PayCell*> paid;
+    cell->setCallback([&](PayCell* which) { paid.push_back(which); });
+    EXPECT_TRUE(click(cell, "Button_pay"));
+    PayCell* copy = cell->cloneCell();
+    ASSERT_NE(copy, nullptr);
+    scene_->addChild(copy);
+    copy->setPrice(12);
+    EXPECT_EQ(textOf(copy, "Label_num"), "12 yuan");
+    EXPECT_EQ(textOf(cell, "Label_num"), "free");
+    EXPECT_TRUE(click(copy, "Button_pay"));
+    EXPECT_EQ(paid, (std::vector<PayCell*>{cell, copy}));
 }
 
 }  // namespace
