@@ -124,6 +124,54 @@ TEST_F(HallRewardDialogsTest, PagingAsksForPage1ThenEachNextPageOnceAndNonePastT
     EXPECT_FALSE(paging.expects(2));
 }
 
+TEST_F(HallRewardDialogsTest, PagingMatchesEachAnswerToTheOldestRequestOfItsPageAndListInTheAir) {
+    PagedList paging;
+    std::vector<int> asked;
+    paging.attach(nullptr, [&](int page) { asked.push_back(page); });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page;
+        long long key;
+        bool applies;
+    };
+    const auto reopen = [&] { paging.restart(); };
+    const Step steps[] = {
+        // Two openings in a row: the first answer is the first opening's.
+        {"page 1 of the first opening",
+         [&] {
+             paging.restart();
+             reopen();
+         },
+         1, 0, false},
+        {"page 1 of the second", nullptr, 1, 0, true},
+        {"page 1 again", nullptr, 1, 0, false},
+        // A request unanswered for 10 s counts as lost once the next one goes out.
+        {"after a lost page 1",
+         [&] {
+             reopen();
+             runSeconds(10.5);
+             reopen();
+         },
+         1, 0, true},
+        // One command, several lists: another list's answer takes nothing of this one's.
+        {"another list's page 1",
+         [&] {
+             paging.setListKey(7);
+             reopen();
+         },
+         1, 3, false},
+        {"this list's page 1", nullptr, 1, 7, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.act) s.act();
+        const bool accepted = paging.accept(s.page, s.key);
+        EXPECT_EQ(accepted, s.applies);
+        if (accepted) paging.answered(s.page, 1);
+    }
+}
+
 // ---- lucky draw --------------------------------------------------------------------------------
 
 TEST_F(HallRewardDialogsTest, TheHighlightRunLightsTheStepsPlusOneAndItsGapsShrinkThenGrow) {
