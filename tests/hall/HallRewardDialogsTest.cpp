@@ -1397,6 +1397,7 @@ struct ClaimDialog {
 TEST_F(HallRewardDialogsTest, EveryClaimDialogAppliesAnAnswerOnceAndKeepsItsControlUntouchableMeanwhile) {
     writeTexts(std::string(kTexts) + "wait_server_response_msg,\"waiting\"\n");
     DataManager::getInstance()->setRatingState(1);
+    DataManager::getInstance()->setOnlineGiftLeftSec(0);
     const auto packet = [](int cmd, std::function<void(CSProto::packs&, int)> fill) {
         return [cmd, fill](int item) {
             CSProto::packs p{};
@@ -1500,6 +1501,11 @@ TEST_F(HallRewardDialogsTest, EveryClaimDialogAppliesAnAnswerOnceAndKeepsItsCont
          },
          [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_comget"); }, 1610,
          packet(1610, [](CSProto::packs&, int) {}), false, 10, 0, nullptr},
+        {"online gift", [this] { return opened(OnlineGiftUI::create()); },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_fcget"); }, 902,
+         packet(902,
+                [](CSProto::packs& p, int) { p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained = 8; }),
+         false, 1, 0, nullptr},
         {"lucky draw",
          [this] {
              DataManager::getInstance()->setLeftLotteryTimes(5);
