@@ -89,10 +89,6 @@ public:
     static bool ownAttribute(const CSProto::packs& packet, int type, long long* value = nullptr);
 
     static constexpr float kClaimWaitSeconds = 10.f;
-    // The item's claim went out and has not been answered.
-    bool claimOut(long long item) const { return m_claims.count(item) != 0; }
-    // The item's claim went out less than its wait ago and has not been answered.
-    bool claimInFlight(long long item) const;
 
 protected:
     // Layout init and the layout file.
@@ -117,6 +113,8 @@ protected:
     // An answer for the item: true, once per claim out; with none left out the control is
     // touchable again.
     bool answerClaim(long long item);
+    // The item's claim went out less than its wait ago and has not been answered.
+    bool claimInFlight(long long item) const;
 
     StartCallback m_start;
     EndCallback m_end;
