@@ -297,6 +297,31 @@ TEST_F(HallRewardDialogsTest, ATapWhileADrawIsBusySendsNothingEvenOnATouchableBu
     EXPECT_TRUE(lottery->isBusy());
 }
 
+TEST_F(HallRewardDialogsTest, ARepeatedDrawAnswerTakesOneDrawAndAddsOneHistoryCell) {
+    DataManager::getInstance()->setLeftLotteryTimes(5);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    auto* strip = NodeHelper::find<eng::ui::ScrollView>(lottery->getRootWidget(), "ScrollView_hisLottery");
+    ASSERT_NE(strip, nullptr);
+    const size_t cells = strip->getChildren().size();
+    int landings = 0;
+    GainCoinCallbacks callbacks;
+    callbacks.lotteryEnd = [&](eng::Node*, bool) { ++landings; };
+    callService(ServiceRegistry::get().hall.setGainCoinCallbacks, lottery, callbacks);
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    CSProto::packs answer{};
+    answer.cmd = 916;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+    inject(answer);
+    inject(answer);
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "4");
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 4);
+    ASSERT_TRUE(stepUntil([&] { return landings > 0; }, 60 * 14));
+    runSeconds(2);
+    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(strip->getChildren().size(), cells + 1);
+}
+
 TEST_F(HallRewardDialogsTest, ThePrizeOfAnUnknownTypeOrAmountLandsOnCellSix) {
     LotteryUI* lottery = opened(LotteryUI::create());
     struct Case {
