@@ -1,10 +1,11 @@
 // What a frame of the fishing play costs against the physics it carries: a director step of the fish
 // and touch layers with fish swimming their routes and 21 bullets of another seat bouncing must cost
 // at most twice the bare space with the same bodies and shapes moved to precomputed places and
-// stepped; and a frame of 400 fish at most 5.5 times one of 100 (the space's broad phase grows a little
-// faster than its bodies: 4.4 to 4.7 on a quiet machine; a step that grew with the square of the fish
-// would be 16). Fish that leave at their route's end
-// and bullets that become nets are replaced with the timing paused, so every frame holds its count.
+// stepped by Chipmunk's own calls alone (so that a cost put into the play's step shows); and a frame of 400
+// fish at most 5.5 times one of 100 (the space's broad phase grows a little faster than its bodies: 4.4
+// to 4.7 on a quiet machine; a step that grew with the square of the fish would be 16). Fish that leave at
+// their route's end and bullets that become nets are replaced with the timing paused, so every frame holds
+// its count.
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
@@ -85,8 +86,7 @@ void loadFishing() {
 }
 
 void unloadFishing() {
-    SystemConst::getInstance()->clearPlaySceneRegistry();
-    GameCenter::getInstance()->m_fishLayer = nullptr;
+    GameCenter::getInstance()->clearPlaySceneRegistry();
     eng::resetEngineForTests();
     Pool::getInstance()->drainAllPools();
     Pool::getInstance()->releaseTaken();
@@ -187,13 +187,15 @@ void bareSpace(benchmark::State& state, int fishCount) {
         }
         movers.push_back(std::move(m));
     }
+    // Chipmunk alone: the moved static fish bodies re-indexed one by one, then the step.
     int frame = 0;
     for (auto _ : state) {
         for (Mover& m : movers) {
             cpBodySetPosition(m.body, m.places[frame]);
             cpBodySetAngle(m.body, 0.001 * frame);
         }
-        stepPlaySpace(space, 0.03);
+        for (int i = 0; i < fishCount; ++i) cpSpaceReindexShapesForBody(space, movers[i].body);
+        cpSpaceStep(space, 0.03);
         frame = (frame + 1) % kFrames;
     }
     for (cpShape* s : shapes) {

@@ -31,8 +31,8 @@
 #include "engine/UserDefault.h"
 #include "games/banker/BankerScenes.h"
 #include "games/table/TableScenes.h"
-#include "hall/HallStandIns.h"
-#include "lobby/LobbyStandIns.h"
+#include "hall/HallRegistration.h"
+#include "lobby/LobbyRegistration.h"
 #include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
 #include "net/LinkSocket.h"
@@ -320,10 +320,10 @@ bool AppDelegate::upzipData() {
 }
 
 void AppDelegate::registerServices() {
-    registerLobbyStandIns();
-    registerBankerStandIns();
-    registerTableStandIns();
-    registerHallStandIns();
+    registerLobbyServices();
+    registerBankerRooms();
+    registerTableGames();
+    registerHallServices();
     installFishingModule();
     ServiceRegistry& services = ServiceRegistry::get();
     services.startup.registerCustomWidgets = &registerCustomWidgets;

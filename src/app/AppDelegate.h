@@ -46,13 +46,13 @@ public:
     static bool upzipData();
 
     // Fills every slot of the service registry (and the server link's UI hooks) with the
-    // subsystems' services or their stand-ins.
+    // subsystems' services.
     static void registerServices();
 
     // The names of the start-up steps that ran, in order.
     const std::vector<std::string>& getStartupSteps() const { return m_steps; }
 
-    // The GL view stand-in: made by the first start-up with the app name as its title.
+    // The headless GL view: made by the first start-up with the app name as its title.
     static bool hasGLView();
     static const std::string& getGLViewTitle();
     // No application object, no GL view. Tests only.

@@ -109,6 +109,7 @@ RoadPlayer::~RoadPlayer() {
     CHttpHelper::setTrace(nullptr);
     LoadingUI::setLockTrace(nullptr);
     TableGameScene::setTraceSink(nullptr);
+    CReelSlotController::GetInstance()->SetStateObserver(nullptr);
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
 }
 
@@ -637,6 +638,14 @@ bool RoadPlayer::frame() {
             }
             if (dynamic_cast<ReelSlotScene*>(scene)) {
                 m_arcadeStage = 0;
+                m_spinEnd = 0;
+                // Followed as the states are set: a spin without a win passes ShowResult within
+                // one state change, between two frames.
+                CReelSlotController::GetInstance()->SetStateObserver([this](int state) {
+                    if (m_arcadeStage == 1 && m_spinEnd == 0 &&
+                        (state == CReelSlotController::ShowResult || state == CReelSlotController::Error))
+                        m_spinEnd = state;
+                });
                 enter(Step::ReelSpin, "game scene ReelSlotScene up, playing a spin");
                 break;
             }
@@ -862,11 +871,17 @@ bool RoadPlayer::playReelSpin() {
             m_arcadeStage = 1;
             return false;
         }
-        case 1:  // the spin, its result, then the next round
-            if (flow->GetGameState() == CReelSlotController::ShowResult) m_arcadeStage = 2;
+        case 1:  // the spin's result, whatever its win (the state change seen as it happened)
+            if (m_spinEnd == CReelSlotController::Error) {
+                flow->SetStateObserver(nullptr);
+                fail("the spin ended in the error state (refused, or no result in time)");
+                return false;
+            }
+            if (m_spinEnd == CReelSlotController::ShowResult) m_arcadeStage = 2;
             return false;
-        default: {
+        default: {  // then the next round, which lasts until a tap
             if (flow->GetGameState() != CReelSlotController::NextRound) return false;
+            flow->SetStateObserver(nullptr);
             flow->OnExitGame(false);
             MsgBoxUI* box = nullptr;
             for (eng::Node* child : slot->getChildren())

@@ -149,6 +149,8 @@ private:
     std::unique_ptr<FishingVisit> m_fishing;
     int m_tableStage = 0;
     int m_arcadeStage = 0;
+    // How the reel slot's spin ended (ShowResult or Error), 0 while it runs.
+    int m_spinEnd = 0;
     int m_dialogStage = 0;
     int m_dialogFrames = 0;
     bool m_streakClaimed = false;

@@ -244,9 +244,20 @@ void Runner::reportSceneChange() {
         _sink("scene: none");
         return;
     }
-    std::string line = "scene: " + scene->getDescription();
-    if (!scene->getName().empty() && scene->getName() != scene->getDescription())
-        line += " \"" + scene->getName() + "\"";
+    // A plain scene is named by the first layer of its own that it holds (the fishing game's connect
+    // screen is a plain scene holding its HelloWorld layer).
+    std::string description = scene->getDescription();
+    if (description == "Scene") {
+        for (const eng::Node* child : scene->getChildren()) {
+            const std::string held = child->getDescription();
+            if (held != "Node" && held != "Layer" && held != "LayerColor" && held != "Scene") {
+                description = held;
+                break;
+            }
+        }
+    }
+    std::string line = "scene: " + description;
+    if (!scene->getName().empty() && scene->getName() != description) line += " \"" + scene->getName() + "\"";
     _sink(line);
 }
 

@@ -1,8 +1,8 @@
 // The one place where the core, the UI toolkit and the server link reach the subsystems above them
 // (the lobby, the games, the hall services) without depending on them: a slot per service, filled at
-// start-up by the app with the subsystems' own functions (or their stand-ins until they exist). An
-// empty slot answers with nothing: a null scene, false, 0 or no call. The fishing game's entry points
-// sit beside it (core/FishingEntry.h), the server link's UI hooks in net/LinkUi.h.
+// start-up by the app with the subsystems' own functions. An empty slot answers with nothing: a null
+// scene, false, 0 or no call. The fishing game's entry points sit beside it (core/FishingEntry.h),
+// the server link's UI hooks in net/LinkUi.h.
 #pragma once
 
 #include <functional>

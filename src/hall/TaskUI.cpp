@@ -199,6 +199,23 @@ eng::ui::Widget* TopCell::createCloneInstance() const {
     return makeCell<TopCell>(nullptr);
 }
 
+bool TopCell::needShowOutLine() const {
+    return !m_header && !m_own && m_row.position >= 1 && m_row.position <= 3;
+}
+
+std::optional<eng::Color4B> TopCell::getTextOutlineColor() const {
+    switch (m_row.position) {
+        case 1:
+            return eng::Color4B(180, 55, 0, 255);
+        case 2:
+            return eng::Color4B(94, 94, 94, 255);
+        case 3:
+            return eng::Color4B(111, 42, 18, 255);
+        default:
+            return std::nullopt;
+    }
+}
+
 eng::Color4B TopCell::getTextColor() const {
     if (m_header) return eng::Color4B(255, 170, 59, 255);
     if (m_own) return eng::Color4B(11, 102, 11, 255);

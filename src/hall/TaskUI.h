@@ -5,6 +5,8 @@
 // dropped.
 #pragma once
 
+#include <optional>
+
 #include "hall/HallRewardDialog.h"
 #include "hall/PagedList.h"
 
@@ -61,6 +63,11 @@ public:
     void setContent(const std::string& text, int size);
     eng::Color4B getTextColor() const;
     int getFontSize() const { return m_header ? 24 : 20; }
+    // Whether the row's texts carry an outline: ranks 1 to 3, not the header or the own row. No
+    // outline width is set, so the texts are drawn without one.
+    bool needShowOutLine() const;
+    // The outline colour of ranks 1 to 3; none for other rows.
+    std::optional<eng::Color4B> getTextOutlineColor() const;
     void updateContent(int type, long long a, long long b);
     using eng::ui::Layout::update;
     void update(const CSProto::OneRankData& row, int type);

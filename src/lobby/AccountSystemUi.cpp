@@ -144,23 +144,34 @@ void AccountSystemUi::setInputEditText(const std::string& path, const std::strin
 }
 
 void AccountSystemUi::initUI() {
-    // The input boxes: the text fields named "editor" of the input panels; the password panels' in
-    // password mode.
+    // The input boxes: every "editor" whose parent is a layout, the dialog's "Panel_content"
+    // sliding above the keyboard; the password panels' in password mode, the others numeric.
+    const bool type5 = BuildGameUiType == 5;
+    const bool blue5 = type5 && BuildGameUiVersion == 7;
+    const eng::Color3B light(70, 168, 255);
+    const eng::Color3B text =
+        type5 ? (blue5 ? eng::Color3B::BLUE : eng::Color3B::WHITE) : eng::Color3B::BLACK;
+    const eng::Color3B cursor = type5 && !blue5 ? light : eng::Color3B::BLUE;
+    const eng::Color3B placeholder = type5 && !blue5 ? light : eng::Color3B::GRAY;
+    auto* mover =
+        dynamic_cast<eng::ui::Layout*>(m_content->getName() == "Panel_content"
+                                           ? m_content
+                                           : NodeHelper::GetChildByNameRecursion(m_content, "Panel_content"));
+    std::vector<eng::ui::Layout*> boxes;
     std::function<void(eng::Node*)> visit = [&](eng::Node* node) {
         for (eng::Node* child : node->getChildren()) {
-            if (auto* input = dynamic_cast<eng::ui::TextField*>(child);
-                input && child->getName() == "editor") {
-                if (node->getName() == "Panel_password") input->setPasswordEnabled(true);
-                const bool blue5 = BuildGameUiType == 5 && BuildGameUiVersion == 7;
-                const eng::Color3B textColour =
-                    BuildGameUiType == 5 ? (blue5 ? eng::Color3B(0, 0, 255) : eng::Color3B(255, 255, 255))
-                                         : eng::Color3B(0, 0, 0);
-                input->setTextColor(eng::Color4B(textColour.r, textColour.g, textColour.b, 255));
-            }
+            if (child->getName() == "editor" && dynamic_cast<eng::ui::TextField*>(child))
+                if (auto* box = dynamic_cast<eng::ui::Layout*>(node)) boxes.push_back(box);
             visit(child);
         }
     };
     visit(m_content);
+    for (eng::ui::Layout* box : boxes) {
+        const bool password = box->getName() == "Panel_password";
+        eng::ui::TextField* input = NodeHelper::createInputEdit(
+            box, mover, text, cursor, placeholder, password ? eng::InputMode::ANY : eng::InputMode::NUMERIC);
+        if (input && password) input->setPasswordEnabled(true);
+    }
     if (auto* remember = NodeHelper::find<eng::ui::CheckBox>(m_content, "CheckBox_remember"))
         remember->setSelected(isSaveAccountPassword());
     fillAccountList();

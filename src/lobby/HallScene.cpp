@@ -22,9 +22,11 @@
 #include "engine/Audio.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/ImageView.h"
@@ -170,6 +172,8 @@ bool HallScene::init() {
     initBtns();
     if (eng::Node* portrait = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_portaitdef"))
         portrait->setLocalZOrder(-2);
+    if (auto* mask = NodeHelper::find<eng::ui::Widget>(m_rootWidget, "Panel_mask"))
+        NodeHelper::InitMinePortaitNode(mask);
     initGameEntries();
     if (eng::Node* pictures = NodeHelper::GetChildByNameRecursion(m_rootWidget, "Panel_randonimage")) {
         (void)pictures;
@@ -200,8 +204,17 @@ bool HallScene::init() {
     addChild(m_rootWidget);
     initSubUI();
     initOnlineGift();
+    loadIcon();
     initEditView();
     return true;
+}
+
+void HallScene::loadIcon() {
+    const std::string name = GameText::getInstance()->getText("com_icon_name");
+    if (name.empty()) return;
+    const std::string path = eng::FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty() || eng::TextureCache::getInstance()->addImage(path)) return;
+    DM::DeviceManager::getInstance()->loadFileByPlatform(path);
 }
 
 // ---- player panel ----
@@ -927,8 +940,14 @@ void HallScene::centreCardOf(int value) {
         card->setLocalZOrder(card->getTag() == found ? 1 : 0);
         styleCard(card, static_cast<int>(i) == found);
         for (eng::Node* child : card->getChildren())
-            if (child->getName().find("Image_content") != std::string::npos && !child->getChildren().empty())
-                child->setUserData(child);  // the blinking eyes of a portrait play here
+            if (child->getName().find("Image_content") != std::string::npos &&
+                !child->getChildren().empty()) {
+                child->stopActionByTag(kSplashEyeTag);
+                if (eng::Action* blink = NodeHelper::CreateSplashEyeAnim(child)) {
+                    blink->setTag(kSplashEyeTag);
+                    child->runAction(blink);
+                }
+            }
     }
     m_curCardIndex = found;
 }

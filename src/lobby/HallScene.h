@@ -34,6 +34,9 @@ public:
     static constexpr int kSideMaskOpacity = 160;
     static constexpr int kEnterAlertTag = 10086;
     static constexpr int kCountUpTag = 12;
+    // The blinking of a card picture's children: one at a time, restarted when the cards are laid
+    // out again.
+    static constexpr int kSplashEyeTag = 13;
     static constexpr float kEnterAlertSeconds = 5.f;
     static constexpr const char* kLayoutName = "HallUi_1_new.csb";
     static constexpr const char* kUpdateDialogName = "Panel_uptUI";
@@ -124,6 +127,9 @@ public:
     // The online gift and the chat bar (built by init); held-back chat lines join the waiting ones.
     void initOnlineGift();
     void initEditView();
+    // The icon named by the text "com_icon_name": when its file is found but the texture cache
+    // cannot load it, the platform is asked to load it.
+    void loadIcon();
     void dealDelayMsg() { m_chatBar.dealDelayMsg(); }
     HallSubUI& getSubUi() { return m_subUi; }
     HallOnlineGift& getOnlineGift() { return m_onlineGift; }

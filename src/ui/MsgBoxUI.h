@@ -125,7 +125,7 @@ public:
     static MsgBoxUI* createLoadingBox();
     static void alertMall();
 
-    // Stand-in name kept for callers: same as setButtonCallback.
+    // The older name kept for callers: same as setButtonCallback.
     void setCallback(std::function<void(int)> callback) {
         m_callback = callback ? ButtonCallback([callback](ButtonIndex i) { callback(i); }) : nullptr;
     }

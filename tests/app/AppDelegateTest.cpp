@@ -452,7 +452,7 @@ TEST_F(AppDelegateTest, TheDestructionRemovesTheThreeListeners) {
     EXPECT_EQ(events.listenerCount(eng::ListenerKind::Custom), before);
 }
 
-TEST_F(AppDelegateTest, RegisteredStandInsAnswerForTheGamesAndTheHall) {
+TEST_F(AppDelegateTest, RegisteredServicesAnswerForTheGamesAndTheHall) {
     // The big wheel and the bull fight are real rooms: they need their shipped layouts.
     for (const char* file : {BigWheelScene::kLayoutFile, HBullFightScene::kLayoutFile}) {
         std::ifstream in(std::string(HC_RES_DIR) + "/" + file, std::ios::binary);

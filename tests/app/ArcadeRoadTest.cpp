@@ -1,7 +1,7 @@
 // The reel slot and the golden miner end to end: the app as start-up wires it against the test
 // gateway on loopback playing the games' script files. The reel slot's card opens the room chooser,
 // room 1201's warp brings the enter data, one spin goes out as 2001 and stops on the server's
-// stops, and the quit box leads back to the hall; a refused spin ends in the time-out's toast. The
+// stops, and the quit box leads back to the hall; a refused spin ends at once in the error toast. The
 // golden miner's card opens its room list, room 901's warp lays out the items, one grab goes out
 // as 1903 and the round's end shows the balance panel, whose button leads back to the hall.
 #include <gtest/gtest.h>
@@ -107,20 +107,24 @@ TEST_F(ArcadeRoadTest, ASpinOfTheReelSlotStopsOnTheServersStopsAndTheQuitBoxLead
     ASSERT_TRUE(waitFor([] { return runningTag() == SceneTag::kHall; }));
 }
 
-TEST_F(ArcadeRoadTest, ARefusedSpinReturnsToTheNextRoundAndTheReelsEndInTheTimeOutsToast) {
+TEST_F(ArcadeRoadTest, ARefusedSpinEndsAtOnceInTheErrorToastWithItsStakeGivenBack) {
     startAndLogin(
         "reelslot_enter.txt",
         "on 2001\n  send 2001: i32 9 u8 0 u8 0 i32 0 u16 0 i32 0 i64 0 i64 0 i64 0 u8 0 u8 0 u16 0 i32 0\n");
     toReelSlot();
+    const long long coins = DataManager::getInstance()->getCoin();
     ASSERT_TRUE(eng::ui::simulateClick(startButton()));
     ASSERT_TRUE(waitFor([this] { return countOf(2001) == 1; }));
     ASSERT_TRUE(waitFor([] { return Ctl::GetInstance()->GetGameState() == Ctl::NextRound; }));
     EXPECT_FALSE(CReelSlotDataManager::GetInstance()->IsPlayRequestRespose());
-    // The reels still spin and give up ten seconds after their run.
-    ASSERT_TRUE(waitFor([] { return Ctl::GetInstance()->GetRoller(4).state == Ctl::Stopped; }));
-    EXPECT_EQ(Ctl::GetInstance()->GetGameState(), Ctl::NextRound);
     EXPECT_EQ(ToastUI::getInstance()->getShownText(),
               GameText::getInstance()->getText("reelslot_gameplay_error"));
+    EXPECT_EQ(DataManager::getInstance()->getCoin(), coins);
+    // The reels of the refused spin give up ten seconds after their run, changing nothing.
+    ASSERT_TRUE(waitFor([] { return Ctl::GetInstance()->GetRoller(4).state == Ctl::Stopped; }));
+    EXPECT_EQ(Ctl::GetInstance()->GetGameState(), Ctl::NextRound);
+    EXPECT_TRUE(startButton()->isVisible());
+    EXPECT_TRUE(startButton()->isEnabled());
     EXPECT_EQ(countOf(2001), 1);
 }
 

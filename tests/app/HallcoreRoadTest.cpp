@@ -92,9 +92,7 @@ protected:
     void startPeers(const char* httpScript, const char* gatewayScript = "lobby_road.txt") {
         peers::GatewayScript road;
         std::string error;
-        ASSERT_TRUE(
-            road.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/" + gatewayScript, error))
-            << error;
+        ASSERT_TRUE(road.loadFile(scriptsDir_ + gatewayScript, error)) << error;
         road.install(gateway_);
         ASSERT_TRUE(gateway_.start());
         ASSERT_TRUE(http_.loadFormScript(script(httpScript), error)) << error;
@@ -108,9 +106,19 @@ protected:
         return "--res " + std::string(HC_RES_DIR) + " --writable " + writable_ + " --directory " +
                http_.url("/svraddr?ver=2") + " --login guest --step-seconds 15 " + more;
     }
+    // The gateway's scripts copied beside the writable folder, with one of them rewritten; the road
+    // then plays from the copies.
+    void rewriteScript(const char* name, const std::string& text) {
+        const std::string copies = writable_ + "/scripts/";
+        std::filesystem::copy(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts", copies,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(copies + name, std::ios::binary | std::ios::trunc) << text;
+        scriptsDir_ = copies;
+    }
     peers::TestGateway gateway_;
     peers::TestHttpServer http_;
     std::string writable_;
+    std::string scriptsDir_ = std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/";
 };
 
 TEST_F(HallcoreRoadTest, TheRoadIsPlayedToTheEndWithAReadableTraceWithoutSecrets) {
@@ -305,7 +313,8 @@ TEST_F(HallcoreRoadTest, TheCarRoomWithoutMinimumTakesABetAndRunsTwiceForAnExtra
 
 TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
     startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
+    ProcessRun run =
+        runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
     EXPECT_EQ(run.status, 0) << run.out;
     const char* const lines[] = {"road: back in the hall, next card 1200\n",
                                  "road: card 1200 tapped\n",
@@ -331,6 +340,27 @@ TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAft
                                  "road: played to the end\n"};
     EXPECT_NE(findInOrder(run.out, lines), std::string::npos) << run.out;
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
+}
+
+// A spin that wins nothing, the common case, passes its result within one state change: the road
+// still sees it, traces it and leaves the reel slot.
+TEST_F(HallcoreRoadTest, ALosingSpinOfTheReelSlotIsPlayedAndTheRoadLeavesTheRoom) {
+    rewriteScript("reelslot_spin.txt",
+                  "on 2001\n  send 2001: i32 9 u8 1 u8 0 i32 0 u16 5 hex 0203040506 i32 0\n"
+                  "             i64 0 i64 0 i64 0 u8 0 u8 0 u16 0 i32 0\n");
+    startPeers("lobby_http.txt");
+    ProcessRun run = runHallcore(roadArgs("--open-game 1200"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const char* const lines[] = {"scene: ReelSlotScene\n",
+                                 "reelslot: state Running mode 0\n",
+                                 "recv 2001 CMD_LABA_PLAY_ONE_ROUNDSC\n",
+                                 "reelslot: state ShowResult mode 0\n",
+                                 "reelslot: stops 2 3 4 5 6 level 0 win 0\n",
+                                 "reelslot: state NextRound mode 0\n",
+                                 "road: left the reel slot through its quit box\n",
+                                 "road: played to the end\n"};
+    EXPECT_NE(findInOrder(run.out, lines), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("no progress in time"), std::string::npos) << run.out;
 }
 
 // An update that fails says which file and why, and the road stops at once (no login follows).

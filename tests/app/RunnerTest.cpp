@@ -101,6 +101,30 @@ TEST(RunnerArgsTest, ParsesTheRunnersSwitchesAndRejectsBadValues) {
     EXPECT_TRUE(help);
 }
 
+// A screen of its own, as a layer that names itself.
+class NamedLayer : public eng::Layer {
+public:
+    static NamedLayer* create() { return eng::createRef<NamedLayer>(); }
+    std::string getDescription() const override { return "ConnectScreen"; }
+};
+
+TEST_F(RunnerTest, APlainSceneIsNamedByTheFirstLayerOfItsOwnThatItHolds) {
+    RunnerOptions options = fastOptions();
+    options.maxFrames = 2;
+    Runner runner = makeRunner(options);
+    EXPECT_EQ(runner.run([] {
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(eng::Layer::create());  // the engine's own layers name nothing
+        scene->addChild(NamedLayer::create());
+        scene->addChild(eng::LayerColor::create());
+        eng::Director::getInstance()->runWithScene(scene);
+        return true;
+    }),
+              0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"scene: ConnectScreen",
+                                               "hallcore: stopped (frames) after 2 frames"}));
+}
+
 TEST_F(RunnerTest, FastRunStopsAfterTheFrameCountAndReportsTheStartScene) {
     RunnerOptions options = fastOptions();
     options.maxFrames = 5;

@@ -1,4 +1,4 @@
-// Start-up's wiring of the pieces the stand-ins rely on: enciphered resources deciphered from the
+// Start-up's wiring of the pieces the registered services rely on: enciphered resources deciphered from the
 // first read on, the link's toasts shown by the toast layer, and the start screen's update choice
 // starting the package download from the address the login answer gave.
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "engine/Director.h"
 #include "hall/GMUI.h"
 #include "lobby/HallSubUI.h"
-#include "lobby/LobbyStandIns.h"
 #include "lobby/MainMenuScene.h"
 #include "net/GameUpdater.h"
 #include "net/LinkUi.h"
@@ -117,9 +116,10 @@ TEST_F(StartupWiringTest, EveryHallBarDialogAndPopUpIsTheHallsOwnDialog) {
         eng::Node* dialog =
             name == "Panel_rank" ? callService(hall.createRankUI) : callService(hall.createHallDialog, name);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dynamic_cast<HallDialogStandIn*>(dialog), nullptr) << dialog->getDescription();
         EXPECT_NE(dynamic_cast<UIBase*>(dialog), nullptr);
     }
+    // A name the hall has no dialog for opens nothing: no dialog stands in for it.
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_nothing")), nullptr);
     // The moderator console is the hall's too.
     EXPECT_NE(dynamic_cast<GMUI*>(callService(hall.createGMUI, 7LL, std::string("bob"), 1, std::string())),
               nullptr);

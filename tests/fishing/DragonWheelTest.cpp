@@ -190,6 +190,52 @@ TEST_F(DragonWheelTest, DragonHouseSpinsOnceAndStays) {
     EXPECT_EQ(prizeBox(), nullptr);
 }
 
+TEST_F(DragonWheelTest, DragonFlightsSkipBadSectionsInALoopAndServerListsStopAtAThousandItems) {
+    // The dragon house's flights (the room's scene 2, the dragon's owner seated, the seq1 list moved
+    // from the seq list): a flight to a section outside the wheel is skipped, however many there are.
+    GameCenter* gc = GameCenter::getInstance();
+    gc->m_roomSettings.Parse(R"({"scene":"2"})");
+    gc->m_ddPrize.Parse(R"({"user_id":"u1"})");
+    gc->m_seats[0]->userId = "u1";
+    gc->m_dragonUser = "u1";
+    const auto items = [](size_t n, const std::string& item) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    const auto dragons = [](TurnTabel* t) {
+        size_t n = 0;
+        for (eng::Node* child : t->getChildren()) n += child->getLocalZOrder() == 20 ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::string seq1;
+        int flownAtOnce;  // skipped before the first flight
+        size_t flying;    // dragons in the air then
+    } rows[] = {
+        {"one bad, then a flight", "9,1", 1, 1},
+        {"400,000 bad ones", items(400000, "9"), 1000, 0},
+        {"a thousand and one, the last good", items(1000, "-1") + ",2", 1000, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        effect->m_entryScene = "1";
+        TurnTabel* t = wheel(R"({"type":"dd_step1","seq":"0","result":"1","seq1":")" + row.seq1 + R"("})");
+        EXPECT_EQ(t->getDragonsFlown(), row.flownAtOnce);
+        EXPECT_EQ(dragons(t), row.flying);
+        t->removeFromParent();
+    }
+    // The wheel's other lists stop at 1,000 items too.
+    TurnTabel* t = wheel(R"({"type":"dp_step1","dragon_type":"max600","seq":"1,2,3,4,5,6","result":")" +
+                         items(1500, "9") + R"("})");
+    EXPECT_EQ(t->getResults().size(), TurnTabel::kMaxListItems);
+    EXPECT_EQ(TurnTabel::getMsgArray(items(1000, "1"), ",").size(), 1000u);
+    EXPECT_EQ(TurnTabel::getMsgArray(items(1001, "1"), ",").size(), 1000u);
+    EXPECT_EQ(TurnTabel::getMsgArray("a|b", "|"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(TurnTabel::getMsgArray("", ",").empty());
+}
+
 TEST_F(DragonWheelTest, JackpotRollerShowsSixteenNumbersThenFlashesAndCallsBack) {
     AndroidDPAction* roller = AndroidDPAction::create();
     scene->addChild(roller);

@@ -20,6 +20,7 @@
 #include "fishing/play/PlayLayers.h"
 #include "fishing/play/Scenes.h"
 #include "fishing/state/StateControl.h"
+#include "fishing/ui/TreasureGame.h"
 #include "peers/FishingServer.h"
 
 namespace fishing::test {
@@ -355,6 +356,121 @@ TEST_F(EndToEndTest, LeavingTwiceInOneFrameReturnsToTheHallOnce) {
         EXPECT_EQ(director()->getRunningScene(), hall);
         EXPECT_EQ(director()->getSceneCount(), below);
         EXPECT_FALSE(BY_InScene());
+        ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
+    }
+}
+
+// The room of the two-visit test: betting is open, the first room brings the last results (the
+// treasure game's button, where the settings show it), the first bet of the run is refused and none
+// is answered after it.
+constexpr const char* kBettingRoom =
+    "get_user_info send "
+    R"({"type":"get_user_info","user_id":"u1","bullet":"5000","ship_number":"0","use_bullet":"0"})"
+    "\n"
+    "into_ship send "
+    R"({"type":"into_ship","status":1,"scene":"1","plat_coin":"1000","cb_status":"2","cb_seq":"2","user_id":"u1"})"
+    "\n"
+    "into_ship send "
+    R"({"type":"get_users_from_ship","bullet1":"5000","ship_number1":"0","user_id1":"u1","user_name1":"me",)"
+    R"("bullet2":"3000","ship_number2":"1","user_id2":"u2","user_name2":"bob"})"
+    "\n"
+    "into_ship after 300 "
+    R"({"type":"refresh_dragon","scene":"1","types":"r1,r2","ids":"f1,f2"})"
+    "\n"
+    "into_ship#1 after 200 "
+    R"({"type":"cb_last_open","result":"3,1"})"
+    "\n"
+    "cb_bet#1 send "
+    R"({"type":"cb_bet","status":-1})"
+    "\n";
+
+TEST_F(EndToEndTest, EveryWayOutEndsTheVisitSoTheNextOneShootsAndBetsLikeTheFirst) {
+    // Each way out is taken with the treasure panel open, a refused bet counted and a second bet
+    // waiting for its answer; the next visit then starts from the first visit's state.
+    GameCenter* gc = GameCenter::getInstance();
+    SystemConst* sc = SystemConst::getInstance();
+    const auto toHall = [&] {
+        runFrames(2);
+        ASSERT_EQ(director()->getRunningScene(), hall);
+        openGame();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;  // and come back to a play scene's start
+    } ways[] = {
+        {"the game's exit",
+         [&] {
+             UILayer::doExitGame();
+             toHall();
+         }},
+        {"the hall's lost link",
+         [&] {
+             BY_ExitGame();
+             toHall();
+         }},
+        {"the fishing link lost",
+         [&] {
+             server->closeAll(1000);
+             ASSERT_TRUE(waitFor([&] { return director()->getRunningScene() == connectScene; }));
+             HelloWorld::current()->getTipsLayer()->onButton();
+         }},
+        {"tip 5",
+         [&] {
+             gc->showTips(5);
+             ASSERT_NE(gc->m_tipsLayer, nullptr);
+             gc->m_tipsLayer->onButton();
+         }},
+        {"the play scene's exit",
+         [&] {
+             director()->popScene();
+             ASSERT_TRUE(waitFor([&] { return director()->getRunningScene() == connectScene; }));
+             HelloWorld::current()->gofunc(nullptr);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        startServer(kBettingRoom);
+        openGame();
+        sc->m_setting.guessBox = true;  // the first visit shows the treasure game's button
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit);
+            ASSERT_TRUE(waitFor([&] { return seatsAndFish() && sc->m_mainUserBox; }));
+            // As at the first visit's start.
+            EXPECT_EQ(sc->m_refusedBets, 0);
+            EXPECT_TRUE(sc->m_treasureBetAnswered);
+            EXPECT_FALSE(sc->m_treasurePanelOpen);
+            EXPECT_FALSE(sc->m_treasurePanelActive);
+            EXPECT_EQ(gc->m_treasurePanel, nullptr);
+            // The treasure game's button only where this visit's room brought it.
+            if (visit == 2) EXPECT_FALSE(sc->m_guessButtonOnScreen);
+            // A tap shoots.
+            const size_t shots = server->countOf("shoot");
+            eng::TouchInjector::tap({225, 400});
+            ASSERT_TRUE(waitFor([&] { return server->countOf("shoot") == shots + 1; }));
+            // The treasure panel opens and takes a bet.
+            gc->showGTLayer(1);
+            guessTreasureLayer* panel = gc->m_treasurePanel;
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_TRUE(sc->m_treasurePanelOpen);
+            const size_t bets = server->countOf("cb_bet");
+            panel->menuButton3Callback(nullptr);
+            ASSERT_TRUE(waitFor([&] { return server->countOf("cb_bet") == bets + 1; }));
+            if (visit == 1) {
+                // Refused (the count is kept to absorb its echo), then a bet the server never answers.
+                ASSERT_TRUE(waitFor([&] { return sc->m_refusedBets == 1; }));
+                ASSERT_NE(gc->m_tipsLayer, nullptr);
+                gc->m_tipsLayer->onButton();
+                panel->menuButton3Callback(nullptr);
+                ASSERT_TRUE(waitFor([&] { return server->countOf("cb_bet") == bets + 2; }));
+                EXPECT_FALSE(sc->m_treasureBetAnswered);
+                ASSERT_TRUE(waitFor([&] { return sc->m_guessButtonOnScreen; }));
+                way.leave();
+            }
+        }
+        BY_ExitGame();
+        runFrames(2);
+        EXPECT_EQ(director()->getRunningScene(), hall);
         ASSERT_TRUE(waitFor([&] { return server->openCount() == 0; }));
     }
 }

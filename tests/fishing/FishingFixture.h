@@ -53,14 +53,9 @@ protected:
         SystemConst* sc = SystemConst::getInstance();
         sc->setNetWorker(nullptr);
         sc->freeRetiredWorkers();
-        sc->clearPlaySceneRegistry();
-        sc->m_messageLayer = nullptr;
+        // What a visit leaves goes as the game lets it go at the end of every visit.
+        GameCenter::getInstance()->endVisit();
         sc->m_roomType = 1;
-        sc->m_sceneStatePending = false;
-        sc->m_guessButtonOnScreen = sc->m_treasurePanelOpen = sc->m_treasurePanelActive = false;
-        sc->m_tipUp = false;
-        sc->m_refusedBets = 0;
-        sc->m_treasureBetAnswered = true;
         sc->m_scaleX = sc->m_scaleY = 1.f;
         GameCenter::getInstance()->resetForTest();
         Pool::getInstance()->releaseTaken();

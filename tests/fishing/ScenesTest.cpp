@@ -8,7 +8,9 @@
 #include "core/GameConfig.h"
 #include "engine/Audio.h"
 #include "fishing/play/PlayLayers.h"
+#include "fishing/play/Rewards.h"
 #include "fishing/play/Scenes.h"
+#include "fishing/ui/PrizeBox.h"
 
 namespace fishing::test {
 namespace {
@@ -103,6 +105,41 @@ TEST_F(ScenesTest, UnderItsSettingTheGoButtonHidesWhileTheLinkIsTriedAndComesBac
     screen->gofunc(nullptr);
     EXPECT_FALSE(screen->getGoButton()->isVisible());
     ASSERT_TRUE(waitFor([&] { return screen->getGoButton()->isVisible(); }));
+}
+
+TEST_F(ScenesTest, TheConnectScreensTestShowsTheProcesssOnePrizeBoxOnceAndRollsThreeOnThreeHundred) {
+    setServerAddress("ws://127.0.0.1:1/");
+    director()->runWithScene(BY_GetBaseScene());
+    runFrames(1);
+    HelloWorld* screen = HelloWorld::current();
+    ASSERT_NE(screen, nullptr);
+    const auto boxesOn = [](eng::Node* layer) {
+        std::vector<PrizeBox*> found;
+        for (eng::Node* child : layer->getChildren())
+            if (auto* box = dynamic_cast<PrizeBox*>(child)) found.push_back(box);
+        return found;
+    };
+    screen->test();
+    const std::vector<PrizeBox*> boxes = boxesOn(screen);
+    ASSERT_EQ(boxes.size(), 1u);
+    PrizeBox* box = boxes[0];
+    EXPECT_EQ(box->getLocalZOrder(), 10);
+    EXPECT_EQ(box->getMultiplier(), 3);
+    EXPECT_EQ(box->getPrize(), 300);
+    ASSERT_NE(box->rollingDigit(2), nullptr);
+    EXPECT_EQ(box->rollingDigit(2)->getParent(), box);
+    // A second call rolls again on the box already shown.
+    screen->test();
+    EXPECT_EQ(boxesOn(screen), boxes);
+    // The next connect screen shows the same box.
+    director()->replaceScene(BY_GetBaseScene());
+    runFrames(2);
+    HelloWorld* next = HelloWorld::current();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(boxesOn(next).empty());
+    next->test();
+    EXPECT_EQ(boxesOn(next), boxes);
+    EXPECT_EQ(box->getLocalZOrder(), 10);
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(ShotTest, LeavingThePlayFreesTheSpaceAfterEveryObjectLeftIt) {
     std::weak_ptr<cpSpace> space = SystemConst::getInstance()->playSpace();
     b->onRemove();  // pooled: its body stays in the space
     EXPECT_FALSE(space.expired());
-    SystemConst::getInstance()->clearPlaySceneRegistry();
+    GameCenter::getInstance()->clearPlaySceneRegistry();
     scene->removeAllChildren();
     runFrames(1);
     EXPECT_FALSE(space.expired());  // the pool still holds the bullet

@@ -24,7 +24,7 @@
 #include "hall/CommentUI.h"
 #include "hall/ConLoginGiftUI.h"
 #include "hall/HallPrizePanel.h"
-#include "hall/HallStandIns.h"
+#include "hall/HallRegistration.h"
 #include "hall/LimitedSaleUI.h"
 #include "hall/LotteryUI.h"
 #include "hall/MailUI.h"
@@ -66,7 +66,7 @@ protected:
         DataManager::getInstance()->setMaxVipLv();
         PayManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
-        registerHallStandIns();
+        registerHallServices();
         scene_ = runScene();
         ::srand48(7);
     }
@@ -1290,6 +1290,29 @@ TEST_F(HallRewardDialogsTest, TheLeaderboardPutsTheOwnPlaceFirstAndDropsOtherTab
         if (i > 0)
             EXPECT_EQ(dynamic_cast<TopCell*>(top->getList()->getItem(i))->getTextColor(), colours[i - 1])
                 << i;
+    }
+    // Ranks 1 to 3 carry an outline colour; the own row, rank 4 and the header none.
+    struct Outline {
+        TopCell* cell;
+        bool shown;
+        std::optional<eng::Color4B> colour;
+    };
+    const auto cell = [&](int i) { return dynamic_cast<TopCell*>(top->getList()->getItem(i)); };
+    TopCell* header = nullptr;
+    for (eng::Node* node :
+         NodeHelper::GetChildByNameRecursion(top->getRootWidget(), "Panel_listTitle")->getChildren())
+        if (auto* found = dynamic_cast<TopCell*>(node)) header = found;
+    ASSERT_NE(header, nullptr);
+    const Outline outlines[] = {{own, false, std::nullopt},
+                                {cell(1), true, eng::Color4B(180, 55, 0, 255)},
+                                {cell(2), true, eng::Color4B(94, 94, 94, 255)},
+                                {cell(3), true, eng::Color4B(111, 42, 18, 255)},
+                                {cell(4), false, std::nullopt},
+                                {header, false, std::nullopt}};
+    for (size_t i = 0; i < std::size(outlines); ++i) {
+        ASSERT_NE(outlines[i].cell, nullptr) << i;
+        EXPECT_EQ(outlines[i].cell->needShowOutLine(), outlines[i].shown) << i;
+        EXPECT_EQ(outlines[i].cell->getTextOutlineColor(), outlines[i].colour) << i;
     }
     EXPECT_EQ(textOf(top->getList()->getItem(1), "Label_content"), "VIP 1");
     // Another tab empties the list and drops the first tab's answers.

@@ -14,7 +14,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "hall/HallStandIns.h"
+#include "hall/HallRegistration.h"
 #include "hall/Iap19PayUI.h"
 #include "hall/MallUI.h"
 #include "hall/PayManager.h"
@@ -449,12 +449,7 @@ TEST_F(PayDialogsTest, TypedCardTextStopsAtTheTypesLengthAndTheCursorFollowsIt) 
 TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
     ServiceRegistry::get().clear();
     HallServices& hall = ServiceRegistry::get().hall;
-    std::vector<std::string> earlier;
-    hall.createHallDialog = [&earlier](const std::string& name) -> eng::Node* {
-        earlier.push_back(name);
-        return nullptr;
-    };
-    registerHallStandIns();
+    registerHallServices();
 
     callService(hall.setNeedPayChannel, false);
     EXPECT_FALSE(PayManager::getInstance()->getNeedPayChannel());
@@ -474,10 +469,15 @@ TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
     EXPECT_EQ(callService(hall.getNeedPayChannel), 0);
     mall->close();
     EXPECT_EQ(callService(hall.getNeedPayChannel), 1);
-    EXPECT_TRUE(earlier.empty());
-    // Names the hall has no dialog for go to the earlier registration.
+    // A name the hall has no dialog for is logged and opens nothing.
+    const size_t logged = platform::JavaHost::getInstance().logLines().size();
     EXPECT_EQ(callService(hall.createHallDialog, std::string("Panel_service")), nullptr);
-    EXPECT_EQ(earlier, (std::vector<std::string>{"Panel_service"}));
+    EXPECT_EQ(callService(hall.createHallDialog, std::string("")), nullptr);
+    std::vector<std::string> lines;
+    const auto log = platform::JavaHost::getInstance().logLines();
+    for (size_t i = logged; i < log.size(); ++i) lines.push_back(log[i].text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"hall: no dialog named \"Panel_service\"",
+                                               "hall: no dialog named \"\""}));
     ServiceRegistry::get().clear();
 }
 

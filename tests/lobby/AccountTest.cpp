@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "core/DeviceManager.h"
 #include "core/TC_Tea.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "lobby/AccountSystemProtocol.h"
 #include "lobby/AccountSystemUi.h"
@@ -121,6 +124,78 @@ TEST_F(AccountTest, TheDialogOpensOnTheLoginPanelOfTheStartScreenWithoutItsClose
     // Showing again reuses the one dialog.
     EXPECT_EQ(AccountSystemUi::ShowAccountUi(AccountSystemUi::kSetPwd, "13900000000"), ui);
     EXPECT_EQ(ui->getInputEditText("..Panel_setpwd/..Panel_account"), "13900000000");
+}
+
+TEST_F(AccountTest, EveryEditorIsAnInputBoxInTheColoursOfItsUiBuildAndSlidesTheDialogUp) {
+    struct Row {
+        int type, version;
+        const char* layout;
+        eng::Color3B text, cursor, placeholder;
+    };
+    const eng::Color3B light(70, 168, 255);
+    const Row rows[] = {
+        {0, 0, "publish/AccountSystemUi.csb", eng::Color3B::BLACK, eng::Color3B::BLUE, eng::Color3B::GRAY},
+        {1, 0, "publish/AccountSystemUi01.csb", eng::Color3B::BLACK, eng::Color3B::BLUE, eng::Color3B::GRAY},
+        {2, 7, "publish/AccountSystemUi02.csb", eng::Color3B::BLACK, eng::Color3B::BLUE, eng::Color3B::GRAY},
+        {5, 7, "publish/AccountSystemUi05.csb", eng::Color3B::BLUE, eng::Color3B::BLUE, eng::Color3B::GRAY},
+        {5, 3, "publish/AccountSystemUi05.csb", eng::Color3B::WHITE, light, light},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.type) + "/" + std::to_string(row.version));
+        roots_.write(std::string("res/") + row.layout, bundled(row.layout));
+        BuildGameUiType = row.type;
+        BuildGameUiVersion = row.version;
+        eng::Scene* scene = runScene();
+        AccountSystemUi* ui = AccountSystemUi::create();
+        ASSERT_NE(ui, nullptr);
+        scene->addChild(ui);
+        std::vector<eng::ui::TextField*> editors;
+        std::function<void(eng::Node*)> visit = [&](eng::Node* node) {
+            for (eng::Node* child : node->getChildren()) {
+                if (auto* field = dynamic_cast<eng::ui::TextField*>(child);
+                    field && child->getName() == "editor")
+                    editors.push_back(field);
+                visit(child);
+            }
+        };
+        visit(ui->getRootWidget());
+        ASSERT_EQ(editors.size(), 14u);  // two on the login panel, three on each of the other four
+        for (eng::ui::TextField* editor : editors) {
+            const std::string box = editor->getParent()->getName();
+            SCOPED_TRACE(box);
+            const bool password = box == "Panel_password";
+            EXPECT_EQ(editor->getInputMode(), password ? eng::InputMode::ANY : eng::InputMode::NUMERIC);
+            EXPECT_EQ(editor->isPasswordEnabled(), password);
+            EXPECT_EQ(editor->getTextColor(), eng::Color4B(row.text, 255));
+            EXPECT_EQ(editor->getPlaceHolderColor(), eng::Color4B(row.placeholder, 255));
+            EXPECT_TRUE(editor->isTouchAreaEnabled());
+            eng::Node* container = editor->getParent()->getChildByName("container");
+            ASSERT_NE(container, nullptr);
+            EXPECT_EQ(editor->getTouchSize(), container->getContentSize());
+            auto* cursor = dynamic_cast<eng::ui::Layout*>(editor->getChildByName("cursorName"));
+            ASSERT_NE(cursor, nullptr);
+            EXPECT_EQ(cursor->getBackGroundColor(), row.cursor);
+            EXPECT_FALSE(cursor->isVisible());
+        }
+        // The keyboard over the login account field slides the dialog's content up, and back.
+        runFrames(1);
+        eng::Node* content = ui->getRootWidget();
+        ASSERT_EQ(content->getName(), "Panel_content");
+        const float home = content->getPositionY();
+        auto* account = dynamic_cast<eng::ui::TextField*>(
+            NodeHelper::GetChildByNameDesc(content, "..Panel_login/..Panel_account/editor"));
+        ASSERT_NE(account, nullptr);
+        DM::DeviceManager::getInstance()->setIMEHeight(2000);
+        account->attachWithIME();
+        EXPECT_TRUE(account->getChildByName("cursorName")->isVisible());
+        runSeconds(2);
+        EXPECT_GT(content->getPositionY(), home);
+        account->detachWithIME();
+        runSeconds(2);
+        EXPECT_FLOAT_EQ(content->getPositionY(), home);
+        DM::DeviceManager::getInstance()->setIMEHeight(0);
+        director()->reset();
+    }
 }
 
 struct InputCase {

@@ -13,8 +13,9 @@
 #include "engine/ui/Layout.h"
 #include "lobby/AccountUI.h"
 #include "lobby/HallSubUI.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/LobbyRegistration.h"
 #include "lobby/MoreUI.h"
+#include "lobby/RecordingHallDialog.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 
@@ -29,8 +30,8 @@ protected:
             copyBundled(file);
         DataManager::getInstance()->resetForTest();
         ServiceRegistry::get().clear();
-        registerLobbyStandIns();
-        HallDialogStandIn::openings().clear();
+        registerLobbyServices();
+        RecordingHallDialog::install();
         HallServices& hall = ServiceRegistry::get().hall;
         hall.getNeedPayChannel = [this] { return need_ ? 1 : 0; };
         hall.setChannelCode = [this](const char* code) { codes_.push_back(code); };
@@ -125,7 +126,7 @@ TEST_F(HallBarTest, ATabOpensItsDialogOnceAndTheHomeButtonHidesIt) {
     tap("Button_mail");
     EXPECT_EQ(bar_.findDialog("Panel_mail"), mail);  // the same object
     EXPECT_TRUE(mail->isVisible());
-    EXPECT_EQ(HallDialogStandIn::openings(),
+    EXPECT_EQ(RecordingHallDialog::openings(),
               (std::vector<std::string>{"Panel_mail", "Panel_download", "Panel_mail"}));
 
     tap("Button_hall");
@@ -197,7 +198,7 @@ TEST_F(HallBarTest, OpenMallReleasesTheShopButtonEvenWhenItIsSwitchedOff) {
     EXPECT_FALSE(button("Button_mall")->isVisible());
     bar_.openMall();
     ASSERT_NE(bar_.findDialog("Panel_mall"), nullptr);
-    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"Panel_mall"}));
+    EXPECT_EQ(RecordingHallDialog::openings(), (std::vector<std::string>{"Panel_mall"}));
     EXPECT_EQ(codes_, (std::vector<std::string>{"001"}));
 }
 

@@ -4,7 +4,7 @@
 #include "LobbyFixture.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/RecordingHallDialog.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -29,14 +29,14 @@ protected:
                 ++n;
         return n;
     }
-    // A bar button's dialog, opened by a tap (a stand-in keeping the callbacks the hall gave it).
-    HallDialogStandIn* openFromBar(const char* button, const char* panel) {
+    // A bar button's dialog, opened by a tap (a recording dialog keeping the callbacks the hall gave it).
+    RecordingHallDialog* openFromBar(const char* button, const char* panel) {
         auto* widget = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), button);
         if (!widget) return nullptr;
         widget->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
         widget->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
         runFrames(1);
-        return dynamic_cast<HallDialogStandIn*>(hall_->getSubUi().findDialog(panel));
+        return dynamic_cast<RecordingHallDialog*>(hall_->getSubUi().findDialog(panel));
     }
     std::string coinText() { return static_cast<eng::ui::Text*>(hall_->getNode(2))->getString(); }
     HallScene* hall_ = nullptr;
@@ -98,8 +98,8 @@ TEST_F(HallCoinTest, ALostDrawFreesTheLabelAndAWonOneCountsUpAtOnce) {
 
 TEST_F(HallCoinTest, TheDialogsCallbacksHoldTheLabelUntilTheirEffectEndsOrTenSecondsPass) {
     DataManager::getInstance()->setCoin(500);
-    HallDialogStandIn* tree = openFromBar("Button_moneymaker", "Panel_cashcow");
-    HallDialogStandIn* tasks = openFromBar("Button_reward", "Panel_reward");
+    RecordingHallDialog* tree = openFromBar("Button_moneymaker", "Panel_cashcow");
+    RecordingHallDialog* tasks = openFromBar("Button_reward", "Panel_reward");
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tasks, nullptr);
     const GainCoinCallbacks treeCalls = tree->getCoinCallbacks();
@@ -135,11 +135,11 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
                  {"Button_mail", "Panel_mail", -1},
                  {"Button_activity", "Panel_activity", -1}};
     ServiceRegistry::get().hall.createRankUI = []() -> eng::Node* {
-        return HallDialogStandIn::create("rank");
+        return RecordingHallDialog::create("rank");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        HallDialogStandIn* dialog = openFromBar(c.button, c.panel);
+        RecordingHallDialog* dialog = openFromBar(c.button, c.panel);
         ASSERT_NE(dialog, nullptr);
         const GainCoinCallbacks calls = dialog->getCoinCallbacks();
         EXPECT_EQ(static_cast<bool>(calls.start), c.hold >= 0);
@@ -151,7 +151,7 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
         EXPECT_FALSE(hall_->isCoinHeld(c.hold));
     }
     // The lucky draw: its start, a lost draw frees the label.
-    HallDialogStandIn* draw = openFromBar("Button_sweepstakes", "Panel_lottery");
+    RecordingHallDialog* draw = openFromBar("Button_sweepstakes", "Panel_lottery");
     ASSERT_NE(draw, nullptr);
     const GainCoinCallbacks calls = draw->getCoinCallbacks();
     ASSERT_TRUE(calls.start && calls.lotteryResult && calls.lotteryEnd);
@@ -162,7 +162,7 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
     // The online gift: its dialog made on the first opening, with the gift's hold.
     hall_->getOnlineGift().openDialog();
     auto* gift =
-        dynamic_cast<HallDialogStandIn*>(NodeHelper::GetChildByNameRecursion(hall_, "Panel_online_gift"));
+        dynamic_cast<RecordingHallDialog*>(NodeHelper::GetChildByNameRecursion(hall_, "Panel_online_gift"));
     ASSERT_NE(gift, nullptr);
     ASSERT_TRUE(gift->getCoinCallbacks().start);
     gift->getCoinCallbacks().start();

@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "hall/HallStandIns.h"
 #include "lobby/HallScene.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/RecordingHallDialog.h"
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
@@ -209,15 +209,15 @@ TEST_F(HallMessagesTest, TheRatingButtonFollowsTheRatingStateAndTheInvitationOpe
         EXPECT_EQ(DataManager::getInstance()->getRatingState(), c.state);
         EXPECT_EQ(comment->isVisible(), c.kept) << c.state;
     }
-    HallDialogStandIn::openings().clear();
+    RecordingHallDialog::openings().clear();
     CSProto::packs invite{};
     invite.cmd = 931;
     inject(invite);  // the button is hidden: nothing opens
     EXPECT_TRUE(DataManager::getInstance()->getRatingPromptHandled());
-    EXPECT_TRUE(HallDialogStandIn::openings().empty());
+    EXPECT_TRUE(RecordingHallDialog::openings().empty());
     comment->setVisible(true);
     inject(invite);
-    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"Panel_comment"}));
+    EXPECT_EQ(RecordingHallDialog::openings(), (std::vector<std::string>{"Panel_comment"}));
 }
 
 TEST_F(HallMessagesTest, QuickStartIsHiddenAndSendsOnlyAtTheEndOfItsTimeline) {

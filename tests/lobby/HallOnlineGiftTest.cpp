@@ -4,7 +4,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallOnlineGift.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/RecordingHallDialog.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -13,7 +13,7 @@ class HallOnlineGiftTest : public LobbyFixture {
 protected:
     void SetUp() override {
         LobbyFixture::SetUp();
-        HallDialogStandIn::openings().clear();
+        RecordingHallDialog::openings().clear();
         scene_ = runScene();
         root_ = eng::ui::Layout::create();
         scene_->addChild(root_);
@@ -82,7 +82,7 @@ TEST_F(HallOnlineGiftTest, TheDialogIsMadeOnceAndOpenedEachTime) {
     gift_.openDialog();
     EXPECT_EQ(node("Panel_online_gift"), dialog);
     EXPECT_EQ(given, 2);
-    EXPECT_EQ(HallDialogStandIn::openings(),
+    EXPECT_EQ(RecordingHallDialog::openings(),
               (std::vector<std::string>{"Panel_online_gift", "Panel_online_gift"}));
 }
 

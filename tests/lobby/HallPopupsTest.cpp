@@ -5,7 +5,7 @@
 #include "LobbyFixture.h"
 #include "core/ProcessSettings.h"
 #include "lobby/HallScene.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/RecordingHallDialog.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -14,14 +14,14 @@ class HallPopupsTest : public LobbyFixture {
 protected:
     void SetUp() override {
         LobbyFixture::SetUp();
-        HallDialogStandIn::openings().clear();
+        RecordingHallDialog::openings().clear();
         hall_ = HallScene::create();
         ASSERT_NE(hall_, nullptr);
         director()->runWithScene(hall_);
         runFrames(1, 0.f);
     }
     void TearDown() override {
-        HallDialogStandIn::openings().clear();
+        RecordingHallDialog::openings().clear();
         LobbyFixture::TearDown();
     }
     HallScene* hall_ = nullptr;
@@ -36,7 +36,7 @@ TEST_F(HallPopupsTest, TheStreakGiftPopsUpOnlyWhileNotDealtWithAndHoldsTheQueueU
 
     player->setAwardConLoginGift(false);
     queue->PushHallEvent("openConLoginGiftUI");
-    auto* gift = dynamic_cast<HallDialogStandIn*>(hall_->getChildByName("Panel_conloginRoot"));
+    auto* gift = dynamic_cast<RecordingHallDialog*>(hall_->getChildByName("Panel_conloginRoot"));
     ASSERT_NE(gift, nullptr);
     EXPECT_EQ(gift->getLocalZOrder(), 102);
     EXPECT_EQ(gift->getSwitchAnimType(), UIBase::kNone);
@@ -46,10 +46,11 @@ TEST_F(HallPopupsTest, TheStreakGiftPopsUpOnlyWhileNotDealtWithAndHoldsTheQueueU
     EXPECT_EQ(hall_->getChildByName("Panel_lSUI"), nullptr);
     gift->close();
     runFrames(2, 0.f);
-    auto* sale = dynamic_cast<HallDialogStandIn*>(hall_->getChildByName("Panel_lSUI"));
+    auto* sale = dynamic_cast<RecordingHallDialog*>(hall_->getChildByName("Panel_lSUI"));
     ASSERT_NE(sale, nullptr);
     EXPECT_EQ(sale->getLocalZOrder(), 100);
-    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"Panel_conloginRoot", "Panel_lSUI"}));
+    EXPECT_EQ(RecordingHallDialog::openings(),
+              (std::vector<std::string>{"Panel_conloginRoot", "Panel_lSUI"}));
 }
 
 TEST_F(HallPopupsTest, TheAnnouncementOpensAtItsZOrderAndClearsItsFlag) {
@@ -61,7 +62,7 @@ TEST_F(HallPopupsTest, TheAnnouncementOpensAtItsZOrderAndClearsItsFlag) {
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getLocalZOrder(), 105);
     EXPECT_FALSE(player->getNeedShowNotice());
-    EXPECT_EQ(HallDialogStandIn::openings(), (std::vector<std::string>{"NoticeUi"}));
+    EXPECT_EQ(RecordingHallDialog::openings(), (std::vector<std::string>{"NoticeUi"}));
 }
 
 TEST_F(HallPopupsTest, LeavingTheHallMarksTheGiftDealtWithAndEnteringOpensThePrizePanel) {

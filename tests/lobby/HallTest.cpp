@@ -10,12 +10,22 @@
 #include "lobby/AccountSystemUi.h"
 #include "lobby/HallScene.h"
 #include "ui/NodeHelper.h"
+#include "ui/WebImage.h"
 
 namespace {
 
 // The golden miner's and the reel slot's cards (function bits 24 and 33) switched off: the cases
 // below count the other cards.
 constexpr long long kArcadeCardsOff = (1LL << 24) | (1LL << 33);
+
+// The head of a PNG file of the size: enough for the texture cache to take it.
+std::string png(int w, int h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (int v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+    s += std::string("\x08\x06\0\0\0", 5);
+    return s;
+}
 
 class HallTest : public LobbyFixture {
 protected:
@@ -280,6 +290,119 @@ TEST_F(HallTest, TheFishingHallOffersItsButtonsAndItsMoreGamesButtonGoesBackToTh
     eng::ui::simulateClick(more);
     EXPECT_EQ(CurrentGameUiType, 0);
     EXPECT_EQ(hall->getEnteredSteps().back(), "warp 1");
+}
+
+TEST_F(HallTest, ThePortraitMaskShowsThePlayersOwnPictureOnlyWhenItsFileExists) {
+    DataManager::getInstance()->setAccUniqKey("acct");
+    eng::FileUtils::getInstance().addSearchPath(ImageDownloader::folder(), true);
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile);
+        if (withFile) roots_.write("w/portait/" + NodeHelper::minePortraitName(), png(30, 20));
+        HallScene* hall = runHall();
+        ASSERT_NE(hall, nullptr);
+        eng::Node* mask = NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Panel_mask");
+        ASSERT_NE(mask, nullptr);
+        WebImageSprite* picture = nullptr;
+        for (eng::Node* child : mask->getChildren())
+            if (auto* sprite = dynamic_cast<WebImageSprite*>(child)) picture = sprite;
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(mask->isVisible(), withFile);
+        if (withFile) EXPECT_EQ(picture->getTexture()->getContentSize(), eng::Size(30, 20));
+        EXPECT_EQ(
+            NodeHelper::GetChildByNameRecursion(hall->getRootWidget(), "Panel_portaitdef")->getLocalZOrder(),
+            -2);
+        director()->reset();
+    }
+}
+
+TEST_F(HallTest, TheIconGoesToThePlatformOnlyWhenItsFileIsFoundButDoesNotLoad) {
+    struct Row {
+        const char* name;   // the text of "com_icon_name"
+        bool file;          // whether the file is there under the resource root
+        std::string bytes;  // its bytes
+        bool asked;
+    };
+    const Row rows[] = {
+        {"publish/UI_new/icon_png.png", true, png(8, 8), false},
+        {"publish/UI_new/icon_text.png", true, "not a picture", true},
+        {"publish/UI_new/icon_missing.png", false, "", false},
+        {"", false, "", false},
+    };
+    const std::string table = bundled("config/String_new.csv");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        roots_.write("res/config/String_new.csv",
+                     table + "com_icon_name,\"" + std::string(row.name) + "\"\n");
+        GameText::getInstance()->resetForTest();
+        GameText::getInstance()->loadCfg();
+        const std::string file = row.file ? roots_.write(std::string("res/") + row.name, row.bytes) : "";
+        platform::JavaHost::getInstance().reset();
+        HallScene* hall = runHall();
+        ASSERT_NE(hall, nullptr);
+        std::vector<std::string> asked;
+        for (const auto& call : platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass,
+                                                                          "LoadFileByPlatform"))
+            asked.push_back(platform::javaString(call.args.at(0)));
+        EXPECT_EQ(asked,
+                  row.asked
+                      ? std::vector<std::string>{eng::FileUtils::getInstance().fullPathForFilename(row.name)}
+                      : std::vector<std::string>{});
+        if (row.asked) EXPECT_EQ(asked[0], file);
+        director()->reset();
+    }
+}
+
+TEST_F(HallTest, TheCentredCardsPicturesWithChildrenBlinkTheirChildrenInTurn) {
+    // The first card's picture gets two eyes shown for 1 s each after a 0.5 s wait, once each way
+    // (the hundred-thousands digit 1); the other cards' pictures keep no children.
+    std::string json = bundled("publish/HallUi_1_new.csb");
+    const std::string key = "\"name\": \"Image_content\",";
+    const size_t at = json.find(key);
+    ASSERT_NE(at, std::string::npos);
+    json.insert(
+        at + key.size(),
+        " \"tag\": 100050, \"children\": [{\"class\": \"ImageView\", \"name\": \"eye1\", \"tag\": 100},"
+        " {\"class\": \"ImageView\", \"name\": \"eye2\", \"tag\": 100}],");
+    roots_.write("res/publish/HallUi_1_new.csb", json);
+    DataManager::getInstance()->setFuncMask(kArcadeCardsOff);
+    HallScene* hall = runHall();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_GT(hall->getCardCount(), 1);
+    eng::Node* eyes = nullptr;
+    std::vector<eng::Node*> plain;
+    for (eng::Node* card : hall->getCards())
+        for (eng::Node* child : card->getChildren()) {
+            if (child->getName().find("Image_content") == std::string::npos) continue;
+            if (child->getChildren().empty())
+                plain.push_back(child);
+            else
+                eyes = child;
+        }
+    ASSERT_NE(eyes, nullptr);
+    ASSERT_FALSE(plain.empty());
+    for (eng::Node* picture : plain) EXPECT_EQ(picture->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(eyes->getNumberOfRunningActions(), 1u);
+    const auto shown = [eyes] {
+        std::string s;
+        for (eng::Node* c : eyes->getChildren())
+            if (c->isVisible()) s += c->getName();
+        return s;
+    };
+    std::vector<std::string> seen;
+    double now = 0;
+    for (double t : {0.25, 1.0, 2.0, 2.75, 3.5}) {
+        runSeconds(t - now, 0.125f);
+        now = t;
+        seen.push_back(shown());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "eye1", "eye2", "", "eye1"}));
+    // The function switches lay the cards out again: the blinking starts over, once.
+    hall->onFunctionSwitches();
+    EXPECT_EQ(eyes->getNumberOfRunningActions(), 1u);
+    runSeconds(0.25, 0.125f);
+    EXPECT_EQ(shown(), "");
+    runSeconds(0.75, 0.125f);
+    EXPECT_EQ(shown(), "eye1");
 }
 
 }  // namespace

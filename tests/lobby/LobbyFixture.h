@@ -28,8 +28,9 @@
 #include "engine/FileUtils.h"
 #include "engine/Timeline.h"
 #include "engine/UserDefault.h"
-#include "lobby/LobbyStandIns.h"
+#include "lobby/LobbyRegistration.h"
 #include "lobby/MainMenuScene.h"
+#include "lobby/RecordingHallDialog.h"
 #include "net/CommonMsgHelper.h"
 #include "net/LinkServices.h"
 #include "net/LinkUi.h"
@@ -92,7 +93,8 @@ protected:
         SM::LinkUi::get().goToStartScreen = &CommonMsgHelper::goToMainScene;
         SM::installLinkServices();
         DataManager::getInstance()->resetForTest();
-        registerLobbyStandIns();
+        registerLobbyServices();
+        RecordingHallDialog::install();
         CommonMsgHelper::getInstance()->resetForTest();
         MainMenuScene::resetForTest();
         ASSERT_GT(http_.start(), 0);

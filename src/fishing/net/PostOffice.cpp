@@ -76,6 +76,14 @@ void topBoard(const rapidjson::Value& message) {
     effect->m_topBoard->upDate();
 }
 
+// A server amount of the message; a message without it is logged and changes no balance.
+bool amountOf(const rapidjson::Value& message, const char* name, long long& out) {
+    if (COMMON::getAmount(message, name, out)) return true;
+    Log::log(Log::kWarn, "fishing: \"%s\" without its \"%s\" leaves the balance",
+             COMMON::getStrValue(message, "type").c_str(), name);
+    return false;
+}
+
 void setSceneState(int number, int state) {
     GameCenter* gc = GameCenter::getInstance();
     if (number >= 0) gc->m_sceneNumber = number;
@@ -297,10 +305,11 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         const std::string userId = COMMON::getStrValue(message, "user_id");
         const int index = gc->getUserIndex(userId);
         if (index < 0) return;
+        long long won = 0;
+        if (!amountOf(message, "bullet", won)) return;
         _tRoomUser& seat = *gc->m_seats[index];
         const bool mine = gc->isMainUser(userId);
-        const long long total = core::saturatingAdd(mine ? gc->playerBullet() : seat.balance,
-                                                    COMMON::getInt64(message, "bullet"));
+        const long long total = core::saturatingAdd(mine ? gc->playerBullet() : seat.balance, won);
         seat.balance = total;
         if (mine) gc->setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
@@ -325,8 +334,9 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         }
         const int kind = COMMON::getIntValue(message, "explodetype");
         const std::string number = COMMON::getStrValue(message, "explodenum");
-        const long long bullets = COMMON::getInt64(message, "bullets");
-        if (_tRoomUser* main = gc->getMainUserItem()) {
+        long long bullets = 0;
+        const bool paid = amountOf(message, "bullets", bullets);
+        if (_tRoomUser* main = paid ? gc->getMainUserItem() : nullptr) {
             const long long total = core::saturatingSub(gc->playerBullet(), bullets);
             gc->setPlayerBullet(total);
             if (main->infoBox) main->infoBox->setCoinCount(total);
@@ -347,13 +357,14 @@ void POSTOFFICE::DealMessage(const rapidjson::Value& message) {
         const int kind = COMMON::getIntValue(message, "explodetype");
         const std::string num = COMMON::getStrValue(message, "num");
         const std::string userId = COMMON::getStrValue(message, "user_id");
-        const long long bullets = COMMON::getInt64(message, "bullets");
+        long long bullets = 0;
+        const bool paid = amountOf(message, "bullets", bullets);
         const int index = gc->getUserIndex(userId);
         if (ui) ui->shootYuLei(kind + 1, false, gc->getUserPosition(index), bullets);
         if (gc->isMainUser(userId)) {
             setStock(kind, num);
             if (ui) ui->onLeiCountChange();
-            if (index >= 0) {
+            if (index >= 0 && paid) {
                 const long long total = core::saturatingAdd(gc->playerBullet(), bullets);
                 gc->setPlayerBullet(total);
                 gc->m_seats[index]->balance = total;

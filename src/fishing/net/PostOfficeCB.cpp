@@ -160,8 +160,11 @@ void POSTOFFICECB::DealMessage(const rapidjson::Value& message) {
         if (panel) {
             panel->setTargetsEnabled(false);
             panel->setRepeatColor(false);
-            const long long net = COMMON::getInt64(message, "net");
-            const long long win = core::saturatingAdd(net, COMMON::getInt64(message, "coin"));
+            // A part the result does not carry adds nothing.
+            long long net = 0, coin = 0;
+            COMMON::getAmount(message, "net", net);
+            COMMON::getAmount(message, "coin", coin);
+            const long long win = core::saturatingAdd(net, coin);
             panel->m_earnings =
                 core::saturatingAdd(panel->m_earnings, core::saturatingAdd(win, panel->m_pendingStake));
             panel->m_pendingStake = 0;

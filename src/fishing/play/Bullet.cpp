@@ -21,12 +21,6 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr double kPi = 3.14159265358979323846;
 
-template <class T>
-T* fromPool(const std::string& key) {
-    Pool* pool = Pool::getInstance();
-    return pool->hasObject(key) ? static_cast<T*>(pool->getFromPool(key)) : nullptr;
-}
-
 }  // namespace
 
 // ---- Bullet ----
@@ -34,7 +28,7 @@ T* fromPool(const std::string& key) {
 Bullet* Bullet::create(int type, const std::string& colour, float angle, const std::string& bulletId,
                        bool mine) {
     const std::string typeText = std::to_string(type);
-    if (Bullet* pooled = fromPool<Bullet>("Bullet" + colour + typeText)) {
+    if (Bullet* pooled = Pool::getInstance()->take<Bullet>("Bullet" + colour + typeText)) {
         pooled->reuse(typeText, colour, angle, bulletId, mine);
         return pooled;
     }
@@ -130,12 +124,8 @@ void Bullet::update(float) {
 void Bullet::onRemove() {
     if (!m_flying) return;
     m_flying = false;
-    eng::RefPtr<Bullet> keep(this);
     removeShapes();
-    unscheduleUpdate();
-    removeFromParent();
-    Pool::getInstance()->putInPool(this, m_poolKey);
-    unuse();
+    Pool::getInstance()->putAway(this, m_poolKey);
 }
 
 void Bullet::unuse() {
@@ -146,7 +136,7 @@ void Bullet::unuse() {
 // ---- FishNet ----
 
 FishNet* FishNet::create(const std::string& colour, const std::string& bulletId, bool mine) {
-    if (FishNet* pooled = fromPool<FishNet>(COMMON::getFishNetSpriteName(colour.c_str()))) {
+    if (FishNet* pooled = Pool::getInstance()->take<FishNet>(COMMON::getFishNetSpriteName(colour.c_str()))) {
         pooled->reuse(bulletId, mine);
         return pooled;
     }
@@ -211,9 +201,7 @@ void FishNet::onRemove() {
     if (fish && m_mine) POSTOFFICE::Send_Hit(fishId, m_bulletId, fish->getFishPosition());
     m_touched.clear();
     removeShapes();
-    removeFromParent();
-    Pool::getInstance()->putInPool(this, m_poolKey);
-    unuse();
+    Pool::getInstance()->putAway(this, m_poolKey);
 }
 
 void FishNet::unuse() {

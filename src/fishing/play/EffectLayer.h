@@ -97,7 +97,6 @@ public:
     void removeDragonPic();
     eng::Node* addGuessTurntableLog(int seat);
     void onRemoveSchedule();
-    void exitHook() {}
 
     // The last kill reward shown (the runner and tests read it).
     struct Reward {

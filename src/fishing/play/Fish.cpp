@@ -23,13 +23,6 @@ std::unique_ptr<TargetRoute> routeFor(const std::string& routeKey, int seat) {
     return route;
 }
 
-// A node of the pool under the key, as T (null when the pool has none).
-template <class T>
-T* fromPool(const std::string& key) {
-    Pool* pool = Pool::getInstance();
-    return pool->hasObject(key) ? static_cast<T*>(pool->getFromPool(key)) : nullptr;
-}
-
 // Runs the move then the call; the call alone when there is no move.
 void runThen(eng::Node* node, eng::FiniteTimeAction* move, std::function<void()> then) {
     if (move)
@@ -40,50 +33,36 @@ void runThen(eng::Node* node, eng::FiniteTimeAction* move, std::function<void()>
 
 }  // namespace
 
-// ---- Fish ----
+// ---- SwimmingFish ----
 
-Fish* Fish::create(const std::string& routeKey, const std::string& fishId) {
-    if (Fish* pooled = fromPool<Fish>(COMMON::getFishClassName(routeKey))) {
-        pooled->reuse(routeKey, fishId);
-        return pooled;
-    }
-    return eng::createRef<Fish>(routeKey, fishId);
-}
-
-bool Fish::init(const std::string& routeKey, const std::string& fishId) {
+bool SwimmingFish::initSwimming(int kind, const std::string& poolSuffix, const std::string& routeKey,
+                                const std::string& fishId) {
     if (!eng::Sprite::init()) return false;
-    m_kind = kFish;
+    m_kind = kind;
+    m_poolSuffix = poolSuffix;
     m_fishId = fishId;
     m_viewSeat = viewSeat();
     takeRoute(routeKey);
-    addFishBody();
     return true;
 }
 
-void Fish::takeRoute(const std::string& routeKey) {
+void SwimmingFish::takeRoute(const std::string& routeKey) {
     m_route = routeFor(routeKey, m_viewSeat);
     m_className = m_route ? m_route->className : COMMON::getFishClassName(routeKey);
-    m_frameName = COMMON::getFishSpriteName(m_className);
-    if (!m_frameName.empty()) setSpriteFrame(m_frameName);
+    m_poolKey = m_className + m_poolSuffix;
+    setName(m_poolKey);
+    const std::string frame = COMMON::getFishSpriteName(m_className);
+    if (!frame.empty()) setSpriteFrame(frame);
 }
 
-void Fish::reuse(const std::string& routeKey, const std::string& fishId) {
+void SwimmingFish::reuse(const std::string& routeKey, const std::string& fishId) {
     m_fishId = fishId;
     takeRoute(routeKey);
     setVisible(true);
 }
 
-void Fish::addFishBody() {
-    makeIndexedBody();
-}
-
-void Fish::addFishShapes(const std::string& bodyName) {
-    for (cpShape* shape : COMMON::getFishBodyShape(bodyName, m_body)) addShape(shape);
-}
-
-void Fish::onGenerate(std::function<void()> removal) {
+void SwimmingFish::onGenerate(std::function<void()> removal) {
     m_removal = std::move(removal);
-    m_hit = false;
     m_dead = false;
     m_swimming = true;
     setColor(kWhite);
@@ -93,16 +72,75 @@ void Fish::onGenerate(std::function<void()> removal) {
     runThen(this, m_route ? m_route->move.get() : nullptr, [this] { onRemove(); });
     setFlippedX(flipped);
     m_previous = {kNoPrevious, -1.f};
-    m_bodyName = COMMON::getFishBodyName(m_className) + (flipped ? "flip" : "");
-    addFishShapes(m_bodyName);
+    onSwimStart(flipped);
     scheduleUpdate();
 }
 
-void Fish::update(float) {
+void SwimmingFish::update(float) {
     const eng::Vec2 current = getPosition();
     if (m_previous.x != kNoPrevious)
         setRotation(COMMON::updateDirection(m_previous, current, m_route ? m_route->flag : 0));
     m_previous = current;
+}
+
+void SwimmingFish::onDead() {
+    if (!m_swimming || m_dead) return;
+    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onDead();
+    m_dead = true;
+    setColor(kWhite);
+    unscheduleUpdate();
+    stopAllActions();
+    runThen(this, dynamic_cast<eng::FiniteTimeAction*>(COMMON::getFishDeadAnimation(m_className)),
+            [this] { onRemove(); });
+}
+
+void SwimmingFish::onSuddenDeath() {
+    if (!m_swimming) return;
+    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onDead();
+    m_dead = true;
+    unscheduleUpdate();
+    stopAllActions();
+    onRemove();
+}
+
+void SwimmingFish::onRemove() {
+    if (!m_swimming) return;
+    m_swimming = false;
+    eng::RefPtr<SwimmingFish> keep(this);
+    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onRemove();
+    m_shadow = nullptr;
+    onLeave();
+    std::function<void()> removal = std::move(m_removal);
+    m_removal = nullptr;
+    if (removal) removal();
+    Pool::getInstance()->putAway(this, m_poolKey);
+}
+
+void SwimmingFish::unuse() {
+    setVisible(false);
+    stopAllActions();
+}
+
+// ---- Fish ----
+
+Fish* Fish::create(const std::string& routeKey, const std::string& fishId) {
+    if (Fish* pooled = Pool::getInstance()->take<Fish>(COMMON::getFishClassName(routeKey))) {
+        pooled->reuse(routeKey, fishId);
+        return pooled;
+    }
+    return eng::createRef<Fish>(routeKey, fishId);
+}
+
+bool Fish::init(const std::string& routeKey, const std::string& fishId) {
+    if (!initSwimming(kFish, "", routeKey, fishId)) return false;
+    makeIndexedBody();
+    return true;
+}
+
+void Fish::onSwimStart(bool flipped) {
+    m_hit = false;
+    m_bodyName = COMMON::getFishBodyName(className()) + (flipped ? "flip" : "");
+    for (cpShape* shape : COMMON::getFishBodyShape(m_bodyName, m_body)) addShape(shape);
 }
 
 void Fish::onHit() {
@@ -118,52 +156,11 @@ void Fish::onHit() {
         {eng::Repeat::create(round, 2), eng::CallFunc::create([this] { onHitEnd(); })}));
 }
 
-void Fish::onDead() {
-    if (!m_swimming || m_dead) return;
-    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onDead();
-    m_dead = true;
-    setColor(kWhite);
-    unscheduleUpdate();
-    stopAllActions();
-    runThen(this, dynamic_cast<eng::FiniteTimeAction*>(COMMON::getFishDeadAnimation(m_className)),
-            [this] { onRemove(); });
-}
-
-void Fish::onSuddenDeath() {
-    if (!m_swimming) return;
-    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onDead();
-    m_dead = true;
-    unscheduleUpdate();
-    stopAllActions();
-    onRemove();
-}
-
-void Fish::onRemove() {
-    if (!m_swimming) return;
-    m_swimming = false;
-    eng::RefPtr<Fish> keep(this);
-    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onRemove();
-    m_shadow = nullptr;
-    unscheduleUpdate();
-    removeFromParent();
-    stopAllActions();
-    removeShapes();
-    std::function<void()> removal = std::move(m_removal);
-    m_removal = nullptr;
-    if (removal) removal();
-    Pool::getInstance()->putInPool(this, m_className);
-    unuse();
-}
-
-void Fish::unuse() {
-    setVisible(false);
-    stopAllActions();
-}
-
 // ---- FishSimple ----
 
 FishSimple* FishSimple::create(const std::string& routeKey, const std::string& fishId) {
-    if (FishSimple* pooled = fromPool<FishSimple>(COMMON::getFishClassName(routeKey) + "Simple")) {
+    if (FishSimple* pooled =
+            Pool::getInstance()->take<FishSimple>(COMMON::getFishClassName(routeKey) + "Simple")) {
         pooled->reuse(routeKey, fishId);
         return pooled;
     }
@@ -171,94 +168,14 @@ FishSimple* FishSimple::create(const std::string& routeKey, const std::string& f
 }
 
 bool FishSimple::init(const std::string& routeKey, const std::string& fishId) {
-    if (!eng::Sprite::init()) return false;
-    m_kind = kSimple;
-    m_fishId = fishId;
-    m_viewSeat = viewSeat();
-    takeRoute(routeKey);
-    return true;
-}
-
-void FishSimple::takeRoute(const std::string& routeKey) {
-    m_route = routeFor(routeKey, m_viewSeat);
-    const std::string className = m_route ? m_route->className : COMMON::getFishClassName(routeKey);
-    m_poolKey = className + "Simple";
-    setName(m_poolKey);
-    const std::string frame = COMMON::getFishSpriteName(className);
-    if (!frame.empty()) setSpriteFrame(frame);
-}
-
-void FishSimple::reuse(const std::string& routeKey, const std::string& fishId) {
-    m_fishId = fishId;
-    takeRoute(routeKey);
-    setVisible(true);
-}
-
-void FishSimple::onGenerate(std::function<void()> removal) {
-    m_removal = std::move(removal);
-    m_dead = false;
-    m_swimming = true;
-    setColor(kWhite);
-    if (m_route && !m_route->points.empty()) setPosition(m_route->points.front());
-    const std::string className = m_route ? m_route->className : std::string();
-    if (eng::Action* swim = COMMON::getFishAnimation(className)) runAction(swim);
-    runThen(this, m_route ? m_route->move.get() : nullptr, [this] { onRemove(); });
-    setFlippedX(m_route && m_route->flag == 1);
-    m_previous = {kNoPrevious, -1.f};
-    scheduleUpdate();
-}
-
-void FishSimple::update(float) {
-    const eng::Vec2 current = getPosition();
-    if (m_previous.x != kNoPrevious)
-        setRotation(COMMON::updateDirection(m_previous, current, m_route ? m_route->flag : 0));
-    m_previous = current;
-}
-
-void FishSimple::onDead() {
-    if (!m_swimming || m_dead) return;
-    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onDead();
-    m_dead = true;
-    unscheduleUpdate();
-    stopAllActions();
-    const std::string className = m_route ? m_route->className : std::string();
-    runThen(this, dynamic_cast<eng::FiniteTimeAction*>(COMMON::getFishDeadAnimation(className)),
-            [this] { onRemove(); });
-}
-
-void FishSimple::onSuddenDeath() {
-    if (!m_swimming) return;
-    m_dead = true;
-    unscheduleUpdate();
-    stopAllActions();
-    onRemove();
-}
-
-void FishSimple::onRemove() {
-    if (!m_swimming) return;
-    m_swimming = false;
-    eng::RefPtr<FishSimple> keep(this);
-    if (m_shadow && SystemConst::getInstance()->m_fishShadows) m_shadow->onRemove();
-    m_shadow = nullptr;
-    unscheduleUpdate();
-    removeFromParent();
-    stopAllActions();
-    std::function<void()> removal = std::move(m_removal);
-    m_removal = nullptr;
-    if (removal) removal();
-    Pool::getInstance()->putInPool(this, m_poolKey);
-    unuse();
-}
-
-void FishSimple::unuse() {
-    setVisible(false);
-    stopAllActions();
+    return initSwimming(kSimple, "Simple", routeKey, fishId);
 }
 
 // ---- FishShadow ----
 
 FishShadow* FishShadow::create(const std::string& routeKey) {
-    if (FishShadow* pooled = fromPool<FishShadow>(COMMON::getFishClassName(routeKey) + "Shadow")) {
+    if (FishShadow* pooled =
+            Pool::getInstance()->take<FishShadow>(COMMON::getFishClassName(routeKey) + "Shadow")) {
         pooled->reuse(routeKey);
         return pooled;
     }
@@ -316,10 +233,5 @@ void FishShadow::onDead() {
 void FishShadow::onRemove() {
     if (!m_inScene) return;
     m_inScene = false;
-    eng::RefPtr<FishShadow> keep(this);
-    unscheduleUpdate();
-    removeFromParent();
-    stopAllActions();
-    Pool::getInstance()->putInPool(this, m_poolKey);
-    setVisible(false);
+    Pool::getInstance()->putAway(this, m_poolKey);
 }

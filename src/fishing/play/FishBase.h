@@ -29,6 +29,9 @@ public:
     virtual void onDead() = 0;
     // The object's current position (its parent's space).
     virtual eng::Vec2 getFishPosition() = 0;
+    // A fish that swims and is not dying: only such a fish may be caught or reported by a net.
+    // Bullets and nets never are.
+    virtual bool isCatchable() const { return false; }
     // Removed at once, without animation.
     virtual void onSuddenDeath() = 0;
 

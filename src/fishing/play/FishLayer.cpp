@@ -1,5 +1,6 @@
 #include "fishing/play/FishLayer.h"
 
+#include "core/Log.h"
 #include "fishing/play/Fish.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/SystemConst.h"
@@ -14,30 +15,25 @@ void FishLayer::addFish(const std::string& routeKey, const std::string& fishId) 
             shadow->onGenerate();
         }
     }
-    FishBase* added = nullptr;
-    if (sc->m_physicsFish) {
-        Fish* fish = Fish::create(routeKey, fishId);
-        if (!fish) return;
-        if (!fish->getParent()) addChild(fish, 2);
-        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
-        if (shadow) fish->setShadow(shadow);
-        added = fish;
-    } else {
-        FishSimple* fish = FishSimple::create(routeKey, fishId);
-        if (!fish) return;
-        if (!fish->getParent()) addChild(fish, 2);
-        fish->onGenerate([fishId, fish] { onGenerateCallBack(fishId, fish); });
-        if (shadow) fish->setShadow(shadow);
-        added = fish;
-    }
+    SwimmingFish* added = sc->m_physicsFish ? static_cast<SwimmingFish*>(Fish::create(routeKey, fishId))
+                                            : FishSimple::create(routeKey, fishId);
+    if (!added) return;
+    if (!added->getParent()) addChild(added, 2);
+    added->onGenerate([fishId, added] { onGenerateCallBack(fishId, added); });
+    if (shadow) added->setShadow(shadow);
     // A fish still swimming under the same id swims on, but the id now names the new one.
     m_fish[fishId] = added;
 }
 
 eng::Vec2 FishLayer::killFish(const std::string& fishId) {
     const auto it = m_fish.find(fishId);
-    if (it == m_fish.end() || !it->second) return {kUnknown, kUnknown};
-    FishBase* fish = it->second;
+    FishBase* fish = it == m_fish.end() ? nullptr : it->second;
+    if (!fish || !fish->isCatchable()) {
+        // A repeated frame or a second catcher: the fish was paid once already.
+        Log::log(Log::kInfo, "fishing: catch of fish \"%s\" that is dying or gone ignored",
+                 fishId.substr(0, 32).c_str());
+        return {kUnknown, kUnknown};
+    }
     const eng::Vec2 at = fish->getFishPosition();
     fish->onDead();
     return at;

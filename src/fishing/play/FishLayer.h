@@ -18,14 +18,14 @@ public:
     // A fish of the route key under the id (replacing an entry of the same id), with its shadow when
     // shadows are on; a physics fish unless physics fish are off.
     void addFish(const std::string& routeKey, const std::string& fishId);
-    // The fish's death played and its position returned; the unknown marker for an id with no fish.
+    // The fish's death played and its position returned; the unknown marker (and a log line) for an
+    // id with no fish or with a fish that is dying already, so a catch is paid once.
     eng::Vec2 killFish(const std::string& fishId);
     // Every fish removed at once, without death animations; the map empties.
     void killAllFish();
     // The removal callback of a fish: its entry of the registered fish layer becomes null (only while
     // the entry is still that fish, when one is given: a newer fish of the same id keeps its entry).
     static void onGenerateCallBack(const std::string& fishId, FishBase* fish = nullptr);
-    void exitHook() {}
 
     static constexpr float kUnknown = 100000.f;
     static bool isUnknown(eng::Vec2 p) { return p.x >= 90000.f && p.y > 90000.f; }

@@ -1,6 +1,5 @@
 // The play scene's layers and panels in one include: fish, touch, seats, effects, the in-game UI, tips,
-// the prize wheels and rollers, and the treasure side game; and the call list a layer may keep of
-// what it was told.
+// the prize wheels and rollers, and the treasure side game.
 #pragma once
 
 #include <functional>
@@ -22,21 +21,3 @@
 #include "fishing/ui/TreasureGame.h"
 #include "fishing/ui/TurnTabel.h"
 #include "fishing/ui/UILayer.h"
-
-// What a stand-in was told, in order ("addFish(r1,f1)").
-class CallLog {
-public:
-    const std::vector<std::string>& calls() const { return m_calls; }
-    void note(const std::string& call) { m_calls.push_back(call); }
-    bool called(const std::string& prefix) const;
-    void clearCalls() { m_calls.clear(); }
-
-private:
-    std::vector<std::string> m_calls;
-};
-
-// A play layer with an exit hook, which the play scene calls when it leaves.
-class PlayLayer : public eng::Layer, public CallLog {
-public:
-    virtual void exitHook() { note("exit"); }
-};

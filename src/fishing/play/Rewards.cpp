@@ -8,25 +8,6 @@
 #include "fishing/state/Common.h"
 #include "fishing/state/Pool.h"
 
-namespace {
-
-template <class T>
-T* fromPool(const char* key) {
-    Pool* pool = Pool::getInstance();
-    return pool->hasObject(key) ? static_cast<T*>(pool->getFromPool(key)) : nullptr;
-}
-
-// Off the parent, still and back in the pool under the key.
-void toPool(eng::Node* node, const char* key) {
-    eng::RefPtr<eng::Node> keep(node);
-    node->removeFromParent();
-    node->stopAllActions();
-    Pool::getInstance()->putInPool(node, key);
-    node->setVisible(false);
-}
-
-}  // namespace
-
 std::string int2str(int n) {
     return std::to_string(n);
 }
@@ -34,7 +15,7 @@ std::string int2str(int n) {
 // ---- Coin ----
 
 Coin* Coin::create(eng::Vec2 point, int position) {
-    if (Coin* pooled = fromPool<Coin>(kPoolKey)) {
+    if (Coin* pooled = Pool::getInstance()->take<Coin>(kPoolKey)) {
         pooled->reuse(point, position);
         return pooled;
     }
@@ -70,7 +51,7 @@ void Coin::onGenerate() {
 void Coin::onRemove() {
     if (!m_flying) return;
     m_flying = false;
-    toPool(this, kPoolKey);
+    Pool::getInstance()->putAway(this, kPoolKey);
 }
 
 void Coin::unuse() {
@@ -81,7 +62,7 @@ void Coin::unuse() {
 // ---- CoinLabel ----
 
 CoinLabel* CoinLabel::create(eng::Vec2 point) {
-    if (CoinLabel* pooled = fromPool<CoinLabel>(kPoolKey)) {
+    if (CoinLabel* pooled = Pool::getInstance()->take<CoinLabel>(kPoolKey)) {
         pooled->reuse(point);
         return pooled;
     }
@@ -116,7 +97,7 @@ void CoinLabel::onGenerate(long long amount) {
 void CoinLabel::onRemove() {
     if (!m_shown) return;
     m_shown = false;
-    toPool(this, kPoolKey);
+    Pool::getInstance()->putAway(this, kPoolKey);
 }
 
 void CoinLabel::unuse() {
@@ -127,7 +108,7 @@ void CoinLabel::unuse() {
 // ---- EX ----
 
 EX* EX::create(eng::Vec2 point, int position) {
-    if (EX* pooled = fromPool<EX>(kPoolKey)) {
+    if (EX* pooled = Pool::getInstance()->take<EX>(kPoolKey)) {
         pooled->reuse(point, position);
         return pooled;
     }
@@ -173,7 +154,7 @@ void EX::onGenerate(eng::Action* action, std::function<void()> callback) {
 void EX::onRemove() {
     if (!m_flying) return;
     m_flying = false;
-    toPool(this, kPoolKey);
+    Pool::getInstance()->putAway(this, kPoolKey);
 }
 
 void EX::unuse() {
@@ -184,7 +165,7 @@ void EX::unuse() {
 // ---- AndroidGetGoldAction ----
 
 AndroidGetGoldAction* AndroidGetGoldAction::create() {
-    if (AndroidGetGoldAction* pooled = fromPool<AndroidGetGoldAction>(kPoolKey)) {
+    if (AndroidGetGoldAction* pooled = Pool::getInstance()->take<AndroidGetGoldAction>(kPoolKey)) {
         pooled->reuse();
         return pooled;
     }
@@ -233,7 +214,7 @@ void AndroidGetGoldAction::onRemove() {
     if (m_digits) m_digits->removeFromParent();
     m_digits = nullptr;
     for (auto& q : m_queues) q.clear();
-    toPool(this, kPoolKey);
+    Pool::getInstance()->putAway(this, kPoolKey);
 }
 
 void AndroidGetGoldAction::unuse() {

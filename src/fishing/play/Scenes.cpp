@@ -12,6 +12,7 @@
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/StateControl.h"
 #include "fishing/state/SystemConst.h"
+#include "fishing/ui/PrizeBox.h"
 
 namespace {
 
@@ -133,6 +134,18 @@ void HelloWorld::showLoginForm() {
     menu->setAnchorPoint({0.5f, 0.5f});
     addChild(menu, 1);
     setGoButtonVisible(false);
+}
+
+void HelloWorld::test() {
+    // Kept for the life of the process, past the layers it was shown on.
+    static PrizeBox* box = nullptr;
+    if (!box) {
+        box = PrizeBox::create();
+        if (!box) return;
+        box->retain();
+    }
+    if (!box->getParent()) addChild(box, 10);
+    box->addScrollAnimation(3, 300);
 }
 
 void HelloWorld::setGoButtonVisible(bool visible) {
@@ -278,20 +291,11 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     GameCenter* gc = GameCenter::getInstance();
-    SystemConst* sc = SystemConst::getInstance();
+    const bool current = !gc->m_playScene || gc->m_playScene == this;
     if (gc->m_playScene == this) gc->m_playScene = nullptr;
-    if (gc->m_fishLayer) gc->m_fishLayer->exitHook();
-    if (gc->m_stateControl) gc->m_stateControl->exitHook();
-    if (gc->m_userLayer) gc->m_userLayer->exitHook();
-    if (sc->m_touchLayer) sc->m_touchLayer->exitHook();
-    if (gc->m_effectLayer) gc->m_effectLayer->exitHook();
-    if (sc->m_bgLayer) sc->m_bgLayer->exitHook();
-    if (m_uiLayer) m_uiLayer->exitHook();
-    // Nothing keeps a pointer into this scene once it has left.
-    gc->clearPlaySceneRegistry();
-    sc->clearPlaySceneRegistry();
-    gc->m_messageLayer = nullptr;
-    sc->m_messageLayer = nullptr;
+    // The visit ends with the scene (when no way out ended it already): nothing keeps a pointer into
+    // this scene once it has left.
+    if (current) gc->endVisit();
     if (gc->m_tipsLayer && gc->m_tipsLayer->getParent() == this) gc->m_tipsLayer = nullptr;
     eng::Scene::onExit();
 }

@@ -39,6 +39,7 @@ public:
     ENG_CREATE_FUNC(HelloWorld)
     bool init() override;
     void onEnter() override;
+    std::string getDescription() const override { return "HelloWorld"; }
 
     void showLoginForm();
     void setGoButtonVisible(bool visible);
@@ -47,6 +48,9 @@ public:
     void getNetWorkStatus() {}
     void update(float) override {}
     void showOfflineTip() {}
+    // Not called by the game: puts the process's one prize box on this layer (z-order 10) when it is
+    // on none, and starts its scroll with multiplier 3 and prize 300.
+    void test();
 
     eng::MenuItemImage* getGoButton() const { return m_goButton; }
     eng::MenuItem* getReturnButton() const { return m_returnButton; }
@@ -73,6 +77,7 @@ class GameScene : public eng::Scene {
 public:
     ENG_CREATE_FUNC(GameScene)
     bool init() override;
+    std::string getDescription() const override { return "GameScene"; }
     void onEnter() override;
     void onExit() override;
     ~GameScene() override;
@@ -90,7 +95,6 @@ public:
     void generateTurnTable(const rapidjson::Value& document);
     // The prize wheel removed, if there is one, and forgotten.
     void removeTurnTable();
-    void exitHook() {}
     int getIndex() const { return m_index; }
     eng::Sprite* getBackground() const { return m_background; }
     eng::Node* getTurnTable() const { return m_turnTable; }

@@ -38,7 +38,6 @@ public:
     static unsigned char collisionBegin(cpArbiter* arbiter, cpSpace* space, void* data);
     void onRemoveAutoGameSchedule() { unscheduleUpdate(); }
     void removeAllBullet();
-    void exitHook() {}
 
     // The direction a shot flies in: the aim angle clamped to pi - 0.1 on each side.
     static float clampAim(float angle);

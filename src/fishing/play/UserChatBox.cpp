@@ -15,6 +15,7 @@
 #include "fishing/state/Common.h"
 #include "fishing/state/GameCenter.h"
 #include "fishing/state/Pool.h"
+#include "fishing/ui/UiPanels.h"
 
 namespace {
 
@@ -65,18 +66,11 @@ bool UserChatBox::init() {
 
 void UserChatBox::onEnter() {
     eng::Layer::onEnter();
-    setColor({0, 0, 0});
-    setOpacity(160);
-    if (m_listening) return;
-    m_listening = true;
-    auto listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [](eng::Touch*, eng::EventTouch*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                               this);
+    m_dimmer.enter(this);
 }
 
 void UserChatBox::onExit() {
+    m_dimmer.stopListening();
     eng::Layer::onExit();
 }
 
@@ -152,9 +146,7 @@ void UserChatBox::back() {
 // ---- TURTLE ----
 
 TURTLE* TURTLE::create() {
-    Pool* pool = Pool::getInstance();
-    if (pool->hasObject(kPoolKey)) {
-        auto* turtle = static_cast<TURTLE*>(pool->getFromPool(kPoolKey));
+    if (TURTLE* turtle = Pool::getInstance()->take<TURTLE>(kPoolKey)) {
         turtle->reuse();
         return turtle;
     }
@@ -196,12 +188,7 @@ void TURTLE::update(float) {
 void TURTLE::onRemove() {
     if (!m_swimming) return;
     m_swimming = false;
-    eng::RefPtr<TURTLE> keep(this);
-    unscheduleUpdate();
-    removeFromParent();
-    stopAllActions();
-    Pool::getInstance()->putInPool(this, kPoolKey);
-    unuse();
+    Pool::getInstance()->putAway(this, kPoolKey);
 }
 
 void TURTLE::unuse() {

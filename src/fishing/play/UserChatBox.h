@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/ui/EditBox.h"
+#include "fishing/ui/UiPanels.h"
 
 namespace eng {
 class Action;
@@ -52,7 +53,7 @@ private:
     eng::ui::EditBox* m_input = nullptr;
     int m_linesShown = 0;
     unsigned long long m_shownUpTo = 0;  // queue sequence number of the next line to show
-    bool m_listening = false;
+    fishing_ui::PanelDimmer m_dimmer{false};
 };
 
 class TURTLE : public eng::Sprite {

@@ -134,7 +134,8 @@ void UserInfoBox::setInfo(const rapidjson::Value& record, int position) {
 }
 
 void UserInfoBox::setBulletInfo(const rapidjson::Value& record) {
-    setCoinCount(COMMON::getInt64(record, "value"));
+    long long value = 0;
+    if (COMMON::getAmount(record, "value", value)) setCoinCount(value);
     setEnergyProgress(energyOf(record));
 }
 

@@ -102,7 +102,6 @@ public:
     int getGunColorSet(int i) const { return i; }
     void addGuessTreasure() {}
     void mainUserGunChange(int value);
-    void exitHook() {}
     TURTLE* turtle() const { return m_turtle; }
 
 private:

@@ -74,18 +74,11 @@ bool UserTradeBox::init() {
 
 void UserTradeBox::onEnter() {
     eng::Layer::onEnter();
-    setColor({0, 0, 0});
-    setOpacity(160);
-    if (m_listening) return;
-    m_listening = true;
-    auto listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [](eng::Touch*, eng::EventTouch*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                               this);
+    m_dimmer.enter(this);
 }
 
 void UserTradeBox::onExit() {
+    m_dimmer.stopListening();
     eng::Layer::onExit();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/EditBox.h"
+#include "fishing/ui/UiPanels.h"
 
 namespace eng {
 class Label;
@@ -55,7 +56,7 @@ private:
     int m_amount = 0;
     eng::Label* m_beansLabel = nullptr;
     eng::Sprite* m_tenThousand = nullptr;
-    bool m_listening = false;
+    fishing_ui::PanelDimmer m_dimmer{false};
 };
 
 class UiPrizePanel {

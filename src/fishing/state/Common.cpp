@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
+#include "core/Saturate.h"
 #include "engine/Animation.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -544,6 +546,32 @@ long long COMMON::getInt64(const rapidjson::Value& object, const char* name) {
     if (v.IsString()) return std::strtoll(v.GetString(), nullptr, 10);
     if (v.IsInt64()) return v.GetInt64();
     return -1;
+}
+
+bool COMMON::getAmount(const rapidjson::Value& object, const char* name, long long& out) {
+    if (!object.IsObject() || !name) return false;
+    const rapidjson::Value* member = jsonMember(object, name);
+    if (!member) return false;
+    const rapidjson::Value& v = *member;
+    if (v.IsInt64()) {
+        out = v.GetInt64();
+        return true;
+    }
+    if (v.IsUint64()) {  // above INT64_MAX
+        out = std::numeric_limits<long long>::max();
+        return true;
+    }
+    if (v.IsNumber()) {
+        out = core::clampedCast<long long>(v.GetDouble(), 0);
+        return true;
+    }
+    if (!v.IsString()) return false;
+    const char* text = v.GetString();
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);  // LLONG_MAX / LLONG_MIN past the ends
+    if (end == text) return false;
+    out = value;
+    return true;
 }
 
 std::string COMMON::getStrValue(const rapidjson::Value& object, const char* name) {

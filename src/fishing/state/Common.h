@@ -97,8 +97,10 @@ public:
     static int getIntValue(const rapidjson::Value& object, const char* name);
     static long long getInt64(const rapidjson::Value& object, const char* name);
     static std::string getStrValue(const rapidjson::Value& object, const char* name);
-    // Sums and differences of amounts that come from the server: at the 64-bit ends they stay there
-    // instead of overflowing.
+    // An amount the server sends (coins, bullets): a JSON number or decimal text, read as 64 bits and
+    // held at the 64-bit ends when it lies past them (a fraction is cut). False, and out unchanged,
+    // when the member is missing or holds no number.
+    static bool getAmount(const rapidjson::Value& object, const char* name, long long& out);
 
     // Text conversion through SystemConst's codecs.
     static std::string gbk2Utf8(const std::string& text);

@@ -66,34 +66,17 @@ GameCenter::GameCenter() {
 
 void GameCenter::resetForTest() {
     clearJobs();
-    m_topBoard.SetNull();
+    endVisit();
+    // What outlives a visit.
     m_sceneNumber = -1;
     m_roomType = 0;
     m_player.SetNull();
     m_mainSeat = 0;
     m_curBulletValue = 0;
     m_mainGunColour.clear();
-    m_seatList.SetNull();
-    m_seats.clear();
-    for (int i = 0; i < 4; ++i) m_seats.push_back(std::make_unique<_tRoomUser>());
-    m_dragonUser.clear();
-    m_room.SetNull();
-    m_ddPrize.SetNull();
-    m_dpPrize.SetNull();
-    m_pendingTreasureStatus.SetNull();
-    for (auto& l : m_bulletsInFlight) l.clear();
-    m_chatQueue.clear();
-    m_chatReceived = 0;
-    clearPlaySceneRegistry();
-    m_messageLayer = nullptr;
     m_sceneState = -1;
-    m_treasurePanel = nullptr;
     m_tipsLayer = nullptr;
-    m_history1.clear();
-    m_history2.clear();
-    m_roomSettings.SetNull();
-    m_userInfoFlag = m_roomRequested = m_seatListFlag = m_inPlayScene = m_offline = false;
-    m_menuSignShown = m_chatSignShown = m_menuOpen = m_chatOpen = false;
+    m_offline = false;
     m_playScene = nullptr;
     m_playScenePending = false;
     m_gunValues.clear();
@@ -133,6 +116,7 @@ void GameCenter::clearPlaySceneRegistry() {
     m_userLayer = nullptr;
     m_effectLayer = nullptr;
     m_stateControl = nullptr;
+    m_messageLayer = nullptr;
     m_inPlayScene = false;
     m_treasurePanel = nullptr;
     for (auto& seat : m_seats) {
@@ -141,6 +125,58 @@ void GameCenter::clearPlaySceneRegistry() {
         seat->vipBox = nullptr;
         seat->bettingMarker = nullptr;
     }
+    SystemConst* sc = SystemConst::getInstance();
+    sc->m_bgLayer = nullptr;
+    sc->m_userLayer = nullptr;
+    sc->m_touchLayer = nullptr;
+    sc->m_effectLayer = nullptr;
+    sc->m_uiLayer = nullptr;
+    sc->m_messageLayer = nullptr;
+    sc->setPlaySpace(nullptr);
+    sc->m_mainUserBox = nullptr;
+    sc->m_seatBoxes.clear();
+    sc->m_seatInfoBoxes.clear();
+    sc->m_seatNameBoxes.clear();
+}
+
+void GameCenter::endVisit() {
+    SystemConst* sc = SystemConst::getInstance();
+    // The play scene's timers stop with it; the treasure panel goes to its pool, and the pools go.
+    if (TouchLayer* touch = sc->m_touchLayer) touch->onRemoveAutoGameSchedule();
+    if (m_effectLayer) m_effectLayer->onRemoveSchedule();
+    if (m_treasurePanel) {
+        m_treasurePanel->onRemove();
+        m_treasurePanel = nullptr;
+    }
+    Pool::getInstance()->drainAllPools();
+    // The treasure game: no panel, no button, no bet waiting for its answer, no refusal to absorb.
+    sc->m_guessButtonOnScreen = false;
+    sc->m_treasurePanelOpen = false;
+    sc->m_treasurePanelActive = false;
+    sc->m_treasureBetAnswered = true;
+    sc->m_refusedBets = 0;
+    sc->m_sceneStatePending = false;
+    m_pendingTreasureStatus.SetNull();
+    m_history1.clear();
+    m_history2.clear();
+    // The room: its requests and answers, its record, seats, prizes, chat and signs.
+    m_userInfoFlag = m_roomRequested = m_seatListFlag = false;
+    m_sceneState = 1;
+    m_room.SetNull();
+    m_roomSettings.SetNull();
+    m_seatList.SetNull();
+    m_topBoard.SetNull();
+    m_ddPrize.SetNull();
+    m_dpPrize.SetNull();
+    m_dragonUser.clear();
+    for (auto& l : m_bulletsInFlight) l.clear();
+    m_chatQueue.clear();
+    m_chatReceived = 0;
+    m_menuSignShown = m_chatSignShown = m_menuOpen = m_chatOpen = false;
+    clearPlaySceneRegistry();
+    // Emptied in place: a callback of this visit still holding a seat finds it empty, not gone.
+    for (auto& seat : m_seats) *seat = _tRoomUser();
+    while (m_seats.size() < 4) m_seats.push_back(std::make_unique<_tRoomUser>());
 }
 
 // ---- life and scenes ----
@@ -188,20 +224,9 @@ void GameCenter::sceneGoGame() {
 }
 
 void GameCenter::secneBackToHall() {
-    Pool::getInstance()->drainAllPools();
-    SystemConst* sc = SystemConst::getInstance();
-    sc->m_guessButtonOnScreen = false;
-    sc->m_treasurePanelOpen = false;
-    sc->m_treasurePanelActive = false;
-    m_userInfoFlag = false;
-    m_roomRequested = false;
-    m_seatListFlag = false;
-    m_sceneState = 1;
-    if (m_treasurePanel) {
-        m_treasurePanel->onRemove();
-        m_treasurePanel = nullptr;
-    }
-    if (m_sceneNumber != -1) {
+    const bool inRoom = m_sceneNumber != -1;
+    endVisit();
+    if (inRoom) {
         sceneGoBackLogin();
         eng::Audio::getInstance().pauseBackgroundMusic();
     }
@@ -442,12 +467,15 @@ void GameCenter::killFish(const JsonValue& message) {
     if (position == -1 || !m_fishLayer) return;
     const eng::Vec2 at = m_fishLayer->killFish(COMMON::getStrValue(message, "fish_id"));
     if (FishLayer::isUnknown(at)) return;
-    const long long coin = COMMON::getIntValue(message, "coin");
+    long long coin = 0;
+    const bool paid = COMMON::getAmount(message, "coin", coin);
+    if (!paid) Log::log(Log::kWarn, "fishing: fish_dead without its coin pays nothing");
     const int real = COMMON::getIntValue(message, "real_coin");
-    if (m_effectLayer) m_effectLayer->addCoin(coin, real, at, position);
-    if (real == 80 || real == 100 || real == 200 || real == 300 || real == 500) showBigCoin(coin, position);
+    if (paid && m_effectLayer) m_effectLayer->addCoin(coin, real, at, position);
+    if (paid && (real == 80 || real == 100 || real == 200 || real == 300 || real == 500))
+        showBigCoin(coin, position);
     _tRoomUser& seat = *m_seats[index];
-    if (coin > 0 && isMainUser(userId)) {
+    if (paid && coin > 0 && isMainUser(userId)) {
         const long long total = core::saturatingAdd(playerBullet(), coin);
         setPlayerBullet(total);
         if (seat.infoBox) seat.infoBox->setCoinCount(total);
@@ -462,13 +490,15 @@ void GameCenter::setUserBulletInfo(const JsonValue& message) {
     const std::string userId = COMMON::getStrValue(message, "user_id");
     _tRoomUser* seat = getUserItem(userId);
     if (!seat) return;
-    const long long value = COMMON::getInt64(message, "value");
+    long long value = 0;
+    const bool hasValue = COMMON::getAmount(message, "value", value);
+    if (!hasValue) Log::log(Log::kWarn, "fishing: bullet_update without its value leaves the balance");
     const long long level = COMMON::getInt64(message, "level");
     if (isMainUser(userId) && m_player.IsObject()) {
-        setPlayerText("bullet", std::to_string(value));
+        if (hasValue) setPlayerText("bullet", std::to_string(value));
         setPlayerText("use_bullet", COMMON::getStrValue(message, "use_bullet"));
     }
-    seat->balance = value;
+    if (hasValue) seat->balance = value;
     if (seat->infoBox) seat->infoBox->setBulletInfo(message);
     if (seat->vipBox) seat->vipBox->setVipLevel(level);
     if (seat->seatBox) seat->seatBox->toggleAngel(COMMON::getIntValue(message, "lucky_flag") == 1);

@@ -109,7 +109,13 @@ public:
     void clearJobs();
     size_t jobCount();
 
-    // Forgets what a play scene registered (its exit).
+    // The end of a visit, run by every way out of the game (its exit, a lost link of the hall or of
+    // the fishing link, tip 5, the play scene's exit): the treasure panel goes, the pools drain, and
+    // every flag, seat, pending answer and panel state of the room returns to its start, so that the
+    // next visit plays like the first. The link, the job queue and the connect screen's offline
+    // signal are the way out's own. Harmless when run again.
+    void endVisit();
+    // Forgets what a play scene registered, in both singletons (part of endVisit).
     void clearPlaySceneRegistry();
 
     // The player's main-seat bullet balance of the player record (64-bit), and writing it back as text.

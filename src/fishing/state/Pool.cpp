@@ -16,6 +16,16 @@ void Pool::putInPool(eng::Node* node, const std::string& key) {
     m_pools[key].push_back(node);
 }
 
+void Pool::putAway(eng::Node* node, const std::string& key) {
+    if (!node) return;
+    eng::RefPtr<eng::Node> keep(node);
+    node->unscheduleUpdate();
+    node->removeFromParent();
+    node->stopAllActions();
+    putInPool(node, key);
+    node->setVisible(false);
+}
+
 bool Pool::hasObject(const std::string& key) const {
     const auto it = m_pools.find(key);
     return it != m_pools.end() && !it->second.empty();

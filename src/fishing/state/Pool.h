@@ -17,6 +17,14 @@ public:
     void putInPool(eng::Node* node, const std::string& key);
     bool hasObject(const std::string& key) const;
     eng::Node* getFromPool(const std::string& key);
+    // A node of the key's pool as the pooled class T (null when the pool has none).
+    template <class T>
+    T* take(const std::string& key) {
+        return hasObject(key) ? static_cast<T*>(getFromPool(key)) : nullptr;
+    }
+    // A pooled object's way out: off its parent, its update and actions stopped, into the key's pool,
+    // hidden.
+    void putAway(eng::Node* node, const std::string& key);
     void removeObject(const std::string& key);
     void drainAllPools();
 

@@ -33,7 +33,7 @@ void finish() {
 }  // namespace
 
 bool StateControl::init() {
-    if (!PlayLayer::init()) return false;
+    if (!eng::Layer::init()) return false;
     scheduleUpdate();
     return true;
 }

@@ -16,7 +16,7 @@
 
 #include "fishing/play/PlayLayers.h"
 
-class StateControl : public PlayLayer {
+class StateControl : public eng::Layer {
 public:
     ENG_CREATE_FUNC(StateControl)
     bool init() override;

@@ -204,17 +204,3 @@ void SystemConst::setNetWorker(std::unique_ptr<NetWorkWorker> worker) {
 void SystemConst::freeRetiredWorkers() {
     m_retiredWorkers.clear();
 }
-
-void SystemConst::clearPlaySceneRegistry() {
-    m_bgLayer = nullptr;
-    m_userLayer = nullptr;
-    m_touchLayer = nullptr;
-    m_effectLayer = nullptr;
-    m_uiLayer = nullptr;
-    m_space = nullptr;
-    m_playSpace.reset();
-    m_mainUserBox = nullptr;
-    m_seatBoxes.clear();
-    m_seatInfoBoxes.clear();
-    m_seatNameBoxes.clear();
-}

@@ -169,9 +169,6 @@ public:
     int m_wheelTitleOffset = 0;
     int m_roomType = 1;
 
-    // Forgets every layer, box and seat list of a play scene (its exit).
-    void clearPlaySceneRegistry();
-
 private:
     SystemConst();
     ~SystemConst();

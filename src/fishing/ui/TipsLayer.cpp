@@ -98,16 +98,7 @@ void TipsLayer::showCloseTip(int number) {
 
 void TipsLayer::onEnter() {
     eng::LayerColor::onEnter();
-    setColor(eng::Color3B(0, 0, 0));
-    setOpacity(160);
-    if (m_touchListener == eng::kNoListener) {
-        auto listener = eng::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](eng::Touch* t, eng::EventTouch* e) { return onTouchBegan(t, e); };
-        m_touchListener =
-            eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-                listener, this);
-    }
+    m_dimmer.enter(this);
 }
 
 void TipsLayer::onExit() {
@@ -117,15 +108,8 @@ void TipsLayer::onExit() {
         GameCenter* gc = GameCenter::getInstance();
         if (gc->m_tipsLayer == this) gc->m_tipsLayer = nullptr;
     }
-    if (m_touchListener != eng::kNoListener) {
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
-        m_touchListener = eng::kNoListener;
-    }
+    m_dimmer.stopListening();
     eng::LayerColor::onExit();
-}
-
-bool TipsLayer::onTouchBegan(eng::Touch*, eng::EventTouch*) {
-    return true;
 }
 
 // The box's own tip is answered: the flag falls now, and not again when the box leaves.
@@ -143,20 +127,11 @@ void TipsLayer::doit(eng::Ref*) {
             releaseTipUp();
         }
     } else if (m_tip == 5) {
-        Pool::getInstance()->drainAllPools();
         eng::Audio::getInstance().stopBackgroundMusic();
         eng::Audio::getInstance().stopAllEffects();
-        sc->m_guessButtonOnScreen = false;
-        sc->m_treasurePanelOpen = false;
-        sc->m_treasurePanelActive = false;
-        gc->m_userInfoFlag = gc->m_roomRequested = gc->m_seatListFlag = false;
-        gc->m_pendingTreasureStatus.SetNull();
-        gc->m_sceneState = 1;
-        if (gc->m_treasurePanel) {
-            gc->m_treasurePanel->onRemove();
-            gc->m_treasurePanel = nullptr;
-        }
-        if (gc->m_sceneNumber != -1) gc->sceneGoBackLogin();
+        const bool inRoom = gc->m_sceneNumber != -1;
+        gc->endVisit();
+        if (inRoom) gc->sceneGoBackLogin();
         gc->connectToServer();
         releaseTipUp();
     } else if (m_tip != 11) {

@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
+#include "fishing/ui/UiPanels.h"
 
 namespace eng {
 class Label;
@@ -40,7 +41,6 @@ public:
     void holdTipUp() { m_holdsTipUp = true; }
     void onEnter() override;
     void onExit() override;
-    bool onTouchBegan(eng::Touch* touch, eng::EventTouch* event);
 
     int getTip() const { return m_tip; }
     const std::string& getMessage(int number) const;
@@ -56,7 +56,7 @@ private:
     eng::Label* m_title = nullptr;
     eng::MenuItemImage* m_button = nullptr;
     std::vector<std::string> m_messages;
-    eng::ListenerId m_touchListener = eng::kNoListener;
+    fishing_ui::PanelDimmer m_dimmer{true};
 };
 
 // The ranking board: five rows of name and amount from the room's ranking list.

@@ -442,28 +442,12 @@ bool guessTreasureLayer::init() {
 
 void guessTreasureLayer::onEnter() {
     eng::LayerColor::onEnter();
-    setColor(eng::Color3B(0, 0, 0));
-    setOpacity(160);
-    if (m_touchListener == eng::kNoListener) {
-        auto listener = eng::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](eng::Touch* t, eng::EventTouch* e) { return onTouchBegan(t, e); };
-        m_touchListener =
-            eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-                listener, this);
-    }
+    m_dimmer.enter(this);
 }
 
 void guessTreasureLayer::onExit() {
-    if (m_touchListener != eng::kNoListener) {
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
-        m_touchListener = eng::kNoListener;
-    }
+    m_dimmer.stopListening();
     eng::LayerColor::onExit();
-}
-
-bool guessTreasureLayer::onTouchBegan(eng::Touch*, eng::EventTouch*) {
-    return true;
 }
 
 void guessTreasureLayer::init(int phase) {
@@ -682,10 +666,7 @@ void guessTreasureLayer::menuXCallback(eng::Ref*) {
     sc->m_treasurePanelActive = false;
     setVisible(false);
     POSTOFFICECB::Send_cb_status(false);
-    if (m_touchListener != eng::kNoListener) {
-        eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
-        m_touchListener = eng::kNoListener;
-    }
+    m_dimmer.stopListening();
 }
 
 void guessTreasureLayer::onRemove() {

@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "fishing/ui/TurnTabel.h"
+#include "fishing/ui/UiPanels.h"
 
 namespace eng {
 class Label;
@@ -117,7 +118,6 @@ public:
     void timing(int phase);
     void onEnter() override;
     void onExit() override;
-    bool onTouchBegan(eng::Touch* touch, eng::EventTouch* event);
     void setCostGray(int unitIndex);
     void setRepeatColor(bool on);
     void setMoneyTable();
@@ -188,7 +188,7 @@ private:
     void chooseUnit(int index);
 
     std::string m_poolKey = kPoolKey;
-    eng::ListenerId m_touchListener = eng::kNoListener;
+    fishing_ui::PanelDimmer m_dimmer{true};
     int m_target = 0;
     int m_unit = 2;
     eng::Label* m_money = nullptr;

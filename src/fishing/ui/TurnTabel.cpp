@@ -322,14 +322,15 @@ void TurnTabel::changImgAction() {
     GameCenter* gc = GameCenter::getInstance();
     const int index = gc->getUserIndex(gc->m_dragonUser);
     if (index < 0) return;
+    // Flights to a section outside 0-5 are skipped, in a loop: the list comes from the server.
+    int target = -1;
+    while (m_dragonsFlown < static_cast<int>(m_seq1.size())) {
+        target = fishing_ui::parseIndex(m_seq1[static_cast<size_t>(m_dragonsFlown)]);
+        if (target >= 0 && target < kSections) break;
+        fishing_ui::warnOnce("a dragon flight to a section outside 0-5 is skipped");
+        ++m_dragonsFlown;
+    }
     if (m_dragonsFlown < static_cast<int>(m_seq1.size())) {
-        const int target = fishing_ui::parseIndex(m_seq1[static_cast<size_t>(m_dragonsFlown)]);
-        if (target < 0 || target >= kSections) {
-            fishing_ui::warnOnce("a dragon flight to a section outside 0-5 is skipped");
-            ++m_dragonsFlown;
-            changImgAction();
-            return;
-        }
         eng::Sprite* dragon = frameSprite("InDoorFont.png");
         const std::deque<_tSystemGunAttr>& layout = SystemConst::getInstance()->m_seatLayout;
         const int position = gc->getUserPosition(index);
@@ -526,8 +527,23 @@ void TurnTabel::setTableOffset(int radius) {
 }
 
 std::vector<std::string> TurnTabel::getMsgArray(const std::string& text, const std::string& separator) {
-    if (text.empty()) return {};
-    return GameCenter::split(text, separator);
+    std::vector<std::string> out;
+    if (text.empty() || separator.empty()) {
+        if (!text.empty()) out.push_back(text);
+        return out;
+    }
+    size_t from = 0;
+    while (out.size() < kMaxListItems) {
+        const size_t at = text.find(separator, from);
+        if (at == std::string::npos) {
+            out.push_back(text.substr(from));
+            return out;
+        }
+        out.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    fishing_ui::warnOnce("a wheel list longer than " + std::to_string(kMaxListItems) + " items is cut there");
+    return out;
 }
 
 // ---- Jackpot roller ----

@@ -72,7 +72,10 @@ public:
     void addTopTitleWithAnimation(const std::string& file, eng::FiniteTimeAction* action);
     void addBottomTitleWithAnimation(const std::string& file, eng::FiniteTimeAction* action);
     void setTableOffset(int radius);
+    // The items of a server list, split at the separator; past kMaxListItems the rest is dropped
+    // (and logged once).
     static std::vector<std::string> getMsgArray(const std::string& text, const std::string& separator);
+    static constexpr size_t kMaxListItems = 1000;
 
     int getType() const { return m_type; }
     int getRoundIndex() const { return m_round; }

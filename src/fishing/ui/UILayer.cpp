@@ -378,10 +378,7 @@ void UILayer::doExitGame() {
     updateDesignResolutionSize(false);
     gc->m_sceneNumber = -1;
     gc->m_offline = false;
-    if (TouchLayer* touch = sc->m_touchLayer) touch->onRemoveAutoGameSchedule();
-    if (gc->m_effectLayer) gc->m_effectLayer->onRemoveSchedule();
-    Pool::getInstance()->drainAllPools();
+    gc->endVisit();
     // Nothing of this visit is handled in the next one.
     gc->clearJobs();
-    gc->m_userInfoFlag = gc->m_roomRequested = gc->m_seatListFlag = false;
 }

@@ -79,9 +79,6 @@ public:
     // A second exit in the same frame does nothing more.
     static void doExitGame();
 
-    // The play scene leaving (nothing to do here: the panels go with the layer).
-    void exitHook() {}
-
     bool isTorpedoReady() const { return m_ready; }
     int flightMarker(int seat) const { return seat >= 0 && seat < kSeats ? m_flightMarkers[seat] : -1; }
     UiTip* tip() const { return m_tip.get(); }

@@ -8,6 +8,7 @@
 #include "core/GameText.h"
 #include "core/Log.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/ui/PageView.h"
@@ -66,6 +67,23 @@ void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler) {
         [handler = std::move(handler)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             if (type == eng::ui::Widget::TouchEventType::ENDED) handler();
         });
+}
+
+void PanelDimmer::enter(eng::Node* layer) {
+    layer->setColor(eng::Color3B(0, 0, 0));
+    layer->setOpacity(160);
+    if (m_listener != eng::kNoListener) return;
+    auto listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(m_modal);
+    listener->onTouchBegan = [](eng::Touch*, eng::EventTouch*) { return true; };
+    m_listener = eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, layer);
+}
+
+void PanelDimmer::stopListening() {
+    if (m_listener == eng::kNoListener) return;
+    eng::Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    m_listener = eng::kNoListener;
 }
 
 }  // namespace fishing_ui

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/EventDispatcher.h"
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
 #include "fishing/ui/UiListeners.h"
@@ -39,6 +40,22 @@ void warnOnce(const std::string& text);
 int parseIndex(const std::string& text);
 // Runs handler when a touch on the widget ends (nothing when the widget is missing).
 void onTouchEnded(eng::ui::Widget* widget, std::function<void()> handler);
+
+// The dimmed backing of a panel layer over the play (black at opacity 160) and the layer's touch
+// listener while it is in the scene: added by enter, dropped by stopListening (its exit, or a panel
+// that closes without leaving). A modal panel (the tip box, the treasure game) swallows the touches
+// on it; the chat and exchange boxes let them through.
+class PanelDimmer {
+public:
+    explicit PanelDimmer(bool modal) : m_modal(modal) {}
+    void enter(eng::Node* layer);
+    void stopListening();
+    bool isListening() const { return m_listener != eng::kNoListener; }
+
+private:
+    bool m_modal;
+    eng::ListenerId m_listener = eng::kNoListener;
+};
 }  // namespace fishing_ui
 
 // Side menu. Open and closed positions:

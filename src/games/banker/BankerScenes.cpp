@@ -1,6 +1,6 @@
 #include "games/banker/BankerScenes.h"
 
-void registerBankerStandIns() {
+void registerBankerRooms() {
     registerBigWheelScene();
     registerSlotScene();
     registerSharkScene();

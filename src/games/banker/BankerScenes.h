@@ -10,4 +10,4 @@
 #include "proto/CSProto.h"
 
 // Fills the banker games' slots of the service registry with the rooms.
-void registerBankerStandIns();
+void registerBankerRooms();

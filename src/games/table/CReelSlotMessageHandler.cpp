@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "core/Log.h"
 #include "core/TalkingDataHelper.h"
 #include "games/table/ReelSlotController.h"
 #include "games/table/ReelSlotDataManager.h"
+#include "games/table/TableNodes.h"
 #include "net/MsgHelper.h"
 
 namespace {
@@ -15,11 +17,7 @@ Data* store() {
     return CReelSlotDataManager::GetInstance();
 }
 
-std::string textOf(std::string_view view) {
-    std::string s(view);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-}
+using table::textOf;
 
 }  // namespace
 
@@ -98,10 +96,14 @@ void CReelSlotMessageHandler::OnRefreshGameMessage(const CSProto::CMD_LABA_REFRE
 
 void CReelSlotMessageHandler::OnPlayOneRoundMessage(const CSProto::CMD_LABA_PLAY_ONE_ROUNDSC& msg) {
     if (otherTable(msg.tableId)) return;
-    if (msg.accepted == 0) {
-        CReelSlotController::GetInstance()->ChangeGameState(CReelSlotController::NextRound);
+    CReelSlotController* flow = CReelSlotController::GetInstance();
+    if (!flow->IsSpinOut()) {
+        Log::log(Log::kWarn, "reel slot: a spin answer while no spin is out is dropped (result %d)",
+                 static_cast<int>(msg.accepted));
         return;
     }
+    flow->OnSpinAnswered(msg.accepted != 0);
+    if (msg.accepted == 0) return;
     const std::string_view stops = msg.stops.View();
     for (size_t i = 0; i < stops.size(); ++i)
         store()->SetRollerLineStopItemIndex(static_cast<int>(i), static_cast<uint8_t>(stops[i]));

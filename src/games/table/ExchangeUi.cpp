@@ -1,9 +1,9 @@
 #include "games/table/ExchangeUi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
-#include "core/GameText.h"
 #include "core/StringHelper.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/ui/ImageView.h"
@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/table/ReelSlotDataManager.h"
+#include "games/table/TableNodes.h"
 #include "net/MsgHelper.h"
 #include "ui/LoadingUI.h"
 #include "ui/NodeHelper.h"
@@ -19,35 +20,16 @@
 
 namespace {
 
-using TouchType = eng::ui::Widget::TouchEventType;
+using table::TouchType;
 using Data = CReelSlotDataManager;
 constexpr const char* kSaleHistoryLock = "sendGetSaleHisMessage";
 constexpr const char* kBuyLogLock = "sendQueryBuyLogMessage";
 constexpr const char* kDoBuyLock = "sendDoBuyMessage";
 
-void onTouch(eng::Node* node, TouchType when, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([when, fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == when) fn();
-    });
-}
-
-void setText(eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(node)) label->setString(text);
-}
-
-std::string gameText(const char* key) {
-    const char* t = GameText::getInstance()->getText(key);
-    return t ? t : "";
-}
-
-std::string textOf(std::string_view view) {
-    std::string s(view);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-}
+using table::gameText;
+using table::onTouch;
+using table::setText;
+using table::textOf;
 
 void loadImage(eng::Node* node, const std::string& path) {
     if (auto* image = dynamic_cast<eng::ui::ImageView*>(node); image && !path.empty())
@@ -96,7 +78,8 @@ void ExchangeUi::initUI() {
             const unsigned stock = static_cast<unsigned>(
                 CReelSlotConfig::GetInstance()->GetExchangeGoods(details->getTag()).stock);
             const unsigned next = static_cast<unsigned>(std::atoi(label->getString().c_str())) + 1u;
-            label->setString(std::to_string(std::min(stock, next)));
+            // Never below one: a sold-out item keeps its count and cannot be bought.
+            label->setString(std::to_string(std::max(1u, std::min(stock, next))));
         });
         onTouch(sub("Button_sub"), TouchType::BEGAN, [number] {
             auto* label = dynamic_cast<eng::ui::Text*>(number);
@@ -139,11 +122,7 @@ void ExchangeUi::initData() {
 
 void ExchangeUi::initMsg() {
     auto observe = [this](int cmd, MsgDispatcher::Callback callback) {
-        m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
-        const MsgDispatcher::Callback* source = m_callbacks.back().get();
-        MsgDispatcher::sObserver record(this, source, 96, cmd);
-        record.callback = *source;
-        MsgDispatcher::getInstance()->addObserver(record);
+        table::observe(m_callbacks, this, cmd, std::move(callback));
     };
     observe(2100, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         onSaleList(p.Body<CSProto::CMD_ITEMSTORE_GETSALEHISSC>());
@@ -255,13 +234,15 @@ void ExchangeUi::buy() {
     auto* number = dynamic_cast<eng::ui::Text*>(NodeHelper::GetChildByNameRecursion(details, "Label_number"));
     auto* field = dynamic_cast<eng::ui::TextField*>(NodeHelper::GetChildByNameRecursion(details, "editor"));
     if (!field) return;
+    // Sold out (the server's last word on its stock), or no count: nothing to buy.
+    const int count = number ? std::atoi(number->getString().c_str()) : 1;
+    if (CReelSlotConfig::GetInstance()->GetExchangeGoods(details->getTag()).stock == 0 || count < 1) return;
     if (field->getString().empty()) {
         if (ToastUI* toast = ToastUI::getInstance())
             toast->addMsg(field->getPlaceHolder().c_str(), eng::Vec2::ZERO, 42, eng::Color3B::WHITE);
         return;
     }
-    sendDoBuyMessage(details->getTag(), number ? std::atoi(number->getString().c_str()) : 1,
-                     field->getString());
+    sendDoBuyMessage(details->getTag(), count, field->getString());
 }
 
 void ExchangeUi::onSaleList(const CSProto::CMD_ITEMSTORE_GETSALEHISSC& msg) {

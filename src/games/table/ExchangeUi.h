@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/table/ReelSlotConfig.h"
+#include "games/table/TableNodes.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 #include "ui/UIBase.h"
@@ -58,5 +59,5 @@ private:
     void initData();
     void initMsg();
 
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    table::CallbackHolders m_callbacks;
 };

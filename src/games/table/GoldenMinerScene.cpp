@@ -1,5 +1,7 @@
 #include "games/table/GoldenMinerScene.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -9,7 +11,6 @@
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Random.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "net/MsgHelper.h"
@@ -18,32 +19,15 @@
 
 namespace {
 
-using TouchType = eng::ui::Widget::TouchEventType;
 constexpr float kSecondsPerUnit = 0.00175f;
 constexpr const char* kLayout = "GoldenMinerUi_1.csb";
 constexpr const char* kCrank = "music/GoldenMiner/crank.ogg";
 
 const char* const kSubPanels[] = {"Panel_exit", "Panel_gamestart", "Panel_gamecontinue", "Panel_balance"};
 
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) fn();
-    });
-}
-
-void setText(eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
-}
-
-double random01() {
-    return static_cast<double>(eng::Random::nextInt()) / 2147483648.0;
-}
+using table::onRelease;
+using table::random01;
+using table::setText;
 
 eng::Vec2 centreInWorld(eng::Node* node) {
     const eng::Size size = node->getContentSize();
@@ -170,23 +154,17 @@ void GoldenMinerScene::initActions() {
 }
 
 void GoldenMinerScene::initMsg() {
-    observe(302, [this](const KConnectProto::packs&, const CSProto::packs& p) {
-        const auto& msg = p.Body<CSProto::CMD_ATT_CHANGESC>();
-        if (static_cast<int>(msg.objId) != DataManager::getInstance()->getObjId()) return;
-        const int count = std::min<int>(msg.attributes.count, 255);
-        bool found = false;
-        const long long vip = ProtoHelper::GetPropValue(msg.attributes.items, count, 7, found);
-        if (found) setVip(static_cast<int>(vip));
-        const long long coins = ProtoHelper::GetPropValue(msg.attributes.items, count, 2, found);
-        if (found) setCoin(coins);
-    });
+    observe(302, table::ownAttributes([this](int vip) { setVip(vip); },
+                                      [this](long long coins) { setCoin(coins); }));
     observe(1902, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         setGoldMinerGameData(p.Body<CSProto::CMD_GOLDMINER_GAME_AGAINSC>().game, true, false);
     });
     observe(1903, [this](const KConnectProto::packs&, const CSProto::packs& p) {
         const auto& msg = p.Body<CSProto::CMD_GOLDMINER_ONEGRAB_RETSC>();
         setGoldMinerGameData(msg.game, false, true);
-        if (msg.gameOver != 0) openBalanceUi(static_cast<int>(msg.reward), msg.game.points);
+        if (msg.gameOver == 0) return;
+        endRound();
+        openBalanceUi(msg.reward, msg.game.points);
     });
 }
 
@@ -272,13 +250,13 @@ void GoldenMinerScene::showSubUi(int which) {
     }
 }
 
-void GoldenMinerScene::openBalanceUi(int coinsWon, int points) {
+void GoldenMinerScene::openBalanceUi(long long coinsWon, int points) {
     setText(findNode("Label_rewardcoin"), std::to_string(coinsWon));
     setText(findNode("Label_integration"), std::to_string(points));
     showSubUi(kBalance);
     hideGameInfo();
     playEffect("music/GoldenMiner/win.ogg");
-    TableGameScene::trace(StringHelper::format("miner: balance coins %d points %d", coinsWon, points));
+    TableGameScene::trace(StringHelper::format("miner: balance coins %lld points %d", coinsWon, points));
     if (points > 0)
         if (eng::Node* shower = findNode("Panel_wincoin"))
             if (eng::Action* drop =
@@ -287,6 +265,14 @@ void GoldenMinerScene::openBalanceUi(int coinsWon, int points) {
 }
 
 // ---- rope ----
+
+void GoldenMinerScene::endRound() {
+    // What the round's grab still has under way belongs to a round that is over: its steps run out
+    // without a grab taken, a report or a new swing.
+    ++m_round;
+    m_roundOver = true;
+    if (m_ropePanel) m_ropePanel->stopActionByTag(kSwingTag);
+}
 
 void GoldenMinerScene::startRotateRope() {
     if (!m_ropePanel) return;
@@ -326,7 +312,7 @@ void GoldenMinerScene::playTimeline(const char* name) {
 }
 
 void GoldenMinerScene::onTap() {
-    if (m_grabbing || !m_ropePanel) return;
+    if (m_grabbing || m_roundOver || !m_ropePanel) return;
     eng::Action* swing = m_ropePanel->getActionByTag(kSwingTag);
     if (!swing) return;
     m_ropePanel->stopActionByTag(kSwingTag);
@@ -336,6 +322,8 @@ void GoldenMinerScene::onTap() {
 void GoldenMinerScene::grab() {
     if (!m_rope || !m_clip || !m_ropePanel) return;
     const int reach = reachAt(m_ropePanel->getRotation());
+    const int round = m_round;
+    m_grabRound = round;
     m_lastReach = reach;
     const float t = static_cast<float>(reach) * kSecondsPerUnit;
     const float height = m_rope->getContentSize().height;
@@ -347,13 +335,14 @@ void GoldenMinerScene::grab() {
             playEffect("music/GoldenMiner/lose.ogg");
         }),
         eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { playCrank(); }),
-        eng::ScaleTo::create(t, m_ropeScaleX, m_ropeScaleY), eng::CallFunc::create([this, reach] {
+        eng::ScaleTo::create(t, m_ropeScaleX, m_ropeScaleY), eng::CallFunc::create([this, reach, round] {
             stopCrank();
+            m_grabbing = false;
+            if (round != m_round) return;
             setSurplusTimes(m_grabsLeft - 1);
             TableGameScene::trace(StringHelper::format("miner: grab reach %d miss", reach));
             MsgHelper::SendGMGrab(0);
             if (m_grabsLeft != 0) startRotateRope();
-            m_grabbing = false;
         })));
     if (ropeDown) ropeDown->setTag(kGrabTag);
     m_clip->stopActionByTag(kGrabTag);
@@ -366,7 +355,8 @@ void GoldenMinerScene::grab() {
 }
 
 void GoldenMinerScene::update(float) {
-    if (!m_grabbing || m_caught || !m_clip || !m_field) return;
+    // A clip still out for an ended round catches nothing of the field.
+    if (!m_grabbing || m_caught || m_grabRound != m_round || !m_clip || !m_field) return;
     const eng::Vec2 c = centreInWorld(m_clip);
     double best = 100000.0;
     eng::Node* chosen = nullptr;
@@ -423,12 +413,13 @@ void GoldenMinerScene::catchItem(eng::Node* item) {
         id = record->itemId;
         value = record->points;
     }
+    const int round = m_round;
     m_rope->stopActionByTag(kPullTag);
     eng::Action* pull = m_rope->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { playCrank(); }),
         eng::ScaleTo::create(back, m_ropeScaleX, m_ropeScaleY),
-        eng::CallFunc::create([this, id, value] { arrive(id, value); }), eng::DelayTime::create(1.f),
-        eng::CallFunc::create([this] { resetAfterCatch(); })));
+        eng::CallFunc::create([this, id, value, round] { arrive(id, value, round); }),
+        eng::DelayTime::create(1.f), eng::CallFunc::create([this, round] { resetAfterCatch(round); })));
     if (pull) pull->setTag(kPullTag);
     for (eng::Node* clip : {m_clip, m_fullClip}) {
         if (!clip) continue;
@@ -443,47 +434,49 @@ void GoldenMinerScene::catchItem(eng::Node* item) {
     playEffect("music/GoldenMiner/target.ogg");
 }
 
-void GoldenMinerScene::arrive(int64_t id, int value) {
-    setSurplusTimes(m_grabsLeft - 1);
+void GoldenMinerScene::arrive(int64_t id, int value, int round) {
     stopCrank();
+    if (round != m_round) return;
+    setSurplusTimes(m_grabsLeft - 1);
     playEffect("music/GoldenMiner/crystal.ogg");
     const int reach = m_lastReach;
-    if (m_gainLabel && m_gainLabel->getParent()) {
-        eng::ui::Widget* gain = m_gainLabel->clone();
-        auto* label = dynamic_cast<eng::ui::Text*>(gain);
-        if (label) {
-            label->setString(std::to_string(value));
-            label->setVisible(true);
-            eng::Node* parent = m_gainLabel->getParent();
-            parent->addChild(label);
-            eng::Vec2 target =
-                m_pointsLabel && m_pointsLabel->getParent()
-                    ? parent->convertToNodeSpace(
-                          m_pointsLabel->getParent()->convertToWorldSpace(m_pointsLabel->getPosition()))
-                    : label->getPosition();
-            label->runAction(eng::Sequence::create(
-                eng::DelayTime::create(0.5f),
-                eng::CallFunc::create([label] { label->runAction(eng::ScaleTo::create(0.5f, 0.5f)); }),
-                eng::MoveTo::create(0.3f, target), eng::CallFunc::create([this, id, value, reach] {
-                    setIntegral(m_points + value);
-                    if (id != -1) {
-                        TableGameScene::trace(StringHelper::format("miner: grab reach %d item %lld", reach,
-                                                                   static_cast<long long>(id)));
-                        MsgHelper::SendGMGrab(static_cast<uint32_t>(id));
-                    }
-                }),
-                eng::RemoveSelf::create()));
-        }
+    // The points and the report, 0.8 s after the arrival (when the gain label reaches the points).
+    auto report = [this, id, value, reach, round] {
+        if (round != m_round) return;
+        setIntegral(static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(m_points) + value, INT_MIN, INT_MAX)));
+        if (id == -1) return;
+        TableGameScene::trace(
+            StringHelper::format("miner: grab reach %d item %lld", reach, static_cast<long long>(id)));
+        MsgHelper::SendGMGrab(static_cast<uint32_t>(id));
+    };
+    auto* label = m_gainLabel && m_gainLabel->getParent() ? dynamic_cast<eng::ui::Text*>(m_gainLabel->clone())
+                                                          : nullptr;
+    if (label) {
+        label->setString(std::to_string(value));
+        label->setVisible(true);
+        eng::Node* parent = m_gainLabel->getParent();
+        parent->addChild(label);
+        eng::Vec2 target = m_pointsLabel && m_pointsLabel->getParent()
+                               ? parent->convertToNodeSpace(m_pointsLabel->getParent()->convertToWorldSpace(
+                                     m_pointsLabel->getPosition()))
+                               : label->getPosition();
+        label->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.5f),
+            eng::CallFunc::create([label] { label->runAction(eng::ScaleTo::create(0.5f, 0.5f)); }),
+            eng::MoveTo::create(0.3f, target), eng::CallFunc::create(report), eng::RemoveSelf::create()));
+    } else {
+        runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::CallFunc::create(report)));
     }
     playTimeline("grabgoods");
 }
 
-void GoldenMinerScene::resetAfterCatch() {
+void GoldenMinerScene::resetAfterCatch(int round) {
     if (m_clip) m_clip->setVisible(true);
     if (m_fullClip) m_fullClip->setVisible(false);
     m_grabbing = false;
     m_caught = false;
-    if (m_grabsLeft > 0) startRotateRope();
+    if (round == m_round && m_grabsLeft > 0) startRotateRope();
 }
 
 // ---- round data ----
@@ -493,6 +486,9 @@ void GoldenMinerScene::setGoldMinerGameData(const CSProto::GoldMinerGameData& da
     setIntegral(data.points);
     setSurplusTimes(data.grabsLeft);
     if (!layOut) return;
+    // A new round: what the last one left under way no longer counts.
+    ++m_round;
+    m_roundOver = false;
     const int n = static_cast<int>(std::min<unsigned>(data.items.count, 5));
     m_records.clear();
     if (m_field) m_field->removeAllChildren();

@@ -50,7 +50,8 @@ public:
     void hideGameInfo();
     void openExitUi() { showSubUi(kExit); }
     void showSubUi(int which);
-    void openBalanceUi(int coinsWon, int points);
+    // The round's end: coins won (32 bits unsigned on the wire) and the round's points.
+    void openBalanceUi(long long coinsWon, int points);
     void startRotateRope();
     // Sends the clip down along the rope's current angle.
     void grab();
@@ -81,8 +82,10 @@ private:
     void initEvent();
     void initCoin();
     void catchItem(eng::Node* item);
-    void arrive(int64_t id, int value);
-    void resetAfterCatch();
+    // The server ended the round (the round-ended byte of a grab answer).
+    void endRound();
+    void arrive(int64_t id, int value, int round);
+    void resetAfterCatch(int round);
     void playCrank();
     void stopCrank();
     void playTimeline(const char* name);
@@ -106,4 +109,9 @@ private:
     std::map<int, int> m_radiusByKind;
     std::map<eng::Node*, CSProto::MineHeap> m_records;
     int m_lastReach = 0;
+    // The round a grab belongs to: counted up at each layout and at each end the server sends, so
+    // the steps of a grab from an earlier round take nothing and report nothing.
+    int m_round = 0;
+    bool m_roundOver = false;
+    int m_grabRound = 0;  // the round of the grab under way
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "games/table/ReelSlotController.h"
+#include "games/table/TableNodes.h"
 #include "net/MsgHelper.h"
 #include "ui/EmojiUI.h"
 #include "ui/NodeHelper.h"
@@ -20,11 +21,7 @@ namespace {
 using TouchType = eng::ui::Widget::TouchEventType;
 constexpr float kBannerSpeed = 80.f;
 
-std::string textOf(std::string_view view) {
-    std::string s(view);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-}
+using table::textOf;
 
 // The chat type of a channel, -1 for a channel the room drops.
 int typeOf(int channel) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
+#include "core/Log.h"
 #include "core/StringHelper.h"
 #include "engine/FileUtils.h"
 #include "engine/JsonRead.h"
@@ -19,16 +21,31 @@ float toFloat(double v) {
     return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
+// A number of a file as a float, or false when it is not finite (nan, inf): a duration or a speed
+// like that would never run out, so it is refused and the file named.
+bool finiteFloat(double v, float& out, const char* file, const std::string& what) {
+    if (!std::isfinite(v)) {
+        Log::log(Log::kWarn, "reel slot: %s: %s is not a finite number and is left out", file, what.c_str());
+        return false;
+    }
+    out = toFloat(v);
+    return true;
+}
+
 std::string fileText(const char* name) {
     return eng::FileUtils::getInstance().getStringFromFile(name);
 }
 
-// "state:seconds;state:seconds" into the map (entries without both parts are skipped).
+// "state:seconds;state:seconds" into the map (entries without both parts, or whose seconds are not
+// a finite number, are skipped).
 void readDurations(const std::string& text, std::map<int, float>& out) {
     for (const std::string& entry : StringHelper::Split(text, ";")) {
         std::vector<std::string> parts = StringHelper::Split(entry, ":");
         if (parts.size() < 2) continue;
-        out[std::atoi(parts[0].c_str())] = toFloat(std::strtod(parts[1].c_str(), nullptr));
+        float seconds = 0.f;
+        if (finiteFloat(std::strtod(parts[1].c_str(), nullptr), seconds, CReelSlotConfig::kStripFile,
+                        "the duration \"" + entry + "\""))
+            out[std::atoi(parts[0].c_str())] = seconds;
     }
 }
 
@@ -78,7 +95,8 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
     // A fraction or an exponent makes a floating-point member; an integer literal is not taken.
     auto floating = [&doc](const char* name, float& out) {
         const rapidjson::Value* it = eng::json::member(doc, name);
-        if (it && it->IsDouble()) out = toFloat(it->GetDouble());
+        if (it && it->IsDouble())
+            finiteFloat(it->GetDouble(), out, kCommonFile, std::string("\"") + name + "\"");
     };
     integer("rolleritem_width", m_itemWidth);
     integer("rolleritem_height", m_itemHeight);
@@ -107,8 +125,13 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
                 !row[2].IsNumber())
                 continue;
             const int bet = row[0].GetInt();
+            float lower = 0.f, upper = 0.f;
+            const std::string what = std::string("a row of \"") + betList + "\"";
+            if (!finiteFloat(row[1].GetDouble(), lower, kCommonFile, what) ||
+                !finiteFloat(row[2].GetDouble(), upper, kCommonFile, what))
+                continue;
             m_betNumbers.push_back(bet);
-            m_betRanges[bet] = {toFloat(row[1].GetDouble()), toFloat(row[2].GetDouble())};
+            m_betRanges[bet] = {lower, upper};
         }
     }
     const rapidjson::Value* freePlay = eng::json::member(doc, "freeplay_info");
@@ -128,8 +151,9 @@ void CReelSlotConfig::loadCommon(const std::string& text) {
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         if (member.value.IsString())
             m_texts[name] = std::string(member.value.GetString(), member.value.GetStringLength());
-        else if (member.value.IsDouble())
-            m_numbers[name] = toFloat(member.value.GetDouble());
+        else if (float number = 0.f; member.value.IsDouble() && finiteFloat(member.value.GetDouble(), number,
+                                                                            kCommonFile, "\"" + name + "\""))
+            m_numbers[name] = number;
     }
 }
 

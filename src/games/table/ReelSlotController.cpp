@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "core/GameText.h"
+#include "core/Saturate.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Easing.h"
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -17,6 +17,7 @@
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
 #include "games/table/TableGameScene.h"
+#include "games/table/TableNodes.h"
 #include "ui/ActionHelper.h"
 #include "ui/CustomActions.h"
 #include "ui/NodeHelper.h"
@@ -34,7 +35,7 @@ CReelSlotConfig* config() {
     return CReelSlotConfig::GetInstance();
 }
 float random01() {
-    return static_cast<float>(static_cast<double>(eng::Random::nextInt()) / 2147483648.0);
+    return static_cast<float>(table::random01());
 }
 
 const char* stateName(int state) {
@@ -53,15 +54,6 @@ const char* stateName(int state) {
             return "Error";
     }
     return "?";
-}
-
-void setLabel(eng::Node* node, const std::string& text) {
-    if (auto* bm = dynamic_cast<eng::ui::TextBMFont*>(node))
-        bm->setString(text);
-    else if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
 }
 
 }  // namespace
@@ -92,6 +84,8 @@ void CReelSlotController::OnScentInit(eng::ui::Widget* root) {
     store()->SetData(Data::LineBet, config()->GetBetNumByCurrentMoney(), false, true);
     m_playMode = kSingle;
     m_state = 0;
+    m_spinOut = m_spinLive = false;
+    m_spinStake = 0;
     m_root = root;
     m_lineLayer = nullptr;
     m_idleTime = 0.f;
@@ -104,6 +98,8 @@ void CReelSlotController::OnScentInit(eng::ui::Widget* root) {
 void CReelSlotController::OnSceneEnter() {
     PreloadSounds();
     for (RollerInfo& roller : m_rollers) roller = RollerInfo();
+    m_spinOut = m_spinLive = false;
+    m_spinStake = 0;
     SetupUiDataHandler();
     ChangeGameState(NextRound);
     PlayActionByName("gamestart", false, nullptr);
@@ -116,6 +112,8 @@ void CReelSlotController::OnSceneDestroyed(eng::Node* root) {
     for (auto& items : m_items) items.clear();
     m_mallOpener = nullptr;
     m_state = 0;
+    m_spinOut = m_spinLive = false;
+    m_spinStake = 0;
 }
 
 void CReelSlotController::OnSceneUpdate(float dt) {
@@ -142,6 +140,7 @@ void CReelSlotController::ChangeGameState(GameState state, void* arg) {
     auto it = m_handlers.find(state);
     if (it == m_handlers.end()) return;
     m_state = state;
+    if (m_stateObserver) m_stateObserver(state);
     if (TableGameScene::hasTraceSink()) {
         const int mode = state == Running && arg ? *static_cast<int*>(arg) : m_playMode;
         TableGameScene::trace(StringHelper::format("reelslot: state %s mode %d", stateName(state), mode));
@@ -215,16 +214,30 @@ void CReelSlotController::OnGameStateRunning(void* arg) {
     store()->ClearRollerLineStopItem();
     StopShowResultState();
     const bool freePlay = store()->GetData(Data::FreePlayCount) > 0;
+    m_spinOut = true;
     CReelSlotMessageHandler::SendPlayOneRoundMessage();
     if (arg) m_playMode = *static_cast<int*>(arg);
     UpdateCurrentStartButtonState(m_playMode == kAuto ? kStopButton : kStartButton, m_playMode == kAuto);
     OnSpinStart();
     store()->SetData(Data::RoundWinShown, 0, false, true);
     // A free play costs nothing.
+    m_spinStake = freePlay ? 0 : store()->GetCurrentBetMoney();
+    m_spinStakeId = store()->IsNormalMap() ? Data::Coin : Data::Diamond;
     if (!freePlay)
-        store()->SetData(store()->IsNormalMap() ? Data::Coin : Data::Diamond, -store()->GetCurrentBetMoney(),
-                         true, true);
+        store()->SetData(static_cast<Data::ReelSlotDataId>(m_spinStakeId),
+                         core::saturatingSub(0, m_spinStake), true, true);
     m_idleTime = 0.f;
+}
+
+void CReelSlotController::OnSpinAnswered(bool accepted) {
+    m_spinOut = false;
+    if (accepted) return;
+    // Refused: the reels spin on for nothing, so the round ends here, with the stake given back.
+    m_spinLive = false;
+    if (m_spinStake > 0)
+        store()->SetData(static_cast<Data::ReelSlotDataId>(m_spinStakeId), m_spinStake, true, true);
+    m_spinStake = 0;
+    ChangeGameState(Error);
 }
 
 void CReelSlotController::OnGameStateEnableStop(void*) {
@@ -232,6 +245,8 @@ void CReelSlotController::OnGameStateEnableStop(void*) {
 }
 
 void CReelSlotController::OnGameStateStop(void*) {
+    m_spinLive = false;
+    m_spinStake = 0;
     UpdateCurrentStartButtonState(kStartButton, false);
     ChangeGameState(ShowResult);
 }
@@ -329,6 +344,9 @@ void CReelSlotController::OnGameStateNextRound(void*) {
 }
 
 void CReelSlotController::OnGameStateError(void*) {
+    // A later answer to the spin that ended here is dropped.
+    m_spinOut = m_spinLive = false;
+    m_spinStake = 0;
     if (m_playMode == kAuto) m_playMode = kSingle;
     if (ToastUI* toast = ToastUI::getInstance()) {
         const char* text = GameText::getInstance()->getText("reelslot_gameplay_error");
@@ -370,7 +388,7 @@ void CReelSlotController::ShowAwardPanel(const std::string& panelName, int64_t a
     panel->setVisible(true);
     eng::Node* label = NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_awardinfo");
     if (!label) return;
-    setLabel(label, FormatShortNumber(amount, 7) + glyph);
+    table::setText(label, FormatShortNumber(amount, 7) + glyph);
     label->stopAllActions();
     int currency = 0;
     if (glyph == "g") currency = Data::Coin;
@@ -419,6 +437,8 @@ std::string FormatShortNumber(int64_t value, int maxLength) {
     const bool hundredMillions = n > 8;
     const char* unit = GameText::getInstance()->getText(hundredMillions ? "number_uint_y" : "number_uint_w");
     const int c = n - (hundredMillions ? 8 : 4);
+    // Too short for the unit (999 in 2 places): no leading digit would remain.
+    if (c <= 0) return digits;
     const int d = maxLength - c - 2;
     std::string out = digits.substr(0, static_cast<size_t>(c));
     if (d > 0) out += "." + digits.substr(static_cast<size_t>(c), static_cast<size_t>(d));

@@ -5,15 +5,22 @@
 //
 // Game states (ChangeGameState sets the state, then runs its handler; handlers may change again):
 //   state       entered by                                   left by
-//   NextRound   scene enter, a refused spin, level 0,         start tap (Running, mode 0), a hold
-//               the line show's end, Error                    (Running, mode 2), free-start (mode 1);
+//   NextRound   scene enter, level 0, the line show's end,    start tap (Running, mode 0), a hold
+//               Error                                         (Running, mode 2), free-start (mode 1);
 //                                                             at once in auto play
 //   Running     the start buttons                             stake not covered (NextRound), reel 2
-//                                                             at full speed (EnableStop)
-//   EnableStop  reel 2 reaching full speed                    reel 4 stopped (Stop) or timed out (Error)
+//                                                             at full speed (EnableStop), a refused
+//                                                             spin (Error)
+//   EnableStop  reel 2 reaching full speed                    reel 4 stopped (Stop) or timed out
+//                                                             (Error), a refused spin (Error)
 //   Stop        reel 4 stopped                                ShowResult at once
 //   ShowResult  Stop                                          level 0 or the line show's end (NextRound)
-//   Error       reel 4 without a result 10 s after its run    NextRound at once, with a toast
+//   Error       reel 4 without a result 10 s after its run,   NextRound at once, with a toast
+//               a refused spin (its stake given back)
+// A spin is out from its request to its answer, and live from its start until reel 4 stops, times
+// out or the server refuses it. The reels' signals (reel 2 at full speed, reel 4 stopped or timed
+// out) change the state only for a live spin, and an answer while no spin is out is dropped: what
+// the reels of a dead spin or a late answer do reaches no later round.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +68,13 @@ public:
     void ChangeGameState(GameState state, void* arg = nullptr);
     void ChangeGameState(GameState state, int mode) { ChangeGameState(state, static_cast<void*>(&mode)); }
     int GetGameState() const { return m_state; }
+    // Called with each new state as it is set, before its handler runs (the runner follows the
+    // spins by it); empty: none.
+    void SetStateObserver(std::function<void(int state)> observer) { m_stateObserver = std::move(observer); }
+    // A spin request is out and unanswered.
+    bool IsSpinOut() const { return m_spinOut; }
+    // The server's answer to the spin that is out: accepted (its stops follow) or refused.
+    void OnSpinAnswered(bool accepted);
     int GetPlayMode() const { return m_playMode; }
     void UpdateCurrentStartButtonState(int state, bool enabled);
     void PlayActionByName(const std::string& name, bool loop, std::function<void()> endCall);
@@ -124,6 +138,12 @@ private:
     float m_idleTime = 0.f;
     std::map<std::string, unsigned> m_sounds;
     std::function<void(eng::Node*, int)> m_mallOpener;
+    std::function<void(int)> m_stateObserver;
+    bool m_spinOut = false;
+    bool m_spinLive = false;
+    // The stake the running spin took from the local balance, and from which balance.
+    int64_t m_spinStake = 0;
+    int m_spinStakeId = 0;
     struct Picker;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "core/GoodsManager.h"
+#include "core/Saturate.h"
 #include "games/table/ReelSlotConfig.h"
 #include "ui/MsgBoxUI.h"
 
@@ -18,10 +19,10 @@ int64_t CReelSlotDataManager::GetData(ReelSlotDataId id) {
 void CReelSlotDataManager::SetData(ReelSlotDataId id, int64_t value, bool add, bool notify) {
     ReelSlotData& data = m_values[id];
     if (data.setter) {
-        if (add) value += GetData(id);
+        if (add) value = core::saturatingAdd(GetData(id), value);
         data.setter(value);
     } else {
-        data.value = add ? data.value + value : value;
+        data.value = add ? core::saturatingAdd(data.value, value) : value;
     }
     if (notify) CallDataHandler(id);
 }
@@ -71,7 +72,7 @@ bool CReelSlotDataManager::IsNormalMap() {
 }
 
 int64_t CReelSlotDataManager::GetCurrentBetMoney() {
-    return GetData(LineCount) * GetData(LineBet);
+    return core::saturatingMul(GetData(LineCount), GetData(LineBet));
 }
 
 const char* CReelSlotDataManager::GetNormalMoneyFlag() {
@@ -99,7 +100,7 @@ bool CReelSlotDataManager::CheckEnableRoundPlay() {
     const int64_t balance = GetCurrentNormalMoneyNum();
     const int64_t stake = GetCurrentBetMoney();
     if (balance >= stake) return true;
-    MsgBoxUI::showQuickRechargeMsgBox(stake - balance,
+    MsgBoxUI::showQuickRechargeMsgBox(core::saturatingSub(stake, balance),
                                       IsNormalMap() ? GoodsManager::kMoney : GoodsManager::kDiamond);
     return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Saturate.h"
 #include "games/table/ReelSlotConfig.h"
 #include "games/table/ReelSlotController.h"
 
@@ -124,8 +125,9 @@ void CReelSlotLineLayer::draw() {
         const int h = CReelSlotConfig::GetInstance()->GetRollerItemHeight();
         const LineLayerInfo& line = m_lines[static_cast<size_t>(m_current) % m_lines.size()];
         for (const eng::Vec2& box : line.boxes) {
-            const float x = static_cast<float>(static_cast<int>(box.x));
-            const float y = static_cast<float>(static_cast<int>(box.y));
+            // Whole units, clamped: a cell far out of the layout draws at the edge of the int range.
+            const float x = static_cast<float>(core::clampedCast<int>(box.x));
+            const float y = static_cast<float>(core::clampedCast<int>(box.y));
             drawRect(eng::Vec2(x, y), eng::Vec2(x + static_cast<float>(w), y + static_cast<float>(h)),
                      line.color);
         }

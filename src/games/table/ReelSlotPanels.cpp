@@ -20,6 +20,7 @@
 #include "games/table/ReelSlotController.h"
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
+#include "games/table/TableNodes.h"
 #include "hall/MallUI.h"
 #include "net/MsgHelper.h"
 #include "ui/CustomActions.h"
@@ -40,19 +41,9 @@ Data* store() {
     return CReelSlotDataManager::GetInstance();
 }
 
-void setLabel(eng::Node* node, const std::string& text) {
-    if (auto* bm = dynamic_cast<eng::ui::TextBMFont*>(node))
-        bm->setString(text);
-    else if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
-}
-
-std::string text(const char* key) {
-    const char* t = GameText::getInstance()->getText(key);
-    return t ? t : "";
-}
+using table::gameText;
+using table::onTouch;
+using table::setText;
 
 void toast(const std::string& message) {
     if (ToastUI* t = ToastUI::getInstance())
@@ -61,16 +52,6 @@ void toast(const std::string& message) {
 
 void buttonClick() {
     CReelSlotController::GetInstance()->PlaySound("soundid_buttonclick", false, false);
-}
-
-// A touch handler on a widget for one event kind (touch ended unless said otherwise).
-void onTouch(eng::Node* node, TouchType when, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([when, fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == when) fn();
-    });
 }
 
 }  // namespace
@@ -250,8 +231,8 @@ void CReelSlotController::bindBetOption() {
         if (!total) return;
         const auto l = weakLines.lock();
         const auto b = weakBets.lock();
-        setLabel(total,
-                 std::to_string(static_cast<long long>(l ? l->selection() : 0) * (b ? b->selection() : 0)));
+        setText(total,
+                std::to_string(static_cast<long long>(l ? l->selection() : 0) * (b ? b->selection() : 0)));
     };
     for (const auto& picker : {lines, bets}) {
         if (!picker) continue;
@@ -262,7 +243,7 @@ void CReelSlotController::bindBetOption() {
         picker->panel->addTouchEventListener([p = picker, isLines](eng::Ref*, TouchType type) {
             if (isLines && store()->GetData(Data::LinesLocked) == 1) {
                 const int level = CReelSlotConfig::GetInstance()->GetLineUnlockVipLevel();
-                const std::string format = text("reelslot_linelock_tip");
+                const std::string format = gameText("reelslot_linelock_tip");
                 toast(StringHelper::FormatTakes(format.c_str(), {FormatArg::Int})
                           ? StringHelper::format(format.c_str(), level)
                           : std::to_string(level));
@@ -315,8 +296,8 @@ void CReelSlotController::bindBetOption() {
         const std::vector<int> betList = CReelSlotConfig::GetInstance()->GetBetNumList();
         const long long lastLine = lineList.empty() ? 0 : lineList.back();
         const long long lastBet = betList.empty() ? 0 : betList.back();
-        setLabel(NodeHelper::GetChildByNameRecursion(maxBet, "Label_betdata"),
-                 std::to_string(lastLine * lastBet));
+        setText(NodeHelper::GetChildByNameRecursion(maxBet, "Label_betdata"),
+                std::to_string(lastLine * lastBet));
         onTouch(maxBet, TouchType::ENDED, [option, lastLine, lastBet] {
             buttonClick();
             option->setVisible(false);
@@ -416,7 +397,7 @@ void CReelSlotController::bindCoinPanel(const char* panelName, int id, const std
           id == Data::Coin || (!store()->IsNormalMap() && id == Data::Diamond) ? "Panel_chatcoininfo" : ""}) {
         eng::Node* panel = *name ? Find(name) : nullptr;
         if (!panel) continue;
-        setLabel(NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_cointype"), glyph);
+        setText(NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_cointype"), glyph);
         eng::Node* value = NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_value");
         if (!value) continue;
         store()->RegisterDataHandler(
@@ -431,7 +412,7 @@ void CReelSlotController::bindCoinPanel(const char* panelName, int id, const std
                         bm->runAction(roll);
                     }
                 } else {
-                    setLabel(value, FormatShortNumber(v, 9));
+                    setText(value, FormatShortNumber(v, 9));
                 }
             },
             true);
@@ -457,7 +438,7 @@ void CReelSlotController::SetupUiDataHandler() {
     }
     if (eng::Node* win = Find("BitmapLabel_winnum"))
         store()->RegisterDataHandler(
-            Data::RoundWinShown, [win](int64_t v) { setLabel(win, FormatShortNumber(v, 0)); }, true);
+            Data::RoundWinShown, [win](int64_t v) { setText(win, FormatShortNumber(v, 0)); }, true);
     const std::string stakeGlyph = store()->GetNormalMoneyFlag();
     const std::string bonusGlyph = store()->GetSupperMoneyFlag();
     if (store()->IsNormalMap()) {
@@ -472,23 +453,25 @@ void CReelSlotController::SetupUiDataHandler() {
         if (eng::Node* label = Find(name))
             store()->RegisterDataHandler(
                 Data::LineCount,
-                [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0) + text("reelslot_line_name")); },
+                [label](int64_t v) {
+                    setText(label, FormatShortNumber(v, 0) + gameText("reelslot_line_name"));
+                },
                 true);
     for (const char* name : {"Label_betline", "Label_chatbetline"})
         if (eng::Node* label = Find(name))
             store()->RegisterDataHandler(
-                Data::LineBet, [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); }, true);
+                Data::LineBet, [label](int64_t v) { setText(label, FormatShortNumber(v, 0)); }, true);
     for (const char* panelName : {"Panel_startbutton", "Panel_chatstartbutton"}) {
         eng::Node* panel = Find(panelName);
         eng::Node* label =
             panel ? NodeHelper::GetChildByNameRecursion(panel, "BitmapLabel_freenum") : nullptr;
         if (label)
             store()->RegisterDataHandler(
-                Data::FreePlayCount, [label](int64_t v) { setLabel(label, FormatShortNumber(v, 0)); }, true);
+                Data::FreePlayCount, [label](int64_t v) { setText(label, FormatShortNumber(v, 0)); }, true);
     }
     if (eng::Node* vip = Find("AtlasLabel_vip"))
         store()->RegisterDataHandler(
-            Data::VipLevel, [vip](int64_t v) { setLabel(vip, FormatShortNumber(v, 0)); }, true);
+            Data::VipLevel, [vip](int64_t v) { setText(vip, FormatShortNumber(v, 0)); }, true);
 }
 
 void CReelSlotController::refreshPortraits() {

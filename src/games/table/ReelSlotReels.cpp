@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Saturate.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
 #include "engine/ui/Widget.h"
@@ -77,6 +78,7 @@ void CReelSlotController::OnSpinStart() {
         m_accelTime[i] = roller.durations[Accelerating];
     }
     m_rollers[0].state = Accelerating;
+    m_spinLive = true;
     PlaySound("soundid_runstart", false, false);
     PlaySound("soundid_runbegin", true, false);
 }
@@ -121,7 +123,7 @@ void CReelSlotController::OnSpinItems(float dt, int reel) {
         if (roller.durations[Accelerating] <= 0.f) {
             roller.state = FullSpeed;
             PlaySound("soundid_running", false, false);
-            if (reel == 2) ChangeGameState(EnableStop);
+            if (reel == 2 && m_spinLive && m_state == Running) ChangeGameState(EnableStop);
         }
     }
     if (roller.state == FullSpeed) {
@@ -134,7 +136,7 @@ void CReelSlotController::OnSpinItems(float dt, int reel) {
                 roller.state = Stopped;
                 if (reel == 4) {
                     StopSound("soundid_runbegin");
-                    ChangeGameState(Stop);
+                    if (m_spinLive) ChangeGameState(Stop);
                 }
                 return;
             }
@@ -155,7 +157,7 @@ void CReelSlotController::OnSpinItems(float dt, int reel) {
             roller.state = Stopped;
             if (reel == 4) {
                 StopSound("soundid_runbegin");
-                ChangeGameState(Error);
+                if (m_spinLive) ChangeGameState(Error);
             }
             return;
         }
@@ -172,7 +174,7 @@ void CReelSlotController::OnSpinItems(float dt, int reel) {
         y = roller.startOffset + roller.stopDistance * p * (p - 2.f);
         placed = true;
         if (n > 0) wrapReelOffset(reel, y);
-        if (done && reel == 4) ChangeGameState(Stop);
+        if (done && reel == 4 && m_spinLive) ChangeGameState(Stop);
         return;
     }
     if (!placed) y -= v * dt;
@@ -190,11 +192,15 @@ void CReelSlotController::PlayRollerItemAnimation(int payLine, int count) {
     const CReelSlotConfig::AwardLineInfo cells = CReelSlotConfig::GetInstance()->GetAwardLineInfo(payLine);
     if (count > 5) count = 5;
     for (int j = 0; j < count; ++j) {
-        const int row = static_cast<int>(cells.cells[j].second);
+        const int row = core::clampedCast<int>(cells.cells[j].second);
+        const int items = static_cast<int>(m_items[j].size());
+        // A row a whole strip away names no item whatever the stop (checked before the sum, which
+        // it could overflow).
+        if (row <= -items || row >= items) continue;
         const int n = CReelSlotConfig::GetInstance()->GetRollerLineItemsCount(j);
         const int entry =
             stripIndex(CReelSlotDataManager::GetInstance()->GetRollerLineStopItemIndex(j), n) + row;
-        if (entry < 0 || entry >= static_cast<int>(m_items[j].size())) continue;
+        if (entry < 0 || entry >= items) continue;
         eng::Node* item = m_items[j][static_cast<size_t>(entry)];
         auto* wobble =
             eng::Sequence::create(eng::RotateTo::create(0.1f, 20.f), eng::RotateTo::create(0.2f, -20.f),

@@ -24,27 +24,18 @@
 
 namespace {
 
-using TouchType = eng::ui::Widget::TouchEventType;
+using table::gameText;
+using table::onRelease;
+using table::setText;
 
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) fn();
-    });
-}
-
-void setText(eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
-}
-
-std::string gameText(const char* key) {
-    const char* text = GameText::getInstance()->getText(key);
-    return text ? text : "";
+// Both room lists follow the player's coins and VIP level (302) and name (919).
+template <class List>
+void observeOwnProfile(table::CallbackHolders& holders, List* list) {
+    table::observe(holders, list, 302,
+                   table::ownAttributes([list](int vip) { list->setVip(vip); },
+                                        [list](long long coins) { list->setCoin(coins); }));
+    table::observe(holders, list, 919,
+                   table::ownNickname([list](const std::string& name) { list->setPName(name); }));
 }
 
 // Opens (or creates and opens) a sub-dialog in a host panel, centred in it.
@@ -163,6 +154,12 @@ void ZJHelperUI::showMask(bool on) {
 
 void ZJHelperUI::swallowTouchs(bool on) {
     if (getRootWidget()) getRootWidget()->setTouchEnabled(on);
+}
+
+void ZJHelperUI::setInnerPosition(const eng::Vec2& point) {
+    if (eng::Node* content =
+            getRootWidget() ? NodeHelper::GetChildByNameRecursion(getRootWidget(), "Panel_content") : nullptr)
+        content->setPosition(point);
 }
 
 void ZJHelperUI::initUI() {
@@ -322,30 +319,9 @@ void ThreeCardsSessionUI::pressRoom(int tag) {
 }
 
 void ThreeCardsSessionUI::initMsg() {
-    auto add = [this](int cmd, MsgDispatcher::Callback fn) {
-        auto* holder = new MsgDispatcher::Callback(std::move(fn));
-        MsgDispatcher::sObserver record(this, holder, 96, cmd);
-        record.callback = *holder;
-        MsgDispatcher::getInstance()->addObserver(record);
-        // The record keeps its own copy; the holder only names the registration.
-        m_callbackHolders.emplace_back(holder);
-    };
-    add(302, [this](const KConnectProto::packs&, const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_ATT_CHANGESC>();
-        if (m.objId != static_cast<uint32_t>(DataManager::getInstance()->getObjId())) return;
-        const int count = std::min<int>(m.attributes.count, 255);
-        bool found = false;
-        const long long vip = ProtoHelper::GetPropValue(m.attributes.items, count, 7, found);
-        if (found) setVip(static_cast<int>(vip));
-        const long long coins = ProtoHelper::GetPropValue(m.attributes.items, count, 2, found);
-        if (found) setCoin(coins);
-    });
-    add(919, [this](const KConnectProto::packs&, const CSProto::packs& p) {
-        std::string nick(p.Body<CSProto::CMD_MODIFY_NICKSC>().nick.View());
-        while (!nick.empty() && nick.back() == '\0') nick.pop_back();
-        setPName(nick);
-    });
-    add(101, [this](const KConnectProto::packs&, const CSProto::packs&) { hideLoadingResAlert(); });
+    observeOwnProfile(m_callbackHolders, this);
+    table::observe(m_callbackHolders, this, 101,
+                   [this](const KConnectProto::packs&, const CSProto::packs&) { hideLoadingResAlert(); });
 }
 
 void ThreeCardsSessionUI::initPrivateUI() {
@@ -508,11 +484,8 @@ void GoldenMinerSessionUI::initSubUI(const std::string& name) {
 }
 
 void GoldenMinerSessionUI::initMsg() {
-    m_errorCallback =
-        std::make_unique<MsgDispatcher::Callback>([this](const KConnectProto::packs&, const CSProto::packs&) {
-            if (eng::Node* alert = findNode("Image_loadingalert")) alert->setVisible(false);
-        });
-    MsgDispatcher::sObserver record(this, m_errorCallback.get(), 96, 101);
-    record.callback = *m_errorCallback;
-    MsgDispatcher::getInstance()->addObserver(record);
+    observeOwnProfile(m_callbacks, this);
+    table::observe(m_callbacks, this, 101, [this](const KConnectProto::packs&, const CSProto::packs&) {
+        if (eng::Node* alert = findNode("Image_loadingalert")) alert->setVisible(false);
+    });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "games/table/TableNodes.h"
 #include "net/MsgDispatcher.h"
 #include "ui/UIBase.h"
 
@@ -33,6 +34,8 @@ public:
     const std::vector<HelperInfo>& getSections() const { return m_sections; }
     void showMask(bool on);
     void swallowTouchs(bool on);
+    // Moves the panel body "Panel_content" to the point.
+    void setInnerPosition(const eng::Vec2& point);
 
 private:
     void initUI();
@@ -75,7 +78,7 @@ private:
     void initMsg();
     void initPrivateUI();
 
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbackHolders;
+    table::CallbackHolders m_callbackHolders;
 };
 
 class GoldenMinerSessionUI : public UIBase {
@@ -93,5 +96,5 @@ public:
 private:
     void initMsg();
 
-    std::unique_ptr<MsgDispatcher::Callback> m_errorCallback;
+    table::CallbackHolders m_callbacks;
 };

@@ -57,12 +57,9 @@ bool TableGameScene::initShape(const char* layoutFile, int tag, std::string musi
 }
 
 void TableGameScene::observe(int gameCmd, MsgDispatcher::Callback callback, void* target) {
-    m_callbacks.push_back(std::make_unique<MsgDispatcher::Callback>(std::move(callback)));
-    const MsgDispatcher::Callback* source = m_callbacks.back().get();
-    MsgDispatcher::sObserver record(target ? target : this, source, 96, gameCmd);
-    record.callback = *source;
-    MsgDispatcher::getInstance()->addObserver(record);
-    if (record.target != this) m_foreign.emplace_back(record.target, source, 96, gameCmd);
+    MsgDispatcher::sObserver record =
+        table::observe(m_callbacks, target ? target : this, gameCmd, std::move(callback));
+    if (record.target != this) m_foreign.push_back(std::move(record));
 }
 
 void TableGameScene::onBackKey(std::function<void()> fn) {

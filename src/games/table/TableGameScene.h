@@ -17,6 +17,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Widget.h"
+#include "games/table/TableNodes.h"
 #include "net/MsgDispatcher.h"
 
 class TableGameScene : public eng::Scene {
@@ -63,7 +64,7 @@ protected:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
 private:
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
+    table::CallbackHolders m_callbacks;
     // Observers registered for targets other than the scene.
     std::vector<MsgDispatcher::sObserver> m_foreign;
 };

@@ -3,7 +3,19 @@
 #include "core/ServiceRegistry.h"
 #include "games/table/TableDialogs.h"
 
-void registerTableStandIns() {
+namespace {
+
+// Makes the scene, fills it from the message and hands it out (null when either step fails).
+template <class SceneT, class EnterMsg>
+SceneT* enterGameScene(const EnterMsg& msg) {
+    SceneT* scene = SceneT::create();
+    if (!scene || !scene->initEnterMsg(msg)) return nullptr;
+    return scene;
+}
+
+}  // namespace
+
+void registerTableGames() {
     GameServices& games = ServiceRegistry::get().games;
     games.enterThreeCards = [](const CSProto::CMD_ZJH_ENTERDATASC& m) -> eng::Scene* {
         return enterGameScene<ThreeCardsScene>(m);

@@ -6,7 +6,6 @@
 #include "games/table/ReelSlotScene.h"
 #include "games/table/ThreeCardsScene.h"
 #include "proto/CSProto.h"
-#include "ui/GameSceneStandIn.h"
 
 // Fills the table games' slots of the service registry.
-void registerTableStandIns();
+void registerTableGames();

@@ -39,36 +39,15 @@ const char* const kButtonNames[] = {
     "Button_zjh_jinzhi", "Button_zjh_jiabei", "Button_zjh_genzhu", "Button_zjh_jiazhu", "Button_zjh_kanpai",
     "Button_zjh_bisai",  "Button_zjh_qipai",  "Button_zjh_auto",   "Button_zjh_chat",   "Button_zjh_ready"};
 
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
-    if (!widget) return;
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener([fn = std::move(fn)](eng::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) fn();
-    });
-}
+using table::onRelease;
 
 void showNode(eng::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
 
-void setText(eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<eng::ui::Text*>(node))
-        label->setString(text);
-    else if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(node))
-        atlas->setString(text);
-}
-
-std::string textOf(std::string_view view) {
-    std::string s(view);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-}
-
-std::string gameText(const char* key) {
-    const char* text = GameText::getInstance()->getText(key);
-    return text ? text : "";
-}
+using table::gameText;
+using table::setText;
+using table::textOf;
 
 }  // namespace
 
@@ -1161,8 +1140,8 @@ eng::ui::Widget* ThreeCardsScene::getButton(int id) const {
 void ThreeCardsScene::initFunctionsBtn() {
     for (int id = 0; id < 10; ++id)
         if (auto* w = dynamic_cast<eng::ui::Widget*>(findNode(kButtonNames[id]))) m_buttons[id] = w;
-    onRelease(getButton(0), [this] { showNode(findNode("Panel_prop"), true); });
-    onRelease(getButton(1), [this] { showNode(findNode("Panel_prop"), true); });
+    onRelease(getButton(0), [this] { showPropFrame(kPropFrame1); });
+    onRelease(getButton(1), [this] { showPropFrame(kPropFrame2); });
     onRelease(findNode("Button_prop_close"), [this] { showNode(findNode("Panel_prop"), false); });
     onRelease(getButton(2), [] { MsgHelper::SendZjhCall(); });
     onRelease(getButton(3), [this] {
@@ -1317,6 +1296,14 @@ void ThreeCardsScene::initRaiseUI() {
 void ThreeCardsScene::updatePrivateBetCoin() {
     setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
     setCoin(m_selfCoins - m_pendingRaise);
+}
+
+void ThreeCardsScene::showPropFrame(PropType type) {
+    eng::Node* panel = findNode("Panel_prop");
+    if (!panel) return;
+    showNode(panel, true);
+    showNode(NodeHelper::GetChildByNameRecursion(panel, "Image_prop_frame_2_1"), type == kPropFrame1);
+    showNode(NodeHelper::GetChildByNameRecursion(panel, "Image_prop_frame_2_2"), type == kPropFrame2);
 }
 
 void ThreeCardsScene::showRaiseUI() {

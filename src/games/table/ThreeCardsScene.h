@@ -21,6 +21,8 @@
 class ThreeCardsScene : public TableGameScene {
 public:
     enum Status { kWaitNext = 0, kNotReady = 1, kReady = 2, kPlaying = 3, kWatching = 4, kChoosing = 5 };
+    // The two prop frames of the item buttons.
+    enum PropType { kPropFrame1 = 1, kPropFrame2 = 2 };
     static constexpr int kOwnTimerTag = 259;
     static constexpr int kOwnWarnTag = 260;
     static constexpr int kFoldWaitTag = 261;
@@ -139,6 +141,8 @@ public:
     eng::ui::Widget* getButton(int id) const;
     void showRaiseUI();
     void hideRaiseUI();
+    // Shows "Panel_prop" with the frame of the type (the other one hidden); nothing is sent.
+    void showPropFrame(PropType type);
     void showExitFrame();
     bool needShowSecondExitAlert() const;
 

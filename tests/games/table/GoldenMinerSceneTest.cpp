@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/DataManager.h"
 #include "engine/Audio.h"
@@ -300,3 +301,235 @@ TEST_F(GoldenMinerSceneTest, ACoinChangeOfThePlayerReachesTheLabelsAndOthersDoNo
 }
 
 }  // namespace
+
+// ---- a round's end and the grab under way ----
+
+class GoldenMinerRoundTest : public GoldenMinerSceneTest {
+protected:
+    void answer(int points, int grabs, uint8_t over, uint32_t reward) {
+        CSProto::packs p{};
+        p.cmd = 1903;
+        auto& body = p.Body<CSProto::CMD_GOLDMINER_ONEGRAB_RETSC>();
+        body.game = round({}, grabs, points);
+        body.gameOver = over;
+        body.reward = reward;
+        inject(p);
+    }
+    std::string grabsLabel() {
+        auto* label = dynamic_cast<eng::ui::TextAtlas*>(scene_->findNode("AtlasLabel_surplustimes"));
+        return label ? label->getString() : "<none>";
+    }
+    std::string pointsLabel() {
+        auto* label = dynamic_cast<eng::ui::Text*>(scene_->findNode("Label_integral"));
+        return label ? label->getString() : "<none>";
+    }
+    bool swinging() { return scene_->getRope()->getActionByTag(GoldenMinerScene::kSwingTag) != nullptr; }
+    // Seconds from the catch (this frame) until the rope is fully up again, the clip resting at restY.
+    float upAfterCatch(float restY) {
+        return 0.5f + std::fabs(scene_->findNode("Image_clipok")->getPositionY() - restY) * 0.00175f;
+    }
+};
+
+TEST_F(GoldenMinerRoundTest, ARoundEndedWhileTheClipIsOutTakesNoGrabReportsNothingAndStartsNoSwing) {
+    struct Case {
+        const char* name;
+        bool item;       // an item lies in the clip's way
+        float endAfter;  // seconds after the tap (a catch: after the catch) the round ends
+        bool afterArrival;
+    };
+    for (const Case& c : {Case{"a miss on its way down", false, 0.5f, false},
+                          Case{"a miss on its way up", false, 2.0f, false},
+                          Case{"a catch being pulled up", true, 0.2f, false},
+                          Case{"a catch whose points are on their way", true, 0.f, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(enter(round({{11, 2, 3, 0, 50}}, 3)), nullptr);
+        ASSERT_TRUE(press("gamestart"));
+        holdRopeAt(0);
+        eng::Node* field = scene_->getItemField();
+        if (c.item)
+            placeBelowClip(field->getChildren()[0], 300);
+        else
+            field->removeAllChildren();
+        sentPackets();
+        const float restY = scene_->findNode("Image_clip")->getPositionY();
+        scene_->onTap();
+        ASSERT_TRUE(scene_->isGrabbing());
+        if (c.item) ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+        runSeconds(c.afterArrival ? upAfterCatch(restY) + 0.3f : c.endAfter, 1.f / 60);
+        if (c.afterArrival) {
+            ASSERT_EQ(scene_->getGrabsLeft(), 2);  // arrived; its points still fly
+            ASSERT_TRUE(grabsSent().empty());
+        }
+        answer(100, 0, 1, 300);
+        EXPECT_TRUE(scene_->findNode("Panel_balance")->isVisible());
+        runSeconds(4.0, 1.f / 60);
+        EXPECT_TRUE(grabsSent().empty());
+        EXPECT_EQ(grabsLabel(), "0");
+        EXPECT_EQ(scene_->getGrabsLeft(), 0);
+        EXPECT_EQ(pointsLabel(), "100");
+        EXPECT_FALSE(swinging());
+        EXPECT_FALSE(scene_->isGrabbing());
+        EXPECT_TRUE(scene_->findNode("Panel_balance")->isVisible());
+        // A tap behind the balance panel grabs nothing.
+        scene_->onTap();
+        EXPECT_FALSE(scene_->isGrabbing());
+        // The next round plays as usual.
+        ASSERT_TRUE(press("Button_agin"));
+        CSProto::packs again{};
+        again.cmd = 1902;
+        again.Body<CSProto::CMD_GOLDMINER_GAME_AGAINSC>().game = round({}, 2);
+        inject(again);
+        EXPECT_TRUE(swinging());
+        holdRopeAt(0);
+        sentPackets();
+        scene_->onTap();
+        runSeconds(3.1, 0.1f);
+        EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{0}));
+        EXPECT_EQ(grabsLabel(), "1");
+        EXPECT_TRUE(swinging());
+    }
+}
+
+TEST_F(GoldenMinerRoundTest, TheLastGrabOfARoundIsReportedAndRestartsNothing) {
+    ASSERT_NE(enter(round({}, 1)), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    holdRopeAt(0);
+    sentPackets();
+    scene_->onTap();
+    runSeconds(3.1, 0.1f);
+    EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(grabsLabel(), "0");
+    EXPECT_FALSE(swinging());
+    EXPECT_FALSE(scene_->isGrabbing());
+    answer(0, 0, 1, 0);
+    EXPECT_TRUE(scene_->findNode("Panel_balance")->isVisible());
+    EXPECT_EQ(trace_.back(), "miner: balance coins 0 points 0");
+}
+
+TEST_F(GoldenMinerRoundTest, CoinsWonKeepTheirThirtyTwoUnsignedBits) {
+    struct Row {
+        uint32_t reward;
+        const char* shown;
+    };
+    for (const Row& r : {Row{0, "0"}, Row{2147483647u, "2147483647"}, Row{2147483648u, "2147483648"},
+                         Row{3000000000u, "3000000000"}, Row{4294967295u, "4294967295"}}) {
+        SCOPED_TRACE(r.shown);
+        ASSERT_NE(enter(round({}, 1)), nullptr);
+        answer(7, 0, 1, r.reward);
+        EXPECT_EQ(dynamic_cast<eng::ui::Text*>(scene_->findNode("Label_rewardcoin"))->getString(), r.shown);
+        EXPECT_EQ(trace_.back(), std::string("miner: balance coins ") + r.shown + " points 7");
+    }
+}
+
+TEST_F(GoldenMinerRoundTest, ACatchAddsItsValueToThePointsWithoutGoingPastTheIntRange) {
+    struct Row {
+        int points;
+        int value;
+        int expected;
+    };
+    for (const Row& r : {Row{40, 50, 90}, Row{2147483600, 100, 2147483647},
+                         Row{-2147483600, -100, -2147483647 - 1}, Row{0, -5, -5}}) {
+        SCOPED_TRACE(std::to_string(r.points) + " + " + std::to_string(r.value));
+        ASSERT_NE(enter(round({{11, 2, 3, 0, r.value}}, 3, r.points)), nullptr);
+        ASSERT_TRUE(press("gamestart"));
+        holdRopeAt(0);
+        placeBelowClip(scene_->getItemField()->getChildren()[0], 300);
+        sentPackets();
+        const float restY = scene_->findNode("Image_clip")->getPositionY();
+        scene_->onTap();
+        ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+        runSeconds(upAfterCatch(restY) + 1.0f, 1.f / 60);
+        EXPECT_EQ(scene_->getPoints(), r.expected);
+        EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{11}));
+    }
+}
+
+TEST_F(GoldenMinerRoundTest, AnItemJustOutsideTheHitRadiusIsNotCaught) {
+    ASSERT_NE(enter(round({{11, 2, 3, 0, 50}}, 3)), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    eng::Node* item = scene_->getItemField()->getChildren()[0];
+    eng::Node* clip = scene_->findNode("Image_clip");
+    const auto& radii = scene_->getRadiusByKind();
+    ASSERT_EQ(radii.count(2), 1u);
+    // Scale 1: the reach is a whole number, so the distance can equal it exactly.
+    item->setScale(1.f);
+    const double reach = scene_->findNode("Image_clipok")->getTag() + radii.at(2);
+    scene_->grab();
+    scene_->getRope()->stopAllActions();
+    clip->stopAllActions();
+    auto centreOf = [](eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    };
+    const eng::Vec2 centre = centreOf(clip);
+    auto placeAt = [&](double distance) {
+        const eng::Vec2 want = centre + eng::Vec2(static_cast<float>(distance), 0);
+        item->setPosition(item->getPosition() + (want - centreOf(item)));
+        const eng::Vec2 p = centreOf(item);
+        return std::hypot(static_cast<double>(centre.x) - p.x, static_cast<double>(centre.y) - p.y);
+    };
+    ASSERT_EQ(placeAt(reach), reach) << "the layout does not allow an exact distance";
+    runFrames(1, 0.f);
+    EXPECT_FALSE(scene_->isCaught());
+    placeAt(reach - 0.5);
+    runFrames(1, 0.f);
+    EXPECT_TRUE(scene_->isCaught());
+}
+
+TEST_F(GoldenMinerRoundTest, ACatchIsScoredAndReportedWithoutTheGainLabelInTheLayout) {
+    // The layout without its gain-label template.
+    const std::string file = dir_ + "res/publish/GoldenMinerUi_1.csb";
+    std::ifstream in(file, std::ios::binary);
+    std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = layout.find("\"Label_gainintegral\"");
+    ASSERT_NE(at, std::string::npos);
+    layout.replace(at, 20, "\"Label_gainintegrak\"");
+    writeFile("res/publish/GoldenMinerUi_1.csb", layout);
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    ASSERT_NE(enter(round({{11, 2, 3, 0, 50}}, 3, 40)), nullptr);
+    ASSERT_EQ(scene_->findNode("Label_gainintegral"), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    holdRopeAt(0);
+    placeBelowClip(scene_->getItemField()->getChildren()[0], 300);
+    sentPackets();
+    const float restY = scene_->findNode("Image_clip")->getPositionY();
+    scene_->onTap();
+    ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+    runSeconds(upAfterCatch(restY) + 0.75f, 1.f / 120);
+    EXPECT_TRUE(grabsSent().empty());
+    EXPECT_EQ(scene_->getPoints(), 40);
+    runSeconds(0.1, 1.f / 120);
+    EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{11}));
+    EXPECT_EQ(scene_->getPoints(), 90);
+    EXPECT_EQ(pointsLabel(), "90");
+}
+
+TEST_F(GoldenMinerRoundTest, AClipStillOutFromAnEndedRoundCatchesNothingOfTheNextRound) {
+    ASSERT_NE(enter(round({}, 3)), nullptr);
+    ASSERT_TRUE(press("gamestart"));
+    holdRopeAt(0);
+    sentPackets();
+    scene_->onTap();
+    runSeconds(0.3, 1.f / 60);
+    answer(10, 0, 1, 5);
+    ASSERT_TRUE(press("Button_agin"));
+    CSProto::packs again{};
+    again.cmd = 1902;
+    again.Body<CSProto::CMD_GOLDMINER_GAME_AGAINSC>().game = round({{31, 2, 3, 0, 70}}, 2);
+    inject(again);
+    ASSERT_EQ(scene_->getItemField()->getChildrenCount(), 1u);
+    // The new round's item right in the old clip's way down (the rope held straight).
+    scene_->getRope()->stopActionByTag(GoldenMinerScene::kSwingTag);
+    scene_->getRope()->setRotation(0);
+    placeBelowClip(scene_->getItemField()->getChildren()[0], 250);
+    runSeconds(3.0, 1.f / 60);
+    EXPECT_FALSE(scene_->isCaught());
+    EXPECT_EQ(scene_->getItemField()->getChildrenCount(), 1u);
+    EXPECT_EQ(grabsSent(), (std::vector<uint32_t>{}));
+    EXPECT_EQ(grabsLabel(), "2");
+    EXPECT_FALSE(scene_->isGrabbing());
+    // The new round's own grab catches it.
+    holdRopeAt(0);
+    scene_->onTap();
+    ASSERT_TRUE(stepUntil([&] { return scene_->isCaught(); }, 200, 1.f / 60));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 
 #include "core/DataManager.h"
 #include "core/GameText.h"
@@ -11,6 +12,7 @@
 #include "games/table/ReelSlotController.h"
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 
 namespace {
@@ -233,8 +235,74 @@ TEST_F(ReelSlotPartsTest, ShortNumbersCutTheirDecimalsAndNegativeAmountsShowZero
     };
     for (const Row& r : {Row{123456789, 7, "1.2345y"}, Row{12345678, 7, "1234.5w"}, Row{999, 7, "999"},
                          Row{-5, 7, "0"}, Row{12345678, 0, "12345678"}, Row{1234567, 7, "1234567"},
-                         Row{123456789012, 9, "1234.567y"}, Row{INT64_MAX, 9, "92233720368y"}})
+                         Row{123456789012, 9, "1234.567y"}, Row{INT64_MAX, 9, "92233720368y"},
+                         // Too short for a unit: no leading digit would remain, the digits stay.
+                         Row{999, 2, "999"}, Row{1234, 3, "1234"}, Row{5, -1, "5"}, Row{12345, 1, "1w"}})
         EXPECT_EQ(FormatShortNumber(r.value, r.max), r.text) << r.value << " at " << r.max;
+}
+
+TEST_F(ReelSlotPartsTest, DurationsAndNumbersThatAreNotFiniteAreLeftOutAndTheFileNamed) {
+    struct Row {
+        const char* written;
+        float expected;  // of reel 0's full-speed time
+        bool logged;
+    };
+    for (const Row& r : {Row{"3:1.5", 1.5f, false}, Row{"3:nan", 0.f, true}, Row{"3:NAN", 0.f, true},
+                         Row{"3:inf", 0.f, true}, Row{"3:-inf", 0.f, true}, Row{"3:infinity", 0.f, true},
+                         Row{"3:1e400", 0.f, true}}) {
+        SCOPED_TRACE(r.written);
+        platform::JavaHost::getInstance().clearLog();
+        load(R"({"rollaction_acceleration": 2.5})", 1201, std::string("0,1:2,0:1;") + r.written + ",3:0.5\n");
+        EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 3, false), r.expected);
+        EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 0, false), 1.f);
+        EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 3, true), 0.5f);
+        bool named = false;
+        for (const auto& line : platform::JavaHost::getInstance().logLines())
+            named = named || line.text.find(CReelSlotConfig::kStripFile) != std::string::npos;
+        EXPECT_EQ(named, r.logged);
+    }
+    // An auto-play entry that is not finite leaves the normal one in place.
+    load("{}", 1201, "0,1:2,3:2.0,3:nan\n");
+    EXPECT_FLOAT_EQ(config()->GetRollerActionTime(0, 3, true), 2.f);
+    // JSON has no way to write them: such a file is not read, the defaults stay.
+    load(R"({"rollaction_acceleration": 2.5})");
+    load(R"({"rollaction_acceleration": NaN, "kickout_time": Infinity})");
+    EXPECT_FLOAT_EQ(config()->GetRollAcceleration(), 2.5f);
+}
+
+TEST_F(ReelSlotPartsTest, AQuickRechargeForABalanceFarBelowTheStakeAsksForTheMostItCan) {
+    Data::GetInstance()->SetData(Data::MapId, 1201);
+    Data::GetInstance()->SetData(Data::LineCount, 25);
+    Data::GetInstance()->SetData(Data::LineBet, 500);
+    DataManager::getInstance()->setCoin(INT64_MIN + 5);
+    EXPECT_FALSE(Data::GetInstance()->CheckEnableRoundPlay());
+    DataManager::getInstance()->setCoin(INT64_MAX - 5);
+    // Adding to a balance at the top stays there.
+    Data::GetInstance()->SetData(Data::Coin, 100, true, false);
+    EXPECT_EQ(DataManager::getInstance()->getCoin(), INT64_MAX);
+    Data::GetInstance()->SetData(Data::TableId, INT64_MIN + 1);
+    Data::GetInstance()->SetData(Data::TableId, -10, true, false);
+    EXPECT_EQ(Data::GetInstance()->GetData(Data::TableId), INT64_MIN);
+}
+
+TEST_F(ReelSlotPartsTest, PayLineBoxesFarOutsideTheLayoutDrawAtTheEdgeOfTheIntRange) {
+    load(R"({"rolleritem_width": 100, "rolleritem_height": 80})", 1201, "",
+         "1,-30000000:0;30000000:1;0:-2147483648;1:2147483647;2:0,ff0000\n");
+    CReelSlotLineLayer* layer = CReelSlotLineLayer::create();
+    ASSERT_NE(layer, nullptr);
+    layer->SetLinesInfo({{1, 5}}, 5.f, 0.1f, 1.f, 2.5f, nullptr);
+    layer->draw();
+    std::vector<std::pair<float, float>> corners;
+    for (const auto& p : layer->getPrimitives())
+        if (p.kind == eng::DrawNode::Kind::RECT && !p.points.empty())
+            corners.emplace_back(p.points[0].x, p.points[0].y);
+    const float lo = static_cast<float>(INT_MIN), hi = static_cast<float>(INT_MAX);
+    ASSERT_EQ(corners.size(), 5u);
+    EXPECT_EQ(corners[0], std::make_pair(lo, 0.f));
+    EXPECT_EQ(corners[1], std::make_pair(hi, 80.f));
+    EXPECT_EQ(corners[2], std::make_pair(0.f, lo));
+    EXPECT_EQ(corners[3], std::make_pair(100.f, hi));
+    EXPECT_EQ(corners[4], std::make_pair(200.f, 0.f));
 }
 
 TEST_F(ReelSlotPartsTest, TheHashOfATextIsTheSameOnEveryCall) {

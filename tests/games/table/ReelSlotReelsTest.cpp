@@ -43,9 +43,10 @@ protected:
             std::string items;
             for (int k = 0; k < count; ++k) items += (k ? ":" : "") + std::to_string(k % 3 + 1);
             if (count == 0) items = "";
-            strips += std::to_string(reel) + "," + items + ",0:" + std::to_string(m) +
-                      ";1:" + std::to_string(0.1 * reel) + ";2:0.5;3:" + std::to_string(1.0 + 0.2 * reel) +
-                      ";4:0.6,3:0.5\n";
+            std::string durations = "0:" + std::to_string(m) + ";1:" + std::to_string(0.1 * reel) +
+                                    ";2:0.5;3:" + std::to_string(1.0 + 0.2 * reel) + ";4:0.6";
+            if (!durations_.empty()) durations = durations_;
+            strips += std::to_string(reel) + "," + items + "," + durations + ",3:0.5\n";
         }
         writeFile("res/config/ReelSlot/ReelSlotCommonCfg.json",
                   R"({"rolleritem_width": 100, "rolleritem_height": 100, "rollaction_acceleration": 3000.0)" +
@@ -100,6 +101,7 @@ protected:
     float y_(int reel) { return Ctl::GetInstance()->GetReelWidget(reel)->getPositionY(); }
 
     eng::ui::Layout* root_ = nullptr;
+    std::string durations_;  // every reel's normal durations when set
 };
 
 TEST_F(ReelSlotReelsTest, EachStripHoldsItsItemsAndTheFirstThreeAgainWithNoGapAtTheWrap) {
@@ -200,6 +202,50 @@ TEST_F(ReelSlotReelsTest, AWinningSpinWithoutTheLineLayerStillComesBackAfterTheS
     EXPECT_EQ(Ctl::GetInstance()->GetGameState(), Ctl::ShowResult);
     runSeconds(0.2, 0.1f);
     EXPECT_EQ(Ctl::GetInstance()->GetGameState(), Ctl::NextRound);
+    root_->onExit();
+}
+
+TEST_F(ReelSlotReelsTest, ADurationThatIsNotANumberIsLeftOutAndTheReelsStillStopOnTheirStops) {
+    for (const char* durations :
+         {"0:0;1:0.1;2:0.5;3:nan;4:0.6", "0:0;1:inf;2:0.5;3:1.0;4:0.6", "0:0;1:0.1;2:nan;3:1.0;4:0.6",
+          "0:0;1:0.1;2:0.5;3:1.0;4:nan", "0:nan;1:0.1;2:0.5;3:1.0;4:0.6", "0:0;1:0.1;2:0.5;3:-inf;4:inf"}) {
+        SCOPED_TRACE(durations);
+        durations_ = durations;
+        if (root_) {
+            Ctl::GetInstance()->OnSceneDestroyed(root_);
+            root_->release();
+            root_ = nullptr;
+        }
+        build(10, 0.f);
+        Ctl::GetInstance()->ChangeGameState(Ctl::Running, Ctl::kSingle);
+        stops({1, 2, 3, 4, 5});
+        // 100 s of frames at most: a reel that never stops fails here.
+        ASSERT_TRUE(runUntilStopped(0.05f));
+        EXPECT_EQ(Ctl::GetInstance()->GetGameState(), Ctl::NextRound);
+        for (int reel = 0; reel < 5; ++reel) EXPECT_FLOAT_EQ(y_(reel), -(reel + 1) * kH) << "reel " << reel;
+    }
+}
+
+TEST_F(ReelSlotReelsTest, APayLineRowOutsideTheStripWobblesNothing) {
+    build(10, 0.f);
+    writeFile("res/config/ReelSlot/LaBaAwardLinePos.csv",
+              "h\nh\nh\n1,0:2147483647;1:-2147483648;2:13;3:-1;4:1,ff0000\n");
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    CReelSlotConfig::GetInstance()->LoadConfig();
+    Ctl::GetInstance()->ChangeGameState(Ctl::Running, Ctl::kSingle);
+    stops({9, 9, 9, 9, 2});
+    ASSERT_TRUE(runUntilStopped(0.05f));
+    root_->onEnter();
+    Ctl::GetInstance()->PlayRollerItemAnimation(1, 5);
+    // Strips of 13 widgets: entries past the strip (or before it) are skipped; reel 3's row -1 is
+    // entry 8, reel 4's row 1 entry 3.
+    std::vector<std::vector<int>> wobbling(5);
+    for (int reel = 0; reel < 5; ++reel) {
+        const auto& items = Ctl::GetInstance()->GetReelItems(reel);
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k]->getNumberOfRunningActions() > 0) wobbling[reel].push_back(static_cast<int>(k));
+    }
+    EXPECT_EQ(wobbling, (std::vector<std::vector<int>>{{}, {}, {}, {8}, {3}}));
     root_->onExit();
 }
 

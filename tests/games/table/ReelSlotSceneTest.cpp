@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "core/DataManager.h"
 #include "engine/Actions.h"
@@ -27,6 +28,7 @@
 #include "games/table/ReelSlotDataManager.h"
 #include "games/table/ReelSlotLineLayer.h"
 #include "games/table/TableScenes.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
@@ -73,6 +75,12 @@ protected:
         LinkCaptureFixture::TearDown();
     }
 
+    // Back to an empty scene (a table of cases enters again: the reel slot leaves before it comes).
+    void leave() {
+        director()->runWithScene(eng::Scene::create());
+        runFrames(2, 0.f);
+        scene_ = nullptr;
+    }
     ReelSlotScene* enter(uint16_t map = 1201, int freePlays = 0) {
         CSProto::CMD_LABA_ENTERDATASC msg{};
         msg.mapId = map;
@@ -165,31 +173,137 @@ TEST_F(ReelSlotSceneTest, ASpinGoesOutWithTheStakeTakenThenStopsOnTheServersStop
     EXPECT_NE(std::find(at, trace_.end(), expected[1]), trace_.end());
 }
 
-TEST_F(ReelSlotSceneTest, ARefusedSpinOrAShortResultEndsInTheTimeOutWithTheErrorToast) {
+TEST_F(ReelSlotSceneTest, AShortResultEndsInTheTimeOutWithTheErrorToastAndEndsAutoPlay) {
     struct Case {
         const char* name;
-        bool refused;
-        std::initializer_list<uint8_t> stops;
+        int mode;
     };
-    for (const Case& c : {Case{"refused", true, {}}, Case{"four stops", false, {1, 2, 3, 4}}}) {
+    for (const Case& c : {Case{"single play", Ctl::kSingle}, Case{"auto play", Ctl::kAuto}}) {
         SCOPED_TRACE(c.name);
         ToastUI::resetForTest();
+        leave();
         ASSERT_NE(enter(), nullptr);
-        tapStart();
-        result(c.stops, 0, 0, {}, 0, c.refused ? 0 : 1);
-        if (c.refused) {
-            EXPECT_EQ(state(), Ctl::NextRound);
-        }
-        // Reel 4 runs 0.4 + 0.3 + 1.8 s, then waits ten more seconds for stops that never come.
-        runSeconds(12.0, 0.1f);
+        sentPackets();
+        Ctl::GetInstance()->ChangeGameState(Ctl::Running, c.mode);
+        result({1, 2, 3, 4}, 0, 0);
+        // Reel 4 runs 0.4 + 0.3 + 1.8 s (1.0 s in auto play), then waits ten more seconds for stops
+        // that never come.
+        runSeconds(11.5, 0.1f);
         EXPECT_NE(Ctl::GetInstance()->GetRoller(4).state, Ctl::Stopped);
         ASSERT_TRUE(
             stepUntil([&] { return Ctl::GetInstance()->GetRoller(4).state == Ctl::Stopped; }, 20, 0.1f));
         EXPECT_EQ(state(), Ctl::NextRound);
+        EXPECT_EQ(Ctl::GetInstance()->GetPlayMode(), Ctl::kSingle);
         EXPECT_EQ(ToastUI::getInstance()->getShownText(),
                   GameText::getInstance()->getText("reelslot_gameplay_error"));
-        EXPECT_NE(std::find(trace_.begin(), trace_.end(), "reelslot: state Error mode 0"), trace_.end());
+        const std::string error = std::string("reelslot: state Error mode ") + std::to_string(c.mode);
+        EXPECT_NE(std::find(trace_.begin(), trace_.end(), error), trace_.end());
+        // The error ended auto play: no further spin goes out.
+        runSeconds(1.0, 0.1f);
+        EXPECT_EQ(spinsSent(), 1);
+        EXPECT_TRUE(button("Button_start")->isVisible());
         trace_.clear();
+    }
+}
+
+TEST_F(ReelSlotSceneTest, ARefusedSpinEndsAtOnceInTheErrorToastWithItsStakeGivenBack) {
+    struct Case {
+        const char* name;
+        int mode;
+    };
+    for (const Case& c : {Case{"single play", Ctl::kSingle}, Case{"auto play", Ctl::kAuto}}) {
+        SCOPED_TRACE(c.name);
+        ToastUI::resetForTest();
+        DataManager::getInstance()->setCoin(500000);
+        leave();
+        ASSERT_NE(enter(), nullptr);
+        sentPackets();
+        Ctl::GetInstance()->ChangeGameState(Ctl::Running, c.mode);
+        EXPECT_EQ(DataManager::getInstance()->getCoin(), 500000 - 25 * 500);
+        runSeconds(0.2, 0.1f);
+        trace_.clear();
+        result({}, 0, 0, {}, 0, 0);
+        const std::vector<std::string> ended = {"reelslot: state Error mode " + std::to_string(c.mode),
+                                                "reelslot: state NextRound mode 0"};
+        EXPECT_EQ(trace_, ended);
+        EXPECT_EQ(state(), Ctl::NextRound);
+        EXPECT_EQ(Ctl::GetInstance()->GetPlayMode(), Ctl::kSingle);
+        EXPECT_EQ(ToastUI::getInstance()->getShownText(),
+                  GameText::getInstance()->getText("reelslot_gameplay_error"));
+        EXPECT_EQ(DataManager::getInstance()->getCoin(), 500000);
+        EXPECT_EQ(Data::GetInstance()->GetData(Data::Coin), 500000);
+        // The reels of the dead spin run on and give up, changing nothing: the start button stays
+        // offered, no second toast comes.
+        ToastUI::resetForTest();
+        ASSERT_TRUE(
+            stepUntil([&] { return Ctl::GetInstance()->GetRoller(4).state == Ctl::Stopped; }, 200, 0.1f));
+        runSeconds(0.5, 0.1f);
+        EXPECT_EQ(trace_, ended);
+        EXPECT_EQ(ToastUI::getInstance()->getShownText(), "");
+        EXPECT_TRUE(button("Button_start")->isVisible());
+        EXPECT_TRUE(button("Button_start")->isEnabled());
+        EXPECT_FALSE(button("Button_stop")->isVisible());
+        EXPECT_EQ(spinsSent(), 1);
+        // A tap plays the next spin.
+        tapStart();
+        EXPECT_EQ(spinsSent(), 1);
+        EXPECT_EQ(state(), Ctl::Running);
+        result({2, 2, 2, 2, 2}, 0, 0);
+        ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 200, 0.05f));
+        EXPECT_FLOAT_EQ(reelY(4), -2.f * CReelSlotConfig::GetInstance()->GetRollerItemHeight());
+        trace_.clear();
+    }
+}
+
+TEST_F(ReelSlotSceneTest, AnAnswerWhileNoSpinIsOutChangesNothingAndIsLogged) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // leaves the game without a spin out
+    };
+    const Case cases[] = {
+        {"before any spin", [] {}},
+        {"a second answer to one spin",
+         [this] {
+             tapStart();
+             result({1, 1, 1, 1, 1}, 0, 0);
+         }},
+        {"after the spin timed out",
+         [this] {
+             tapStart();
+             ASSERT_TRUE(stepUntil([&] { return Ctl::GetInstance()->GetRoller(4).state == Ctl::Stopped; },
+                                   200, 0.1f));
+         }},
+        {"after the spin was refused",
+         [this] {
+             tapStart();
+             result({}, 0, 0, {}, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        leave();
+        ASSERT_NE(enter(), nullptr);
+        c.before();
+        const int before = state();
+        const int stop = Data::GetInstance()->GetRollerLineStopItemIndex(0);
+        const long long coins = DataManager::getInstance()->getCoin();
+        platform::JavaHost::getInstance().clearLog();
+        trace_.clear();
+        result({6, 6, 6, 6, 6}, 3, 99999, {{1, 5}}, 4);
+        EXPECT_EQ(state(), before);
+        EXPECT_TRUE(trace_.empty());
+        EXPECT_EQ(Data::GetInstance()->GetRollerLineStopItemIndex(0), stop);
+        EXPECT_EQ(Data::GetInstance()->GetData(Data::FreePlayCount), 0);
+        EXPECT_EQ(DataManager::getInstance()->getCoin(), coins);
+        bool logged = false;
+        for (const auto& line : platform::JavaHost::getInstance().logLines())
+            logged = logged ||
+                     line.text.find("reel slot: a spin answer while no spin is out") != std::string::npos;
+        EXPECT_TRUE(logged);
+        ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 200, 0.05f));
+        runSeconds(1.0, 0.1f);
+        EXPECT_EQ(state(), Ctl::NextRound);
+        EXPECT_EQ(Ctl::GetInstance()->GetPlayMode(), Ctl::kSingle);
     }
 }
 
@@ -234,6 +348,46 @@ TEST_F(ReelSlotSceneTest, HoldingStartPlaysAutomaticallyUntilStopAndReleasingSta
     ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 600, 0.05f));
     runSeconds(1.0, 0.1f);
     EXPECT_EQ(spinsSent(), 0);
+}
+
+TEST_F(ReelSlotSceneTest, AHoldReleasedWhileItsSpinRunsSendsNoSecondSpin) {
+    struct Case {
+        const char* name;
+        int releaseIn;
+    };
+    for (const Case& c : {Case{"running", Ctl::Running}, Case{"stop enabled", Ctl::EnableStop}}) {
+        SCOPED_TRACE(c.name);
+        leave();
+        ASSERT_NE(enter(), nullptr);
+        sentPackets();
+        eng::ui::Widget* start = button("Button_start");
+        const eng::Vec2 at = start->convertToWorldSpace(
+            eng::Vec2(start->getContentSize().width / 2, start->getContentSize().height / 2));
+        eng::TouchInjector::began(1, at);
+        ASSERT_TRUE(stepUntil([&] { return state() == c.releaseIn; }, 100, 0.05f));
+        eng::TouchInjector::ended(1, at);
+        runFrames(1, 0.05f);
+        EXPECT_EQ(spinsSent(), 1);
+        EXPECT_EQ(state(), c.releaseIn);
+        EXPECT_EQ(Ctl::GetInstance()->GetPlayMode(), Ctl::kAuto);
+        EXPECT_EQ(DataManager::getInstance()->getCoin(), 500000 - 25 * 500);
+        Ctl::GetInstance()->OnSpinStop();
+        result({1, 1, 1, 1, 1}, 0, 0);
+        ASSERT_TRUE(stepUntil([&] { return state() == Ctl::NextRound; }, 200, 0.05f));
+        DataManager::getInstance()->setCoin(500000);
+    }
+}
+
+TEST_F(ReelSlotSceneTest, TheStopIsOfferedWhenReelTwoReachesFullSpeed) {
+    ASSERT_NE(enter(), nullptr);
+    tapStart();
+    // Reel 2 is at full speed after 0.2 + 0.3 s, reel 3 after 0.3 + 0.3 s.
+    std::vector<int> reelStates;
+    ASSERT_TRUE(stepUntil([&] { return state() == Ctl::EnableStop; }, 100, 0.05f));
+    for (int i = 0; i < 5; ++i) reelStates.push_back(Ctl::GetInstance()->GetRoller(i).state);
+    EXPECT_EQ(reelStates, (std::vector<int>{Ctl::FullSpeed, Ctl::FullSpeed, Ctl::FullSpeed, Ctl::Accelerating,
+                                            Ctl::Accelerating}));
+    EXPECT_TRUE(button("Button_stop")->isVisible());
 }
 
 TEST_F(ReelSlotSceneTest, FreePlaysWonInAutoPlayWaitForTheFreeStartAndCostNothing) {
@@ -432,6 +586,49 @@ TEST_F(ReelSlotShopTest, TheCountStaysWithinOneAndTheStockAndABuyNeedsAContact) 
                     ->getChildByName("Image_over")
                     ->isVisible());
     EXPECT_EQ(LoadingUI::GetInstance()->getLocks().count("sendDoBuyMessage"), 0u);
+}
+
+TEST_F(ReelSlotShopTest, ASoldOutItemCannotBeBoughtAndNoPurchaseOfNothingIsSent) {
+    ExchangeUi* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    saleList({{151, 2, 0}, {152, 0, 0}});
+    shop->openGoodsInfoPanel(151);
+    auto tap = [&](const char* name) {
+        eng::Node* button = in(shop, "Panel_details", name);
+        ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(button))) << name;
+    };
+    auto* editor = dynamic_cast<eng::ui::TextField*>(in(shop, "Panel_details", "editor"));
+    ASSERT_NE(editor, nullptr);
+    editor->setString("13800000000");
+    // The server says sold out (151 with stock 0) while the details are open.
+    auto p = packet(2101);
+    p.Body<CSProto::CMD_ITEMSTORE_DOBUYSC>().result = 151;
+    p.Body<CSProto::CMD_ITEMSTORE_DOBUYSC>().item = {151, 0, 0};
+    inject(p);
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    sentPackets();
+    for (int i = 0; i < 3; ++i) tap("Button_add");
+    EXPECT_EQ(textOf(in(shop, "Panel_details", "Label_number")), "1");
+    tap("Button_exchange");
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_TRUE(shop->findNode("Panel_details")->isVisible());
+    // A count of 0 written into the panel is not sent either.
+    shop->openGoodsInfoPanel(152);
+    dynamic_cast<eng::ui::Text*>(in(shop, "Panel_details", "Label_number"))->setString("0");
+    CReelSlotConfig::GetInstance()->SetExchangeGoodsStock(152, 4);
+    editor->setString("13800000000");
+    tap("Button_exchange");
+    EXPECT_TRUE(sentPackets().empty());
+    // A sold-out cell opens nothing even when it takes the touch.
+    shop->findNode("Panel_details")->setVisible(false);
+    CReelSlotConfig::GetInstance()->SetExchangeGoodsStock(152, 0);
+    shop->updateGoodsInfo();
+    auto* cell = dynamic_cast<eng::ui::Widget*>(
+        NodeHelper::GetChildByNameRecursion(shop->findNode("Panel_goodslist"), "goodsid_152"));
+    ASSERT_NE(cell, nullptr);
+    cell->setEnabled(true);
+    ASSERT_TRUE(eng::ui::simulateClick(cell));
+    EXPECT_FALSE(shop->findNode("Panel_details")->isVisible());
 }
 
 TEST_F(ReelSlotShopTest, TheRecordsShowTheirDatesInUtcOrTheNoRecordTip) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
+#include "core/StringHelper.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -229,6 +231,81 @@ TEST_F(TableDialogsTest, TheRulesPanelBuildsItsSectionsFromTheXmlFile) {
     EXPECT_FALSE(host->isVisible());
     ui->initSubUI("Panel_helper", ThreeCardsSessionUI::kHelper);
     EXPECT_EQ(host->getChildByName("Panel_helper"), helper);
+}
+
+TEST_F(TableDialogsTest, TheRulesPanelMovesItsBodyAndNothingElse) {
+    ZJHelperUI* panel = ZJHelperUI::create(1, true, true);
+    ASSERT_NE(panel, nullptr);
+    eng::Node* body = NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "Panel_content");
+    eng::Node* mask = NodeHelper::GetChildByNameRecursion(panel->getRootWidget(), "Panel_mask");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(mask, nullptr);
+    const eng::Vec2 maskAt = mask->getPosition();
+    const eng::Vec2 panelAt = panel->getPosition();
+    for (const eng::Vec2& to : {eng::Vec2(30, -45), eng::Vec2(0, 0), eng::Vec2(-600, 900)}) {
+        panel->setInnerPosition(to);
+        EXPECT_EQ(body->getPosition(), to);
+        EXPECT_EQ(mask->getPosition(), maskAt);
+        EXPECT_EQ(panel->getPosition(), panelAt);
+    }
+    // A panel without a layout has nothing to move.
+    ZJHelperUI* other = ZJHelperUI::create(5, true, true);
+    ASSERT_NE(other, nullptr);
+    other->setInnerPosition(eng::Vec2(1, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The room lists follow the player: coins and VIP level (302, own object only) and the name (919).
+TEST_F(TableDialogsTest, BothRoomListsFollowTheOwnCoinsVipAndName) {
+    DataManager::getInstance()->setObjId(4242);
+    struct Labels {
+        const char* name;
+        std::function<UIBase*()> make;
+        const char *coins, *vip, *nick;
+    };
+    const Labels lists[] = {
+        {"three-card list", [] { return static_cast<UIBase*>(ThreeCardsSessionUI::create()); }, "Label_coin",
+         "AtlasLabel_vip", "Label_name"},
+        {"golden-miner list", [] { return static_cast<UIBase*>(GoldenMinerSessionUI::create()); },
+         "Label_minecoin", "AtlasLabel_minevip", "Label_minename"},
+    };
+    for (const Labels& l : lists) {
+        SCOPED_TRACE(l.name);
+        UIBase* ui = l.make();
+        ASSERT_NE(ui, nullptr);
+        director()->getRunningScene()->addChild(ui);
+        auto text = [ui](const char* name) {
+            eng::Node* node = NodeHelper::GetChildByNameRecursion(ui->getRootWidget(), name);
+            if (auto* t = dynamic_cast<eng::ui::Text*>(node)) return t->getString();
+            if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(node)) return a->getString();
+            return std::string("<none>");
+        };
+        auto attributes = [this](uint32_t who, long long coins, int vip) {
+            CSProto::packs p{};
+            p.cmd = 302;
+            auto& body = p.Body<CSProto::CMD_ATT_CHANGESC>();
+            body.objId = who;
+            body.attributes.items[body.attributes.count++] = {2, coins};
+            body.attributes.items[body.attributes.count++] = {7, vip};
+            inject(p);
+        };
+        attributes(4242, 123456, 6);
+        EXPECT_EQ(text(l.coins), StringHelper::Lltoa(123456, true, true));
+        EXPECT_EQ(text(l.vip), "6");
+        attributes(999, 5, 1);  // another player's
+        EXPECT_EQ(text(l.vip), "6");
+        CSProto::packs nick{};
+        nick.cmd = 919;
+        nick.Body<CSProto::CMD_MODIFY_NICKSC>().nick.Assign("Renamed");
+        inject(nick);
+        EXPECT_EQ(text(l.nick), "Renamed");
+        ui->removeFromParent();
+        runFrames(1);
+    }
+    DataManager::getInstance()->setObjId(0);
 }
 
 }  // namespace

@@ -1136,4 +1136,33 @@ TEST_F(ThreeCardsSceneTest, AKickAnswerAskingForConfirmationResendsTheKickConfir
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_KICKPLAYERCS>().confirm, 1);
 }
 
+TEST_F(ThreeCardsSceneTest, EachItemButtonShowsItsOwnPropFrameAndTheCloseButtonHidesThePanel) {
+    ThreeCardsScene* s = enter(2);
+    sentPackets();
+    EXPECT_FALSE(shown(s, "Panel_prop"));
+    // The item buttons are hidden in every status; shown here only to be tapped.
+    s->showItemBtns();
+    struct Row {
+        const char* button;
+        bool first, second;
+    };
+    const Row rows[] = {{"Button_zjh_jinzhi", true, false},
+                        {"Button_zjh_jiabei", false, true},
+                        {"Button_zjh_jinzhi", true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(s->findNode(row.button))));
+        EXPECT_TRUE(shown(s, "Panel_prop"));
+        EXPECT_EQ(shown(s, "Image_prop_frame_2_1"), row.first);
+        EXPECT_EQ(shown(s, "Image_prop_frame_2_2"), row.second);
+        ASSERT_TRUE(eng::ui::simulateClick(dynamic_cast<eng::ui::Widget*>(s->findNode("Button_prop_close"))));
+        EXPECT_FALSE(shown(s, "Panel_prop"));
+    }
+    s->showPropFrame(ThreeCardsScene::kPropFrame2);
+    EXPECT_TRUE(shown(s, "Panel_prop"));
+    EXPECT_FALSE(shown(s, "Image_prop_frame_2_1"));
+    EXPECT_TRUE(shown(s, "Image_prop_frame_2_2"));
+    EXPECT_TRUE(sentPackets().empty());
+}
+
 }  // namespace

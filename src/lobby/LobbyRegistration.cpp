@@ -1,11 +1,11 @@
-#include "lobby/LobbyStandIns.h"
+#include "lobby/LobbyRegistration.h"
 
 #include "core/ServiceRegistry.h"
 #include "lobby/AccountSystemUiYSDK.h"
 #include "lobby/HallScene.h"
 #include "lobby/MainMenuScene.h"
 
-void registerLobbyStandIns() {
+void registerLobbyServices() {
     ServiceRegistry& registry = ServiceRegistry::get();
     LobbyServices& lobby = registry.lobby;
     lobby.createMainMenuScene = []() -> eng::Scene* { return MainMenuScene::create(); };
@@ -24,30 +24,4 @@ void registerLobbyStandIns() {
     registry.fishing.openHallScene = [](int scene) {
         if (HallScene* hall = HallScene::GetCurInstance()) hall->openScene(scene);
     };
-    HallServices& hall = registry.hall;
-    if (!hall.createHallDialog)
-        hall.createHallDialog = [](const std::string& name) -> eng::Node* {
-            return HallDialogStandIn::create(name);
-        };
-    if (!hall.setGainCoinCallbacks)
-        hall.setGainCoinCallbacks = [](eng::Node* dialog, const GainCoinCallbacks& callbacks) {
-            if (auto* standIn = dynamic_cast<HallDialogStandIn*>(dialog))
-                standIn->setCoinCallbacks(callbacks);
-        };
-}
-
-HallDialogStandIn* HallDialogStandIn::create(const std::string& panelName) {
-    auto* dialog = eng::createRef<HallDialogStandIn>();
-    if (dialog) dialog->setName(panelName);
-    return dialog;
-}
-
-void HallDialogStandIn::open() {
-    openings().push_back(getName());
-    UIBase::open();
-}
-
-std::vector<std::string>& HallDialogStandIn::openings() {
-    static std::vector<std::string> list;
-    return list;
 }

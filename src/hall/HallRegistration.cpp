@@ -1,6 +1,7 @@
-#include "hall/HallStandIns.h"
+#include "hall/HallRegistration.h"
 
 #include "core/DataManager.h"
+#include "core/Log.h"
 #include "core/ServiceRegistry.h"
 #include "hall/ActivityUI.h"
 #include "hall/CashCowUI.h"
@@ -45,7 +46,7 @@ eng::Node* createHallDialog(const std::string& name) {
     return nullptr;
 }
 
-void registerHallStandIns() {
+void registerHallServices() {
     HallServices& hall = ServiceRegistry::get().hall;
     hall.createPayManager = [] { PayManager::getInstance(); };
     hall.pay = [](const GoodsManager::GoodsInfo& goods) { PayManager::getInstance()->pay(goods); };
@@ -90,15 +91,16 @@ void registerHallStandIns() {
     hall.paySuccClose = [] { PaySuccUI::getInstance()->close(); };
     hall.paySuccDialog = []() -> eng::Node* { return PaySuccUI::getInstance(); };
     // The hall's dialogs by panel name: the shop (embedded without its backdrop), the bar's service
-    // dialogs and the pop-ups; any other name goes to what was registered before.
-    hall.createHallDialog = [earlier = hall.createHallDialog](const std::string& name) -> eng::Node* {
+    // dialogs and the pop-ups. A name the hall has no dialog for is logged and opens nothing.
+    hall.createHallDialog = [](const std::string& name) -> eng::Node* {
         if (name == "Panel_mall") {
             MallUI* mall = MallUI::create();
             if (mall) mall->isModalDialog(false);
             return mall;
         }
         if (eng::Node* dialog = createHallDialog(name)) return dialog;
-        return earlier ? earlier(name) : nullptr;
+        Log::log(Log::kWarn, "hall: no dialog named \"%s\"", name.c_str());
+        return nullptr;
     };
     hall.setGainCoinCallbacks = [earlier = hall.setGainCoinCallbacks](eng::Node* dialog,
                                                                       const GainCoinCallbacks& callbacks) {

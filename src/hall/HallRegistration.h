@@ -8,6 +8,6 @@ namespace eng {
 class Node;
 }
 
-void registerHallStandIns();
+void registerHallServices();
 // A new hall dialog for the bar's or the pop-up queue's panel name (null for other names).
 eng::Node* createHallDialog(const std::string& name);
