@@ -10,7 +10,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Text.h"
-#include "hall/HallStandIns.h"
+#include "hall/HallRegistration.h"
 #include "lobby/HallScene.h"
 #include "lobby/RecordingHallDialog.h"
 #include "platform/JavaHost.h"
@@ -240,7 +240,7 @@ TEST_F(HallMessagesTest, QuickStartIsHiddenAndSendsOnlyAtTheEndOfItsTimeline) {
 
 TEST_F(HallMessagesTest, TheRatingGiftClaimedThroughItsOwnButtonClosesWithItsEffect) {
     roots_.write("res/publish/CommentUi_1.csb", bundled("publish/CommentUi_1.csb"));
-    registerHallStandIns();
+    registerHallServices();
     DataManager::getInstance()->setRatingState(1);
     auto* bar = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), "Button_comment");
     ASSERT_NE(bar, nullptr);
