@@ -16,6 +16,7 @@ namespace {
 constexpr int kState = 917;
 constexpr int kHarvest = 918;
 constexpr int kChargeCount = 22;
+constexpr long long kHarvestClaim = 0;
 
 void showTouchable(eng::Node* node, bool on) {
     HallRewardDialog::show(node, on);
@@ -54,7 +55,7 @@ bool MoneyTreeDialog::initTree(const char* layout, const char* hintKey) {
     observe(
         kHarvest,
         [this](const CSProto::packs& p) {
-            if (!m_active) return;
+            if (!answerClaim(kHarvestClaim) || !m_active) return;
             const auto& harvest = p.Body<CSProto::CMD_GATHER_MONEYTREESC>();
             if (m_keepsCoinsLeft) {
                 m_level = harvest.level;
@@ -144,6 +145,7 @@ void MoneyTreeDialog::updateCashCowUpInfo() {
 void MoneyTreeDialog::initBtns() {
     onRelease(node("Button_gaincoin"), [this] {
         runStart();
+        countClaim(kHarvestClaim);
         MsgHelper::SendGainCashCow();
     });
     onRelease(node("Button_cashcow_up"),

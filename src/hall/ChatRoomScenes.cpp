@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "hall/HallRewardDialog.h"
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
@@ -22,11 +23,6 @@ constexpr int kChat = 904;
 constexpr int kChatChannel = 2;
 constexpr uint8_t kBroadcastMark = 3;
 constexpr int kConfirmTag = 129;
-
-std::string textOf(const char* key) {
-    const char* value = GameText::getInstance()->getText(key);
-    return value ? value : "";
-}
 
 std::string wire(std::string_view text) {
     return std::string(text.substr(0, text.find('\0')));
@@ -75,13 +71,15 @@ bool ChatRecordScene::initScene(const char* clearKey) {
                 if (type == eng::ui::Widget::TouchEventType::ENDED) MsgHelper::SendWarpMsg(1, 0, "");
             });
     }
-    if (eng::ui::Text* clear = caption(textOf(clearKey), eng::Vec2(0, 1), eng::Vec2(0, win.height), [this] {
-            MsgBoxUI* box = MsgBoxUI::showRichMessage(0, textOf("chatroom_clear_confirm"), 28, kConfirmTag);
-            if (box)
-                box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-                    if (button == MsgBoxUI::kOk) clearAllRecords();
-                });
-        }))
+    if (eng::ui::Text* clear =
+            caption(HallRewardDialog::text(clearKey), eng::Vec2(0, 1), eng::Vec2(0, win.height), [this] {
+                MsgBoxUI* box = MsgBoxUI::showRichMessage(0, HallRewardDialog::text("chatroom_clear_confirm"),
+                                                          28, kConfirmTag);
+                if (box)
+                    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
+                        if (button == MsgBoxUI::kOk) clearAllRecords();
+                    });
+            }))
         addChild(clear, 10);
     if (eng::Node* buttons =
             m_root ? NodeHelper::GetChildByNameRecursion(m_root, "Panel_buttons") : nullptr) {
@@ -135,7 +133,7 @@ void ChatRecordScene::onChat(const CSProto::CMD_CHATSC& chat) {
     int page = 0;
     if (chat.tableLine == 1 && text.size() > 1 && static_cast<uint8_t>(text[0]) == kBroadcastMark) {
         line.type = chat.channel == kChatChannel ? ChatHelper::kPlayerBracket : ChatHelper::kSystem;
-        const std::string prefix = textOf("chat_zjh_prefix");
+        const std::string prefix = HallRewardDialog::text("chat_zjh_prefix");
         line.text = StringHelper::FormatTakes(prefix.c_str(), {FormatArg::String})
                         ? StringHelper::format(prefix.c_str(), text.substr(1).c_str())
                         : text.substr(1);
@@ -337,11 +335,11 @@ void NewChatRoomScene::initChatMsg() {
         m_sources[tag] = source;
         const float w = list->getContentSize().width;
         const float h = list->getContentSize().height;
-        if (eng::ui::Text* update = caption(textOf("chatroom_update"), eng::Vec2(0, 1), eng::Vec2(0, h),
-                                            [source] { source->updateChatInfo(true); }))
+        if (eng::ui::Text* update = caption(HallRewardDialog::text("chatroom_update"), eng::Vec2(0, 1),
+                                            eng::Vec2(0, h), [source] { source->updateChatInfo(true); }))
             holder->addChild(update, 10);
         if (eng::ui::Text* clear =
-                caption(textOf("chatroom_clear"), eng::Vec2(1, 1), eng::Vec2(w, h), [source] {
+                caption(HallRewardDialog::text("chatroom_clear"), eng::Vec2(1, 1), eng::Vec2(w, h), [source] {
                     source->clearShown();
                     source->reload(true);
                 }))

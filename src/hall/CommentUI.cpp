@@ -9,7 +9,8 @@
 
 namespace {
 constexpr int kGift = 932;
-}
+constexpr long long kGiftClaim = 0;
+}  // namespace
 
 CommentUI* CommentUI::create() {
     return eng::createRef<CommentUI>();
@@ -22,6 +23,7 @@ bool CommentUI::init() {
     observe(
         kGift,
         [this](const CSProto::packs& p) {
+            if (!answerClaim(kGiftClaim)) return;
             // The 32-bit amount sign-extended.
             runEnd(childOf(getRootWidget(), "Button_getreward"),
                    static_cast<long long>(p.Body<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>().coinsGained));
@@ -56,7 +58,9 @@ void CommentUI::btnFunc() {
         if (openable(url)) DM::DeviceManager::getInstance()->openUrl(url);
         close();
     });
-    onRelease(childOf(root, "Button_getreward"), [this] {
+    eng::Node* claim = childOf(root, "Button_getreward");
+    onRelease(claim, [this, claim] {
+        if (!beginClaim(kGiftClaim, claim)) return;
         runStart();
         MsgHelper::SendGetCommentReward();
     });

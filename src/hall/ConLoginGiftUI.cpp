@@ -2,30 +2,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "core/CsvTable.h"
 #include "core/DataManager.h"
 #include "core/GoodsManager.h"
+#include "core/Saturate.h"
 #include "core/TalkingDataHelper.h"
 #include "core/VipPrivilegeManager.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Easing.h"
 #include "engine/ui/Widget.h"
 #include "net/MsgHelper.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
-#include "ui/ToastUI.h"
 
 namespace {
 constexpr int kClaimAnswer = 1610;
 constexpr int kVipLevel = 7;
 constexpr int kVipExp = 11;
+constexpr long long kGiftClaim = 0;
 
 void toastWaiting() {
-    if (ToastUI* toast = ToastUI::getInstance())
-        toast->addMsg(HallRewardDialog::text("wait_server_response_msg").c_str(), eng::Vec2(0, 0), 42,
-                      eng::Color3B(255, 255, 255));
+    HallRewardDialog::toast("wait_server_response_msg", 42);
 }
 }  // namespace
 
@@ -53,13 +52,7 @@ void ConLoginGiftUI::loadCfg() {
 }
 
 void ConLoginGiftUI::initUI() {
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::ui::Widget* root = getRootWidget()) {
-        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-    }
-    setTouchEnabled(true);
-    setContentSize(win);
+    coverWindow();
     initButton();
     initCards();
     initBottom();
@@ -74,7 +67,14 @@ float ConLoginGiftUI::rate(int level) {
 
 long long ConLoginGiftUI::dayCoins(int day) const {
     auto it = m_days.find(day);
-    return it == m_days.end() ? 0 : std::atoll(it->second.coins.c_str());
+    // strtoll stops at the 64-bit ends where atoll is undefined.
+    return it == m_days.end() ? 0 : std::strtoll(it->second.coins.c_str(), nullptr, 10);
+}
+
+long long ConLoginGiftUI::withBonus(long long coins, float bonus) {
+    // The bonus share truncated, the sum stopping at the 64-bit ends.
+    return core::saturatingAdd(
+        coins, core::clampedCast<long long>(static_cast<double>(bonus) * static_cast<double>(coins)));
 }
 
 int ConLoginGiftUI::todayCard() const {
@@ -135,19 +135,17 @@ void ConLoginGiftUI::initCards() {
         list->addChild(cardNode);
         auto it = m_days.find(i + 1);
         setText(childOf(cardNode, "Label_day"), it == m_days.end() ? "" : it->second.day);
-        const double coins = static_cast<double>(dayCoins(i + 1));
-        setText(childOf(cardNode, "Label_coin"),
-                std::to_string(static_cast<long long>(coins + static_cast<double>(bonus) * coins)));
+        setText(childOf(cardNode, "Label_coin"), std::to_string(withBonus(dayCoins(i + 1), bonus)));
     }
     model->setVisible(false);
 }
 
 std::string ConLoginGiftUI::rewardText(int level) const {
-    long long amount = dayCoins(m_loginDays);
-    if (level == 0) return StringHelper::Lltoa(amount);
+    const long long base = dayCoins(m_loginDays);
+    if (level == 0) return StringHelper::Lltoa(base);
     const float bonus = rate(level);
-    amount = amount + static_cast<long long>(bonus * static_cast<float>(amount));
-    return formatText(60, "conlogingiftui_vip_reward", amount, static_cast<int>(bonus * 100));
+    return formatText(60, "conlogingiftui_vip_reward", withBonus(base, bonus),
+                      core::clampedCast<int>(static_cast<double>(bonus) * 100.0));
 }
 
 void ConLoginGiftUI::initBottom() {
@@ -169,7 +167,7 @@ void ConLoginGiftUI::initBottom() {
         setText(node("Label_additionhint"), text("conlogingiftui_vip0_hint"));
     }
     const long long base = dayCoins(m_loginDays);
-    m_rewardAmount = v > 0 ? base + static_cast<long long>(rate(v) * static_cast<float>(base)) : base;
+    m_rewardAmount = v > 0 ? withBonus(base, rate(v)) : base;
     if (v < player->getMaxVipLv()) {
         setText(childOf(frame2, "Label_reward"), rewardText(v + 1));
         show(frame2, true);
@@ -204,27 +202,21 @@ void ConLoginGiftUI::open() {
 
 void ConLoginGiftUI::onClaim() {
     runStart();
-    switch (m_status) {
-        case kWaiting:
-            toastWaiting();
-            break;
-        case kClaimed:
-            break;
-        case kIdle:
-            scheduleOnce(
-                [this](float) {
-                    toastWaiting();
-                    m_status = kIdle;
-                },
-                kTimeoutSeconds, kTimeoutKey);
-            MsgHelper::SendGetConLoginAwardMsg();
-            m_status = kWaiting;
-            break;
+    if (m_status == kClaimed) return;
+    const bool sent = beginClaim(kGiftClaim, node("Button_comget"), kTimeoutSeconds, [this] {
+        toastWaiting();
+        m_status = kIdle;
+    });
+    if (!sent) {
+        toastWaiting();
+        return;
     }
+    MsgHelper::SendGetConLoginAwardMsg();
+    m_status = kWaiting;
 }
 
 void ConLoginGiftUI::onAnswer(int result) {
-    unschedule(kTimeoutKey);
+    if (!answerClaim(kGiftClaim)) return;
     if (result != 0) {
         after(1.f, [this] { close(); });
         return;

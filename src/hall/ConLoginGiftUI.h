@@ -1,8 +1,9 @@
 // The consecutive-login gift ("Panel_conloginRoot"): seven day cards with each day's coins raised by
 // the player's VIP bonus, a claim button for today's gift, the reward at the current VIP level and,
 // while a higher level exists, the reward at the next one with a purchase offer towards it. The
-// claim (1610) is sent once at a time with a 10 s time-out; a granted answer marks the gift dealt
-// with, springs today's card, hands its coin node and the reward to the hall and closes.
+// claim (1610) is sent once at a time with a 10 s time-out (the claim rule of the dialog shape); a
+// granted answer marks the gift dealt with, springs today's card, hands its coin node and the
+// reward to the hall and closes.
 #pragma once
 
 #include <map>
@@ -17,7 +18,6 @@ public:
         std::string day;
         std::string coins;
     };
-    static constexpr const char* kTimeoutKey = "wait_getconlogin_timeout";
     static constexpr float kTimeoutSeconds = 10.f;
 
     static ConLoginGiftUI* create();
@@ -52,6 +52,8 @@ private:
     void offerPurchase();
     static float rate(int level);
     long long dayCoins(int day) const;
+    // A day's coins with the VIP bonus share added.
+    static long long withBonus(long long coins, float bonus);
     int todayCard() const;
 
     int m_loginDays = -1;

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "hall/ChatRoomScenes.h"
+#include "hall/HallRewardDialog.h"
 #include "net/MsgHelper.h"
 #include "ui/ChatHelper.h"
 #include "ui/MsgBoxUI.h"
@@ -22,15 +23,10 @@ const char* const kDayKeys[] = {"gm_1day", "gm_2day",  "gm_3day",  "gm_4day",
                                 "gm_5day", "gm_15day", "gm_30day", "gm_90day"};
 enum Background { kGray = 0, kBlack = 1 };
 
-std::string textOf(const char* key) {
-    const char* value = GameText::getInstance()->getText(key);
-    return value ? value : "";
-}
-
 // A format of the text table with the console's five arguments, when it takes exactly them.
 std::string fiveArgs(const char* key, const std::string& name, const std::string& text, long long id,
                      int vip) {
-    const std::string fmt = textOf(key);
+    const std::string fmt = HallRewardDialog::text(key);
     if (!StringHelper::FormatTakes(fmt.c_str(), {FormatArg::String, FormatArg::String, FormatArg::Int64,
                                                  FormatArg::Int, FormatArg::String}))
         return fmt;
@@ -89,13 +85,13 @@ void GMUI::open() {
     const eng::Color3B red(255, 0, 0), yellow(255, 255, 0), orange(255, 165, 0), green(0, 255, 0),
         white(255, 255, 255);
     auto link = [&](const char* heading, const char* key, eng::Color3B color, int action) {
-        const std::string label = textOf(key);
+        const std::string label = HallRewardDialog::text(key);
         LinkLable* button = LinkLable::create(label, "", 46, eng::Size(0, 0), eng::TextHAlignment::LEFT,
                                               eng::TextVAlignment::CENTER);
         if (!button) return;
         button->setTextColor(eng::Color4B(color.r, color.g, color.b, 255));
         button->enableLinkLine(eng::Color4B(color.r, color.g, color.b, 255), 2);
-        const std::string actionName = (heading ? textOf(heading) : std::string()) + label;
+        const std::string actionName = (heading ? HallRewardDialog::text(heading) : std::string()) + label;
         eng::RefPtr<GMUI> self(this);
         button->setClickCallback(
             [self, action, actionName](LinkLable*) { self->onLink(action, actionName); });
@@ -109,13 +105,13 @@ void GMUI::open() {
     menu->insertNewLine();
     decoded(details("gm_deal_info"), eng::Color3B(white), 26);
     menu->insertNewLine();
-    decoded(textOf("gm_banacc"), eng::Color3B(red), 40);
+    decoded(HallRewardDialog::text("gm_banacc"), eng::Color3B(red), 40);
     menu->insertNewLine();
     for (int i = 0; i < 8; ++i) link("gm_banacc", kDayKeys[i], red, i + 1);
     link("gm_banacc", "gm_banacc_forever", red, 0);
     link(nullptr, "gm_unbanacc", red, 9);
     menu->insertNewLine();
-    decoded(textOf("gm_banspeak"), eng::Color3B(yellow), 40);
+    decoded(HallRewardDialog::text("gm_banspeak"), eng::Color3B(yellow), 40);
     menu->insertNewLine();
     for (int i = 0; i < 8; ++i) link("gm_banspeak", kDayKeys[i], yellow, i + 10);
     link("gm_banspeak", "gm_unbanspeak", yellow, 18);
@@ -192,7 +188,7 @@ void GMUI::showPanel(eng::Node* content, int tag, int background) {
 
 void GMUI::onLink(int action, const std::string& actionName) {
     if (action >= 0 && action <= 19) {
-        const std::string fmt = textOf("gm_deal_alert");
+        const std::string fmt = HallRewardDialog::text("gm_deal_alert");
         std::string alert = fmt;
         if (StringHelper::FormatTakes(fmt.c_str(), {FormatArg::Int, FormatArg::String, FormatArg::Int64,
                                                     FormatArg::String, FormatArg::String}))

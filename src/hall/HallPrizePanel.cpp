@@ -1,14 +1,14 @@
 #include "hall/HallPrizePanel.h"
 
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Easing.h"
 #include "engine/ui/Widget.h"
 #include "net/MsgHelper.h"
 
 namespace {
 constexpr int kVersionGift = 2300;
-}
+constexpr long long kGiftClaim = 0;
+}  // namespace
 
 HallPrizePanel* HallPrizePanel::create() {
     return eng::createRef<HallPrizePanel>();
@@ -16,13 +16,7 @@ HallPrizePanel* HallPrizePanel::create() {
 
 bool HallPrizePanel::init() {
     if (!initDialog("publish/HallPrizePanel.csb")) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (eng::ui::Widget* root = getRootWidget()) {
-        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
-    }
-    setTouchEnabled(true);
-    setContentSize(win);
+    coverWindow();
     initButton();
     return true;
 }
@@ -30,6 +24,7 @@ bool HallPrizePanel::init() {
 void HallPrizePanel::initButton() {
     onRelease(node("Button_get"), [this] {
         runStart();
+        countClaim(kGiftClaim);
         CSProto::packc packet{};
         packet.cmd = kVersionGift;
         MsgHelper::SendProcMsg(packet);
@@ -37,6 +32,7 @@ void HallPrizePanel::initButton() {
     observe(
         kVersionGift,
         [this](const CSProto::packs& p) {
+            if (!answerClaim(kGiftClaim)) return;
             const auto& answer = p.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>();
             if (answer.result == 0) {
                 showGetAwardAnim();

@@ -3,9 +3,11 @@
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "ui/NodeHelper.h"
+#include "ui/ToastUI.h"
 
 namespace {
 constexpr int kProcCommand = 96;
@@ -20,6 +22,11 @@ void HallRewardDialog::setCoinCallbacks(const GainCoinCallbacks& callbacks) {
 std::string HallRewardDialog::text(const char* key) {
     const char* value = GameText::getInstance()->getText(key);
     return value ? value : "";
+}
+
+void HallRewardDialog::toast(const char* key, int fontSize) {
+    if (ToastUI* shown = ToastUI::getInstance())
+        shown->addMsg(text(key).c_str(), eng::Vec2(0, 0), fontSize, eng::Color3B(255, 255, 255));
 }
 
 eng::Node* HallRewardDialog::node(const std::string& name) const {
@@ -84,6 +91,16 @@ bool HallRewardDialog::initDialog(const char* layoutFile) {
     return getRootWidget() != nullptr;
 }
 
+void HallRewardDialog::coverWindow() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    if (eng::ui::Widget* root = getRootWidget()) {
+        root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        root->setPosition(eng::Vec2(win.width / 2, win.height / 2));
+    }
+    setTouchEnabled(true);
+    setContentSize(win);
+}
+
 void HallRewardDialog::observe(int gameCmd, std::function<void(const CSProto::packs&)> handler,
                                bool visibleOnly) {
     auto callback =
@@ -110,4 +127,48 @@ void HallRewardDialog::after(float seconds, std::function<void()> fn, int tag) {
         eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(fn)));
     if (tag >= 0) action->setTag(tag);
     runAction(action);
+}
+
+bool HallRewardDialog::claimInFlight(long long item) const {
+    auto it = m_claims.find(item);
+    return it != m_claims.end() && it->second.waitTag != 0 && getActionByTag(it->second.waitTag) != nullptr;
+}
+
+void HallRewardDialog::touchable(eng::Node* control, bool on) {
+    if (auto* widget = dynamic_cast<eng::ui::Widget*>(control)) widget->setTouchEnabled(on);
+}
+
+bool HallRewardDialog::beginClaim(long long item, eng::Node* control, float waitSeconds,
+                                  std::function<void()> lapsed) {
+    if (claimInFlight(item)) return false;
+    Claim& claim = m_claims[item];
+    claim.out = 1;
+    claim.control = control;
+    claim.waitTag = m_nextWaitTag;
+    m_nextWaitTag = m_nextWaitTag == kFirstWaitTag + 0xFFFF ? kFirstWaitTag : m_nextWaitTag + 1;
+    touchable(control, false);
+    const int tag = claim.waitTag;
+    after(
+        waitSeconds,
+        [this, item, tag, lapsed = std::move(lapsed)] {
+            // Lapsed: touchable again; the claim stays out for a late answer.
+            auto it = m_claims.find(item);
+            if (it == m_claims.end() || it->second.waitTag != tag) return;
+            it->second.waitTag = 0;
+            touchable(it->second.control.get(), true);
+            if (lapsed) lapsed();
+        },
+        tag);
+    return true;
+}
+
+bool HallRewardDialog::answerClaim(long long item) {
+    auto it = m_claims.find(item);
+    if (it == m_claims.end()) return false;
+    if (--it->second.out > 0) return true;
+    const Claim claim = it->second;
+    m_claims.erase(it);
+    if (claim.waitTag != 0) stopActionByTag(claim.waitTag);
+    touchable(claim.control.get(), true);
+    return true;
 }

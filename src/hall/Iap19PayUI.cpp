@@ -104,30 +104,9 @@ eng::ui::TextField* Iap19PayUI::createInputEdit(const char* layoutName, bool pas
     field->addTouchEventListener([field](eng::Ref*, eng::ui::Widget::TouchEventType type) {
         if (type == eng::ui::Widget::TouchEventType::ENDED) field->setPlaceHolder("");
     });
-    field->addEventListener([this, field](eng::Ref*, eng::ui::TextField::EventType type) {
-        eng::Node* cursor = field->getChildByName("cursorName");
-        switch (type) {
-            case eng::ui::TextField::EventType::ATTACH_WITH_IME:
-                if (cursor) cursor->setVisible(true);
-                m_keyboard.attached(field);
-                break;
-            case eng::ui::TextField::EventType::DETACH_WITH_IME:
-                if (cursor) cursor->setVisible(false);
-                m_keyboard.detached(field);
-                if (field->getString().empty()) setEditPlaceHolder(field);
-                break;
-            case eng::ui::TextField::EventType::INSERT_TEXT:
-                if (field->isMaxLengthEnabled() && field->getStringLength() > field->getMaxLength()) {
-                    field->refuseInsertion();
-                    break;
-                }
-                refreshShownText(field);
-                break;
-            case eng::ui::TextField::EventType::DELETE_BACKWARD:
-                refreshShownText(field);
-                break;
-        }
-    });
+    m_keyboard.watch(
+        field, "cursorName", [this](eng::ui::TextField* f) { refreshShownText(f); },
+        [this](eng::ui::TextField* f) { setEditPlaceHolder(f); });
     return field;
 }
 

@@ -15,6 +15,38 @@ KeyboardField::~KeyboardField() {
         eng::EventDispatcher::getInstance().removeEventListener(m_imeListener);
 }
 
+void KeyboardField::watch(eng::ui::TextField* field, const std::string& cursorName,
+                          std::function<void(eng::ui::TextField*)> onText,
+                          std::function<void(eng::ui::TextField*)> onEmptied) {
+    if (!field) return;
+    field->addEventListener(
+        [this, field, cursorName, onText = std::move(onText), onEmptied = std::move(onEmptied)](
+            eng::Ref*, eng::ui::TextField::EventType type) {
+            eng::Node* cursor = field->getChildByName(cursorName);
+            switch (type) {
+                case eng::ui::TextField::EventType::ATTACH_WITH_IME:
+                    if (cursor) cursor->setVisible(true);
+                    attached(field);
+                    break;
+                case eng::ui::TextField::EventType::DETACH_WITH_IME:
+                    if (cursor) cursor->setVisible(false);
+                    detached(field);
+                    if (field->getString().empty() && onEmptied) onEmptied(field);
+                    break;
+                case eng::ui::TextField::EventType::INSERT_TEXT:
+                    if (field->isMaxLengthEnabled() && field->getStringLength() > field->getMaxLength()) {
+                        field->refuseInsertion();
+                        break;
+                    }
+                    if (onText) onText(field);
+                    break;
+                case eng::ui::TextField::EventType::DELETE_BACKWARD:
+                    if (onText) onText(field);
+                    break;
+            }
+        });
+}
+
 void KeyboardField::attached(eng::ui::TextField* field) {
     m_focused = field;
     if (m_form) m_restingY = m_form->getPositionY();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/EventDispatcher.h"
 
@@ -31,6 +32,13 @@ public:
     KeyboardField(const KeyboardField&) = delete;
     KeyboardField& operator=(const KeyboardField&) = delete;
 
+    // Follows the field's keyboard events: attaching shows the field's child cursor (by name) and
+    // keeps the form above the keyboard; detaching hides the cursor, moves the form back and runs
+    // onEmptied when the field is empty; typing past an enabled maximum length is refused; a typed
+    // or deleted character runs onText.
+    void watch(eng::ui::TextField* field, const std::string& cursorName,
+               std::function<void(eng::ui::TextField*)> onText,
+               std::function<void(eng::ui::TextField*)> onEmptied);
     // The field was attached to the keyboard.
     void attached(eng::ui::TextField* field);
     // The field was detached: the form goes back to its resting place.

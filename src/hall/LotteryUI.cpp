@@ -28,6 +28,7 @@ constexpr float kFirstGap = 0.32f;
 constexpr float kShortestGap = 0.08f;
 constexpr float kGapStep = 0.04f;
 constexpr int kLongRun = 13;
+constexpr long long kDrawClaim = 0;
 
 eng::Node* panelHl(const LotteryUI* ui) {
     return ui->node("Panel_hl");
@@ -227,6 +228,8 @@ void LotteryUI::onStart() {
         initTimesUseUpBox();
     } else if (!m_busy) {
         m_busy = true;
+        // The draw's own busy flag and guard keep the button; the claim makes its answer count once.
+        beginClaim(kDrawClaim, nullptr, kGuardSeconds);
         runStart();
         lotteryAction(true);
         setStartTouchable(false);
@@ -259,6 +262,7 @@ void LotteryUI::lotteryAction(bool stop) {
 }
 
 void LotteryUI::onDrawAnswer(const CSProto::CMD_PLAY_PRIZEDRAWSC& answer) {
+    if (!answerClaim(kDrawClaim)) return;
     m_prize = answer.prize;
     m_succeeded = answer.result == 1;
     if (m_onResult) m_onResult(m_succeeded);

@@ -56,16 +56,12 @@ void MailUI::initUI() {
     eng::Node* content = node("Panel_content");
     auto* list = find<eng::ui::ListView>("ListView_list");
     auto* model = dynamic_cast<eng::ui::Widget*>(childOf(content, "Panel_default"));
-    if (list && model) {
-        eng::RefPtr<eng::ui::Widget> keep(model);
-        model->removeFromParent();
-        list->setItemModel(model);
-        list->setItemsMargin(0);
-    }
+    PagedList::useTemplate(list, model, 0);
     m_paging.attach(list, [](int page) { MsgHelper::SendGetMailListMsg(static_cast<int16_t>(page), 1); });
     m_paging.reset(1, 1);
+    // Every list answer goes to the paging, shown or not; it applies only while shown.
     observe(
-        kList, [this](const CSProto::packs& p) { onMailList(p.Body<CSProto::CMD_GET_MAILLISTSC>()); }, true);
+        kList, [this](const CSProto::packs& p) { onMailList(p.Body<CSProto::CMD_GET_MAILLISTSC>()); }, false);
     observe(
         kStateChange, [this](const CSProto::packs& p) { onState(p.Body<CSProto::CMD_MAILSTAT_CHANGESC>()); },
         true);
@@ -112,6 +108,7 @@ std::string MailUI::attachmentText(int type, long long amount) const {
 }
 
 void MailUI::onMailList(const CSProto::CMD_GET_MAILLISTSC& page) {
+    if (!m_paging.accept(page.paging.page) || !isVisible()) return;
     eng::ui::ListView* list = getList();
     if (list) {
         for (const CSProto::MailBaseInfo& mail : page.mails) {
@@ -140,7 +137,8 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
     setText(childOf(thumb, "Label_title"), wireText(mail.title.View()));
     show(childOf(row, "Panel_bg"), false);
 
-    // The text, grown downwards when it is taller than its panel.
+    // The text; when it is taller than its panel, the panel, the background and the title panel grow
+    // by the difference.
     if (eng::Node* content = childOf(row, "Panel_content")) {
         const float width =
             content->getContentSize().width -
@@ -156,7 +154,11 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
             const float textH = body->getContentSize().height;
             body->setPosition(eng::Vec2(0, h));
             if (textH > h) {
-                content->setContentSize(eng::Size(content->getContentSize().width, textH));
+                const float grow = textH - h;
+                for (eng::Node* part : {content, childOf(row, "Panel_bg"), thumb})
+                    if (part)
+                        part->setContentSize(
+                            eng::Size(part->getContentSize().width, part->getContentSize().height + grow));
                 body->setPosition(eng::Vec2(0, textH));
             }
         }
@@ -197,8 +199,10 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
                 if (n) n->setPositionY(mid);
             }
             const uint32_t id = mail.mailId;
-            onRelease(childOf(attach, "Button_getreward"),
-                      [id] { MsgHelper::SendGetMailRewardMsg(1, id, 1); });
+            eng::Node* claim = childOf(attach, "Button_getreward");
+            onRelease(claim, [this, id, claim] {
+                if (beginClaim(id, claim)) MsgHelper::SendGetMailRewardMsg(1, id, 1);
+            });
         }
     } else if (attach) {
         attach->setContentSize(eng::Size(attach->getContentSize().width, 0));
@@ -276,6 +280,7 @@ void MailUI::showMail(eng::ui::Widget* row, showStatus status) {
 }
 
 void MailUI::onAttachment(const CSProto::CMD_GET_MAILATTACHSC& answer) {
+    if (!answerClaim(answer.mailId)) return;
     eng::ui::Widget* row = getMailById(answer.mailId);
     SizeInfo* info = infoOf(row);
     if (!info) return;

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int kGiftAnswer = 902;
+constexpr long long kGiftClaim = 0;
 constexpr int kVipLevel = 7;
 
 int nowSeconds() {
@@ -56,7 +57,7 @@ void OnlineGiftUI::updateShowStatus() {
     observe(
         kGiftAnswer,
         [this](const CSProto::packs& p) {
-            onAnswer(p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained);
+            if (answerClaim(kGiftClaim)) onAnswer(p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained);
         },
         false);
     observe(
@@ -146,6 +147,8 @@ void OnlineGiftUI::claim(const char* name) {
     if (button) button->setTouchEnabled(false);
     if (DataManager::getInstance()->getOnlineGiftTime() - nowSeconds() < 1 && !m_busy) {
         m_busy = true;
+        // The dialog's own busy flag and guard keep the buttons; the claim makes its answer count once.
+        beginClaim(kGiftClaim, nullptr);
         runStart();
         MsgHelper::SendGetOnlineGiftMsg();
     }

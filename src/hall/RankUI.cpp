@@ -31,6 +31,10 @@ bool RankUI::init() {
     return true;
 }
 
+long long RankUI::listKey(uint8_t kind, uint32_t parameter) {
+    return static_cast<long long>(kind) << 32 | parameter;
+}
+
 std::pair<uint8_t, uint32_t> RankUI::requestOf(RankType type) {
     switch (type) {
         case 1:
@@ -88,10 +92,7 @@ void RankUI::initSubUI() {
                 for (eng::Node* child : subsubs->getChildren()) {
                     auto* list = dynamic_cast<eng::ui::ListView*>(child->getChildByName("ListView_rank"));
                     auto* model = dynamic_cast<eng::ui::Widget*>(child->getChildByName("Panel_celldef"));
-                    if (!list || !model) continue;
-                    eng::RefPtr<eng::ui::Widget> keep(model);
-                    model->removeFromParent();
-                    list->setItemModel(model);
+                    if (list) PagedList::useTemplate(list, model, list->getItemsMargin());
                 }
             }
             m_subPanels[panel->getTag()] = panel;
@@ -194,19 +195,22 @@ void RankUI::switchRank(RankType type) {
         m_kind = kind;
         m_parameter = parameter;
         m_paging.attach(list, [kind, parameter](int page) {
-            if (kind != kNoRequestKind)
-                MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
+            MsgHelper::SendRankQueryPageMsg(kind, parameter, static_cast<int16_t>(page), 0);
         });
+        m_paging.setListKey(listKey(kind, parameter));
         m_paging.reset(1, 0);
-        m_paging.restart();
+        if (kind != kNoRequestKind) {
+            m_paging.restart();
+        } else {
+            // A list without a request: empty, and nothing in the air.
+            list->removeAllItems();
+        }
     }
     m_rankType = type;
 }
 
 void RankUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (page.listKind != m_kind || page.subKind != m_parameter || !isVisible() ||
-        !m_paging.expects(page.paging.page))
-        return;
+    if (!m_paging.accept(page.paging.page, listKey(page.listKind, page.subKind)) || !isVisible()) return;
     eng::ui::ListView* list = currentList();
     if (!list) return;
     for (const CSProto::OneRankData& row : page.rows) {

@@ -49,6 +49,8 @@ public:
 
     // The request of a rank type: (list kind, parameter).
     static std::pair<uint8_t, uint32_t> requestOf(RankType type);
+    // The paging key of a rank list: its kind and parameter.
+    static long long listKey(uint8_t kind, uint32_t parameter);
     // Amounts above 100000 in ten thousands with the unit text, others plain.
     static std::string amountText(long long value);
     eng::ui::ListView* currentList() const;

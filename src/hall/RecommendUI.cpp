@@ -11,18 +11,18 @@
 #include "ui/CursorInputTextUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
-#include "ui/ToastUI.h"
 #include "ui/WebImage.h"
 
 namespace {
 constexpr int kReferrals = 926;
 constexpr int kReferralGift = 927;
 constexpr int kReferrerGift = 928;
+// The claims: the gifts of the referred players (927 names none of them, so one at a time) and the
+// referrer's gift.
+constexpr long long kReferralClaim = 0;
+constexpr long long kReferrerClaim = 1;
 
-void toast(const char* key) {
-    if (ToastUI* t = ToastUI::getInstance())
-        t->addMsg(HallRewardDialog::text(key).c_str(), eng::Vec2(0, 0), 30, eng::Color3B(255, 255, 255));
-}
+constexpr int kToastSize = 30;
 
 RichTextUI* placeText(eng::Node* panel, const std::string& text, bool top, bool touchable = true) {
     if (!panel) return nullptr;
@@ -92,11 +92,11 @@ void RecommendUI::initBtns() {
         }
     onRelease(node("Button_getreward"), [this] { claimReferrerGift(); });
     onRelease(node("Button_copyaddress"), [this] {
-        toast("recommendui_dl_hint4");
+        toast("recommendui_dl_hint4", kToastSize);
         DM::DeviceManager::getInstance()->cpToPasteboard(m_copyAddress);
     });
     onRelease(node("Button_copymsg"), [this] {
-        toast("recommendui_dl_hint4");
+        toast("recommendui_dl_hint4", kToastSize);
         DM::DeviceManager::getInstance()->cpToPasteboard(m_copyMessage);
     });
 }
@@ -106,6 +106,7 @@ void RecommendUI::claimReferrerGift() {
     auto* field = find<eng::ui::TextField>("TextField_input");
     // A code too long for the id is refused; anything else that is not a number goes as 0.
     if (!parseCode(field ? field->getString() : "", code)) return;
+    if (!beginClaim(kReferrerClaim, node("Button_getreward"))) return;
     m_enteredCode = code;
     MsgHelper::SendGetCommendOtherMsg(code);
 }
@@ -114,18 +115,15 @@ void RecommendUI::updateMsg() {
     auto* list = find<eng::ui::ListView>("ListView_item");
     auto* model =
         dynamic_cast<eng::ui::Widget*>(childOf(list ? list->getParent() : nullptr, "Panel_default"));
-    if (list && model) {
-        eng::RefPtr<eng::ui::Widget> keep(model);
-        model->removeFromParent();
-        list->setItemModel(model);
-        list->setItemsMargin(0);
-    }
+    PagedList::useTemplate(list, model, 0);
+    // Every list answer goes to the paging, shown or not; it applies only while shown.
     observe(
         kReferrals, [this](const CSProto::packs& p) { onPage(p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>()); },
-        true);
+        false);
     observe(
         kReferralGift,
         [this](const CSProto::packs& p) {
+            if (!answerClaim(kReferralClaim)) return;
             // The signed 32-bit amount sign-extended.
             const long long coins =
                 static_cast<long long>(p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained);
@@ -136,8 +134,9 @@ void RecommendUI::updateMsg() {
     observe(
         kReferrerGift,
         [this](const CSProto::packs& p) {
+            if (!answerClaim(kReferrerClaim)) return;
             if (p.Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTSC>().result == 0) return;
-            toast("recommendui_rec_getreward_hint");
+            toast("recommendui_rec_getreward_hint", kToastSize);
             lockInput(m_enteredCode);
             show(node("Button_getreward"), false);
             show(childOf(node("Panel_subsrem"), "Image_finshied"), true);
@@ -181,6 +180,7 @@ void RecommendUI::swithShowPage(pageType page) {
 }
 
 void RecommendUI::onPage(const CSProto::CMD_RECOMMEND_QUERYPAGESC& page) {
+    if (!m_paging.accept(page.paging.page) || !isVisible()) return;
     if (page.myReferrer != 0) lockInput(page.myReferrer);
     setText(node("Label_titleinfo"),
             formatText(60, "recommendui_rec_total", static_cast<int>(page.paging.total)));
@@ -211,7 +211,9 @@ void RecommendUI::onPage(const CSProto::CMD_RECOMMEND_QUERYPAGESC& page) {
             show(childOf(cell, "Button_getcoin"), s >= 0 && s != 1);
             show(childOf(cell, "Image_finshied"), s == 1);
             const long long playerId = row.playerId;
-            onRelease(childOf(cell, "Button_getcoin"), [this, cell, playerId] {
+            eng::Node* claim = childOf(cell, "Button_getcoin");
+            onRelease(claim, [this, cell, claim, playerId] {
+                if (!beginClaim(kReferralClaim, claim)) return;
                 m_coinNode = childOf(cell, "Image_coin");
                 MsgHelper::SendGetCommendMsg(playerId);
                 runStart();
@@ -239,7 +241,7 @@ bool DownloadUI::init() {
 }
 
 void DownloadUI::copy(const std::string& value) {
-    toast("recommendui_dl_hint4");
+    toast("recommendui_dl_hint4", kToastSize);
     DM::DeviceManager::getInstance()->cpToPasteboard(value);
 }
 

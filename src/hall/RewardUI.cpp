@@ -23,19 +23,16 @@ bool RewardUI::init() {
 }
 
 void RewardUI::initUI() {
+    // Every list answer goes to the paging, shown or not; it applies only while shown.
     observe(
-        kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); }, true);
+        kTaskList, [this](const CSProto::packs& p) { onTaskList(p.Body<CSProto::CMD_TASK_LISTSC>()); },
+        false);
     observe(
         kTaskAward, [this](const CSProto::packs& p) { onTaskAward(p.Body<CSProto::CMD_GET_TASK_AWARDSC>()); },
         true);
     auto* list = find<eng::ui::ListView>("ListView_reward");
     auto* model = find<eng::ui::Widget>("Panel_rewardcell");
-    if (list && model) {
-        eng::RefPtr<eng::ui::Widget> keep(model);
-        model->removeFromParent();
-        list->setItemModel(model);
-        list->setItemsMargin(0);
-    }
+    PagedList::useTemplate(list, model, 0);
     m_paging.attach(list, [](int page) { MsgHelper::SendTaskQueryPageMsg(static_cast<int16_t>(page)); });
 }
 
@@ -63,6 +60,7 @@ float RewardUI::barPercent(int progress, int goal) {
 }
 
 void RewardUI::onTaskList(const CSProto::CMD_TASK_LISTSC& page) {
+    if (!m_paging.accept(page.paging.page) || !isVisible()) return;
     eng::ui::ListView* list = getList();
     if (list) {
         for (const CSProto::OneTask& task : page.tasks) {
@@ -82,9 +80,10 @@ void RewardUI::onTaskList(const CSProto::CMD_TASK_LISTSC& page) {
             cell->setUserObject(record);
             showState(cell, task.state);
             showProgress(cell, task.progress, task.needed);
-            onRelease(childOf(cell, "Button_reward"), [this, cell] {
+            eng::Node* claim = childOf(cell, "Button_reward");
+            onRelease(claim, [this, cell, claim] {
                 TaskRecord* r = recordOf(cell);
-                if (!r || r->state != kStateRewardWaiting) return;
+                if (!r || r->state != kStateRewardWaiting || !beginClaim(r->taskId, claim)) return;
                 runStart();
                 MsgHelper::SendGetTaskAwardMsg(static_cast<int16_t>(r->taskId));
             });
@@ -95,6 +94,7 @@ void RewardUI::onTaskList(const CSProto::CMD_TASK_LISTSC& page) {
 }
 
 void RewardUI::onTaskAward(const CSProto::CMD_GET_TASK_AWARDSC& answer) {
+    if (!answerClaim(static_cast<uint16_t>(answer.taskId))) return;
     eng::ui::Widget* cell = findCell(answer.taskId);
     TaskRecord* record = recordOf(cell);
     if (!record) return;

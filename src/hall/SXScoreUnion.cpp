@@ -6,7 +6,6 @@
 #include "net/MsgHelper.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
-#include "ui/ToastUI.h"
 
 namespace {
 constexpr int kExchangeAnswer = 1611;
@@ -64,25 +63,9 @@ eng::ui::TextField* SXScoreUnion::makeField(const char* panelName, const char* f
     }
     field->setPlaceHolder(text(placeholderKey));
     const std::string key = placeholderKey;
-    const std::string cursorKey = cursorName;
-    field->addEventListener([this, field, key, cursorKey](eng::Ref*, eng::ui::TextField::EventType type) {
-        eng::Node* cursor = field->getChildByName(cursorKey);
-        switch (type) {
-            case eng::ui::TextField::EventType::ATTACH_WITH_IME:
-                if (cursor) cursor->setVisible(true);
-                m_keyboard.attached(field);
-                break;
-            case eng::ui::TextField::EventType::DETACH_WITH_IME:
-                if (cursor) cursor->setVisible(false);
-                m_keyboard.detached(field);
-                if (field->getString().empty()) field->setPlaceHolder(text(key.c_str()));
-                break;
-            case eng::ui::TextField::EventType::INSERT_TEXT:
-            case eng::ui::TextField::EventType::DELETE_BACKWARD:
-                refreshShown(field);
-                break;
-        }
-    });
+    m_keyboard.watch(
+        field, cursorName, [this](eng::ui::TextField* f) { refreshShown(f); },
+        [key](eng::ui::TextField* f) { f->setPlaceHolder(text(key.c_str())); });
     return field;
 }
 
@@ -134,9 +117,7 @@ void SXScoreUnion::onConfirm() {
     const std::string account = m_name ? m_name->getString() : "";
     const std::string password = m_password ? m_password->getString() : "";
     if (account.empty() || password.empty()) {
-        if (ToastUI* toast = ToastUI::getInstance())
-            toast->addMsg(text("sxunion_ui_error1").c_str(), eng::Vec2(0, 0), 42,
-                          eng::Color3B(255, 255, 255));
+        HallRewardDialog::toast("sxunion_ui_error1", 42);
         return;
     }
     unsigned char digest[16];

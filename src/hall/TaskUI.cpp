@@ -139,6 +139,7 @@ bool TaskUI::init() {
         kTaskList,
         [this](const CSProto::packs& p) {
             const auto& page = p.Body<CSProto::CMD_TASK_LISTSC>();
+            if (!m_paging.accept(page.paging.page) || !isVisible()) return;
             eng::ui::ListView* l = getList();
             if (!l) return;
             for (const CSProto::OneTask& task : page.tasks) {
@@ -147,17 +148,21 @@ bool TaskUI::init() {
                     dynamic_cast<TaskCell*>(l->getItem(static_cast<ssize_t>(l->getItems().size()) - 1));
                 if (!cell) continue;
                 const int16_t id = task.taskId;
-                cell->setOnAwardBtnClicked([id](TaskCell*) { MsgHelper::SendGetTaskAwardMsg(id); });
+                cell->setOnAwardBtnClicked([this, id](TaskCell* claimed) {
+                    if (beginClaim(id, NodeHelper::find<eng::ui::Widget>(claimed, "Button_award")))
+                        MsgHelper::SendGetTaskAwardMsg(id);
+                });
                 cell->update(task);
             }
             l->refreshView();
             m_paging.answered(page.paging.page, page.paging.pageCount);
         },
-        true);
+        false);
     observe(
         kTaskAward,
         [this](const CSProto::packs& p) {
             const int16_t id = p.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId;
+            if (!answerClaim(id)) return;
             if (eng::ui::ListView* l = getList())
                 for (eng::ui::Widget* item : l->getItems())
                     if (auto* cell = dynamic_cast<TaskCell*>(item); cell && cell->getData() == id) {
@@ -349,6 +354,7 @@ void TopUI::selectTab(TopType type, bool request) {
     if (m_header && type >= 1 && type <= 3) m_header->setContent(text(keys[type]), 24);
     if (eng::ui::ListView* list = getList()) list->removeAllItems();
     m_type = type;
+    m_paging.setListKey(type);
     m_paging.reset(1, 0);
     if (request) {
         m_paging.reset(0, 0);
@@ -357,7 +363,7 @@ void TopUI::selectTab(TopType type, bool request) {
 }
 
 void TopUI::onPage(const CSProto::CMD_RANK_QUERYPAGESC& page) {
-    if (page.listKind != m_type || !isVisible() || !m_paging.expects(page.paging.page)) return;
+    if (!m_paging.accept(page.paging.page, page.listKind) || !isVisible()) return;
     eng::ui::ListView* list = getList();
     if (!list) return;
     int index = static_cast<int>(list->getItems().size());

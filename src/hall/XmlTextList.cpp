@@ -2,12 +2,15 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/FileHelper.h"
 #include "core/ProcessSettings.h"
+#include "core/Saturate.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/ListView.h"
+#include "hall/PagedList.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 
@@ -68,12 +71,11 @@ void XmlTextList::fill(eng::Node* root, const std::vector<Entry>& entries) {
     eng::Node* panel = NodeHelper::GetChildByNameRecursion(root, "Panel_content");
     auto* list = NodeHelper::find<eng::ui::ListView>(panel, "ListView_content");
     auto* model = NodeHelper::find<eng::ui::Widget>(panel, "Panel_default");
-    if (!list || !model) return;
-    eng::RefPtr<eng::ui::Widget> keep(model);
-    model->removeFromParent();
-    list->setItemModel(model);
-    list->setItemsMargin(0);
+    if (!PagedList::useTemplate(list, model, 0)) return;
     const eng::Size cell = model->getContentSize();
+    // A margin is a distance inside the list: 0 to the list's own height.
+    const float most = std::max(0.f, list->getContentSize().height);
+    const auto margin = [most](int m) { return std::clamp(static_cast<float>(m), 0.f, most); };
     const eng::Color3B white(255, 255, 255);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
@@ -84,14 +86,15 @@ void XmlTextList::fill(eng::Node* root, const std::vector<Entry>& entries) {
         int valueTag = static_cast<int>(2 * i);
         RichTextUI* value = NodeHelper::getInstance()->quickCreateText(
             item, eng::Vec2(0, 0), entry.value.text, white, entry.value.fontSize, valueTag, cell.width);
+        const float valueMargin = margin(entry.value.margin);
         float valueHeight = 0;
         if (value) {
             value->setTag(static_cast<int>(2 * i));
-            value->setPosition(eng::Vec2(0, static_cast<float>(entry.value.margin)));
+            value->setPosition(eng::Vec2(0, valueMargin));
             valueHeight = value->getContentSize().height;
         }
-        const int y2 = static_cast<int>(static_cast<float>(entry.value.margin) + valueHeight +
-                                        static_cast<float>(entry.name.margin));
+        const int y2 = core::clampedCast<int>(static_cast<double>(valueMargin) + valueHeight +
+                                              static_cast<double>(margin(entry.name.margin)));
         int nameTag = static_cast<int>(2 * i + 1);
         RichTextUI* name = NodeHelper::getInstance()->quickCreateText(
             item, eng::Vec2(0, 0), entry.name.text, white, entry.name.fontSize, nameTag, cell.width);
@@ -101,8 +104,8 @@ void XmlTextList::fill(eng::Node* root, const std::vector<Entry>& entries) {
             name->setPosition(eng::Vec2(0, static_cast<float>(y2)));
             nameHeight = name->getContentSize().height;
         }
-        item->setContentSize(eng::Size(cell.width, static_cast<float>(static_cast<int>(
-                                                       static_cast<float>(y2) + nameHeight + cell.height))));
+        const int height = core::clampedCast<int>(static_cast<double>(y2) + nameHeight + cell.height);
+        item->setContentSize(eng::Size(cell.width, static_cast<float>(height)));
     }
     list->refreshView();
 }

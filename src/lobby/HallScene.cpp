@@ -15,6 +15,7 @@
 #include "core/PluginLoader.h"
 #include "core/ProcessSettings.h"
 #include "core/ResManager.h"
+#include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
@@ -314,11 +315,13 @@ void HallScene::initCoin() {
 }
 
 void HallScene::onGainCoinStart(int holdTag) {
-    m_coinHolds[holdTag] = true;
+    const bool holds = holdTag != kPrizePanelHold;
+    if (holds) m_coinHolds[holdTag] = true;
     stopActionByTag(holdTag);
-    auto* fallback =
-        eng::Sequence::create({eng::DelayTime::create(kHoldFallbackSeconds),
-                               eng::CallFunc::create([this, holdTag] { m_coinHolds[holdTag] = false; })});
+    auto* fallback = eng::Sequence::create(
+        {eng::DelayTime::create(kHoldFallbackSeconds), eng::CallFunc::create([this, holdTag, holds] {
+             if (holds) m_coinHolds[holdTag] = false;
+         })});
     fallback->setTag(holdTag);
     runAction(fallback);
     m_shownCoin = playerCoin();
@@ -333,7 +336,7 @@ void HallScene::flyCoins(int holdTag, eng::Node* from) {
     if (holdTag == kRewardHold)
         if (eng::Node* fly = NodeHelper::GetChildByNameRecursion(from, "Panel_coinfly")) start = fly;
     // The gifts that pop up over the hall always fly; the bar's dialogs only while they are shown.
-    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold;
+    const bool always = holdTag == kOnlineGiftHold || holdTag == kConLoginHold || holdTag == kPrizePanelHold;
     if (!always && !NodeHelper::IsShow(from)) return;
     const eng::Size a = start->getContentSize();
     const eng::Size b = target->getContentSize();
@@ -367,17 +370,19 @@ void HallScene::onLotteryEnd(eng::Node* from) {
 }
 
 void HallScene::onGainCoinEnd(int holdTag, eng::Node* from, long long amount) {
+    const bool holds = holdTag != kPrizePanelHold;
     flyCoins(holdTag, from);
-    updateCoin(true, kGainEffectSeconds, m_shownCoin + amount);
-    eng::RefPtr<eng::Node> keepDialog(from);
+    updateCoin(true, kGainEffectSeconds, core::saturatingAdd(m_shownCoin, amount));
+    // The rating dialog closes with its effect: the dialog the coins fly from (its claim button).
+    eng::RefPtr<UIBase> closing;
+    if (holdTag == kCommentHold)
+        for (eng::Node* n = from; n && !closing; n = n->getParent()) closing = dynamic_cast<UIBase*>(n);
     stopActionByTag(holdTag);
     auto* finish = eng::Sequence::create(
-        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, keepDialog] {
-             m_coinHolds[holdTag] = false;
+        {eng::DelayTime::create(kGainEffectSeconds), eng::CallFunc::create([this, holdTag, holds, closing] {
+             if (holds) m_coinHolds[holdTag] = false;
              updateCoin(false, 0, -1);
-             // The rating dialog closes with its effect.
-             if (holdTag == kCommentHold)
-                 if (auto* dialog = dynamic_cast<UIBase*>(keepDialog.get())) dialog->close();
+             if (closing) closing->close();
          })});
     finish->setTag(holdTag);
     runAction(finish);
@@ -392,7 +397,7 @@ GainCoinCallbacks HallScene::coinCallbacksFor(const std::string& panelName) {
                                                   {"Panel_recommend", kRecommendHold},
                                                   {"Panel_online_gift", kOnlineGiftHold},
                                                   {"Panel_conloginRoot", kConLoginHold},
-                                                  {"HallPrizePanel", kConLoginHold}};
+                                                  {"HallPrizePanel", kPrizePanelHold}};
     GainCoinCallbacks callbacks;
     std::weak_ptr<bool> alive = m_alive;
     if (panelName == "Panel_lottery") {

@@ -64,12 +64,14 @@ public:
     void updateCoin(bool animate, float seconds, long long value);
     bool needAutoUpdateCoin() const;
     void initCoin();
-    // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14).
+    // A reward dialog's start and end (hold flag by its action tag: 4, 5, 6, 8, 9, 10, 11, 14; the
+    // prize panel's effect holds no flag and its timers run under their own tag, so that they never
+    // cut the login-streak gift's).
     void onGainCoinStart(int holdTag);
     void onGainCoinEnd(int holdTag, eng::Node* from, long long amount);
     // Hold tags of the reward dialogs.
     static constexpr int kRewardHold = 4, kCommentHold = 5, kLotteryHold = 6, kCashCowHold = 8, kRankHold = 9,
-                         kConLoginHold = 10, kOnlineGiftHold = 11, kRecommendHold = 14;
+                         kConLoginHold = 10, kOnlineGiftHold = 11, kRecommendHold = 14, kPrizePanelHold = 16;
     // The lucky draw: a won draw counts the label up at once; a lost one frees the label.
     void onLotteryResult(bool won);
     void onLotteryEnd(eng::Node* from);

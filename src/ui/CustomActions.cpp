@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/GameText.h"
+#include "core/Saturate.h"
 #include "core/StringHelper.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -31,9 +32,11 @@ bool setLabelText(eng::Node* node, const std::string& text) {
 }
 
 int64_t interpolate(int64_t start, int64_t target, float t) {
-    const double v =
-        static_cast<double>(start) + static_cast<double>(target - start) * static_cast<double>(t);
-    return static_cast<int64_t>(std::trunc(v));
+    // In doubles throughout: the distance of two far-apart amounts does not fit 64 bits, and the
+    // result is clamped back into them.
+    const double from = static_cast<double>(start);
+    const double v = from + (static_cast<double>(target) - from) * static_cast<double>(t);
+    return core::clampedCast<int64_t>(std::trunc(v));
 }
 
 template <class T>

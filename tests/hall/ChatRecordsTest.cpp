@@ -3,12 +3,14 @@
 // record panel).
 #include <gtest/gtest.h>
 
+#include "core/DebugHelper.h"
 #include "core/ServiceRegistry.h"
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/ListView.h"
 #include "hall/ChatRoomScenes.h"
 #include "hall/GMUI.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
@@ -22,6 +24,11 @@ protected:
         LinkCaptureFixture::SetUp();
         eng::FileUtils::getInstance().addSearchPath(HC_RES_DIR "/", false);
         writeTexts("chat_zjh_prefix,\"game: %s\"\ngm_deal_alert,\"%d %s %lld %s %s\"\ngm_1day,\"1d\"\n");
+        // The watched words of the record pages, read when a page scene is first made.
+        platform::JavaHost::getInstance().setResult(platform::JavaHost::kJniHelperClass, "getSDCardPath",
+                                                    "()Ljava/lang/String;", dir_ + "sd");
+        writeFile("sd/game_debug.ini", "[chat_room]\nmsg_filter_keyword=jackpot,cheat\n");
+        DebugHelper::getInstance()->reloadForTest();
         top_ = eng::Node::create();
         top_->onEnter();
         director()->setNotificationNode(top_);
@@ -70,6 +77,39 @@ TEST_F(ChatRecordsTest, LinesGoToTheirPagesAndABroadcastNeedsMoreThanItsMark) {
     EXPECT_EQ(records->getRecords().back().text, "game: won 500");
     EXPECT_EQ(records->getRecords().back().fontSize, 36);
     EXPECT_EQ(records->getRecords().size(), before + 1);
+}
+
+TEST_F(ChatRecordsTest, ALineHoldingAWatchedWordIsCopiedOnceIntoTheKeywordPage) {
+#if !defined(HC_DEV_SWITCHES)
+    GTEST_SKIP() << "the watched words come from the developer switches";
+#endif
+    ChatRoomScene* records = ChatRoomScene::getInstance();
+    NewChatRoomScene* tables = NewChatRoomScene::getInstance();
+    ChatHelper::sChatInfo probe;
+    probe.text = "jackpot";
+    ASSERT_EQ(records->watchedWordIn(probe), "jackpot") << "the words are read when the scene is made";
+    NewChatRoomScene::Datasource* keywordTable = tables->dataSource(ChatRecordScene::kKeywordPage);
+    ASSERT_NE(keywordTable, nullptr);
+    struct Case {
+        std::string text, name;
+        size_t kept;  // lines on the keyword page
+    };
+    const Case cases[] = {{"hi", "bob", 0},
+                          {"a jackpot!", "bob", 1},
+                          {"hi", "cheater", 1},
+                          {"cheat for the jackpot", "cheat", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.name);
+        for (ChatRecordScene* scene :
+             {static_cast<ChatRecordScene*>(records), static_cast<ChatRecordScene*>(tables)})
+            scene->clearAllRecords();
+        keywordTable->clearShown();
+        records->onChat(chat(2, 0, c.text, c.name));
+        tables->onChat(chat(2, 0, c.text, c.name));
+        EXPECT_EQ(records->pageList(ChatRecordScene::kKeywordPage)->getItems().size(), c.kept);
+        EXPECT_EQ(records->pageList(ChatRecordScene::kChatPage)->getItems().size(), 1u);
+        EXPECT_EQ(keywordTable->shown().size() + keywordTable->pending().size(), c.kept);
+    }
 }
 
 TEST_F(ChatRecordsTest, APageKeepsItsNewestThousandLines) {

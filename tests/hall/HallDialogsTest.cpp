@@ -202,11 +202,19 @@ TEST_F(TaskDialogTest, APaidTaskIsCollectedOrStartsAgainWhenItRepeatsAndItsRewar
     std::vector<std::pair<eng::Node*, long long>> rewards;
     dialog_->setOnRewardCallback(
         [&](eng::Node* from, long long coins) { rewards.emplace_back(from, coins); });
-    inject(page({{2, 2}}));
+    inject(page({{2, 2}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}}, 0, 1, 2));
+    dialog_->getList()->jumpToTop();
+    dialog_->getList()->jumpToBottom();  // page 2
     inject(page({{5, 2}}, 1, 2, 2));
+    // Claimed (their buttons pressed wherever the list is scrolled).
+    for (int id : {2, 5}) {
+        auto* button = NodeHelper::find<eng::ui::Widget>(dialog_->findCell(id), "Button_reward");
+        ASSERT_NE(button, nullptr) << id;
+        button->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    }
     CSProto::packs paid{};
     paid.cmd = 501;
-    for (int16_t id : {2, 5, 9}) {  // 9: no such cell
+    for (int16_t id : {2, 5, 9}) {  // 9: no such cell, nor a claim of it
         paid.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = id;
         inject(paid);
     }

@@ -6,6 +6,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "core/DataManager.h"
 #include "core/GoodsManager.h"
 #include "core/ServiceRegistry.h"
@@ -30,9 +33,13 @@
 #include "hall/PayManager.h"
 #include "hall/RankUI.h"
 #include "hall/RecommendUI.h"
+#include "hall/RewardUI.h"
+#include "hall/SXScoreUnion.h"
 #include "hall/TaskUI.h"
 #include "hall/VipUI.h"
 #include "hall/XmlTextList.h"
+#include "platform/AnalyticsSink.h"
+#include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
 #include "ui/NodeHelper.h"
 
@@ -115,6 +122,54 @@ TEST_F(HallRewardDialogsTest, PagingAsksForPage1ThenEachNextPageOnceAndNonePastT
     EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(paging.expects(3));
     EXPECT_FALSE(paging.expects(2));
+}
+
+TEST_F(HallRewardDialogsTest, PagingMatchesEachAnswerToTheOldestRequestOfItsPageAndListInTheAir) {
+    PagedList paging;
+    std::vector<int> asked;
+    paging.attach(nullptr, [&](int page) { asked.push_back(page); });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page;
+        long long key;
+        bool applies;
+    };
+    const auto reopen = [&] { paging.restart(); };
+    const Step steps[] = {
+        // Two openings in a row: the first answer is the first opening's.
+        {"page 1 of the first opening",
+         [&] {
+             paging.restart();
+             reopen();
+         },
+         1, 0, false},
+        {"page 1 of the second", nullptr, 1, 0, true},
+        {"page 1 again", nullptr, 1, 0, false},
+        // A request unanswered for 10 s counts as lost once the next one goes out.
+        {"after a lost page 1",
+         [&] {
+             reopen();
+             runSeconds(10.5);
+             reopen();
+         },
+         1, 0, true},
+        // One command, several lists: another list's answer takes nothing of this one's.
+        {"another list's page 1",
+         [&] {
+             paging.setListKey(7);
+             reopen();
+         },
+         1, 3, false},
+        {"this list's page 1", nullptr, 1, 7, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.act) s.act();
+        const bool accepted = paging.accept(s.page, s.key);
+        EXPECT_EQ(accepted, s.applies);
+        if (accepted) paging.answered(s.page, 1);
+    }
 }
 
 // ---- lucky draw --------------------------------------------------------------------------------
@@ -230,6 +285,74 @@ TEST_F(HallRewardDialogsTest, AnUnansweredDrawFreesTheButtonAfterFifteenSecondsA
     EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 3);
 }
 
+TEST_F(HallRewardDialogsTest, ATapWhileADrawIsBusySendsNothingEvenOnATouchableButton) {
+    DataManager::getInstance()->setLeftLotteryTimes(3);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{916}));
+    auto* start = NodeHelper::find<eng::ui::Widget>(lottery->getRootWidget(), "Button_start");
+    start->setTouchEnabled(true);  // only the busy flag stands in the way
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    EXPECT_TRUE(sentPackets().empty());
+    EXPECT_TRUE(lottery->isBusy());
+}
+
+TEST_F(HallRewardDialogsTest, ARepeatedDrawAnswerTakesOneDrawAndAddsOneHistoryCell) {
+    DataManager::getInstance()->setLeftLotteryTimes(5);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    auto* strip = NodeHelper::find<eng::ui::ScrollView>(lottery->getRootWidget(), "ScrollView_hisLottery");
+    ASSERT_NE(strip, nullptr);
+    const size_t cells = strip->getChildren().size();
+    int landings = 0;
+    GainCoinCallbacks callbacks;
+    callbacks.lotteryEnd = [&](eng::Node*, bool) { ++landings; };
+    callService(ServiceRegistry::get().hall.setGainCoinCallbacks, lottery, callbacks);
+    ASSERT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+    CSProto::packs answer{};
+    answer.cmd = 916;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+    answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+    inject(answer);
+    inject(answer);
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "4");
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 4);
+    ASSERT_TRUE(stepUntil([&] { return landings > 0; }, 60 * 14));
+    runSeconds(2);
+    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(strip->getChildren().size(), cells + 1);
+}
+
+TEST_F(HallRewardDialogsTest, ThePrizeOfAnUnknownTypeOrAmountLandsOnCellSix) {
+    LotteryUI* lottery = opened(LotteryUI::create());
+    struct Case {
+        CSProto::PROPERTY prize;
+        int cell;
+    };
+    for (const Case& c : {Case{{2, 5000}, 3}, Case{{2, 4999}, 6}, Case{{77, 5000}, 6}, Case{{0, 0}, 6}})
+        EXPECT_EQ(lottery->convertDrawRetToCode(c.prize), c.cell)
+            << int(c.prize.type) << " " << c.prize.value;
+}
+
+TEST_F(HallRewardDialogsTest, TheDrawInformationSetsTheDrawsLeftAndTheTotal) {
+    DataManager::getInstance()->setLeftLotteryTimes(1);
+    LotteryUI* lottery = opened(LotteryUI::create());
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "1");
+    CSProto::packs info{};
+    info.cmd = 915;
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().drawsLeft = 4;
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().totalDraws = 9;
+    inject(info);
+    EXPECT_EQ(textOf(lottery->getRootWidget(), "AtlasLabel_timeleft"), "4");
+    EXPECT_EQ(lottery->getDrawsLeft(), 4);
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 4);
+    EXPECT_EQ(DataManager::getInstance()->getTotalDrawTimes(), 9);
+    // Shown or not, the information counts.
+    lottery->UIBase::setVisible(false);
+    info.Body<CSProto::CMD_PRIZEDRAW_CURINFOSC>().drawsLeft = 2;
+    inject(info);
+    EXPECT_EQ(DataManager::getInstance()->getLeftLotteryTimes(), 2);
+}
+
 TEST_F(HallRewardDialogsTest, TheUsedUpBoxFollowsTheVipLevel) {
     struct Case {
         int vip;
@@ -325,7 +448,9 @@ TEST_F(HallRewardDialogsTest, AttachmentAmountsUseTenThousandsOrTheTablesFormat)
         long long amount;
         const char* shown;
     };
+    // 10050: its hundredths (the digits below 10000, in hundreds) are 0, so the whole ten thousands.
     for (const Case& c : {Case{2, 25000, "2.50k coins"}, Case{2, 30000, "30k coins"},
+                          Case{2, 10050, "10k coins"}, Case{2, 10100, "1.010k coins"},
                           Case{2, 9000, "9000金币"}, Case{4, 30000, "30000钻石"}, Case{99, 7, "7"}})
         EXPECT_EQ(mail->attachmentText(c.type, c.amount), c.shown) << c.amount;
 }
@@ -368,6 +493,7 @@ TEST_F(HallRewardDialogsTest, ExpandingAnUnreadMailMarksItReadOnceAndTakingItsAt
     inject(taken);
     eng::Node* success = NodeHelper::GetChildByNameRecursion(mail->getRootWidget(), "Image_success");
     EXPECT_FALSE(success->isVisible());
+    ASSERT_TRUE(click(row, "Button_getreward"));  // answered: it can be asked again
     body.items = 1;
     inject(taken);
     EXPECT_TRUE(success->isVisible());
@@ -378,6 +504,28 @@ TEST_F(HallRewardDialogsTest, ExpandingAnUnreadMailMarksItReadOnceAndTakingItsAt
     // An unknown id changes nothing.
     body.mailId = 777;
     inject(taken);
+}
+
+TEST_F(HallRewardDialogsTest, ATallMailTextGrowsItsPanelTheBackgroundAndTheTitlePanelAlike) {
+    MailUI* mail = opened(MailUI::create());
+    CSProto::packs p = mailPage(1, 1, {1, 2});
+    std::string tall;
+    for (int i = 0; i < 30; ++i) tall += "line " + std::to_string(i) + "\n";
+    p.Body<CSProto::CMD_GET_MAILLISTSC>().mails.items[1].text.Assign(tall);
+    inject(p);
+    eng::ui::Widget* shortRow = mail->getMailById(1);
+    eng::ui::Widget* tallRow = mail->getMailById(2);
+    ASSERT_TRUE(shortRow && tallRow);
+    const auto height = [](eng::Node* row, const char* name) {
+        return NodeHelper::GetChildByNameRecursion(row, name)->getContentSize().height;
+    };
+    eng::Node* text = NodeHelper::GetChildByNameRecursion(tallRow, "Panel_content")->getChildByTag(1);
+    ASSERT_NE(text, nullptr);
+    const float grow = height(tallRow, "Panel_content") - height(shortRow, "Panel_content");
+    EXPECT_GT(grow, 0.f);
+    EXPECT_FLOAT_EQ(height(tallRow, "Panel_content"), text->getContentSize().height);
+    for (const char* name : {"Panel_bg", "Panel_thumb"})
+        EXPECT_FLOAT_EQ(height(tallRow, name) - height(shortRow, name), grow) << name;
 }
 
 // ---- login streak ------------------------------------------------------------------------------
@@ -426,6 +574,29 @@ TEST_F(HallRewardDialogsTest, TheStreakRewardShowsTheVipBonusAndTheSecondFrameBe
     }
 }
 
+TEST_F(HallRewardDialogsTest, AStreakDayWorthTheLargestAmountShowsAndHandsOnTheTopFigure) {
+    writeFile("res/config/LoginReward.csv", "1,1000\n2,9223372036854775807\n3,99999999999999999999\n");
+    const std::string top = "9223372036854775807";
+    struct Case {
+        int vip, day;
+        const char* reward;
+    };
+    // VIP 2 adds 10 %, VIP 15 100 %; the sums stop at the 64-bit top.
+    for (const Case& c : {Case{0, 2, "9223372036854775807"}, Case{2, 2, "9223372036854775807 (+10%)"},
+                          Case{15, 3, "9223372036854775807 (+100%)"}}) {
+        SCOPED_TRACE(c.vip);
+        DataManager::getInstance()->setVipLv(c.vip);
+        ConLoginGiftUI* gift = ConLoginGiftUI::create();
+        ASSERT_NE(gift, nullptr);
+        gift->setConLoginDays(c.day);
+        EXPECT_EQ(textOf(gift->card(c.day - 1), "Label_coin"), top);
+        EXPECT_EQ(textOf(NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_frame1"),
+                         "Label_reward"),
+                  c.reward);
+        EXPECT_EQ(gift->getRewardAmount(), std::numeric_limits<long long>::max());
+    }
+}
+
 TEST_F(HallRewardDialogsTest, TheStreakClaimWaitsForTheServerAndHandsTodaysCoinToTheHall) {
     ConLoginGiftUI* gift = ConLoginGiftUI::create();
     ASSERT_NE(gift, nullptr);
@@ -441,10 +612,10 @@ TEST_F(HallRewardDialogsTest, TheStreakClaimWaitsForTheServerAndHandsTodaysCoinT
     });
     ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
     EXPECT_EQ(sentCommands(), (std::vector<int>{1610}));
-    ASSERT_TRUE(click(gift->getRootWidget(), "Button_comget"));
+    // Untouchable while the claim is out.
+    EXPECT_FALSE(click(gift->getRootWidget(), "Button_comget"));
     EXPECT_TRUE(sentPackets().empty());
-    EXPECT_EQ(ToastUI::getInstance()->getShownText(), "waiting");
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(starts, 1);
     CSProto::packs granted{};
     granted.cmd = 1610;
     inject(granted);
@@ -536,6 +707,43 @@ TEST_F(HallRewardDialogsTest, XmlEntriesStartAtTheFirstContentAndMissingSizesAre
     EXPECT_EQ(entries[2].name.text, "C");
 }
 
+TEST_F(HallRewardDialogsTest, XmlMarginsStayWithinTheListsOwnHeight) {
+    struct Case {
+        const char* value;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"2147483647", "2147483647"}, Case{"-2147483648", "6"}, Case{"4", "-9"}, Case{"3", "5"}}) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.name);
+        const std::string xml = std::string("<root><g><content><name margonb=\"") + c.name +
+                                "\">N</name><value margonb=\"" + c.value +
+                                "\">V</value></content></g></root>";
+        eng::ui::Widget* root = NodeHelper::CreateWidgetFromFile("publish/AnnouncementUi_1_new.csb");
+        ASSERT_NE(root, nullptr);
+        scene_->addChild(root);
+        XmlTextList::fill(root, XmlTextList::parse(xml));
+        auto* list = NodeHelper::find<eng::ui::ListView>(root, "ListView_content");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), 1u);
+        const float most = list->getContentSize().height;
+        const auto within = [most](const char* m) {
+            return std::clamp(static_cast<float>(std::atoll(m)), 0.f, most);
+        };
+        eng::ui::Widget* item = list->getItem(0);
+        eng::Node* value = item->getChildByTag(0);
+        eng::Node* name = item->getChildByTag(1);
+        ASSERT_TRUE(value && name);
+        EXPECT_FLOAT_EQ(value->getPositionY(), within(c.value));
+        const float nameY = static_cast<float>(
+            static_cast<int>(within(c.value) + value->getContentSize().height + within(c.name)));
+        EXPECT_FLOAT_EQ(name->getPositionY(), nameY);
+        EXPECT_GT(item->getContentSize().height, 0.f);
+        EXPECT_LE(item->getContentSize().height,
+                  nameY + name->getContentSize().height + list->getItemModel()->getContentSize().height);
+        root->removeFromParent();
+    }
+}
+
 TEST_F(HallRewardDialogsTest, TheAnnouncementListsItsFileAndReportsItsClosing) {
     writeFile("res/config/Anouncement.xml",
               "<root><g><content><name>N</name><value>V</value></content><content><name>M</name></content></"
@@ -611,6 +819,57 @@ TEST_F(HallRewardDialogsTest, TheMoneyTreeFillsToItsPercentAndAHarvestDrainsItTh
     inject(harvest);
     runSeconds(1.2);
     EXPECT_EQ(paid, 0);
+}
+
+TEST_F(HallRewardDialogsTest, AHarvestAnswerForATreeGoneInactiveTakesNothing) {
+    CashCowNewUI* tree = opened(CashCowNewUI::create());
+    inject(treeState(1, 50, 200, 700));
+    int paid = 0;
+    tree->setGainCoinEndCallback([&](eng::Node*, long long) { ++paid; });
+    ASSERT_TRUE(click(tree->getRootWidget(), "Button_gaincoin"));
+    inject(treeState(0, 50, 200, 700));
+    CSProto::packs harvest{};
+    harvest.cmd = 918;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = 9;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsLeft = 1;
+    inject(harvest);
+    runSeconds(1.2);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(tree->getCoinsLeft(), 700);
+}
+
+TEST_F(HallRewardDialogsTest, TheMoneyTreeAndThePrizePanelSendEachTapAndTakeOneAnswerPerRequest) {
+    struct PerTap {
+        const char* panel;
+        const char* button;
+        CSProto::packs answer;
+    };
+    CSProto::packs harvest{};
+    harvest.cmd = 918;
+    harvest.Body<CSProto::CMD_GATHER_MONEYTREESC>().coinsGathered = 9;
+    CSProto::packs prize{};
+    prize.cmd = 2300;
+    prize.Body<CSProto::CMD_GET_BUYUHALL_VERSION_GIFTSC>().coinsGained = 7;
+    for (const PerTap& c : {PerTap{"Panel_cashcow", "Button_gaincoin", harvest},
+                            PerTap{"HallPrizePanel", "Button_get", prize}}) {
+        SCOPED_TRACE(c.panel);
+        auto* dialog = dynamic_cast<HallRewardDialog*>(createHallDialog(c.panel));
+        ASSERT_NE(dialog, nullptr);
+        opened(dialog);
+        inject(treeState(1, 50, 200));
+        sentPackets();
+        int ends = 0;
+        GainCoinCallbacks callbacks;
+        callbacks.end = [&](eng::Node*, long long) { ++ends; };
+        callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, callbacks);
+        ASSERT_TRUE(click(dialog->getRootWidget(), c.button));
+        ASSERT_TRUE(click(dialog->getRootWidget(), c.button));
+        EXPECT_EQ(sentCommands(), (std::vector<int>{c.answer.cmd, c.answer.cmd}));
+        for (int i = 0; i < 3; ++i) inject(c.answer);  // one more than asked for
+        runSeconds(1.2);
+        EXPECT_EQ(ends, 2);
+        if (dialog->getParent()) dialog->removeFromParent();
+    }
 }
 
 TEST_F(HallRewardDialogsTest, TheNewMoneyTreeShowsTheCoinsLeftInGroupsOfThree) {
@@ -941,6 +1200,7 @@ TEST_F(HallRewardDialogsTest, AnOwnReferrerAnswerOfZeroChangesNothing) {
     answer.cmd = 928;
     inject(answer);
     EXPECT_TRUE(field->isEnabled());
+    ASSERT_TRUE(click(rec->getRootWidget(), "Button_getreward"));
     answer.Body<CSProto::CMD_GET_OTHER_RECOMM_ME_GIFTSC>().result = 1;
     inject(answer);
     EXPECT_FALSE(field->isEnabled());
@@ -977,6 +1237,8 @@ TEST_F(HallRewardDialogsTest, TheTaskListClaimsBrightTasksAndARepeatableOneStart
     ASSERT_TRUE(click(working, "Button_award"));
     EXPECT_TRUE(sentPackets().empty());
     ASSERT_TRUE(click(repeatable, "Button_award"));
+    EXPECT_EQ(sentCommands(), (std::vector<int>{501}));
+    ASSERT_TRUE(click(once, "Button_award"));
     EXPECT_EQ(sentCommands(), (std::vector<int>{501}));
     CSProto::packs paid{};
     paid.cmd = 501;
@@ -1145,6 +1407,449 @@ TEST_F(HallRewardDialogsTest, EveryClaimRunsTheStartSendsItsRequestAndHandsTheAn
         EXPECT_EQ(ends[0].second, c.amount);
         if (dialog->getParent()) dialog->removeFromParent();
     }
+}
+
+// ---- claims ------------------------------------------------------------------------------------
+
+CSProto::packs taskPage(int page, int pages, std::initializer_list<int16_t> ids, uint8_t state = 2) {
+    CSProto::packs p{};
+    p.cmd = 500;
+    auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+    body.paging.page = static_cast<int16_t>(page);
+    body.paging.pageCount = static_cast<int16_t>(pages);
+    for (int16_t id : ids) {
+        auto& t = body.tasks.items[body.tasks.count++];
+        t.taskId = id;
+        t.state = state;
+        t.progress = 10;
+        t.needed = 10;
+        t.reward = 100 * id;
+    }
+    return p;
+}
+
+// A claim dialog as the table below drives it: opened with items 1 and 2 to claim, a tap on an
+// item's claim control, the answer for an item and what shows that an answer took effect.
+struct ClaimDialog {
+    const char* name;
+    std::function<HallRewardDialog*()> open;
+    std::function<bool(HallRewardDialog*, int item)> tap;
+    int request;
+    std::function<CSProto::packs(int item)> answer;
+    bool answerNamesItem;
+    double waitSeconds;
+    double settleSeconds;                          // after an answer, its effect over
+    std::function<bool(HallRewardDialog*)> shows;  // the answer's own mark (besides callbacks)
+};
+
+TEST_F(HallRewardDialogsTest, EveryClaimDialogAppliesAnAnswerOnceAndKeepsItsControlUntouchableMeanwhile) {
+    writeTexts(std::string(kTexts) + "wait_server_response_msg,\"waiting\"\n");
+    DataManager::getInstance()->setRatingState(1);
+    DataManager::getInstance()->setOnlineGiftLeftSec(0);
+    const auto packet = [](int cmd, std::function<void(CSProto::packs&, int)> fill) {
+        return [cmd, fill](int item) {
+            CSProto::packs p{};
+            p.cmd = static_cast<uint16_t>(cmd);
+            fill(p, item);
+            return p;
+        };
+    };
+    const ClaimDialog dialogs[] = {
+        {"tasks",
+         [this] {
+             auto* d = opened(RewardUI::create());
+             inject(taskPage(1, 1, {1, 2}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             return click(static_cast<RewardUI*>(d)->findCell(item), "Button_reward");
+         },
+         501,
+         packet(501,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = static_cast<int16_t>(item);
+                }),
+         true, 10, 0, nullptr},
+        {"task list",
+         [this] {
+             auto* d = opened(TaskUI::create());
+             inject(taskPage(1, 1, {1, 2}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             return click(static_cast<TaskUI*>(d)->getList()->getItem(item - 1), "Button_award");
+         },
+         501,
+         packet(501,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_TASK_AWARDSC>().taskId = static_cast<int16_t>(item);
+                }),
+         true, 10, 0, nullptr},
+        {"mail attachments",
+         [this] {
+             auto* d = opened(MailUI::create());
+             inject(mailPage(1, 1, {1, 2}, MailUI::kRead | MailUI::kHasAttachment, {{2, 25000}}));
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             auto* mail = static_cast<MailUI*>(d);
+             eng::ui::Widget* row = mail->getMailById(static_cast<unsigned>(item));
+             if (!row) return false;
+             if (MailUI::infoOf(row)->status != MailUI::kExpanded) mail->showMail(row, MailUI::kExpanded);
+             return click(row, "Button_getreward");
+         },
+         1102,
+         packet(1102,
+                [](CSProto::packs& p, int item) {
+                    auto& body = p.Body<CSProto::CMD_GET_MAILATTACHSC>();
+                    body.mailId = static_cast<uint32_t>(item);
+                    body.state = MailUI::kRead | MailUI::kHasAttachment | MailUI::kAttachmentTaken;
+                    body.items = 1;
+                }),
+         true, 10, 4,
+         [](HallRewardDialog* d) {
+             return NodeHelper::GetChildByNameRecursion(d->getRootWidget(), "Image_success")->isVisible();
+         }},
+        {"referrals",
+         [this] {
+             auto* d = opened(RecommendUI::create());
+             CSProto::packs p{};
+             p.cmd = 926;
+             auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+             body.paging.page = 1;
+             body.paging.pageCount = 1;
+             for (int i = 1; i <= 2; ++i) {
+                 auto& r = body.referrals.items[body.referrals.count++];
+                 r.coins = 100 * i;
+                 r.playerId = 10 + i;
+             }
+             inject(p);
+             return d;
+         },
+         [](HallRewardDialog* d, int item) {
+             auto* list = NodeHelper::find<eng::ui::ListView>(d->getRootWidget(), "ListView_item");
+             return click(list->getItem(item - 1), "Button_getcoin");
+         },
+         927,
+         packet(927,
+                [](CSProto::packs& p, int item) {
+                    p.Body<CSProto::CMD_GET_ME_RECOMM_OTHER_GIFTSC>().coinsGained = 100 * item;
+                }),
+         false, 10, 0, nullptr},
+        {"rating gift", [this] { return opened(CommentUI::create()); },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_getreward"); }, 932,
+         packet(932, [](CSProto::packs& p,
+                        int) { p.Body<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>().coinsGained = 5; }),
+         false, 10, 0, nullptr},
+        {"streak gift",
+         [this] {
+             ConLoginGiftUI* gift = ConLoginGiftUI::create();
+             gift->setConLoginDays(2);
+             return opened(gift);
+         },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_comget"); }, 1610,
+         packet(1610, [](CSProto::packs&, int) {}), false, 10, 0, nullptr},
+        {"online gift", [this] { return opened(OnlineGiftUI::create()); },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_fcget"); }, 902,
+         packet(902,
+                [](CSProto::packs& p, int) { p.Body<CSProto::CMD_GET_ONLINETIME_GIFTSC>().coinsGained = 8; }),
+         false, 1, 0, nullptr},
+        {"lucky draw",
+         [this] {
+             DataManager::getInstance()->setLeftLotteryTimes(5);
+             return opened(LotteryUI::create());
+         },
+         [](HallRewardDialog* d, int) { return click(d->getRootWidget(), "Button_start"); }, 916,
+         packet(916,
+                [](CSProto::packs& p, int) {
+                    p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+                    p.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+                }),
+         false, 15, 0, nullptr},
+    };
+    enum Case { kDoubleTap, kRepeatedAnswer, kNoClaimOut, kAnotherItem, kAfterTheWait };
+    const char* const caseNames[] = {"double tap", "repeated answer", "answer with no claim out",
+                                     "answer for another item", "answer after the wait"};
+    for (const ClaimDialog& c : dialogs) {
+        for (Case k : {kDoubleTap, kRepeatedAnswer, kNoClaimOut, kAnotherItem, kAfterTheWait}) {
+            if (k == kAnotherItem && !c.answerNamesItem) continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + caseNames[k]);
+            HallRewardDialog* dialog = c.open();
+            ASSERT_NE(dialog, nullptr);
+            sentPackets();
+            int effects = 0;
+            GainCoinCallbacks callbacks;
+            callbacks.end = [&](eng::Node*, long long) { ++effects; };
+            callbacks.lotteryResult = [&](bool) { ++effects; };
+            callService(ServiceRegistry::get().hall.setGainCoinCallbacks, dialog, callbacks);
+            platform::AnalyticsSink::getInstance().reset();
+            const auto events = [] {
+                return static_cast<int>(platform::AnalyticsSink::getInstance().recordsOf("onEvent").size());
+            };
+            // Delivers the answer for the item: true when it took effect.
+            const auto deliver = [&](int item) {
+                const int before = effects + events();
+                inject(c.answer(item));
+                const bool took = effects + events() > before || (c.shows && c.shows(dialog));
+                runSeconds(c.settleSeconds);
+                return took;
+            };
+            const auto requests = [&] {
+                int n = 0;
+                for (auto& p : sentPackets()) n += p->cmd == c.request;
+                return n;
+            };
+            switch (k) {
+                case kDoubleTap:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_FALSE(c.tap(dialog, 1));
+                    EXPECT_EQ(requests(), 1);
+                    EXPECT_TRUE(deliver(1));
+                    break;
+                case kRepeatedAnswer:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_TRUE(deliver(1));
+                    EXPECT_FALSE(deliver(1));
+                    break;
+                case kNoClaimOut:
+                    EXPECT_FALSE(deliver(1));
+                    break;
+                case kAnotherItem:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    EXPECT_FALSE(deliver(2));
+                    EXPECT_FALSE(c.tap(dialog, 1));  // its own claim is still out
+                    EXPECT_TRUE(deliver(1));
+                    break;
+                case kAfterTheWait:
+                    ASSERT_TRUE(c.tap(dialog, 1));
+                    runSeconds(c.waitSeconds - 0.2);
+                    EXPECT_FALSE(c.tap(dialog, 1));
+                    runSeconds(0.4);
+                    ASSERT_TRUE(c.tap(dialog, 1)) << "touchable again after the wait";
+                    EXPECT_EQ(requests(), 2);
+                    EXPECT_TRUE(deliver(1));   // the late answer of the first claim
+                    EXPECT_FALSE(deliver(1));  // and the second one's: the item is claimed
+                    break;
+            }
+            if (dialog->getParent()) dialog->removeFromParent();
+        }
+    }
+}
+
+// ---- pages matched to their request ------------------------------------------------------------
+
+// A paged dialog as the table below drives it: made (not opened), its list, a page of `rows` rows
+// numbered from first, a row's number, the rows a first page puts before the page's own, and the
+// rows of a full page.
+struct PagedDialog {
+    const char* name;
+    std::function<HallRewardDialog*()> make;
+    std::function<eng::ui::ListView*(HallRewardDialog*)> list;
+    std::function<CSProto::packs(int page, int pages, int first, int rows)> page;
+    std::function<int(eng::ui::Widget*)> number;
+    size_t headRows;
+    int rowsAPage;
+};
+
+TEST_F(HallRewardDialogsTest, EveryPagedDialogTakesOnlyThePageOfItsCurrentOpeningAndOnlyOnce) {
+    const auto labelNumber = [](const char* label) {
+        return [label](eng::ui::Widget* row) {
+            const std::string shown = textOf(row, label);
+            const size_t digit = shown.find_first_of("0123456789");
+            return digit == std::string::npos ? -1 : std::atoi(shown.c_str() + digit);
+        };
+    };
+    const auto listNamed = [](const char* name) {
+        return [name](HallRewardDialog* d) {
+            return NodeHelper::find<eng::ui::ListView>(d->getRootWidget(), name);
+        };
+    };
+    const PagedDialog dialogs[] = {
+        {"mail", [] { return MailUI::create(); }, listNamed("ListView_list"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = mailPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_GET_MAILLISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.mails.items[body.mails.count++].mailId = static_cast<uint32_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return row->getTag(); }, 0, 6},
+        {"tasks", [] { return RewardUI::create(); }, listNamed("ListView_reward"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = taskPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.tasks.items[body.tasks.count++].taskId = static_cast<int16_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return static_cast<int>(RewardUI::recordOf(row)->taskId); }, 0, 6},
+        {"task list", [] { return TaskUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<TaskUI*>(d)->getList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = taskPage(page, pages, {});
+             auto& body = p.Body<CSProto::CMD_TASK_LISTSC>();
+             for (int id = first; id < first + rows; ++id)
+                 body.tasks.items[body.tasks.count++].taskId = static_cast<int16_t>(id);
+             return p;
+         },
+         [](eng::ui::Widget* row) { return dynamic_cast<TaskCell*>(row)->getData(); }, 0, 6},
+        {"referrals", [] { return RecommendUI::create(); }, listNamed("ListView_item"),
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p{};
+             p.cmd = 926;
+             auto& body = p.Body<CSProto::CMD_RECOMMEND_QUERYPAGESC>();
+             body.paging.page = static_cast<int16_t>(page);
+             body.paging.pageCount = static_cast<int16_t>(pages);
+             for (int id = first; id < first + rows; ++id)
+                 body.referrals.items[body.referrals.count++].playerId = id;
+             return p;
+         },
+         labelNumber("Label_id"), 0, 8},
+        {"leaderboard", [] { return TopUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<TopUI*>(d)->getList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = topPage(1, page, pages, {});
+             auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+             for (int n = first; n < first + rows; ++n)
+                 body.rows.items[body.rows.count++].position = static_cast<int16_t>(n);
+             return p;
+         },
+         labelNumber("Label_rank"), 1, 8},
+        {"ranks", [] { return RankUI::create(); },
+         [](HallRewardDialog* d) { return static_cast<RankUI*>(d)->currentList(); },
+         [](int page, int pages, int first, int rows) {
+             CSProto::packs p = rankPage(5, 0, page, pages, {});
+             auto& body = p.Body<CSProto::CMD_RANK_QUERYPAGESC>();
+             for (int n = first; n < first + rows; ++n)
+                 body.rows.items[body.rows.count++].position = static_cast<int16_t>(n);
+             return p;
+         },
+         labelNumber("Label_rank"), 0, 8},
+    };
+    enum Case { kSecondAnswer, kPage2AfterReopen, kStalePage1 };
+    const char* const caseNames[] = {"a second answer for page 1", "page 2 after a close and a reopen",
+                                     "page 1 of the earlier opening after a quick reopen"};
+    for (const PagedDialog& c : dialogs) {
+        for (Case k : {kSecondAnswer, kPage2AfterReopen, kStalePage1}) {
+            SCOPED_TRACE(std::string(c.name) + ": " + caseNames[k]);
+            HallRewardDialog* dialog = opened(c.make());
+            ASSERT_NE(c.list(dialog), nullptr);
+            const auto rows = [&] {
+                std::vector<int> out;
+                const auto& items = c.list(dialog)->getItems();
+                for (size_t r = c.headRows; r < items.size(); ++r) out.push_back(c.number(items.at(r)));
+                return out;
+            };
+            const auto reopen = [&] {
+                dialog->close();
+                runFrames(1);
+                dialog->open();
+                runFrames(1);
+            };
+            const auto numbered = [&](int first) {
+                std::vector<int> out;
+                for (int n = first; n < first + c.rowsAPage; ++n) out.push_back(n);
+                return out;
+            };
+            const auto page = [&](int number, int pages, int first) {
+                return c.page(number, pages, first, c.rowsAPage);
+            };
+            switch (k) {
+                case kSecondAnswer:
+                    inject(page(1, 2, 1));
+                    inject(page(1, 2, 21));
+                    EXPECT_EQ(rows(), numbered(1));
+                    break;
+                case kPage2AfterReopen:
+                    inject(page(1, 2, 1));
+                    c.list(dialog)->jumpToTop();
+                    c.list(dialog)->jumpToBottom();
+                    ASSERT_EQ(sentPackets().size(), 2u);  // page 1, then page 2
+                    reopen();
+                    inject(page(2, 2, 21));
+                    inject(page(1, 2, 41));
+                    EXPECT_EQ(rows(), numbered(41));
+                    break;
+                case kStalePage1:
+                    reopen();
+                    inject(page(1, 1, 1));
+                    EXPECT_EQ(rows(), std::vector<int>{});
+                    inject(page(1, 1, 41));
+                    EXPECT_EQ(rows(), numbered(41));
+                    break;
+            }
+            sentPackets();
+            if (dialog->getParent()) dialog->removeFromParent();
+        }
+    }
+}
+
+// ---- download dialog, pay cell -----------------------------------------------------------------
+
+TEST_F(HallRewardDialogsTest, TheDownloadButtonsToastAndCopyTheirPlainAddresses) {
+    writeTexts(
+        std::string(kTexts) +
+        "recommendui_dl_hint4,\"copied\"\ndownloadui_iphone_address_nocolor,\"https://a.example/ios\"\n"
+        "downloadui_andriod_address_nocolor,\"https://a.example/apk\"\ndownloadui_hint1_nocolor,\"ask us\"\n"
+        "downloadui_iphone_address,\"[color=#ff0000]ios[/color]\"\n");
+    platform::JavaHost::getInstance().reset();
+    DownloadUI* download = opened(DownloadUI::create());
+    ASSERT_NE(download, nullptr);
+    // Each address panel holds its rich text.
+    for (const char* panel : {"Panel_address1", "Panel_address2", "Panel_address3"})
+        EXPECT_FALSE(
+            NodeHelper::GetChildByNameRecursion(download->getRootWidget(), panel)->getChildren().empty())
+            << panel;
+    struct Case {
+        const char* button;
+        const char* copied;
+    };
+    for (const Case& c :
+         {Case{"Button_copyaddress1", "https://a.example/ios"},
+          Case{"Button_copyaddress2", "https://a.example/apk"}, Case{"Button_copyaddress3", "ask us"}}) {
+        SCOPED_TRACE(c.button);
+        ToastUI::resetForTest();
+        ASSERT_TRUE(click(download->getRootWidget(), c.button));
+        EXPECT_EQ(ToastUI::getInstance()->getShownText(), "copied");
+        const auto shared =
+            platform::JavaHost::getInstance().callsTo(platform::JavaHost::kJniHelperClass, "share");
+        ASSERT_FALSE(shared.empty());
+        ASSERT_FALSE(shared.back().args.empty());
+        EXPECT_EQ(platform::javaString(shared.back().args[0]), c.copied);
+    }
+    // Types outside the three buttons wire nothing.
+    const size_t before = platform::JavaHost::getInstance().calls().size();
+    download->btnFunc(-1);
+    download->btnFunc(3);
+    EXPECT_EQ(platform::JavaHost::getInstance().calls().size(), before);
+}
+
+TEST_F(HallRewardDialogsTest, APayCellShowsItsTextsAndItsPriceAndItsButtonRunsTheCellsCallback) {
+    writeTexts(std::string(kTexts) + "paycell_price_format,\"%d yuan\"\n");
+    PayCell* cell = PayCell::create();
+    ASSERT_NE(cell, nullptr);
+    scene_->addChild(cell);
+    cell->setTitle("gold pack");
+    cell->setContent("60000 coins");
+    cell->setPrice(6);
+    EXPECT_EQ(textOf(cell, "Label_title"), "gold pack");
+    EXPECT_EQ(textOf(cell, "Label_content"), "60000 coins");
+    EXPECT_EQ(textOf(cell, "Label_num"), "6 yuan");
+    cell->setPrice("free");
+    EXPECT_EQ(textOf(cell, "Label_num"), "free");
+    // Without a callback the button does nothing; with one it gets the cell, and a copy its own.
+    EXPECT_TRUE(click(cell, "Button_pay"));
+    std::vector<PayCell*> paid;
+    cell->setCallback([&](PayCell* which) { paid.push_back(which); });
+    EXPECT_TRUE(click(cell, "Button_pay"));
+    PayCell* copy = cell->cloneCell();
+    ASSERT_NE(copy, nullptr);
+    scene_->addChild(copy);
+    copy->setPrice(12);
+    EXPECT_EQ(textOf(copy, "Label_num"), "12 yuan");
+    EXPECT_EQ(textOf(cell, "Label_num"), "free");
+    EXPECT_TRUE(click(copy, "Button_pay"));
+    EXPECT_EQ(paid, (std::vector<PayCell*>{cell, copy}));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The hall's coin flights from the reward dialogs and the lucky draw's hold.
+#include <limits>
+
 #include "LobbyFixture.h"
 #include "engine/ui/Text.h"
 #include "lobby/HallScene.h"
@@ -165,6 +167,40 @@ TEST_F(HallCoinTest, EachPayingDialogGetsItsOwnHoldAndTheOthersNone) {
     ASSERT_TRUE(gift->getCoinCallbacks().start);
     gift->getCoinCallbacks().start();
     EXPECT_TRUE(hall_->isCoinHeld(HallScene::kOnlineGiftHold));
+}
+
+TEST_F(HallCoinTest, AFullSixtyFourBitGainCountsUpToTheTopWithoutWrapping) {
+    DataManager::getInstance()->setCoin(500);
+    auto* dialog = eng::ui::Widget::create();
+    hall_->addChild(dialog);
+    hall_->onGainCoinStart(HallScene::kCashCowHold);
+    hall_->onGainCoinEnd(HallScene::kCashCowHold, dialog, std::numeric_limits<long long>::max());
+    for (double step : {0.5, 0.51}) {
+        runSeconds(step);  // half way, then at the count's end
+        EXPECT_EQ(coinText().find('-'), std::string::npos) << coinText();
+        EXPECT_NE(coinText(), "500");
+    }
+    runSeconds(0.1);
+    EXPECT_EQ(coinText(), "500");  // the effect over: the player's coins
+}
+
+TEST_F(HallCoinTest, ThePrizePanelHoldsNoFlagAndLeavesTheStreakGiftsHoldAlone) {
+    const GainCoinCallbacks streak = hall_->coinCallbacksFor("Panel_conloginRoot");
+    const GainCoinCallbacks prize = hall_->coinCallbacksFor("HallPrizePanel");
+    ASSERT_TRUE(streak.start && prize.start && prize.end);
+    prize.start();
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kConLoginHold));
+    EXPECT_TRUE(hall_->needAutoUpdateCoin());
+    // The streak gift's claim without an answer: its own 10 s fallback frees the label, whatever the
+    // prize panel does meanwhile.
+    streak.start();
+    runSeconds(2);
+    prize.start();
+    prize.end(nullptr, 10);
+    runSeconds(1.1);
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kConLoginHold));
+    runSeconds(7.0);
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kConLoginHold));
 }
 
 }  // namespace

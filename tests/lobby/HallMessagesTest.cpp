@@ -10,6 +10,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Text.h"
+#include "hall/HallRegistration.h"
 #include "lobby/HallScene.h"
 #include "lobby/RecordingHallDialog.h"
 #include "platform/JavaHost.h"
@@ -235,6 +236,34 @@ TEST_F(HallMessagesTest, QuickStartIsHiddenAndSendsOnlyAtTheEndOfItsTimeline) {
     EXPECT_EQ(pipe_->sent.size(), before);
     runFrames(10, 0.1f);
     EXPECT_GT(pipe_->sent.size(), before);  // 208 once the half second has played
+}
+
+TEST_F(HallMessagesTest, TheRatingGiftClaimedThroughItsOwnButtonClosesWithItsEffect) {
+    roots_.write("res/publish/CommentUi_1.csb", bundled("publish/CommentUi_1.csb"));
+    registerHallServices();
+    DataManager::getInstance()->setRatingState(1);
+    auto* bar = NodeHelper::find<eng::ui::Widget>(hall_->getRootWidget(), "Button_comment");
+    ASSERT_NE(bar, nullptr);
+    bar->runTouchPhase(eng::ui::Widget::TouchEventType::BEGAN);
+    bar->runTouchPhase(eng::ui::Widget::TouchEventType::ENDED);
+    runFrames(2);
+    auto* rating = dynamic_cast<UIBase*>(hall_->getSubUi().findDialog("Panel_comment"));
+    ASSERT_NE(rating, nullptr);
+    runSeconds(1.0);  // its opening transition
+    ASSERT_TRUE(rating->isVisible());
+    auto* claim = NodeHelper::find<eng::ui::Widget>(rating, "Button_getreward");
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(claim->isVisible());
+    ASSERT_TRUE(eng::ui::simulateClick(claim));
+    EXPECT_FALSE(eng::ui::simulateClick(claim));  // the claim is out
+    CSProto::packs gift{};
+    gift.cmd = 932;
+    gift.Body<CSProto::CMD_GET_APPSTORE_REPUTATION_GIFTSC>().coinsGained = 300;
+    inject(gift);
+    EXPECT_TRUE(hall_->isCoinHeld(HallScene::kCommentHold));
+    runSeconds(1.1);
+    EXPECT_FALSE(rating->isVisible());
+    EXPECT_FALSE(hall_->isCoinHeld(HallScene::kCommentHold));
 }
 
 }  // namespace
