@@ -867,8 +867,14 @@ TEST_F(BullFightSceneTest, TheRecordKeepsTheNewestTwoHundredLinesOnTop) {
         return text;
     };
     ASSERT_EQ(list->getItems().size(), 200u);
-    EXPECT_NE(rowText(list->getItems().front()).find("line 205"), std::string::npos);
-    EXPECT_NE(rowText(list->getItems().back()).find("line 6"), std::string::npos);
+    for (size_t k = 0; k < 200; ++k) {
+        eng::ui::Widget* item = list->getItems()[k];
+        const std::string line = "line " + std::to_string(205 - k);
+        EXPECT_NE(rowText(item).find(line), std::string::npos) << "row " << k << ": " << rowText(item);
+        bool inList = false;
+        for (eng::Node* n = item->getParent(); n && !inList; n = n->getParent()) inList = n == list;
+        EXPECT_TRUE(inList) << "row " << k;
+    }
 }
 
 TEST_F(BullFightSceneTest, LeavingFallsBackToTheStartScreenAfterEightSeconds) {
