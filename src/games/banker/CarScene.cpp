@@ -65,12 +65,6 @@ banker::RoomRequests& requests() {
     return banker::roomRequests("car");
 }
 
-ChatHelper::sChatInfo chatInfo(const CarScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
-                                 line.text, static_cast<unsigned>(line.vip),
-                                 static_cast<unsigned>(line.attribute));
-}
-
 std::string fmtInt(const char* key, int v) {
     const char* f = text(key);
     if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
@@ -99,13 +93,8 @@ eng::TimelineAction* timeline(const char* name) {
 }  // namespace
 
 CarScene::CarScene()
-    : m_book(banker::BetBookConfig{kAreas, false, false, 0, false}),
-      m_banner(m_chat,
-               [](const ChatLine& line, float& width) -> eng::Node* {
-                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-                   if (label) width = label->getRealitySize().width;
-                   return label;
-               }),
+    : RoomShape(banker::roomSpec(banker::RoomId::Car), banker::BetBookConfig{kAreas, false, false, 0, false},
+                kTagCountUp),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);
     m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
@@ -115,43 +104,20 @@ CarScene::CarScene()
 }
 
 CarScene* CarScene::create() {
-    auto* scene = new (std::nothrow) CarScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<CarScene>();
 }
 
 CarScene::~CarScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     stopLoopSound();
-}
-
-eng::Node* CarScene::find(const char* name) const {
-    auto it = m_nodes.find(name);
-    if (it != m_nodes.end()) return it->second;
-    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_nodes[name] = node;
-    return node;
 }
 
 bool CarScene::init() {
     if (!eng::Scene::init()) return false;
     time_t started = now();
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
-    m_banner.setPanel(find("Panel_msgbanner"));
-    m_chatList.setList(dynamic_cast<eng::ui::ListView*>(find("ListView_chatrecord")), kChatCap,
-                       kTagChatScroll);
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
+    m_chat.bind(find("Panel_msgbanner"), dynamic_cast<eng::ui::ListView*>(find("ListView_chatrecord")),
+                kTagChatScroll);
     m_units.loadPlain(readTable("config/CarBetUnit.csv"));
     m_limits.load(readTable("config/CarBetUpperLimit.csv"));
     initGlows();
@@ -206,14 +172,6 @@ void CarScene::playOnly(const char* play, std::initializer_list<const char*> sto
     for (const char* name : stop)
         if (auto* tl = timeline(name)) tl->stop();
     if (auto* tl = timeline(play)) tl->play(nullptr);
-}
-
-void CarScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    if (auto* tl = timeline(name)) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
 }
 
 // ---- chip, limits, betting -----------------------------------------------------------------------
@@ -297,69 +255,29 @@ void CarScene::updateBetSum(bool updateCoin) {
         setCoin(coins);
         setCoinBottom(coins);
     }
-    // Only a board with bets on it is sent, and only while the room takes bets; a pending send is
-    // left to run.
-    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool CarScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line =
-        "room CarScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, amount] : bets) {
-        ids[n] = area + kFirstArea;
-        amounts[n] = amount;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
-        ++n;
-    }
-    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
-}
-
-bool CarScene::checkBetRound(uint32_t round) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error:
-            roundIdError();
-            return false;
-        case RoundCheck::Ignore:
-            return false;
-        case RoundCheck::Apply:
-            return true;
-    }
-    return false;
+    // Only a board with bets on it is sent, and only while the room takes bets.
+    m_wire.requestSend(now(), m_clock.betEnd());
 }
 
 void CarScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    for (int i = 0; i < count; ++i) {
-        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
-            banker::roomTrace("room CarScene: own bet on unknown area " + std::to_string(bets[i].type) +
-                              " ignored");
-            continue;
-        }
-        setBetCoin(bets[i].value, bets[i].type, false);
-    }
+    for (const auto& e : m_wire.readOwn(bets, count)) setBetCoin(e.value, e.area + kFirstArea, false);
     updateBetSum(true);
 }
 
 void CarScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     m_book.clearRoomTotals();
     eng::Node* board = find("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(banker::nodes::find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
-    for (int i = 0; i < count; ++i) {
-        if (totals[i].type < kFirstArea || totals[i].type > kLastArea) continue;
-        m_book.setRoomTotal(totals[i].type - kFirstArea, totals[i].value);
-        setText(banker::nodes::find(board ? board->getChildByTag(totals[i].type) : nullptr, "AtlasLabel_sum"),
-                StringHelper::GetBetTextFormat(totals[i].value));
+    for (const auto& e : m_wire.readTotals(totals, count)) {
+        m_book.setRoomTotal(e.area, e.value);
+        setText(banker::nodes::find(board ? board->getChildByTag(e.area + kFirstArea) : nullptr,
+                                    "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(e.value));
     }
 }
 
@@ -452,16 +370,14 @@ void CarScene::popExitMsgBox() {
         for (const char* name : {"lightnormal", "lighttwinkle"})
             if (auto* tl = timeline(name)) tl->stop();
         banker::roomTrace("room CarScene leaves for the hall");
+        // Leaving: a delayed opening of betting no longer runs.
+        stopActionByTag(kTagOpen);
         if (requests().warp) requests().warp(1, 0, "");
         m_twinkles = 0;
         stopLightAction();
     });
     if (!box->getParent()) addChild(box, box->getLocalZOrder());
     box->open();
-}
-
-void CarScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
 }
 
 void CarScene::initSelAutoBetTimebutton() {
@@ -659,9 +575,8 @@ void CarScene::startRound() {
 
 void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
     const uint32_t r = msg.state.roundIndex;
-    switch (banker::checkRoundEnd(r, m_roundId, m_status == kStart)) {
+    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kStart)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room CarScene: round end of earlier round " + std::to_string(r) + " ignored");
             return;
         case RoundCheck::Error:
             setStatus(kResultTimeout);
@@ -675,11 +590,11 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
                       std::to_string(m_resultBadge) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
-    // The server has closed the round: a room still betting on it closes now.
-    if (m_status == kBetting) {
-        if (m_sender) m_sender->cancel();
-        setStatus(kBetClosed);
-    }
+    // A delayed opening of betting belongs to the round that has just ended.
+    stopActionByTag(kTagOpen);
+    // The server has closed the round: a room still betting on it closes now (the wire has dropped
+    // what still waited to go out).
+    if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kRolling) {
         setStatus(kStopping);
     } else if (m_status == kStart) {
@@ -687,7 +602,7 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
         if (m_status == kRolling) setStatus(kStopping);
     }
     setLastMessage(1003, r);
-    setDataWithCarAllData(r + 1, msg.state, 0);
+    setDataWithCarAllData(banker::nextRound(r), msg.state, 0);
 }
 
 void CarScene::setCountDownSecond(int seconds) {
@@ -720,12 +635,12 @@ void CarScene::update(float) {
             setStatus(kBetClosed);
         }
     }
-    if (m_status == kPayOut && m_payOutEnd != 0 && t >= m_payOutEnd) startRound();
+    if (m_status == kPayOut && m_settle.due(t)) startRound();
     if (m_guideRefreshNextFrame) {
         m_guideRefreshNextFrame = false;
         updateGuideStatus();
     }
-    dealChatMsg();
+    m_chat.frame();
 }
 
 void CarScene::setStatus(int s) {
@@ -749,9 +664,11 @@ void CarScene::setStatus(int s) {
             show(mask, false);
             show(wait, false);
             m_roundId = m_nextRoundId;
-            m_payOutEnd = 0;
+            m_settle.clear();
             break;
         case kBetClosed: {
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
             eng::Node* panel = find("Panel_countdown");
@@ -851,49 +768,17 @@ void CarScene::setStatus(int s) {
 
 void CarScene::payOut() {
     if (m_win != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
-                      banker::playerFacts().getCoin(), nullptr);
+        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
+                               banker::playerFacts().getCoin(), nullptr);
         setWinCoin(0, true, [this] {
-            m_payOutEnd = now() + 3;
+            m_settle.countedUp(now());
             setCoin(banker::playerFacts().getCoin());
         });
-        m_payOutEnd = now() + 7;
+        m_settle.start(now());
     } else {
         startRound();
     }
-    room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
-        box->setPositionY(box->getPositionY() - 36);
-        banker::roomTrace("room CarScene top winner " + winner.name + " " + std::to_string(winner.coins));
-    }
-}
-
-void CarScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-    if (requests().roundIdError)
-        requests().roundIdError(kGameCode, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
-                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
-    banker::roomTrace("room CarScene round-id error: last message " + std::to_string(m_lastMsgId) +
-                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
-                      std::to_string(m_roundId));
-    toast(text("return_hall_tip"));
-    backToHall();
-}
-
-void CarScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
+    m_settle.showBigWinner(m_topWinner.take());
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -1143,7 +1028,7 @@ void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> d
                                       : std::to_string(value));
         return;
     }
-    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- pond and big winners -----------------------------------------------------------------------
@@ -1355,43 +1240,15 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 // ---- chat ---------------------------------------------------------------------------------------
 
 void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, skip);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) m_chatBar.echoed();
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void CarScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int CarScene::chatListSize() const {
-    return m_chatList.size();
+    m_chat.route(kind, skip, echo, in, m_status, [this] { m_chatBar.echoed(); });
 }
 
 void CarScene::showMsgBanner(const ChatLine& line) {
-    m_banner.show(line);
+    m_chat.showBanner(line);
 }
 
 void CarScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 // ---- tutorial and stage -------------------------------------------------------------------------
@@ -1418,19 +1275,16 @@ void CarScene::updateGuideStatus() {
 
 void CarScene::onEnter() {
     eng::Scene::onEnter();
-    eng::Audio::getInstance().playBackgroundMusic("music/bcbm_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
 void CarScene::onExit() {
     updateDesignResolutionSize(false);
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = -1;
-    m_countUp.forgetSound();
+    m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }
 

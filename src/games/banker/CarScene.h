@@ -16,12 +16,12 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/RoomControls.h"
+#include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
@@ -35,7 +35,7 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class CarScene : public eng::Scene, public banker::BettingRoom {
+class CarScene : public banker::RoomShape {
 public:
     enum Status {
         kStart = 0,
@@ -51,14 +51,7 @@ public:
     };
     enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
 
-    struct ChatLine {
-        int type = 0;
-        long long senderId = 0;
-        std::string name;
-        std::string text;
-        int vip = 0;
-        int attribute = 0;
-    };
+    using ChatLine = banker::RoomChatLine;
 
     static constexpr int kSceneTag = 1111115;
     static constexpr int kFirstArea = 71;
@@ -86,13 +79,8 @@ public:
     static CarScene* create();
     bool init() override;
     ~CarScene() override;
-    std::string getDescription() const override { return "CarScene"; }
 
     // The road's view of the room.
-    std::string roomName() const override { return "CarScene"; }
-    int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return kBetting; }
-    uint32_t roomRound() const override { return m_roundId; }
     eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
@@ -104,8 +92,7 @@ public:
     static int getServerBetIndex(int areaId) { return areaId; }
 
     // Round machine.
-    void setStatus(int status);
-    int getStatus() const { return m_status; }
+    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
     void startRound();
     void setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData& data, long secondsToSubtract);
@@ -114,12 +101,9 @@ public:
     void setCountdownTime(int seconds);
     void setCountDownSecond(int seconds);
     int shownCountdown() const { return m_lastShownSecond; }
-    uint32_t getRoundId() const { return m_roundId; }
-    uint32_t getNextRoundId() const { return m_nextRoundId; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
-    time_t betDeadline() const { return m_clock.betEnd(); }
-    time_t payOutEnd() const { return m_payOutEnd; }
+    time_t payOutEnd() const { return m_settle.deadline(); }
     bool resultKnown() const { return m_resultKnown; }
 
     // Betting.
@@ -142,9 +126,7 @@ public:
     void onCredit(long long coins);
     void setCoin(long long coins);
     void setCoinBottom(long long coins);
-    const banker::BetBook& book() const { return m_book; }
     int autoBetLeft() const { return m_autoBet.left(); }
-    bool sendPending() const { return m_sender && m_sender->pending(); }
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
     // A tap on a bet button as its touch places it (bet and sound).
@@ -184,15 +166,15 @@ public:
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    int chatListSize() const;
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
     const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
-    eng::Node* find(const char* name) const;
-    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    eng::Node* find(const char* name) const { return named(name); }
 
 private:
+    friend class banker::RoomShape;
     CarScene();
+    int sendUnit() const override { return m_betUnitId; }
     void initItem();
     void initBetButton();
     void initOtherButtons();
@@ -209,12 +191,7 @@ private:
     void closeAutoBetChooser();
     void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
     void showLimitToast();
-    bool sendBets();
-    bool checkBetRound(uint32_t round);
-    void roundIdError();
-    void backToHall();
     void popExitMsgBox();
-    void openMall();
 
     void hightItem(int position, bool forward, int trail);
     void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
@@ -227,33 +204,20 @@ private:
     void playOnly(const char* play, std::initializer_list<const char*> stop);
     void rollLabel(eng::Node* label, const std::string& value, int tag);
     void setWinCoin(long long value, bool countUp, std::function<void()> done);
-    void playTimeline(const char* name, std::function<void()> onEnd);
     void stopLoopSound();
     void payOut();
-    void dealChatMsg();
-    void setLastMessage(int cmd, uint32_t round) {
-        m_lastMsgId = cmd;
-        m_lastMsgRound = round;
-    }
 
-    int m_status = -1;
-    uint32_t m_roundId = 0;
-    uint32_t m_nextRoundId = 0;
     long long m_minCoins = kDefaultMinCoins;
     bool m_noMinimum = false;
     int m_betUnitId = 0;
-    int m_lastMsgId = 0;
-    uint32_t m_lastMsgRound = 0;
     bool m_resultKnown = false;
     int m_resultBadge = 0;
     std::vector<int> m_extraResults;
     long long m_win = 0;
     std::vector<long long> m_extraWins;
-    time_t m_payOutEnd = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
     bool m_guideRefreshNextFrame = false;
-    bool m_leaving = false;
     bool m_timeoutStop = false;
     int m_twinkles = 0;
     int m_shownBadge = 0;
@@ -271,27 +235,17 @@ private:
 
     banker::BetUnitTable m_units;
     banker::BetLimitTable m_limits;
-    banker::BetBook m_book;
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
     banker::AutoBet m_autoBet;
-    banker::RoundClock m_clock;
-    std::unique_ptr<banker::BetSender> m_sender;
-    room::ChatRouter m_router;
-    room::ChatQueues<ChatLine> m_chat;
-    room::ScrollBanner<ChatLine> m_banner;
-    room::ChatListFeeder m_chatList;
     room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
-    banker::CountUp m_countUp{kTagCountUp};
     banker::RecordStrip m_record;
     std::vector<eng::Node*> m_itemPanels;
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
 
-    eng::ui::Widget* m_root = nullptr;
-    mutable std::map<std::string, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     banker::AutoBetChooser m_autoChooser;

@@ -33,26 +33,28 @@ uint8_t RoundClock::secondsLeftByte(time_t now) const {
 }
 
 RoundCheck checkBetRound(uint32_t message, uint32_t current) {
-    // In 64 bits: ids do not wrap. The round after 0xFFFFFFFF cannot be named, so 0 in round
-    // 0xFFFFFFFF is another round (an error: the room reports it and returns to the hall).
-    uint64_t m = message, r = current;
-    if (m == r) return RoundCheck::Apply;
-    if (m == r + 1) return RoundCheck::Ignore;
+    if (message == current) return RoundCheck::Apply;
+    if (message == nextRound(current)) return RoundCheck::Ignore;
     return RoundCheck::Error;
 }
 
 RoundCheck checkRoundEnd(uint32_t message, uint32_t current, bool waiting) {
-    if (message < current) return RoundCheck::Ignore;
-    if (message > current && !waiting) return RoundCheck::Error;
-    return RoundCheck::Apply;
+    if (message == current) return RoundCheck::Apply;
+    const bool later = message == nextRound(current) || message > current;
+    if (!later) return RoundCheck::Ignore;
+    return waiting ? RoundCheck::Apply : RoundCheck::Error;
 }
 
 int AutoBet::roundsOfChoice(int choice) {
     switch (choice) {
-        case 1: return 5;
-        case 2: return 10;
-        case 3: return 50;
-        default: return 0;
+        case 1:
+            return 5;
+        case 2:
+            return 10;
+        case 3:
+            return 50;
+        default:
+            return 0;
     }
 }
 
@@ -68,8 +70,9 @@ bool AutoBet::startBetting(bool playerIsBanker) {
 
 int countUpSeconds(long long from, long long to) {
     // |to - from| in unsigned arithmetic so that no difference overflows.
-    unsigned long long d = to >= from ? static_cast<unsigned long long>(to) - static_cast<unsigned long long>(from)
-                                      : static_cast<unsigned long long>(from) - static_cast<unsigned long long>(to);
+    unsigned long long d = to >= from
+                               ? static_cast<unsigned long long>(to) - static_cast<unsigned long long>(from)
+                               : static_cast<unsigned long long>(from) - static_cast<unsigned long long>(to);
     if (d == 0) return 0;
     if (d > static_cast<unsigned long long>(std::numeric_limits<int32_t>::max()) || d > 1000000) return 3;
     if (d <= 10000) return 1;

@@ -44,13 +44,19 @@ private:
 // What a message with a round id does to the room.
 enum class RoundCheck { Apply, Ignore, Error };
 
+// The round after round r: ids are 32-bit and the server's count goes on from 0xFFFFFFFF to 0.
+// The rooms' next-round arithmetic and the rules below use this one step.
+inline uint32_t nextRound(uint32_t r) {
+    return r + 1u;
+}
+
 // Own bets and room totals: the current round applies, the next one is ignored, any other is an error.
-// Round ids do not wrap: in round 0xFFFFFFFF a message of round 0 is an error (no round follows
-// 0xFFFFFFFF), and a round end of round 0 is an earlier round (ignored).
+// The round after 0xFFFFFFFF is 0, so in round 0xFFFFFFFF a message of round 0 is the next round.
 RoundCheck checkBetRound(uint32_t message, uint32_t current);
 
 // The round end: an earlier round is ignored; a later one while the room is in a round means the
-// room missed it (Error); a later one while waiting, or the current one, applies.
+// room missed it (Error); a later one while waiting, or the current one, applies. The next round
+// (0 after 0xFFFFFFFF) is later; otherwise ids compare as numbers.
 RoundCheck checkRoundEnd(uint32_t message, uint32_t current, bool waiting);
 
 // The top winner and similar notices: only the current round applies.

@@ -78,63 +78,6 @@ banker::RoomRequests& requests() {
     return banker::roomRequests("shark");
 }
 
-ChatHelper::sChatInfo chatInfo(const SharkScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
-                                 line.text, static_cast<unsigned>(line.vip),
-                                 static_cast<unsigned>(line.attribute));
-}
-
-const char* widgetName(int id) {
-    switch (id) {
-        case 0:
-            return "Label_minename";
-        case 1:
-            return "AtlasLabel_minevip";
-        case 2:
-            return "Label_minecoin";
-        case 3:
-            return "AtlasLabel_coin";
-        case 4:
-            return "AtlasLabel_countdown";
-        case 6:
-            return "AtlasLabel_wincoin";
-        case 7:
-            return "AtlasLabel_losecoin";
-        case 10:
-            return "Label_bankername";
-        case 11:
-            return "AtlasLabel_bankervip";
-        case 12:
-            return "Label_bankercoin";
-        case 13:
-            return "Label_bankersurplus";
-        case 14:
-            return "Label_tobebankerrank";
-        case 16:
-            return "Button_rebet";
-        case 17:
-            return "Button_autobet";
-        case 18:
-            return "Button_letbanker";
-        case 19:
-            return "Button_bebankersmall";
-        case 20:
-            return "Button_bebanker";
-        case 21:
-            return "Panel_rollmask";
-        case 23:
-            return "Panel_sending";
-        case 24:
-            return "Panel_waitlastround";
-        case 25:
-            return "Panel_bankruptcy";
-        case 26:
-            return "Panel_countdown";
-        default:
-            return nullptr;
-    }
-}
-
 std::string readTable(const char* path) {
     return eng::FileUtils::getInstance().getDataFromFile(path);
 }
@@ -181,28 +124,15 @@ std::string SharkScene::bankerCoinText(long long coins) {
 }
 
 SharkScene::SharkScene()
-    : m_book(banker::BetBookConfig{kAreas, true, false, 0, false}),
-      m_banner(m_chat,
-               [](const ChatLine& line, float& width) -> eng::Node* {
-                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-                   if (label) width = label->getRealitySize().width;
-                   return label;
-               }),
+    : RoomShape(banker::roomSpec(banker::RoomId::Shark), banker::BetBookConfig{kAreas, true, false, 0, false},
+                kTagCountUp),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
 
 SharkScene* SharkScene::create() {
-    auto* scene = new (std::nothrow) SharkScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<SharkScene>();
 }
 
 SharkScene::~SharkScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     stopLoopSound();
 }
 
@@ -213,16 +143,10 @@ bool SharkScene::init() {
     for (const char* s : {"music/sgj_count.ogg", "music/sgj_start.ogg", "music/sgj_loop.ogg",
                           "music/sgj_end.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
-    m_banner.setPanel(named("Panel_msgbanner"));
-    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
+    m_chat.bind(named("Panel_msgbanner"), find<eng::ui::ListView>(m_root, "ListView_chatrecord"),
+                kTagChatScroll);
     initBetLimitCfg();
     m_chatBar.bind(m_root, this, getNode(23), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
@@ -264,23 +188,6 @@ bool SharkScene::init() {
     });
     onRelease(hint, [hint] { show(hint, false); });
     return true;
-}
-
-eng::Node* SharkScene::named(const char* name) const {
-    auto it = m_named.find(name);
-    if (it != m_named.end()) return it->second;
-    eng::Node* node = m_root ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_named[name] = node;
-    return node;
-}
-
-eng::Node* SharkScene::getNode(int id) {
-    auto it = m_nodes.find(id);
-    if (it != m_nodes.end()) return it->second;
-    const char* name = widgetName(id);
-    eng::Node* node = name ? NodeHelper::GetChildByNameRecursion(m_root, name) : nullptr;
-    m_nodes[id] = node;
-    return node;
 }
 
 eng::ui::Button* SharkScene::betButton(int areaId) const {
@@ -409,70 +316,29 @@ void SharkScene::updateBetSum(bool updateCoin) {
         setCoinBottom(coins);
     }
     // Only a board with bets on it is sent, and only while the room takes bets (a refresh of the
-    // board after the close sends nothing); a pending send is left to run.
-    if (m_sender && m_status == kBetting && m_book.total() > 0) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool SharkScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line =
-        "room SharkScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, amount] : bets) {
-        ids[n] = area + kFirstArea;
-        amounts[n] = amount;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
-        ++n;
-    }
-    if (requests().bet) requests().bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
-}
-
-bool SharkScene::checkBetRound(uint32_t round) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error:
-            roundIdError();
-            return false;
-        case RoundCheck::Ignore:
-            return false;
-        case RoundCheck::Apply:
-            return true;
-    }
-    return false;
+    // board after the close sends nothing).
+    m_wire.requestSend(now(), m_clock.betEnd());
 }
 
 void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    if (!checkBetRound(round)) return;
+    if (!m_wire.checkBets(round)) return;
     clearBetCoin();
-    for (int i = 0; i < count; ++i) {
-        if (bets[i].type < kFirstArea || bets[i].type > kLastArea) {
-            banker::roomTrace("room SharkScene: own bet on unknown area " + std::to_string(bets[i].type) +
-                              " ignored");
-            continue;
-        }
-        setBetCoin(bets[i].value, bets[i].type, false);
-    }
+    for (const auto& e : m_wire.readOwn(bets, count)) setBetCoin(e.value, e.area + kFirstArea, false);
     updateBetSum(true);
 }
 
 void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool) {
-    if (m_resultArrived || !checkBetRound(round)) return;
+    if (m_resultArrived || !m_wire.checkBets(round)) return;
     m_book.clearRoomTotals();
     eng::Node* board = named("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
         setText(find(board ? board->getChildByTag(id) : nullptr, "AtlasLabel_sum"),
                 StringHelper::GetBetTextFormat(0));
-    const int count = std::min<int>(pool.areaTotals.count, kAreas);
-    for (int i = 0; i < count; ++i) {
-        const auto& t = pool.areaTotals.items[i];
-        if (t.type < kFirstArea || t.type > kLastArea) continue;
-        m_book.setRoomTotal(t.type - kFirstArea, t.value);
-        setText(find(board ? board->getChildByTag(t.type) : nullptr, "AtlasLabel_sum"),
-                StringHelper::GetBetTextFormat(t.value));
+    for (const auto& e :
+         m_wire.readTotals(pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas))) {
+        m_book.setRoomTotal(e.area, e.value);
+        setText(find(board ? board->getChildByTag(e.area + kFirstArea) : nullptr, "AtlasLabel_sum"),
+                StringHelper::GetBetTextFormat(e.value));
     }
 }
 
@@ -572,10 +438,6 @@ void SharkScene::lightOff() {
     });
     if (!box->getParent()) addChild(box, box->getLocalZOrder());
     box->open();
-}
-
-void SharkScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
 }
 
 void SharkScene::initSelAutoBetTimebutton() {
@@ -755,10 +617,8 @@ void SharkScene::startRound() {
 
 void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     uint32_t r = msg.state.roundIndex;
-    switch (banker::checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
+    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room SharkScene: round end of earlier round " + std::to_string(r) +
-                              " ignored");
             return;
         case RoundCheck::Error:
             setStatus(kResultMissing);
@@ -777,16 +637,12 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // The server has closed the round: a room still betting on it (or choosing its prize) closes
-    // now, so that no bet goes out for an ended round.
+    // now; the wire has dropped what still waited to go out for it.
     if (m_status == kPrizeChoice) {
         hideBankerSelReult();
         setStatus(kBetting);
     }
-    if (m_status == kBetting) {
-        // What is still waiting to go out was bet on the ended round.
-        if (m_sender) m_sender->cancel();
-        setStatus(kBetClosed);
-    }
+    if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kRolling) {
         setStatus(kResultKnown);
     } else if (m_status == kWaiting) {
@@ -795,7 +651,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
         if (m_status == kRolling) setStatus(kResultKnown);
     }
     setLastMessage(803, r);
-    setDataWithSharkAllData(r + 1, msg.state, 0);
+    setDataWithSharkAllData(banker::nextRound(r), msg.state, 0);
     m_pendingRank = msg.queuePosition;
     m_banker.setRank(msg.queuePosition);
 }
@@ -829,13 +685,13 @@ void SharkScene::update(float) {
             setStatus(kBetClosed);
         }
     }
-    if (m_status == kSettlement && m_nextRoundTime != 0 && t >= m_nextRoundTime) startRound();
+    if (m_status == kSettlement && m_settle.due(t)) startRound();
     if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
     if (m_guideRefreshNextFrame) {
         m_guideRefreshNextFrame = false;
         updateGuideStatus();
     }
-    dealChatMsg();
+    m_chat.frame();
 }
 
 void SharkScene::setStatus(int s) {
@@ -861,11 +717,13 @@ void SharkScene::setStatus(int s) {
             show(mask, false);
             show(wait, false);
             m_roundId = m_nextRoundId;
-            m_nextRoundTime = 0;
+            m_settle.clear();
             break;
         case kBetClosed: {
             show(mask, true);
             show(wait, false);
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
             eng::Node* panel = getNode(26);
@@ -964,48 +822,18 @@ void SharkScene::setStatus(int s) {
 }
 
 void SharkScene::settle() {
-    m_nextRoundTime = now() + 7;
+    m_settle.start(now());
     if (m_win != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                      nullptr);
+        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                               nullptr);
         setWinCoin(0, true, [this] {
-            m_nextRoundTime = now() + 3;
+            m_settle.countedUp(now());
             setCoin(banker::playerFacts().getCoin());
         });
     }
-    room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI::createBigWinnerBox(&info))
-        banker::roomTrace("room SharkScene top winner " + winner.name + " " + std::to_string(winner.coins));
+    m_settle.showBigWinner(m_topWinner.take());
     updatePoolInfo();
     if (m_win == 0) startRound();
-}
-
-void SharkScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-    if (requests().roundIdError)
-        requests().roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0,
-                                static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
-    banker::roomTrace("room SharkScene round-id error: last message " + std::to_string(m_lastMsgId) +
-                      " round " + std::to_string(m_lastMsgRound) + ", room round " +
-                      std::to_string(m_roundId));
-    toast(text("return_hall_tip"));
-    backToHall();
-}
-
-void SharkScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -1137,71 +965,24 @@ void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
 }
 
 void SharkScene::updateBankerButton() {
-    bool in = m_banker.bankerOrQueued();
-    show(getNode(18), in);
-    show(getNode(20), !in && (m_units.roomHasBanker() || m_units.units().empty()));
-    enable(getNode(19), !in);
+    m_bankerPanel.updateButton(m_units.roomHasBanker() || m_units.units().empty());
 }
 
 void SharkScene::setBeBankerRank(int rank) {
-    int r = banker::BankerQueue::shownRank(rank);
-    eng::Node* label = getNode(14);
-    show(label, r != 0);
-    if (r != 0) setText(label, fmtInt("toberank_format", r));
+    m_bankerPanel.setRank(rank);
 }
 
 void SharkScene::updateCurBankerInfo() {
-    eng::Node* list = named("Panel_bankerlist");
-    bool withBanker = m_units.roomHasBanker() || m_units.units().empty();
-    bool present = m_banker.present();
-    bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
-    if (withBanker) {
-        show(list, true);
-        show(find(list, "Panel_banker"), present);
-        show(find(list, "Panel_nobanker"), !present);
-    }
-    if (!rewrite) return;
-    const auto& cur = m_banker.current();
-    setText(getNode(10), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
-    if (eng::Node* coin = getNode(12)) coin->stopActionByTag(kTagBankerCoin);
-    setText(getNode(12), bankerCoinText(cur.coins));
-    setText(getNode(11), std::to_string(cur.vip));
-    setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = named("Panel_portaitbank");
-    if (!cur.portraitUrl.empty())
-        if (auto* sprite = dynamic_cast<WebImageSprite*>(find(slot, "ImageSprite_portait")))
-            sprite->startDownload(cur.portraitUrl.c_str());
-    show(slot, !cur.portraitUrl.empty());
+    m_bankerPanel.updateCurrent(m_units.roomHasBanker() || m_units.units().empty(),
+                                banker::playerFacts().getObjId(), &bankerCoinText);
 }
 
 void SharkScene::updateBankerList() {
-    if (!m_banker.takeListForDisplay()) return;
-    eng::Node* list = named("Panel_bankerlist");
-    const auto& entries = m_banker.list();
-    for (int i = 1;; ++i) {
-        eng::Node* cell = find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
-        if (!cell) break;
-        bool shown = i <= static_cast<int>(entries.size());
-        cell->setVisible(shown);
-        if (!shown) continue;
-        const auto& e = entries[static_cast<size_t>(i - 1)];
-        setText(find(cell, "Label_name"),
-                StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 20).c_str()));
-        std::string coins = e.coins > 99999
-                                ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
-                                : std::to_string(e.coins);
-        setText(find(cell, "Label_coin"), coins);
-    }
+    m_bankerPanel.updateList();
 }
 
 void SharkScene::updateBankerBalance() {
-    const auto& cur = m_banker.current();
-    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName,
-                                          m_banker.playerIsShownBanker(), banker::BannerKeys{}, &text);
-    if (!b.any) return;
-    if (b.toast) toast(b.firstLine, b.offsetY);
-    m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
-    banker::roomTrace("room SharkScene banker banner " + b.key);
+    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- prize choice -------------------------------------------------------------------------------
@@ -1625,15 +1406,6 @@ void SharkScene::stopLoopSound() {
     m_loopSound = -1;
 }
 
-void SharkScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
-    if (tl) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
-}
-
 void SharkScene::initCountdownPanel() {
     eng::Node* panel = getNode(26);
     if (!panel) return;
@@ -1656,49 +1428,21 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
                                        : std::to_string(value));
         return;
     }
-    m_countUp.run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
+    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, false);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) m_chatBar.echoed();
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kPrizeChoice || m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void SharkScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int SharkScene::chatListSize() const {
-    return m_chatList.size();
+    m_chat.route(kind, false, echo, in, m_status, [this] { m_chatBar.echoed(); });
 }
 
 void SharkScene::showMsgBanner(const ChatLine& line) {
-    m_banner.show(line);
+    m_chat.showBanner(line);
 }
 
 void SharkScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 // ---- tutorial -----------------------------------------------------------------------------------
@@ -1727,19 +1471,16 @@ void SharkScene::updateGuideStatus() {
 void SharkScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Scene::onEnter();
-    eng::Audio::getInstance().playBackgroundMusic("music/jsys_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     setCoin(m_book.coinsLeft());
     initNewGuide();
 }
 
 void SharkScene::onExit() {
     eng::Scene::onExit();
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = -1;
-    m_countUp.forgetSound();
+    m_settle.countUp().forgetSound();
 }
 
 // ---- registration -------------------------------------------------------------------------------

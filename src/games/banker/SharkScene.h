@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "games/banker/BankerPanel.h"
 #include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/RoomControls.h"
+#include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
@@ -37,7 +38,7 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class SharkScene : public eng::Scene, public banker::BettingRoom {
+class SharkScene : public banker::RoomShape {
 public:
     enum Status {
         kWaiting = 0,
@@ -55,14 +56,7 @@ public:
     };
     enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
 
-    struct ChatLine {
-        int type = 0;
-        long long senderId = 0;
-        std::string name;
-        std::string text;
-        int vip = 0;
-        int attribute = 0;
-    };
+    using ChatLine = banker::RoomChatLine;
 
     static constexpr int kSceneTag = 1111113;
     static constexpr int kFirstArea = 51;
@@ -85,13 +79,8 @@ public:
     static SharkScene* create();
     bool init() override;
     ~SharkScene() override;
-    std::string getDescription() const override { return "SharkScene"; }
 
     // The road's view of the room.
-    std::string roomName() const override { return "SharkScene"; }
-    int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return kBetting; }
-    uint32_t roomRound() const override { return m_roundId; }
     eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
@@ -106,8 +95,7 @@ public:
     static int betSoundOf(int place);
 
     // Round machine.
-    void setStatus(int status);
-    int getStatus() const { return m_status; }
+    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
     void startRound();
     void setDataWithSharkAllData(uint32_t nextRound, const CSProto::SharkAllData& data, long elapsed);
@@ -117,13 +105,10 @@ public:
     void setSelRetCountdownTime(int seconds);
     void setCountDownSecond(int seconds);
     int shownCountdown() const { return m_lastShownSecond; }
-    uint32_t getRoundId() const { return m_roundId; }
-    uint32_t getNextRoundId() const { return m_nextRoundId; }
     uint16_t getMapId() const { return m_mapId; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
-    time_t betDeadline() const { return m_clock.betEnd(); }
-    time_t nextRoundTime() const { return m_nextRoundTime; }
+    time_t nextRoundTime() const { return m_settle.deadline(); }
 
     // Betting.
     void setBetUnit(int id);
@@ -145,9 +130,7 @@ public:
     void setCoin(long long coins);
     void setCoinBottom(long long coins);
     bool canBet() const { return m_canBet; }
-    const banker::BetBook& book() const { return m_book; }
     int autoBetLeft() const { return m_autoBet.left(); }
-    bool sendPending() const { return m_sender && m_sender->pending(); }
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
@@ -202,19 +185,15 @@ public:
     void routeChat(int kind, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    int chatListSize() const;
-    size_t chatQueued() const { return m_chat.chatQueued(); }
-    size_t bannersQueued() const { return m_chat.bannersQueued(); }
-    size_t delayedQueued() const { return m_chat.delayedQueued(); }
     const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
-    eng::Node* getNode(int id);
-    // A widget of the layout by name, looked up once.
-    eng::Node* named(const char* name) const;
-    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    eng::Node* getNode(int id) { return m_widgets.node(id); }
 
 private:
+    friend class banker::RoomShape;
     SharkScene();
+    int sendUnit() const override { return m_betUnitId; }
+    uint16_t reportMapId() const override { return m_mapId; }
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initSelBetNumButton();
@@ -236,12 +215,7 @@ private:
     void closeAutoBetChooser();
     void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
     void showLimitToast();
-    bool sendBets();
-    void roundIdError();
-    void backToHall();
     void lightOff();
-    void openMall();
-    bool checkBetRound(uint32_t round);
 
     void hightItem(int position, bool trailAhead, int length);
     void lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers);
@@ -255,27 +229,16 @@ private:
     void lightNormal(int);
     void stopLightAction();
     void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void playTimeline(const char* name, std::function<void()> onEnd);
     void stopLoopSound();
     void settle();
 
-    void dealChatMsg();
     void setCurrentBanker(const CSProto::SharkBanker& banker);
-    void setLastMessage(int cmd, uint32_t round) {
-        m_lastMsgId = cmd;
-        m_lastMsgRound = round;
-    }
 
     // State.
-    int m_status = -1;
-    uint32_t m_roundId = 0;
-    uint32_t m_nextRoundId = 0;
     uint16_t m_mapId = 0;
     bool m_canBet = false;
     long long m_minCoins = kDefaultMinCoins;
     int m_betUnitId = 0;
-    int m_lastMsgId = 0;
-    uint32_t m_lastMsgRound = 0;
     bool m_resultArrived = false;
     int m_resultKind = 0;
     std::vector<int> m_extraResults;
@@ -285,14 +248,12 @@ private:
     long long m_poolCoins = 0;
     uint32_t m_poolRate = 0;
     uint32_t m_poolSeconds = 0;
-    time_t m_nextRoundTime = 0;
     time_t m_selectDeadline = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
     int m_pendingRank = 0;
     int m_prizeArea = -1;
     bool m_guideRefreshNextFrame = false;
-    bool m_leaving = false;
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;
@@ -301,21 +262,14 @@ private:
     banker::BetUnitTable m_units;
     banker::BetLimitTable m_limits;
     banker::BonusWeights m_bonus;
-    banker::BetBook m_book;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
     banker::AutoBet m_autoBet;
-    banker::RoundClock m_clock;
-    std::unique_ptr<banker::BetSender> m_sender;
     banker::BankerQueue m_banker;
+    banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::ChatRouter m_router{room::ChatRouter::standardRoutes(), false};
-    room::ChatQueues<ChatLine> m_chat;
-    room::ScrollBanner<ChatLine> m_banner;
-    room::ChatListFeeder m_chatList;
     room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
-    banker::CountUp m_countUp{kTagCountUp};
     banker::RecordStrip m_record;
     std::vector<eng::Node*> m_itemPanels;
     std::vector<int> m_fixedStops;
@@ -324,9 +278,6 @@ private:
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
 
-    eng::ui::Widget* m_root = nullptr;
-    std::map<int, eng::Node*> m_nodes;
-    mutable std::map<std::string, eng::Node*> m_named;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     banker::AutoBetChooser m_autoChooser;

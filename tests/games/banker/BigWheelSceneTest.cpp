@@ -46,6 +46,7 @@ class BigWheelSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        traceRoom = "BigWheelScene";
         DataManager::getInstance()->setAccUniqKey("acct1");
         // The tutorial stays closed.
         eng::UserDefault::getInstance().setIntegerForKey("acct1_iNewGuideSteps", 2);
@@ -97,12 +98,6 @@ protected:
         for (const auto& m : t->getQueue())
             if (m.text == text) return true;
         return false;
-    }
-    std::vector<int> statuses() const {
-        std::vector<int> out;
-        for (const auto& l : trace)
-            if (l.rfind("room BigWheelScene status ", 0) == 0) out.push_back(std::stoi(l.substr(26)));
-        return out;
     }
     // Runs until the room is betting again after a round end (at most 30 s).
     bool untilBetting(BigWheelScene* room) {

@@ -15,10 +15,12 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "games/banker/CarScene.h"
 #include "games/banker/RoomPorts.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/ToastUI.h"
 
@@ -28,6 +30,7 @@ class CarSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        traceRoom = "CarScene";
         DataManager::getInstance()->setAccUniqKey("car1");
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
@@ -35,8 +38,9 @@ protected:
         p.objectId = [] { return 42u; };
         auto& r = banker::roomRequests("car");
         r = {};
-        r.bet = [this](const int* ids, const long long*, int n, uint8_t, uint32_t round) {
+        r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t, uint32_t round) {
             sentIds.assign(ids, ids + n);
+            sentAmounts.assign(amounts, amounts + n);
             sentRound = round;
             ++sends;
         };
@@ -83,12 +87,6 @@ protected:
         runFrames(1);
         return room;
     }
-    std::vector<int> statuses() const {
-        std::vector<int> out;
-        for (const auto& l : trace)
-            if (l.rfind("room CarScene status ", 0) == 0) out.push_back(std::stoi(l.substr(21)));
-        return out;
-    }
     static std::string textOf(CarScene* room, const char* name) {
         eng::Node* n = room->find(name);
         if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(n)) return a->getString();
@@ -98,6 +96,7 @@ protected:
 
     long long coins = 2000000;
     std::vector<int> sentIds;
+    std::vector<long long> sentAmounts;
     uint32_t sentRound = 0;
     int sends = 0;
     std::vector<uint16_t> reportCodes;
@@ -338,6 +337,133 @@ TEST_F(CarSceneTest, WithoutARoundEndTheRingStopsOnBadge78AndTheRoomReturnsToThe
     CarScene* third = enter(enterMsg(800, 1, 30));
     third->onRoundEnd(roundEnd(799, 71));
     EXPECT_EQ(third->getStatus(), CarScene::kBetting);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarSceneTest, ATapExactlyAtTheMinimumIsPlacedOneCoinBelowIsNot) {
+    struct Row {
+        long long coins;
+        bool placed;
+    } rows[] = {{500000, true}, {499999, false}, {500001, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.coins);
+        director()->reset();
+        coins = r.coins;
+        CarScene* room = enter(enterMsg(600, 1, 30));
+        ASSERT_EQ(room->minCoins(), 500000);
+        EXPECT_EQ(room->tapBet(71), r.placed);
+        EXPECT_EQ(room->book().bet(0), r.placed ? room->getBetCoinNum() : 0);
+    }
+}
+
+TEST_F(CarSceneTest, APendingSendGoesOutAtTheLocalCloseAndNoBetLeavesAfterTheRoundEnd) {
+    CarScene* room = enter(enterMsg(600, 1, 12, true));
+    ASSERT_TRUE(stepToJustBeforeClose(room->betDeadline()));
+    ASSERT_EQ(room->getStatus(), CarScene::kBetting);
+    EXPECT_TRUE(room->tapBet(72));
+    ASSERT_EQ(sends, 1);
+    EXPECT_TRUE(room->tapBet(72));
+    EXPECT_TRUE(room->sendPending());
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == CarScene::kBetClosed; }, 60));
+    ASSERT_EQ(sends, 2);
+    EXPECT_EQ(sentRound, 600u);
+    EXPECT_EQ(sentIds, (std::vector<int>{72}));
+    EXPECT_EQ(sentAmounts, (std::vector<long long>{2 * room->getBetCoinNum()}));
+    room->onRoundEnd(roundEnd(600, 73));
+    runSeconds(2);
+    EXPECT_EQ(sends, 2);
+}
+
+TEST_F(CarSceneTest, ARoundEndWhileBettingClosesItAndDropsTheWaitingSend) {
+    CarScene* room = enter(enterMsg(600, 1, 30, true));
+    EXPECT_TRUE(room->tapBet(71));
+    EXPECT_TRUE(room->tapBet(71));
+    ASSERT_EQ(sends, 1);
+    ASSERT_TRUE(room->sendPending());
+    room->onRoundEnd(roundEnd(600, 73));
+    EXPECT_EQ(room->getStatus(), CarScene::kBetClosed);
+    EXPECT_FALSE(room->sendPending());
+    runSeconds(2);
+    EXPECT_EQ(sends, 1);
+}
+
+TEST_F(CarSceneTest, TheDelayedOpeningIsStoppedByARoundEndAndByLeaving) {
+    // 55 s left: betting opens 15 s later, unless the round ends first or the player leaves.
+    {
+        SCOPED_TRACE("a round end while waiting");
+        CarScene* room = enter(enterMsg(600, 1, 55));
+        ASSERT_EQ(room->getStatus(), CarScene::kStart);
+        ASSERT_NE(room->getActionByTag(CarScene::kTagOpen), nullptr);
+        room->onRoundEnd(roundEnd(600, 73));
+        EXPECT_EQ(room->getActionByTag(CarScene::kTagOpen), nullptr);
+        runSeconds(16);
+        // Every opening of betting comes from the end of a pay-out (startRound), none from the timer.
+        auto s = statuses();
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i] == CarScene::kBetting) {
+                ASSERT_GT(i, 0u);
+                EXPECT_EQ(s[i - 1], CarScene::kPayOut) << "betting opened at status entry " << i;
+            }
+    }
+    {
+        SCOPED_TRACE("leaving through the exit box");
+        director()->reset();
+        trace.clear();
+        CarScene* room = enter(enterMsg(700, 1, 55));
+        ASSERT_TRUE(eng::ui::simulateClick(room->wayOut()));
+        auto* box = dynamic_cast<MsgBoxUI*>(room->getChildByTag(MsgBoxUI::kExitTag));
+        ASSERT_NE(box, nullptr);
+        box->pressButton(MsgBoxUI::kOk);
+        EXPECT_EQ(room->getActionByTag(CarScene::kTagOpen), nullptr);
+        runSeconds(16);
+        EXPECT_EQ(room->getStatus(), CarScene::kStart);
+        auto s = statuses();
+        EXPECT_EQ(std::count(s.begin(), s.end(), CarScene::kBetting), 0);
+    }
+}
+
+TEST_F(CarSceneTest, NegativeOwnBetsFromTheServerAreRefusedForTheirArea) {
+    struct Row {
+        const char* when;
+        bool atEntry;
+    } rows[] = {{"the enter answer (1001)", true}, {"a refresh (1004)", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.when);
+        director()->reset();
+        trace.clear();
+        CSProto::CMD_CAR_ENTERDATASC m = enterMsg(600, 1, 30, true);
+        CSProto::PROPERTY own[] = {{72, -900000}, {73, 2000}};
+        if (r.atEntry) {
+            m.ownBets.count = 2;
+            m.ownBets.items[0] = own[0];
+            m.ownBets.items[1] = own[1];
+        }
+        CarScene* room = enter(m);
+        if (!r.atEntry) room->setBetData(600, own, 2);
+        EXPECT_EQ(room->book().bet(1), 0);
+        EXPECT_EQ(room->book().bet(2), 2000);
+        EXPECT_EQ(room->book().total(), 2000);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "room CarScene: own bet -900000 on area 72 refused"),
+                  1);
+        EXPECT_LE(std::stoll(textOf(room, "Label_minecoin")), coins);
+    }
+}
+
+TEST_F(CarSceneTest, ARoundEndDeliveredTwiceRunsItsRoundOnce) {
+    CarScene* room = enter(enterMsg(600, 1, 30, true));
+    room->onRoundEnd(roundEnd(600, 73, 0));
+    room->onRoundEnd(roundEnd(600, 75, 0));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == CarScene::kBetting; }, 40 * 60));
+    room->onRoundEnd(roundEnd(600, 75, 0));
+    EXPECT_EQ(room->getStatus(), CarScene::kBetting);
+    EXPECT_EQ(room->getRoundId(), 601u);
+    EXPECT_EQ(room->shownBadge(), 73);
+    auto s = statuses();
+    EXPECT_EQ(std::count(s.begin(), s.end(), CarScene::kStopping), 1);
+    EXPECT_EQ(std::count(s.begin(), s.end(), CarScene::kPayOut), 1);
 }
 
 }  // namespace

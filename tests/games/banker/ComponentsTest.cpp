@@ -397,17 +397,20 @@ TEST(RoundIdRule, OneTableOfMessageRoundAgainstTheRoom) {
         {Bets, false, 102, 100, RoundCheck::Error},
         {Bets, false, 99, 100, RoundCheck::Error},
         {Bets, true, 102, 100, RoundCheck::Error},
-        {Bets, false, 0, 0xffffffffu, RoundCheck::Error},
+        {Bets, false, 0, 0xffffffffu, RoundCheck::Ignore},
+        {Bets, false, 1, 0xffffffffu, RoundCheck::Error},
         {End, false, 99, 100, RoundCheck::Ignore},
         {End, false, 100, 100, RoundCheck::Apply},
         {End, false, 101, 100, RoundCheck::Error},
         {End, true, 101, 100, RoundCheck::Apply},
         {End, true, 99, 100, RoundCheck::Ignore},
-        // Ids do not wrap at 32 bits: 0 does not follow 0xFFFFFFFF.
+        // The round after 0xFFFFFFFF is 0, as the rooms count their next round.
         {Bets, false, 0xffffffffu, 0xfffffffeu, RoundCheck::Ignore},
         {Bets, false, 0xffffffffu, 0xffffffffu, RoundCheck::Apply},
-        {End, true, 0, 0xffffffffu, RoundCheck::Ignore},
-        {End, false, 0, 0xffffffffu, RoundCheck::Ignore},
+        {End, true, 0, 0xffffffffu, RoundCheck::Apply},
+        {End, false, 0, 0xffffffffu, RoundCheck::Error},
+        {End, true, 0xfffffffeu, 0xffffffffu, RoundCheck::Ignore},
+        {End, false, 0xffffffffu, 0, RoundCheck::Error},
     };
     for (const auto& c : cases) {
         RoundCheck got = c.kind == Bets ? checkBetRound(c.message, c.current)

@@ -1,4 +1,4 @@
-// What the fruit machine's fixtures share: the bundled resources with a fresh writable folder, fresh
+// What the betting rooms' fixtures share: the bundled resources with a fresh writable folder, fresh
 // settings, configuration and texts, the room's player facts and requests cleared, a stand-in hall
 // for the room to return to, and the room's trace lines kept.
 #pragma once
@@ -13,6 +13,7 @@
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/IMEDispatcher.h"
 #include "engine/UserDefault.h"
@@ -69,6 +70,24 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // Steps the frames up to 0.2 s before the local close of betting, which comes when the wall
+    // clock reaches closeLead seconds before the bet end (whole seconds).
+    static bool stepToJustBeforeClose(time_t betEnd, int closeLead = 3) {
+        const int64_t close = (static_cast<int64_t>(betEnd) - closeLead) * 1000;
+        return stepUntil([&] { return eng::Clock::wallMillis() >= close - 200; }, 120 * 60, 0.01f);
+    }
+
+    // The statuses the room's trace lines report, in order ("room SharkScene status 2"); statuses()
+    // reads those of the fixture's traceRoom.
+    std::vector<int> statuses() const { return statuses(traceRoom); }
+    std::vector<int> statuses(const std::string& room) const {
+        const std::string prefix = "room " + room + " status ";
+        std::vector<int> out;
+        for (const auto& l : trace)
+            if (l.rfind(prefix, 0) == 0) out.push_back(std::stoi(l.substr(prefix.size())));
+        return out;
+    }
+
     bool inHall() const {
         eng::Scene* s = director()->getRunningScene();
         return s && s->getDescription() == "HallMark";
@@ -76,6 +95,8 @@ protected:
 
     eng::test::TempRoots roots;
     std::vector<std::string> trace;
+    // The scene name of the room under test, as its trace lines carry it.
+    std::string traceRoom;
 };
 
 }  // namespace bankertest

@@ -27,6 +27,7 @@ class SharkSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        traceRoom = "SharkScene";
         DataManager::getInstance()->setAccUniqKey("shark1");
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
@@ -84,12 +85,6 @@ protected:
         director()->runWithScene(room);
         runFrames(1);
         return room;
-    }
-    std::vector<int> statuses() const {
-        std::vector<int> out;
-        for (const auto& l : trace)
-            if (l.rfind("room SharkScene status ", 0) == 0) out.push_back(std::stoi(l.substr(23)));
-        return out;
     }
     int count(const std::string& line) const {
         return static_cast<int>(std::count(trace.begin(), trace.end(), line));
@@ -462,6 +457,105 @@ TEST_F(SharkSceneTest, TheAutoBetChooserAndTheChatBarWorkThroughTheirButtons) {
     EXPECT_TRUE(sending->isVisible());
     runSeconds(1);
     EXPECT_FALSE(sending->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharkSceneTest, APendingSendGoesOutAtTheLocalCloseAndNoBetLeavesAfterTheRoundEnd) {
+    SharkScene* room = enter(enterMsg(700, 1, 12));
+    ASSERT_TRUE(stepToJustBeforeClose(room->betDeadline()));
+    ASSERT_EQ(room->getStatus(), SharkScene::kBetting);
+    EXPECT_TRUE(room->tapBet(51));
+    ASSERT_EQ(bets.size(), 1u);
+    // Within the sync window the second tap waits its short delay, past the close.
+    EXPECT_TRUE(room->tapBet(51));
+    EXPECT_TRUE(room->sendPending());
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SharkScene::kBetClosed; }, 60));
+    ASSERT_EQ(bets.size(), 2u);
+    EXPECT_EQ(bets[1].round, 700u);
+    EXPECT_EQ(bets[1].ids, (std::vector<int>{51}));
+    EXPECT_EQ(bets[1].amounts, (std::vector<long long>{2 * room->getBetCoinNum()}));
+    EXPECT_FALSE(room->sendPending());
+    room->onRoundEnd(roundEnd(700, 55));
+    runSeconds(2);
+    EXPECT_EQ(bets.size(), 2u);
+}
+
+TEST_F(SharkSceneTest, ARoundEndWhileBettingClosesItAndDropsTheWaitingSend) {
+    SharkScene* room = enter(enterMsg(700, 1, 30));
+    EXPECT_TRUE(room->tapBet(53));
+    EXPECT_TRUE(room->tapBet(53));
+    ASSERT_EQ(bets.size(), 1u);
+    ASSERT_TRUE(room->sendPending());
+    room->onRoundEnd(roundEnd(700, 55));
+    EXPECT_NE(room->getStatus(), SharkScene::kBetting);
+    EXPECT_FALSE(room->sendPending());
+    runSeconds(2);
+    EXPECT_EQ(bets.size(), 1u);
+    // A refresh after the close schedules nothing either.
+    CSProto::PROPERTY own[] = {{53, 3000}};
+    room->setBetData(700, own, 1);
+    EXPECT_FALSE(room->sendPending());
+    runSeconds(2);
+    EXPECT_EQ(bets.size(), 1u);
+}
+
+TEST_F(SharkSceneTest, ARoundEndDeliveredTwiceRunsItsRoundOnce) {
+    SharkScene* room = enter(enterMsg(700, 1, 30));
+    room->onRoundEnd(roundEnd(700, 55, 0, 4000));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return room->getStatus() == SharkScene::kRolling || room->getStatus() == SharkScene::kResultKnown;
+        },
+        10 * 60));
+    room->onRoundEnd(roundEnd(700, 57, 0, 9000));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SharkScene::kSettlement; }, 40 * 60));
+    room->onRoundEnd(roundEnd(700, 57, 0, 9000));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SharkScene::kBetting; }, 20 * 60));
+    EXPECT_EQ(room->getRoundId(), 701u);
+    EXPECT_EQ(room->ring().code(room->ring().position()), 55);
+    EXPECT_EQ(count("room SharkScene result round 700 kind 55 extra 0 win 4000"), 1);
+    EXPECT_EQ(count("room SharkScene: round end of round 700 already applied"), 2);
+    auto s = statuses();
+    EXPECT_EQ(std::count(s.begin(), s.end(), SharkScene::kResultKnown), 1);
+    EXPECT_EQ(std::count(s.begin(), s.end(), SharkScene::kSettlement), 1);
+}
+
+TEST_F(SharkSceneTest, NegativeOwnBetsFromTheServerAreRefusedForTheirArea) {
+    struct Row {
+        const char* when;
+        bool atEntry;
+    } rows[] = {{"the enter answer (801)", true}, {"a refresh (804)", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.when);
+        director()->reset();
+        trace.clear();
+        bets.clear();
+        CSProto::CMD_SHARK_ENTERDATASC m = enterMsg(700, 1, 30);
+        CSProto::PROPERTY own[] = {{53, -1500000}, {54, 1000}};
+        if (r.atEntry) {
+            m.ownBets.count = 2;
+            m.ownBets.items[0] = own[0];
+            m.ownBets.items[1] = own[1];
+        }
+        SharkScene* room = enter(m);
+        if (!r.atEntry) room->setBetData(700, own, 2);
+        EXPECT_EQ(room->book().bet(2), 0);
+        EXPECT_EQ(room->book().bet(3), 1000);
+        EXPECT_EQ(room->getTotalBetCoin(), 1000);
+        EXPECT_EQ(count("room SharkScene: own bet -1500000 on area 53 refused"), 1);
+        // The coins shown never exceed what the player owns.
+        EXPECT_LE(std::stoll(labelText(room, 2)), coins);
+        // Taps still go out with the whole stake.
+        runSeconds(1.5);
+        bets.clear();
+        EXPECT_TRUE(room->tapBet(51));
+        runSeconds(1.5);
+        ASSERT_FALSE(bets.empty());
+        EXPECT_EQ(bets.back().ids, (std::vector<int>{51, 54}));
+    }
 }
 
 }  // namespace

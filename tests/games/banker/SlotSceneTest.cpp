@@ -56,6 +56,7 @@ class SlotSceneTest : public bankertest::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
+        traceRoom = "SlotScene";
         DataManager::getInstance()->setAccUniqKey("acct1");
         auto& p = banker::playerFacts();
         p.coins = [this] { return coins; };
@@ -65,14 +66,17 @@ protected:
         auto& r = banker::fruitRequests();
         r = {};
         r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t unit, uint32_t round) {
-            bets.push_back({std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
+            bets.push_back(
+                {std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
         };
-        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd, uint32_t lastRound) {
+        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t cmd,
+                                uint32_t lastRound) {
             reports.push_back({code, round, cmd, lastRound});
         };
         r.keepAlive = [this] { ++keepAlives; };
     }
-    static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown, uint16_t map = 3001) {
+    static CSProto::CMD_VELKORA_ENTERDATASC enterMsg(uint32_t round, int status, int countdown,
+                                                     uint16_t map = 3001) {
         CSProto::CMD_VELKORA_ENTERDATASC m{};
         m.mapId = map;
         m.state.roundIndex = round;
@@ -97,12 +101,6 @@ protected:
         director()->runWithScene(room);
         runFrames(1);
         return room;
-    }
-    std::vector<int> statuses() const {
-        std::vector<int> out;
-        for (const auto& l : trace)
-            if (l.rfind("room SlotScene status ", 0) == 0) out.push_back(std::stoi(l.substr(22)));
-        return out;
     }
     struct Report {
         uint16_t code;
@@ -244,15 +242,16 @@ TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
         ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
         room->onRoundEnd(roundEnd(900, c.byte));
         EXPECT_EQ(room->getResultIndex(), c.index) << c.byte;
-        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 901; },
-                              90 * 60))
+        ASSERT_TRUE(stepUntil(
+            [&] { return room->getStatus() == SlotScene::kBetting && room->getRoundId() == 901; }, 90 * 60))
             << c.byte;
         std::vector<int> stops;
         for (int p : room->usedStops()) stops.push_back(room->ring().code(p));
         EXPECT_EQ(stops, c.codes) << c.byte;
         std::vector<int> used = room->usedStops();
         std::sort(used.begin(), used.end());
-        EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end()) << "a stop used twice for " << c.byte;
+        EXPECT_EQ(std::adjacent_find(used.begin(), used.end()), used.end())
+            << "a stop used twice for " << c.byte;
         bool effect = std::find_if(trace.begin(), trace.end(), [](const std::string& l) {
                           return l.rfind("room SlotScene effect", 0) == 0;
                       }) != trace.end();
@@ -263,7 +262,7 @@ TEST_F(SlotSceneTest, ResultBytesStopOnTheirItems) {
 TEST_F(SlotSceneTest, ABetGoesOutWithTheWholeStakeTheUnitAndTheRound) {
     SlotScene* room = enter(enterMsg(1000, 1, 30));
     ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
-    EXPECT_TRUE(bets.empty());  // no own bets on entry: nothing sent
+    EXPECT_TRUE(bets.empty());         // no own bets on entry: nothing sent
     EXPECT_EQ(room->getBetUnit(), 2);  // the first unit whose ceiling covers the 1000000 coins
     ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 0, true));
     ASSERT_EQ(bets.size(), 1u);
@@ -354,7 +353,8 @@ TEST_F(SlotSceneTest, TheKeepAliveRunsWhileQueuedAndTheChatDrainsOneLineAFrame) 
     EXPECT_EQ(keepAlives, 1);
     runSeconds(1.0);
     EXPECT_EQ(keepAlives, 2);
-    for (int i = 0; i < 10; ++i) room->routeChat(2, false, false, {0, 7, "p", "hello " + std::to_string(i), 0, 0});
+    for (int i = 0; i < 10; ++i)
+        room->routeChat(2, false, false, {0, 7, "p", "hello " + std::to_string(i), 0, 0});
     room->routeChat(4, false, false, {0, 7, "p", "dropped", 0, 0});
     EXPECT_EQ(room->chatQueued(), 10u);
     runFrames(12);
@@ -374,7 +374,8 @@ TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds
     SlotScene* room = enter(enterMsg(1700, 1, 30));
     eng::Node* sending = room->getNode(57);
     ASSERT_NE(sending, nullptr);
-    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode =
+        [&](eng::Node* n, const std::string& name) -> eng::Node* {
         for (eng::Node* c : n->getChildren()) {
             if (c->getName() == name) return c;
             if (eng::Node* f = findNode(c, name)) return f;
@@ -402,7 +403,8 @@ TEST_F(SlotSceneTest, AChatLineShowsTheSendingIndicatorUntilItsEchoOrFiveSeconds
 
 TEST_F(SlotSceneTest, TheBingoGlowShowsOnlyItsAdditiveCopies) {
     SlotScene* room = enter(enterMsg(1900, 1, 30));
-    std::function<eng::Node*(eng::Node*, const std::string&)> findNode = [&](eng::Node* n, const std::string& name) -> eng::Node* {
+    std::function<eng::Node*(eng::Node*, const std::string&)> findNode =
+        [&](eng::Node* n, const std::string& name) -> eng::Node* {
         for (eng::Node* c : n->getChildren()) {
             if (c->getName() == name) return c;
             if (eng::Node* f = findNode(c, name)) return f;

@@ -1,0 +1,98 @@
+#include "games/banker/BankerPanel.h"
+
+#include "core/GameText.h"
+#include "core/StringHelper.h"
+#include "games/banker/ChatFeed.h"
+#include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
+#include "ui/WebImage.h"
+
+namespace banker {
+
+namespace {
+
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
+}
+
+std::string fmtInt(const char* key, int v) {
+    const char* f = text(key);
+    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
+    return StringHelper::format(f, v);
+}
+
+}  // namespace
+
+void BankerPanel::updateButton(bool withBanker) {
+    const bool in = m_queue.bankerOrQueued();
+    nodes::show(m_widgets.named("Button_letbanker"), in);
+    nodes::show(m_widgets.named("Button_bebanker"), !in && withBanker);
+    nodes::enable(m_widgets.named("Button_bebankersmall"), !in);
+}
+
+void BankerPanel::setRank(int rank) {
+    const int r = BankerQueue::shownRank(rank);
+    eng::Node* label = m_widgets.named("Label_tobebankerrank");
+    nodes::show(label, r != 0);
+    if (r != 0) nodes::setText(label, fmtInt("toberank_format", r));
+}
+
+void BankerPanel::updateCurrent(bool withBanker, uint32_t playerId,
+                                const std::function<std::string(long long)>& coinText) {
+    eng::Node* list = m_widgets.named("Panel_bankerlist");
+    const bool present = m_queue.present();
+    const bool rewrite = m_queue.takeCurrentForDisplay(playerId);
+    if (withBanker) {
+        nodes::show(list, true);
+        nodes::show(nodes::find(list, "Panel_banker"), present);
+        nodes::show(nodes::find(list, "Panel_nobanker"), !present);
+    }
+    if (!rewrite) return;
+    const auto& cur = m_queue.current();
+    nodes::setText(m_widgets.named("Label_bankername"), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
+    eng::Node* coin = m_widgets.named("Label_bankercoin");
+    if (coin) coin->stopActionByTag(m_coinTag);
+    nodes::setText(coin, coinText ? coinText(cur.coins) : std::to_string(cur.coins));
+    nodes::setText(m_widgets.named("AtlasLabel_bankervip"), std::to_string(cur.vip));
+    nodes::setText(m_widgets.named("Label_bankersurplus"), fmtInt("fruit_banker_surplus_format", cur.terms));
+    eng::Node* slot = m_widgets.named("Panel_portaitbank");
+    if (!cur.portraitUrl.empty())
+        if (auto* sprite = dynamic_cast<WebImageSprite*>(nodes::find(slot, "ImageSprite_portait")))
+            sprite->startDownload(cur.portraitUrl.c_str());
+    nodes::show(slot, !cur.portraitUrl.empty());
+}
+
+void BankerPanel::updateList() {
+    if (!m_queue.takeListForDisplay()) return;
+    eng::Node* list = m_widgets.named("Panel_bankerlist");
+    const auto& entries = m_queue.list();
+    for (int i = 1;; ++i) {
+        eng::Node* cell = nodes::find(list, StringHelper::format("Panel_rankcell%d", i).c_str());
+        if (!cell) break;
+        const bool shown = i <= static_cast<int>(entries.size());
+        cell->setVisible(shown);
+        if (!shown) continue;
+        const auto& e = entries[static_cast<size_t>(i - 1)];
+        nodes::setText(
+            nodes::find(cell, "Label_name"),
+            StringHelper::format(
+                "%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, m_spec.bankerNameWidth).c_str()));
+        std::string coins = e.coins > 99999
+                                ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
+                                : std::to_string(e.coins);
+        nodes::setText(nodes::find(cell, "Label_coin"), coins);
+    }
+}
+
+bool BankerPanel::updateBalance(const BankerChange& change, ChatFeed& chat) {
+    const auto& cur = m_queue.current();
+    Banner b =
+        makeBanner(change, cur.name, cur.previousName, m_queue.playerIsShownBanker(), BannerKeys{}, &text);
+    if (!b.any) return false;
+    if (b.toast) nodes::toast(b.firstLine, b.offsetY);
+    chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
+    roomTrace(std::string("room ") + m_spec.name + " banker banner " + b.key);
+    return true;
+}
+
+}  // namespace banker

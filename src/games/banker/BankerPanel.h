@@ -1,0 +1,47 @@
+// The player-banker panel of the rooms that have one (the fruit machine and the shark room), written
+// once: the sign-up and quit buttons, the queue rank, the current banker's panel, the banker list
+// and the end-of-round banner of the banker's balance. The room tells whether its map has a banker
+// and how the current banker's coins read; the names are the rooms' common layout names.
+//
+//   banker::BankerPanel m_bankerPanel{spec, m_banker, m_widgets, kTagBankerCoin};
+//   m_bankerPanel.updateButton(withBanker);
+//   m_bankerPanel.updateCurrent(withBanker, coinText);
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "games/banker/BankerQueue.h"
+#include "games/banker/RoomSpec.h"
+#include "games/banker/WidgetTable.h"
+
+namespace banker {
+
+class ChatFeed;
+
+class BankerPanel {
+public:
+    BankerPanel(const RoomSpec& spec, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
+        : m_spec(spec), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
+
+    // "Button_letbanker" while banker or queued, else "Button_bebanker" (when the room has a banker);
+    // "Button_bebankersmall" is enabled while neither.
+    void updateButton(bool withBanker);
+    // The rank label: hidden for rank 0, else "toberank_format".
+    void setRank(int rank);
+    // The current banker's panel (shown when the room has a banker), rewritten when the queue says so.
+    void updateCurrent(bool withBanker, uint32_t playerId,
+                       const std::function<std::string(long long)>& coinText);
+    // Every "Panel_rankcelli" of the list: shown with its entry, hidden beyond the list's length.
+    void updateList();
+    // The banker's end-of-round banner: toast and system line; false when the change makes none.
+    bool updateBalance(const BankerChange& change, ChatFeed& chat);
+
+private:
+    const RoomSpec& m_spec;
+    BankerQueue& m_queue;
+    const WidgetTable& m_widgets;
+    int m_coinTag;
+};
+
+}  // namespace banker

@@ -1,0 +1,125 @@
+// The shape of the four betting rooms that share one round model (the fruit machine, the shark, the
+// car and the big wheel): an eng::Scene and BettingRoom that owns the shared parts and their glue —
+// the betting board and its wire, the round clock, the widget table, the chat feed and the
+// settlement — and the scene's life (create, observers off in the destructor, entering and leaving
+// with the room's music and the back-key flag, back to the hall, the mall, the room's timelines,
+// the round-id error path). A room derives from it with its spec and keeps what is its own: its
+// status enum and state table, setStatus, the decoding of its messages, its result show and its
+// own panels. The shape imposes no state machine; it asks the spec which statuses bet, close and
+// release delayed chat lines.
+//
+//   class SharkScene : public banker::RoomShape {
+//       SharkScene() : RoomShape(banker::roomSpec(banker::RoomId::Shark), {12, true, false, 0, false}) {}
+//       void setStatus(int status) override;
+//       ...
+//   };
+//   SharkScene* room = banker::RoomShape::make<SharkScene>();
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "engine/Scene.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BettingRoom.h"
+#include "games/banker/BoardWire.h"
+#include "games/banker/ChatFeed.h"
+#include "games/banker/RoomSpec.h"
+#include "games/banker/RoundClock.h"
+#include "games/banker/Settlement.h"
+#include "games/banker/WidgetTable.h"
+
+namespace eng::ui {
+class Widget;
+}
+
+namespace banker {
+
+class RoomShape : public eng::Scene, public BettingRoom {
+public:
+    ~RoomShape() override;
+
+    // create(): a room of type Room, initialised and autoreleased, or null.
+    template <class Room>
+    static Room* make() {
+        auto* room = new (std::nothrow) Room();
+        if (room && room->init()) {
+            room->autorelease();
+            return room;
+        }
+        delete room;
+        return nullptr;
+    }
+
+    const RoomSpec& spec() const { return m_spec; }
+    std::string getDescription() const override { return m_spec.name; }
+
+    // The road's view of the room.
+    std::string roomName() const override { return m_spec.name; }
+    int roomStatus() const override { return m_status; }
+    int bettingStatus() const override { return m_spec.statuses.betting; }
+    uint32_t roomRound() const override { return m_roundId; }
+
+    virtual void setStatus(int status) = 0;
+    int getStatus() const { return m_status; }
+    uint32_t getRoundId() const { return m_roundId; }
+    uint32_t getNextRoundId() const { return m_nextRoundId; }
+    time_t betDeadline() const { return m_clock.betEnd(); }
+    const BetBook& book() const { return m_book; }
+    bool sendPending() const { return m_wire.pending(); }
+    const BoardWire& wire() const { return m_wire; }
+    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    // A widget of the layout by name, looked up once.
+    eng::Node* named(const char* name) const { return m_widgets.named(name); }
+    const WidgetTable& widgets() const { return m_widgets; }
+
+    // Chat of the room.
+    int chatListSize() const { return m_chat.listSize(); }
+    size_t chatQueued() const { return m_chat.chatQueued(); }
+    size_t bannersQueued() const { return m_chat.bannersQueued(); }
+    size_t delayedQueued() const { return m_chat.delayedQueued(); }
+
+protected:
+    RoomShape(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag);
+
+    // The layout of the spec, centred vertically and added; false when it cannot be read.
+    bool loadLayout();
+    // Entering and leaving the scene: the room's music and the back-key flag.
+    void enterRoom();
+    void exitRoom();
+    void backToHall();
+    void openMall();
+    // A timeline of the room's layout; done runs at its end, or at once when the layout lacks it.
+    void playTimeline(const char* name, std::function<void()> done);
+    // The round-id error: the room's error status, the report, the toast and the hall.
+    void roundIdError();
+    // The map id a round-id report carries where the spec gives no code.
+    virtual uint16_t reportMapId() const { return 0; }
+    // The unit a bet send carries.
+    virtual int sendUnit() const = 0;
+    void setLastMessage(int cmd, uint32_t round) {
+        m_lastMsgId = cmd;
+        m_lastMsgRound = round;
+    }
+    bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+
+    const RoomSpec& m_spec;
+    int m_status = -1;
+    uint32_t m_roundId = 0;
+    uint32_t m_nextRoundId = 0;
+    int m_lastMsgId = 0;
+    uint32_t m_lastMsgRound = 0;
+    bool m_leaving = false;
+    eng::ui::Widget* m_root = nullptr;
+    WidgetTable m_widgets;
+    BetBook m_book;
+    RoundClock m_clock;
+    BoardWire m_wire;
+    ChatFeed m_chat;
+    Settlement m_settle;
+};
+
+}  // namespace banker

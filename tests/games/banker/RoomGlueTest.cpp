@@ -1,0 +1,458 @@
+// The betting rooms' glue, one table per component with a row per room: the five specs, the board
+// wire (the bytes of a send, the server lists it refuses, the pending send at the close and at a
+// round end, the round end delivered twice), the chat feed's release statuses, the settlement's
+// big-winner box offset and the widget table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RoomFixture.h"
+#include "engine/Clock.h"
+#include "engine/ui/Layout.h"
+#include "games/banker/BetBook.h"
+#include "games/banker/BoardWire.h"
+#include "games/banker/ChatFeed.h"
+#include "games/banker/RoomPorts.h"
+#include "games/banker/RoomSpec.h"
+#include "games/banker/Settlement.h"
+#include "games/banker/WidgetTable.h"
+#include "proto/msg/Records.h"
+#include "ui/MsgBoxUI.h"
+
+namespace {
+
+using banker::RoomId;
+using banker::RoomSpec;
+using banker::RoundCheck;
+
+const char* nameOf(RoomId id) {
+    return banker::roomSpec(id).name;
+}
+
+TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
+    struct Row {
+        RoomId room;
+        const char* name;
+        const char* requests;
+        int areas;
+        int firstWire, lastWire;
+        float boxOffset;
+        int betting, closed;
+        std::vector<int> release;
+        int tutorialBit;
+    } rows[] = {
+        {RoomId::Fruit, "SlotScene", "fruit", 8, 31, 38, 30.f, 1, 2, {1}, 3},
+        {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4},
+        {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5},
+        {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2},
+        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1},
+    };
+    ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const RoomSpec& s = banker::roomSpec(r.room);
+        EXPECT_EQ(banker::allRoomSpecs()[static_cast<size_t>(r.room)], &s);
+        EXPECT_STREQ(s.name, r.name);
+        EXPECT_STREQ(s.requestsKey, r.requests);
+        EXPECT_EQ(s.areas, r.areas);
+        ASSERT_EQ(static_cast<int>(s.wireIds.size()), r.areas);
+        EXPECT_EQ(s.wireOf(0), r.firstWire);
+        EXPECT_EQ(s.wireOf(r.areas - 1), r.lastWire);
+        EXPECT_EQ(s.wireOf(-1), -1);
+        EXPECT_EQ(s.wireOf(r.areas), -1);
+        for (int a = 0; a < r.areas; ++a) EXPECT_EQ(s.areaOfWire(s.wireOf(a)), a);
+        EXPECT_EQ(s.areaOfWire(99), -1);
+        EXPECT_FLOAT_EQ(s.bigWinnerOffset, r.boxOffset);
+        EXPECT_EQ(s.statuses.betting, r.betting);
+        EXPECT_EQ(s.statuses.closed, r.closed);
+        for (int st = -1; st <= 12; ++st)
+            EXPECT_EQ(s.releasesDelayed(st),
+                      std::find(r.release.begin(), r.release.end(), st) != r.release.end())
+                << "status " << st;
+        EXPECT_EQ(s.tutorialBit, r.tutorialBit);
+    }
+}
+
+// A board wire on a host node of a running scene, with the room's requests recorded.
+class BoardWireTest : public bankertest::RoomFixture {
+protected:
+    struct Sent {
+        std::vector<int> ids;
+        std::vector<long long> amounts;
+        int unit;
+        uint32_t round;
+        bool operator==(const Sent&) const = default;
+    };
+    struct Board {
+        const RoomSpec& spec;
+        banker::BetBook book;
+        bool betting = true;
+        uint32_t round = 40;
+        int errors = 0;
+        banker::BoardWire wire;
+        Board(const RoomSpec& s, eng::Node* host, banker::SendTiming timing)
+            : spec(s),
+              book(banker::BetBookConfig{s.areas}),
+              wire(s, book, host,
+                   {[this] { return round; }, [] { return 3; }, [this] { return betting; },
+                    [this] { ++errors; }},
+                   timing) {}
+    };
+
+    void SetUp() override {
+        RoomFixture::SetUp();
+        host = runScene();
+    }
+    std::unique_ptr<Board> board(RoomId id) {
+        const RoomSpec& s = banker::roomSpec(id);
+        auto& r = banker::roomRequests(s.requestsKey);
+        r = {};
+        r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t unit, uint32_t round) {
+            sent.push_back(
+                {std::vector<int>(ids, ids + n), std::vector<long long>(amounts, amounts + n), unit, round});
+        };
+        r.roundIdError = [this](uint16_t code, uint32_t round, uint8_t, uint8_t, uint8_t, uint32_t,
+                                uint32_t) {
+            reports.push_back({code, round});
+        };
+        sent.clear();
+        reports.clear();
+        // Sends within 1 s of the last one wait 0.3 s (0.6 s above 10 s left).
+        return std::make_unique<Board>(s, host, banker::SendTiming{1.0, 0.6, 0.3, 10});
+    }
+    static std::vector<RoomId> rooms() {
+        return {RoomId::Fruit, RoomId::Shark, RoomId::Car, RoomId::BigWheel, RoomId::BullFight};
+    }
+
+    eng::Node* host = nullptr;
+    std::vector<Sent> sent;
+    std::vector<std::pair<uint16_t, uint32_t>> reports;
+};
+
+TEST_F(BoardWireTest, ASendCarriesThePositiveAreasByWireIdWithItsTraceLine) {
+    struct Row {
+        RoomId room;
+        std::vector<std::pair<int, long long>> bets;  // area, value
+        std::vector<int> ids;
+        std::vector<long long> amounts;
+        const char* trace;
+    } rows[] = {
+        {RoomId::Fruit,
+         {{0, 100}, {7, 5}},
+         {31, 38},
+         {100, 5},
+         "room SlotScene bet round 40 unit 3 31:100 38:5"},
+        {RoomId::Shark, {{2, 500000}}, {53}, {500000}, "room SharkScene bet round 40 unit 3 53:500000"},
+        {RoomId::Car,
+         {{0, 1}, {1, 0}, {7, 2}},
+         {71, 78},
+         {1, 2},
+         "room CarScene bet round 40 unit 3 71:1 78:2"},
+        {RoomId::BigWheel,
+         {{2, 9}, {6, 999}},
+         {1, 8},
+         {9, 999},
+         "room BigWheelScene bet round 40 unit 3 1:9 8:999"},
+        {RoomId::BullFight, {{3, 7}}, {3}, {7}, "room HBullFightScene bet round 40 unit 3 3:7"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        auto b = board(r.room);
+        b->book.setShown(1LL << 40);
+        for (auto [area, value] : r.bets) b->book.setBet(area, value, 1LL << 40);
+        trace.clear();
+        EXPECT_TRUE(b->wire.send());
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], (Sent{r.ids, r.amounts, 3, 40}));
+        EXPECT_EQ(trace, (std::vector<std::string>{r.trace}));
+        b->book.clearBets();
+        EXPECT_FALSE(b->wire.send());
+        EXPECT_EQ(sent.size(), 1u);
+    }
+}
+
+TEST_F(BoardWireTest, ServerListsRefuseUnknownAreasAndValuesBelowZero) {
+    for (RoomId id : rooms()) {
+        const RoomSpec& s = banker::roomSpec(id);
+        SCOPED_TRACE(s.name);
+        auto b = board(id);
+        CSProto::PROPERTY items[4]{};
+        items[0] = {static_cast<uint8_t>(s.wireOf(0)), 300};
+        items[1] = {static_cast<uint8_t>(s.wireOf(1)), -5};
+        items[2] = {200, 7};
+        items[3] = {static_cast<uint8_t>(s.wireOf(s.areas - 1)), 0};
+        trace.clear();
+        auto own = b->wire.readOwn(items, 4);
+        ASSERT_EQ(own.size(), 2u);
+        EXPECT_EQ(own[0].area, 0);
+        EXPECT_EQ(own[0].value, 300);
+        EXPECT_EQ(own[1].area, s.areas - 1);
+        EXPECT_EQ(own[1].value, 0);
+        const std::string room = std::string("room ") + s.name + ": ";
+        EXPECT_EQ(trace, (std::vector<std::string>{
+                             room + "own bet -5 on area " + std::to_string(s.wireOf(1)) + " refused",
+                             room + "own bet on unknown area 200 ignored"}));
+        trace.clear();
+        auto totals = b->wire.readTotals(items, 4);
+        EXPECT_EQ(totals.size(), 2u);
+        EXPECT_EQ(trace, (std::vector<std::string>{room + "room total -5 on area " +
+                                                   std::to_string(s.wireOf(1)) + " refused"}));
+        EXPECT_TRUE(b->wire.readOwn(nullptr, 3).empty());
+    }
+}
+
+TEST_F(BoardWireTest, APendingSendGoesOutAtTheCloseAndAnAppliedRoundEndCancelsIt) {
+    for (RoomId id : rooms()) {
+        SCOPED_TRACE(nameOf(id));
+        auto b = board(id);
+        const time_t now = eng::Clock::wallSeconds();
+        b->book.setBet(0, 10, 1000);
+        // The first change goes out at once; the next within the window waits.
+        b->wire.requestSend(now, now + 5);
+        ASSERT_EQ(sent.size(), 1u);
+        b->book.setBet(0, 20, 1000);
+        b->wire.requestSend(now, now + 5);
+        EXPECT_TRUE(b->wire.pending());
+        EXPECT_EQ(sent.size(), 1u);
+        // The local close: it goes out now, once.
+        b->betting = false;
+        b->wire.flush();
+        EXPECT_FALSE(b->wire.pending());
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].amounts, (std::vector<long long>{20}));
+        runSeconds(1);
+        EXPECT_EQ(sent.size(), 2u);
+        b->wire.flush();
+        EXPECT_EQ(sent.size(), 2u);
+
+        // Pending again (betting), then the round end in whatever status: nothing more leaves.
+        for (bool bettingAtEnd : {true, false}) {
+            SCOPED_TRACE(bettingAtEnd ? "round end while betting" : "round end after the close");
+            b->betting = true;
+            b->book.setBet(0, 30, 1000);
+            b->wire.requestSend(eng::Clock::wallSeconds(), eng::Clock::wallSeconds() + 5);
+            b->wire.requestSend(eng::Clock::wallSeconds(), eng::Clock::wallSeconds() + 5);
+            ASSERT_TRUE(b->wire.pending());
+            const size_t before = sent.size();
+            b->betting = bettingAtEnd;
+            EXPECT_EQ(b->wire.checkRoundEnd(b->round, b->round, false), RoundCheck::Apply);
+            EXPECT_FALSE(b->wire.pending());
+            runSeconds(1);
+            EXPECT_EQ(sent.size(), before);
+            ++b->round;
+        }
+    }
+}
+
+TEST_F(BoardWireTest, ARefreshOutsideBettingOrOfAnEmptyBoardSchedulesNoSend) {
+    struct Row {
+        RoomId room;
+        bool sendsEmptyBoard;
+    } rows[] = {{RoomId::Fruit, true},
+                {RoomId::Shark, false},
+                {RoomId::Car, false},
+                {RoomId::BigWheel, false},
+                {RoomId::BullFight, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        auto b = board(r.room);
+        const time_t now = eng::Clock::wallSeconds();
+        b->book.setBet(1, 10, 1000);
+        b->betting = false;
+        b->wire.requestSend(now, now + 5);
+        EXPECT_FALSE(b->wire.pending());
+        EXPECT_TRUE(sent.empty());
+        b->betting = true;
+        b->wire.requestSend(now, now + 5);
+        ASSERT_EQ(sent.size(), 1u);
+        // Within the window an emptied board waits only in the room that sends it.
+        b->book.clearBets();
+        b->wire.requestSend(now, now + 5);
+        EXPECT_EQ(b->wire.pending(), r.sendsEmptyBoard);
+        runSeconds(1);
+        EXPECT_EQ(sent.size(), 1u);
+    }
+}
+
+TEST_F(BoardWireTest, ARoundEndDeliveredTwiceAppliesOnceAndOwnBetsFollowTheRoundRule) {
+    for (RoomId id : rooms()) {
+        SCOPED_TRACE(nameOf(id));
+        auto b = board(id);
+        EXPECT_EQ(b->wire.checkRoundEnd(40, 40, false), RoundCheck::Apply);
+        trace.clear();
+        EXPECT_EQ(b->wire.checkRoundEnd(40, 40, false), RoundCheck::Ignore);
+        EXPECT_EQ(b->wire.checkRoundEnd(40, 40, true), RoundCheck::Ignore);
+        EXPECT_EQ(trace, (std::vector<std::string>{
+                             std::string("room ") + nameOf(id) + ": round end of round 40 already applied",
+                             std::string("room ") + nameOf(id) + ": round end of round 40 already applied"}));
+        EXPECT_EQ(b->wire.checkRoundEnd(39, 40, true), RoundCheck::Ignore);
+        EXPECT_EQ(b->wire.checkRoundEnd(42, 40, false), RoundCheck::Error);
+        EXPECT_EQ(b->wire.lastEndApplied(), std::optional<uint32_t>(40));
+        b->round = 41;
+        EXPECT_EQ(b->wire.checkRoundEnd(41, 41, false), RoundCheck::Apply);
+
+        EXPECT_TRUE(b->wire.checkBets(41));
+        EXPECT_FALSE(b->wire.checkBets(42));
+        EXPECT_EQ(b->errors, 0);
+        EXPECT_FALSE(b->wire.checkBets(40));
+        EXPECT_EQ(b->errors, 1);
+        // At the wrap the next round is 0.
+        b->round = 0xFFFFFFFFu;
+        EXPECT_FALSE(b->wire.checkBets(0));
+        EXPECT_EQ(b->errors, 1);
+        EXPECT_EQ(b->wire.checkRoundEnd(0, 0xFFFFFFFFu, true), RoundCheck::Apply);
+    }
+}
+
+TEST_F(BoardWireTest, TheRoundIdReportCarriesTheRoomsCodeOrItsMapId) {
+    struct Row {
+        RoomId room;
+        uint16_t code;
+    } rows[] = {{RoomId::Fruit, 701},
+                {RoomId::Shark, 701},
+                {RoomId::Car, 601},
+                {RoomId::BigWheel, 201},
+                {RoomId::BullFight, 701}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        auto b = board(r.room);
+        trace.clear();
+        b->wire.reportRoundIdError(701, 9, 804, 39);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], (std::pair<uint16_t, uint32_t>{r.code, 40}));
+        EXPECT_EQ(trace,
+                  (std::vector<std::string>{std::string("room ") + nameOf(r.room) +
+                                            " round-id error: last message 804 round 39, room round 40"}));
+    }
+}
+
+class ChatFeedTest : public bankertest::RoomFixture {};
+
+TEST_F(ChatFeedTest, ADelayedLineIsReleasedAtOnceOnlyInTheRoomsReleaseStatuses) {
+    struct Row {
+        RoomId room;
+        int status;
+        bool released;
+    } rows[] = {
+        {RoomId::Fruit, 0, false},     {RoomId::Fruit, 1, true},     {RoomId::Fruit, 2, false},
+        {RoomId::Shark, 0, false},     {RoomId::Shark, 1, true},     {RoomId::Shark, 2, true},
+        {RoomId::Shark, 3, false},     {RoomId::Car, 1, true},       {RoomId::Car, 2, false},
+        {RoomId::BigWheel, 1, true},   {RoomId::BigWheel, 3, false}, {RoomId::BullFight, 1, true},
+        {RoomId::BullFight, 3, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(nameOf(r.room)) + " status " + std::to_string(r.status));
+        banker::ChatFeed feed(banker::roomSpec(r.room));
+        feed.route(5, false, false, {0, 1, "a", "line", 0, 0}, r.status, nullptr);
+        EXPECT_EQ(feed.delayedQueued(), r.released ? 0u : 1u);
+        feed.releaseDelayed();
+        EXPECT_EQ(feed.delayedQueued(), 0u);
+    }
+}
+
+TEST_F(ChatFeedTest, TheSkipByteIsHonouredByEveryRoomButTheShark) {
+    for (const RoomSpec* s : banker::allRoomSpecs()) {
+        SCOPED_TRACE(s->name);
+        banker::ChatFeed feed(*s);
+        int echoes = 0;
+        feed.route(2, true, true, {0, 1, "a", "skipped", 0, 0}, 0, [&] { ++echoes; });
+        const bool kept = s->id == RoomId::Shark;
+        EXPECT_EQ(feed.chatQueued(), kept ? 1u : 0u);
+        EXPECT_EQ(echoes, kept ? 1 : 0);
+    }
+}
+
+class SettlementTest : public bankertest::RoomFixture {};
+
+TEST_F(SettlementTest, TheBigWinnerBoxStandsAtTheRoomsOffset) {
+    struct Row {
+        RoomId room;
+        float offset;
+    } rows[] = {{RoomId::Fruit, 30.f},
+                {RoomId::Shark, 0.f},
+                {RoomId::Car, -36.f},
+                {RoomId::BigWheel, 60.f},
+                {RoomId::BullFight, 0.f}};
+    room::TopWinner winner{3, "winner", 250000, "", true};
+    runScene();
+    MsgBoxUI::BigWinnerInfo info{3, "winner", 250000, "", true};
+    MsgBoxUI* plain = MsgBoxUI::createBigWinnerBox(&info);
+    ASSERT_NE(plain, nullptr);
+    const float baseY = plain->getPositionY();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        runScene();
+        trace.clear();
+        banker::Settlement settle(banker::roomSpec(r.room), 16);
+        MsgBoxUI* box = settle.showBigWinner(winner);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FLOAT_EQ(box->getPositionY(), baseY + r.offset);
+        EXPECT_EQ(trace, (std::vector<std::string>{std::string("room ") + nameOf(r.room) +
+                                                   " top winner winner 250000"}));
+        // Not shown, or too small: no box.
+        runScene();
+        EXPECT_EQ(settle.showBigWinner({3, "winner", 250000, "", false}), nullptr);
+        EXPECT_EQ(settle.showBigWinner({3, "winner", 9999, "", true}), nullptr);
+    }
+}
+
+TEST_F(SettlementTest, TheDeadlineIsTheRoomsSecondsAndThreeOnceTheWinHasCounted) {
+    for (const RoomSpec* s : banker::allRoomSpecs()) {
+        SCOPED_TRACE(s->name);
+        banker::Settlement settle(*s, 16);
+        EXPECT_FALSE(settle.due(1000));
+        settle.start(1000);
+        EXPECT_EQ(settle.deadline(), 1000 + s->settleSeconds);
+        EXPECT_FALSE(settle.due(1000 + s->settleSeconds - 1));
+        EXPECT_TRUE(settle.due(1000 + s->settleSeconds));
+        settle.countedUp(1002);
+        EXPECT_EQ(settle.deadline(), 1005);
+        settle.clear();
+        EXPECT_FALSE(settle.due(5000));
+    }
+}
+
+class WidgetTableTest : public bankertest::RoomFixture {};
+
+TEST_F(WidgetTableTest, ANumberReachesTheWidgetItsRoomNamesAndANameIsLookedUpOnce) {
+    struct Row {
+        RoomId room;
+        int number;
+        const char* name;
+    } rows[] = {
+        {RoomId::Fruit, 2, "Label_minecoin"},
+        {RoomId::Fruit, 57, "Panel_sending"},
+        {RoomId::Shark, 14, "Label_tobebankerrank"},
+        {RoomId::Shark, 26, "Panel_countdown"},
+        {RoomId::Car, 2, nullptr},
+        {RoomId::BigWheel, 2, "Label_coin"},
+        {RoomId::BigWheel, 16, nullptr},
+        {RoomId::BullFight, 0, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(nameOf(r.room)) + " " + std::to_string(r.number));
+        const RoomSpec& s = banker::roomSpec(r.room);
+        if (!r.name) {
+            EXPECT_EQ(s.widgetName(r.number), nullptr);
+            continue;
+        }
+        EXPECT_STREQ(s.widgetName(r.number), r.name);
+        auto* root = eng::ui::Layout::create();
+        auto* child = eng::ui::Layout::create();
+        child->setName(r.name);
+        root->addChild(child);
+        banker::WidgetTable table(s);
+        EXPECT_EQ(table.node(r.number), nullptr);
+        table.setRoot(root);
+        EXPECT_EQ(table.node(r.number), child);
+        EXPECT_EQ(table.as<eng::ui::Layout>(r.name), child);
+        // Kept: a widget renamed later is still reached by its first name until the root changes.
+        child->setName("renamed");
+        EXPECT_EQ(table.named(r.name), child);
+        table.setRoot(root);
+        EXPECT_EQ(table.named(r.name), nullptr);
+    }
+}
+
+}  // namespace
