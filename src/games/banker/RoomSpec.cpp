@@ -162,7 +162,7 @@ const RoomSpec kBullFight{
     4,
     run(0, 4),
     UnitKind::Chips,
-    false,
+    true,
     "hbullfightBetInfo_",
     false,
     0,
@@ -179,6 +179,8 @@ const RoomSpec kBullFight{
     0.f,
     0,
     {SettleStep::CountUp},
+    true,
+    true,
 };
 
 }  // namespace
