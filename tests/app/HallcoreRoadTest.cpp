@@ -206,7 +206,7 @@ TEST_F(HallcoreRoadTest, TheBullFightIsPlayedARoundFromItsCard) {
                                 "room HBullFightScene stage 1\n",
                                 "scene: HBullFightScene\n",
                                 "send 1703 CMD_BULL_BET_ONCS\n",
-                                "room HBullFightScene bet round 7000 chip 4 0:100000 1:0 2:0 3:0\n",
+                                "room HBullFightScene bet round 7000 unit 3 0:100000 1:0 2:0 3:0\n",
                                 "recv 1702 CMD_BULL_ROUND_ENDSC\n",
                                 "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n",
                                 "room HBullFightScene stage 3\n",

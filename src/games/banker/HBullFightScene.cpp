@@ -93,10 +93,7 @@ eng::Node* byTag(eng::Node* node, int tag) {
     return NodeHelper::GetChildByTagRecursion(node, tag);
 }
 
-// The round after round r: the count goes on from 0xFFFFFFFF to 0.
-uint32_t nextRound(uint32_t r) {
-    return r + 1u;
-}
+using banker::nextRound;
 
 // The shared send timing; a tap goes at once only when more than the window has passed since the
 // bet stage began or the last batch went.
@@ -208,10 +205,11 @@ void HBullFightScene::initCommon() {
         m_chipEnabled.assign(chooser->getChildrenCount() + 1, true);
     m_book.clearBets();
     m_book.clearRoomTotals();
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, bullSendTiming(), [this] {
-        sendBet();
-        return true;
-    });
+    banker::BoardWire::Hooks hooks;
+    hooks.round = [this] { return m_roundId; };
+    hooks.unit = [this] { return m_chip.id - 1; };
+    hooks.takesBets = [this] { return mayBet(); };
+    m_wire = std::make_unique<banker::BoardWire>(spec(), m_book, this, std::move(hooks), bullSendTiming());
     initMsgCB();
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/HBetUpperLimit.csv"));
     m_betLimit = m_limits.limitFor(banker::playerFacts().getVip());
@@ -459,7 +457,7 @@ bool HBullFightScene::initEnterMsg(const CSProto::CMD_BULL_ENTERDATASC& msg) {
     // A total below 0 is refused: it would raise the coins shown above what the player owns.
     m_ownTotal = msg.ownTotal >= 0 ? msg.ownTotal : 0;
     if (msg.ownTotal < 0)
-        banker::roomTrace("room HBullFightScene refuses own total " + std::to_string(msg.ownTotal));
+        banker::roomTrace("room HBullFightScene: own total " + std::to_string(msg.ownTotal) + " refused");
     m_entering = true;
     initCurTurnsData(msg.state);
     initCurCounter();
@@ -507,7 +505,7 @@ void HBullFightScene::prepareTable() {
 
 void HBullFightScene::setStatus(int s) {
     // The end of the bet stage: a send still waiting goes out now, while the server takes bets.
-    if (m_status == kBet && s != kBet && m_sender) m_sender->flush(eng::Clock::wallSeconds());
+    if (m_status == kBet && s != kBet && m_wire) m_wire->flush();
     m_status = s;
     banker::roomTrace("room HBullFightScene stage " + std::to_string(s));
     switch (s) {
@@ -547,7 +545,7 @@ void HBullFightScene::betStage() {
     bankerUiOperate(m_iAmBanker || m_queued, false, true);
     disableChips();
     if (m_roundsSeen > 1 || m_secondsLeft - m_betMaxTime > 0) playMusic(17, 0);
-    if (m_sender) m_sender->restartWindow(eng::Clock::wallSeconds());
+    if (m_wire) m_wire->sender().restartWindow(eng::Clock::wallSeconds());
     runAction_(kTagCountdown, m_middle, true, 0);
     setWidgetStatus(m_top, "Button_rebet", m_iAmBanker ? 1 : (m_lastTotal != 0 ? 0 : 1));
 }
@@ -709,22 +707,19 @@ void HBullFightScene::runAction_(int tag, eng::Node* node, bool restart, float v
 }
 
 void HBullFightScene::receiveRoundEnd(const CSProto::CMD_BULL_ROUND_ENDSC& msg) {
-    // The same round end again (twice, or late after its round was cleaned) changes nothing.
-    if (m_lastEndNext && *m_lastEndNext == msg.state.roundIndex) {
-        banker::roomTrace("room HBullFightScene: round end for round " +
-                          std::to_string(msg.state.roundIndex) + " already applied");
-        return;
-    }
-    m_lastEndNext = msg.state.roundIndex;
-    // No bet leaves for the ended round.
-    if (m_sender) m_sender->cancel();
+    // The round end carries the next round: it must follow the running one. Taken, it cancels a
+    // send still waiting (no bet leaves for the ended round); the same round end again (twice, or
+    // late after its round was cleaned) changes nothing.
+    const banker::RoundCheck check = m_wire->checkRoundEnd(msg.state.roundIndex, nextRound(m_roundId), false);
+    if (check == banker::RoundCheck::Ignore && m_wire->lastEndApplied() == msg.state.roundIndex) return;
+    m_wire->cancel();
     m_roundEnd = std::make_unique<CSProto::CMD_BULL_ROUND_ENDSC>(msg);
     std::string hands;
     for (int i = 0; i < std::min<int>(msg.handTypes.len, 5); ++i)
         hands += " " + std::to_string(static_cast<unsigned char>(msg.handTypes.data[i]));
     banker::roomTrace("room HBullFightScene result round " + std::to_string(m_roundId) + " hands" + hands +
                       " win " + std::to_string(msg.ownResult));
-    if (msg.state.roundIndex != nextRound(m_roundId)) {
+    if (check != banker::RoundCheck::Apply) {
         banker::roomTrace("room HBullFightScene: round end for round " +
                           std::to_string(msg.state.roundIndex) + " after round " + std::to_string(m_roundId));
         setStatus(kRoundError);
@@ -1022,7 +1017,7 @@ bool HBullFightScene::mayBet() const {
 }
 
 bool HBullFightScene::roundEnded() const {
-    return m_lastEndNext && *m_lastEndNext == nextRound(m_roundId);
+    return m_wire && m_wire->lastEndApplied() == nextRound(m_roundId);
 }
 
 bool HBullFightScene::canBet(long long amount, bool withMessages) {
@@ -1113,28 +1108,18 @@ bool HBullFightScene::updateBet(int area) {
     }
     // The send timing runs for a refused tap too, but only while the player may bet: nothing
     // goes out from the banker, outside the bet stage or for a round that has ended.
-    if (mayBet() && m_sender) m_sender->request(eng::Clock::wallSeconds(), m_betEndTime);
+    if (m_wire) m_wire->requestSend(eng::Clock::wallSeconds(), m_betEndTime);
     return taken;
 }
 
 bool HBullFightScene::sendPending() const {
-    return m_sender && m_sender->pending();
+    return m_wire && m_wire->pending();
 }
 
 void HBullFightScene::sendBet() {
-    int ids[kAreas];
-    long long amounts[kAreas];
-    std::string line =
-        "room HBullFightScene bet round " + std::to_string(m_roundId) + " chip " + std::to_string(m_chip.id);
-    for (int i = 0; i < kAreas; ++i) {
-        ids[i] = i;
-        amounts[i] = stake(i);
-        line += " " + std::to_string(i) + ":" + std::to_string(amounts[i]);
-    }
-    auto& req = banker::roomRequests("bull");
-    if (req.bet) req.bet(ids, amounts, kAreas, static_cast<uint8_t>(m_chip.id - 1), m_roundId);
-    banker::roomTrace(line);
-    if (m_sender) m_sender->restartWindow(eng::Clock::wallSeconds());
+    // The whole stake of every area, the chip and the round, with its trace line; it starts the
+    // window of the next batch.
+    if (m_wire && m_wire->send()) m_wire->sender().restartWindow(eng::Clock::wallSeconds());
 }
 
 void HBullFightScene::receiveMyBet(const CSProto::CMD_BULL_BET_ONSC& msg) {
@@ -1150,7 +1135,7 @@ void HBullFightScene::applyOwnBets(const CSProto::PROPERTY* list, int count, lon
     setBetInfo(list, count, 0);
     // A total below 0 is refused as the entries are: it would raise the coins shown.
     if (total < 0) {
-        banker::roomTrace("room HBullFightScene refuses own total " + std::to_string(total));
+        banker::roomTrace("room HBullFightScene: own total " + std::to_string(total) + " refused");
     } else {
         m_ownTotal = total;
     }
@@ -1165,13 +1150,6 @@ void HBullFightScene::receiveOthersBet(const CSProto::CMD_BULL_REFRESHDATASC& ms
 
 void HBullFightScene::setBetInfo(const CSProto::PROPERTY* list, int count, int mode) {
     auto apply = [this, mode](int a, long long v) {
-        // Entries for areas outside 0 to 3, and stakes below 0, are refused for their area.
-        if (a < 0 || a >= kAreas || v < 0) {
-            banker::roomTrace("room HBullFightScene refuses " +
-                              std::string(mode == 0 ? "own bet " : "area total ") + std::to_string(v) +
-                              " for area " + std::to_string(a));
-            return;
-        }
         if (mode == 0) {
             updateNum(a + 1, v);
             return;
@@ -1187,7 +1165,9 @@ void HBullFightScene::setBetInfo(const CSProto::PROPERTY* list, int count, int m
         for (int a = 0; a < kAreas; ++a) apply(a, 0);
         return;
     }
-    for (int i = 0; i < count; ++i) apply(list[i].type, list[i].value);
+    // Entries of areas outside 0 to 3, and stakes below 0, are refused for their area.
+    for (const auto& e : mode == 0 ? m_wire->readOwn(list, count) : m_wire->readTotals(list, count))
+        apply(e.area, e.value);
 }
 
 void HBullFightScene::simulateOthersBet(int a, long long fresh, long long total) {
@@ -1334,7 +1314,7 @@ void HBullFightScene::reBet() {
         setStake(i, lastBet(i));
     }
     m_book.setShown(displayedCoin() - need);
-    if (m_sender) m_sender->cancel();
+    if (m_wire) m_wire->cancel();
     sendBet();
 }
 

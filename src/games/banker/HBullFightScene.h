@@ -12,18 +12,18 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Scene.h"
 #include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
 #include "games/banker/BettingRoom.h"
+#include "games/banker/BoardWire.h"
 #include "games/banker/ChipTable.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
+#include "games/banker/RoomSpec.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
@@ -132,6 +132,7 @@ public:
     static constexpr const char* kTimelineFile = "HBullfightUi_1.csb";
     static constexpr const char* kLastBetPrefix = "hbullfightBetInfo_";
 
+    static const banker::RoomSpec& spec() { return banker::roomSpec(banker::RoomId::BullFight); }
     static HBullFightScene* create();
     bool init() override;
     ~HBullFightScene() override;
@@ -307,8 +308,6 @@ private:
     bool m_listPending = false;
     long long m_ownTotal = 0;
     std::unique_ptr<CSProto::CMD_BULL_ROUND_ENDSC> m_roundEnd;
-    // The next round named by the last round end taken.
-    std::optional<uint32_t> m_lastEndNext;
     bool m_tablePrepared = false;
     bool m_closedEarly = false;
     bool m_flightRan = false;
@@ -331,8 +330,11 @@ private:
     // The stakes, area totals and last bets; its snapshot is the round-start coin and its shown
     // coins the displayed coin.
     banker::BetBook m_book{banker::BetBookConfig{kAreas, false, false, 0, false}};
-    std::unique_ptr<banker::BetSender> m_sender;
-    banker::LastBetStore m_lastBets{kLastBetPrefix, false, banker::LastBetStore::Keys::Chained};
+    // The board's sends, the server's lists of stakes and totals and the round end's check.
+    std::unique_ptr<banker::BoardWire> m_wire;
+    banker::LastBetStore m_lastBets{spec().lastBetKey, spec().lastBetAsInt,
+                                    spec().lastBetKeysChained ? banker::LastBetStore::Keys::Chained
+                                                              : banker::LastBetStore::Keys::Indexed};
     long long m_lastTotal = 0;
     int m_chipZ = 0;
     std::vector<bool> m_chipEnabled;

@@ -745,7 +745,7 @@ TEST_F(BullFightSceneTest, StakesAndTotalsBelowZeroFromTheServerAreRefused) {
         eng::Node* label = room->widget(room->widget(room->bottom(), "Panel_personal"), "Label_coin");
         EXPECT_EQ(textOf(label), StringHelper::CoinConvert(room->displayedCoin())) << row.name;
         bool logged = false;
-        for (const auto& l : trace) logged |= l.find("refuses") != std::string::npos;
+        for (const auto& l : trace) logged |= l.find("refused") != std::string::npos;
         EXPECT_TRUE(logged) << row.name;
     }
 }
