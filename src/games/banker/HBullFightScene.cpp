@@ -163,6 +163,7 @@ bool HBullFightScene::init() {
     m_top = m_root->getChildByName("Panel_top");
     m_middle = m_root->getChildByName("Panel_middle");
     m_bottom = m_root->getChildByName("Panel_bottom");
+    m_widgets.setRoot(m_root);
     m_book.setShown(banker::playerFacts().getCoin());
     initCommon();
     initBtns();
@@ -187,11 +188,11 @@ eng::ui::Widget* HBullFightScene::firstAreaButton() const {
 }
 
 eng::ui::Widget* HBullFightScene::wayOut() const {
-    return dynamic_cast<eng::ui::Widget*>(widget(m_top, "Button_back"));
+    return m_widgets.as<eng::ui::Widget>(11);
 }
 
 eng::ui::Widget* HBullFightScene::quitButton() const {
-    return dynamic_cast<eng::ui::Widget*>(widget(m_subs, "Button_okquit"));
+    return m_widgets.as<eng::ui::Widget>(33);
 }
 
 void HBullFightScene::initCommon() {
@@ -839,9 +840,6 @@ void HBullFightScene::initBtns() {
 void HBullFightScene::btnFunc(int id) {
     eng::ui::Widget* w = nullptr;
     std::function<void()> release;
-    auto named = [this](eng::Node* panel, const char* name) {
-        return dynamic_cast<eng::ui::Widget*>(widget(panel, name));
-    };
     if (id >= 1 && id <= 6) {
         w = dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_choosechip"), id));
         release = [this, id] { updateChipStatus(id, kSelect); };
@@ -849,23 +847,8 @@ void HBullFightScene::btnFunc(int id) {
         bindAreaButton(dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_betbtns"), id - 6)));
         return;
     } else {
-        struct Bind {
-            int id;
-            int panel;  // 0 top, 1 bottom, 2 subs
-            const char* name;
-        };
-        static const Bind binds[] = {
-            {11, 0, "Button_back"},       {12, 0, "Button_recharge"},   {13, 1, "Button_addcoin"},
-            {14, 1, "Button_addiamond"},  {15, 1, "Button_emoji"},      {16, 1, "Button_chat"},
-            {17, 1, "Button_send"},       {18, 1, "Button_help"},       {19, 1, "Button_more"},
-            {20, 2, "Button_cardtype"},   {21, 2, "Button_trend"},      {22, 2, "Button_rank"},
-            {23, 0, "Button_bebanker"},   {24, 0, "Button_downbanker"}, {25, 2, "Button_upbank"},
-            {26, 2, "Button_downbank"},   {27, 2, "Button_closerank"},  {28, 2, "Button_closebank"},
-            {29, 2, "Button_closetrend"}, {30, 2, "Panel_more"},        {31, 2, "Button_closequit"},
-            {32, 2, "Panel_cardsgroup"},  {33, 2, "Button_okquit"},     {34, 1, "TextField_chat"},
-            {35, 1, "Panel_detachat"},    {36, 0, "Button_rebet"}};
-        for (const auto& b : binds)
-            if (b.id == id) w = named(b.panel == 0 ? m_top : b.panel == 1 ? m_bottom : m_subs, b.name);
+        // The room's numbered widgets (its spec's table).
+        w = m_widgets.as<eng::ui::Widget>(id);
         switch (id) {
             case 11:
                 release = [this] { openSubUi(kQuit, false); };

@@ -25,6 +25,7 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/RoomSpec.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/WidgetTable.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -332,6 +333,7 @@ private:
     banker::BetBook m_book{banker::BetBookConfig{kAreas, false, false, 0, false}};
     // The board's sends, the server's lists of stakes and totals and the round end's check.
     std::unique_ptr<banker::BoardWire> m_wire;
+    banker::WidgetTable m_widgets{spec()};
     banker::LastBetStore m_lastBets{spec().lastBetKey, spec().lastBetAsInt,
                                     spec().lastBetKeysChained ? banker::LastBetStore::Keys::Chained
                                                               : banker::LastBetStore::Keys::Indexed};

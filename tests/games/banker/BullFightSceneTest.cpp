@@ -588,6 +588,8 @@ TEST_F(BullFightSceneTest, NoBetGoesOutFromTheBankerOrOutsideTheBetStage) {
     for (const Row& row : rows) {
         director()->reset();
         bets.clear();
+        // A last bet to repeat.
+        eng::UserDefault::getInstance().setStringForKey("acct5_hbullfightBetInfo_0", "200000");
         CSProto::CMD_BULL_ENTERDATASC m{};
         m.state = round(2400, 1, 30);
         if (row.banker) m.state.banker.playerId = 42;
@@ -603,6 +605,8 @@ TEST_F(BullFightSceneTest, NoBetGoesOutFromTheBankerOrOutsideTheBetStage) {
         EXPECT_FALSE(room->updateBet(1)) << row.name;
         runSeconds(2);
         EXPECT_FALSE(room->updateBet(2)) << row.name;  // past the sync window too
+        ASSERT_EQ(room->lastBetsTotal(), 200000) << row.name;
+        room->reBet();
         runSeconds(2);
         EXPECT_TRUE(bets.empty()) << row.name;
         EXPECT_EQ(room->stake(0), 0) << row.name;
@@ -978,6 +982,26 @@ TEST_F(BullFightSceneTest, TheCoinRainFallsOnlyForAWin) {
         }
         EXPECT_EQ(fell, row.rains) << row.win;
     }
+}
+
+TEST_F(BullFightSceneTest, EveryNumberedButtonOfTheRoomIsInItsLayoutAndAnswersATouch) {
+    HBullFightScene* room = enter(3700, 1, 60);
+    ASSERT_NE(room, nullptr);
+    const banker::RoomSpec& spec = HBullFightScene::spec();
+    ASSERT_EQ(spec.widgets.size(), 26u);
+    for (const auto& [number, name] : spec.widgets) {
+        auto* w = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), name));
+        ASSERT_NE(w, nullptr) << number << " " << name;
+        // 15 and 17 are the chat bar's own (its wiring binds them); the repeat (36) is off while
+        // there are no last bets.
+        if (number != 15 && number != 17 && number != 36)
+            EXPECT_TRUE(w->isTouchEnabled()) << number << " " << name;
+    }
+    EXPECT_EQ(room->wayOut()->getName(), "Button_back");
+    EXPECT_EQ(room->quitButton()->getName(), "Button_okquit");
+    // The way out opens the quit panel.
+    ASSERT_TRUE(eng::ui::simulateClick(room->wayOut()));
+    EXPECT_TRUE(room->subs()->getChildByTag(HBullFightScene::kQuit)->isVisible());
 }
 
 TEST(HBCardFaces, SuitsNumbersJokersAndTheBack) {

@@ -439,6 +439,8 @@ TEST_F(WidgetTableTest, ANumberReachesTheWidgetItsRoomNamesAndANameIsLookedUpOnc
         {RoomId::BigWheel, 2, "Label_coin"},
         {RoomId::BigWheel, 16, nullptr},
         {RoomId::BullFight, 0, nullptr},
+        {RoomId::BullFight, 11, "Button_back"},
+        {RoomId::BullFight, 36, "Button_rebet"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(nameOf(r.room)) + " " + std::to_string(r.number));
