@@ -30,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
+#include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/room/ShopOpener.h"
@@ -48,10 +49,11 @@
 using banker::BetBook;
 using banker::RoundCheck;
 
+using namespace banker::nodes;
+
 namespace {
 
 constexpr int kProc = 96;
-const eng::Color3B kWhite{255, 255, 255};
 
 // The local area of each of the big wheel's 20 segments, and the two small wheels' 12.
 const std::vector<int> kBigSegments = {5, 3, 1, 2, 3, 4, 6, 2, 4, 3, 5, 1, 4, 3, 2, 5, 6, 2, 4, 0};
@@ -66,11 +68,6 @@ const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
 
-void toast(const std::string& line) {
-    if (line.empty()) return;
-    ToastUI::getInstance()->addMsg(line.c_str(), eng::Vec2(0, 0), 42, kWhite);
-}
-
 std::string fmtInt(const char* key, int v) {
     const char* f = text(key);
     if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
@@ -79,65 +76,6 @@ std::string fmtInt(const char* key, int v) {
 
 time_t now() {
     return eng::Clock::wallSeconds();
-}
-
-template <class T>
-std::string textOf(const T& field) {
-    std::string_view v = field.View();
-    size_t zero = v.find('\0');
-    return std::string(zero == std::string_view::npos ? v : v.substr(0, zero));
-}
-
-const char* widgetName(int id) {
-    static const char* names[] = {
-        "Label_name",       "AtlasLabel_vip",  "Label_coin",       "Label_happiness",  "Label_countdown",
-        "Label_poolnum",    "Label_betsum",    "Label_wincoinnum", "Label_recordinfo", "AtlasLabel_red7",
-        "AtlasLabel_blue7", "AtlasLabel_tz",   "AtlasLabel_qz",    "AtlasLabel_xg",    "AtlasLabel_lz",
-        "AtlasLabel_fc",    nullptr,           "Button_bet",       "Button_rebet",     "Button_autobet",
-        "Panel_rollmask",   "Panel_countdown", "Panel_result",     "Panel_sending",    "Image_resultbg",
-        "Image_lightblue",  "Image_lightred"};
-    return id >= 0 && id < static_cast<int>(sizeof(names) / sizeof(names[0])) ? names[id] : nullptr;
-}
-
-eng::Node* findByName(eng::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    for (eng::Node* child : node->getChildren()) {
-        if (child->getName() == name) return child;
-        if (eng::Node* found = findByName(child, name)) return found;
-    }
-    return nullptr;
-}
-
-template <class T = eng::Node>
-T* find(eng::Node* node, const char* name) {
-    return dynamic_cast<T*>(findByName(node, name));
-}
-
-void setText(eng::Node* node, const std::string& value) {
-    if (auto* t = dynamic_cast<eng::ui::Text*>(node))
-        t->setString(value);
-    else if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(node))
-        a->setString(value);
-}
-
-void show(eng::Node* node, bool visible) {
-    if (node) node->setVisible(visible);
-}
-
-void enableWidget(eng::Node* node, bool enabled) {
-    if (auto* w = dynamic_cast<eng::ui::Widget*>(node)) {
-        w->setEnabled(enabled);
-        w->setBright(enabled);
-    }
-}
-
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* w = dynamic_cast<eng::ui::Widget*>(node);
-    if (!w) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::ENDED) fn();
-    });
 }
 
 void playParticles(eng::Node* panel, bool play) {
@@ -149,12 +87,6 @@ void playParticles(eng::Node* panel, bool play) {
             else
                 p->stopParticle();
         }
-}
-
-ChatHelper::sChatInfo chatInfo(const BigWheelScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name,
-                                 line.text, static_cast<unsigned>(line.vip),
-                                 static_cast<unsigned>(line.attribute));
 }
 
 banker::BetBookConfig bookConfig() {
@@ -171,33 +103,20 @@ banker::BetBookConfig bookConfig() {
 // ---- construction -------------------------------------------------------------------------------
 
 BigWheelScene::BigWheelScene()
-    : m_big(kBigSegments),
+    : RoomShape(banker::roomSpec(banker::RoomId::BigWheel), bookConfig(), kTagWinCount),
+      m_big(kBigSegments),
       m_colourWheel(kColourSegments),
-      m_timesWheel(kTimesSegments),
-      m_book(bookConfig()),
-      m_banner(m_chat, [](const ChatLine& line, float& width) -> eng::Node* {
-          RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-          if (label) width = label->getRealitySize().width;
-          return label;
-      }) {}
+      m_timesWheel(kTimesSegments) {}
 
 eng::ui::Widget* BigWheelScene::firstAreaButton() const {
     return betButton(0);
 }
 
 BigWheelScene* BigWheelScene::create() {
-    auto* scene = new (std::nothrow) BigWheelScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<BigWheelScene>();
 }
 
 BigWheelScene::~BigWheelScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     unscheduleUpdate();
     if (m_pageTemplate) m_pageTemplate->release();
 }
@@ -237,14 +156,8 @@ bool BigWheelScene::init() {
          {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/dfc_win.ogg",
           "music/dfc_end.ogg", "music/dfc_start.ogg", "music/dfc_loop.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) * 0.5f));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
     initBetUnitCfg();
     initBetLimitCfg();
     initResultPanel();
@@ -265,9 +178,9 @@ bool BigWheelScene::init() {
     initPe();
     initData();
     initMsg();
-    m_banner.setPanel(find(m_root, "Panel_msgbanner"));
-    m_chatList.setList(find<eng::ui::ListView>(find(m_root, "Panel_recordrank"), "ListView_chatrecord"),
-                       kChatCap, kTagChatScroll);
+    m_chat.bind(find(m_root, "Panel_msgbanner"),
+                find<eng::ui::ListView>(find(m_root, "Panel_recordrank"), "ListView_chatrecord"),
+                kTagChatScroll);
     scheduleUpdate();
     lightOn();
     setStatus(kWaiting);
@@ -279,28 +192,16 @@ void BigWheelScene::onEnter() {
     updateDesignResolutionSize(false);
     eng::Scene::onEnter();
     layoutRecord();
-    eng::Audio::getInstance().playBackgroundMusic("music/dfc_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
 void BigWheelScene::onExit() {
     eng::Scene::onExit();
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = 0;
     m_countUpSound = -1;
-}
-
-eng::Node* BigWheelScene::getNode(int id) {
-    auto it = m_nodes.find(id);
-    if (it != m_nodes.end()) return it->second;
-    const char* name = widgetName(id);
-    eng::Node* node = name ? findByName(m_root, name) : nullptr;
-    m_nodes[id] = node;
-    return node;
 }
 
 eng::ui::Button* BigWheelScene::betButton(int area) const {
@@ -364,10 +265,8 @@ void BigWheelScene::setStatusByServer(int s) {
 
 void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
     uint32_t i = msg.round.roundId;
-    switch (banker::checkRoundEnd(i, m_roundId, m_status == kWaiting)) {
+    switch (m_wire.checkRoundEnd(i, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room BigWheelScene: round end of earlier round " + std::to_string(i) +
-                              " ignored");
             return;
         case RoundCheck::Error:
             setLastMessage(603, i);
@@ -399,15 +298,12 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
         m_targetArea = area;
         m_resultArrived = true;
     }
-    // The server has closed the round: a room still betting on it closes now, and a send still
-    // waiting would carry bets of an ended round.
-    if (m_status == kBetting) {
-        if (m_sender) m_sender->cancel();
-        setStatus(kBetClosed);
-    }
+    // The server has closed the round: a room still betting on it closes now (the wire has dropped
+    // a send still waiting, which would carry bets of an ended round).
+    if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kWaiting) setStatus(kWheelOpen);
     if (m_leaving) return;
-    setDataWithLotteryData(i + 1, msg.round, 0);
+    setDataWithLotteryData(banker::nextRound(i), msg.round, 0);
 }
 
 void BigWheelScene::onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& m) {
@@ -473,6 +369,8 @@ void BigWheelScene::setStatus(int s) {
             break;
         }
         case kBetClosed: {
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             setText(getNode(4), text("lottery_alert_wait_bonus"));
             updateLastCoinData();
             closeAutoBetChooser();
@@ -546,18 +444,9 @@ void BigWheelScene::setStatus(int s) {
             toast(text("commom_getrelmsg_timeout"));
             backToHall();
             break;
-        case kRoundIdError: {
-            auto& req = banker::wheelRequests();
-            if (req.roundIdError)
-                req.roundIdError(kGameCode, m_roundId, m_clock.secondsLeftByte(now()), 0, 0, m_lastMsgId,
-                                 m_lastMsgRound);
-            banker::roomTrace("room BigWheelScene round-id error: last message " +
-                              std::to_string(m_lastMsgId) + " round " + std::to_string(m_lastMsgRound) +
-                              ", room round " + std::to_string(m_roundId));
-            toast(text("return_hall_tip"));
-            backToHall();
+        case kRoundIdError:
+            // The shape reports it and returns to the hall.
             break;
-        }
         default:
             break;
     }
@@ -565,17 +454,7 @@ void BigWheelScene::setStatus(int s) {
 
 void BigWheelScene::settle() {
     room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
-        box->setPositionY(box->getPositionY() + kWinnerBoxRaise);
-        banker::roomTrace("room BigWheelScene top winner " + winner.name + " " +
-                          std::to_string(winner.coins));
-    }
+    m_settle.showBigWinner(winner);
     dealDelayMsg();
     setText(getNode(4), text("lottery_alert_bonus"));
     updateRecords();
@@ -585,20 +464,6 @@ void BigWheelScene::settle() {
     if (m_heroRefresh) m_heroRefresh();
     if (m_win > 0) showResultPanel();
     runSettleEffects();
-}
-
-void BigWheelScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-}
-
-void BigWheelScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
 void BigWheelScene::lightOff() {
@@ -931,15 +796,6 @@ void BigWheelScene::stopLoopSound() {
 
 // ---- lights, result and effects -----------------------------------------------------------------
 
-void BigWheelScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
-    if (tl) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
-}
-
 void BigWheelScene::stopTimeline(const char* name) {
     if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
 }
@@ -1247,7 +1103,7 @@ void BigWheelScene::onHeroRank(const CSProto::CMD_LOTTERY_HERORANKSC& msg) {
     m_heroes.clear();
     for (int i = 0; i < std::min<int>(msg.heroes.count, 10); ++i) {
         const auto& h = msg.heroes.items[i];
-        m_heroes.push_back({textOf(h.nickname), h.position, h.firstValue});
+        m_heroes.push_back({protoText(h.nickname), h.position, h.firstValue});
     }
     m_heroChanged = true;
     if (!m_heroShownOnce) {
@@ -1272,7 +1128,7 @@ void BigWheelScene::refreshHeroRank() {
         eng::Color3B colour = h.rank == 1   ? eng::Color3B{255, 246, 0}
                               : h.rank == 2 ? eng::Color3B{220, 220, 220}
                               : h.rank == 3 ? eng::Color3B{220, 143, 0}
-                                            : kWhite;
+                                            : eng::Color3B{255, 255, 255};
         eng::Node* name = find(item, "Label_name");
         eng::Node* coin = find(item, "Label_coin");
         setText(name, std::to_string(h.rank) + ":" + StringHelper::DealUTF8StringWithMaxLen(h.name, 12));
@@ -1351,7 +1207,8 @@ void BigWheelScene::onOnlinePage(const CSProto::CMD_SCENE_ONLINELIST_PAGESC& msg
         eng::Node* vip = find(slot, "Panel_vip");
         show(vip, acc.vipLevel != 0);
         setText(find(vip, "AtlasLabel_vipnum"), std::to_string(acc.vipLevel));
-        setText(find(slot, "Label_name"), StringHelper::DealUTF8StringWithMaxLen(textOf(acc.nickname), 12));
+        setText(find(slot, "Label_name"),
+                StringHelper::DealUTF8StringWithMaxLen(protoText(acc.nickname), 12));
         slot->setVisible(true);
     }
     m_totalPages = static_cast<uint16_t>(msg.paging.pageCount);
@@ -1377,7 +1234,7 @@ void BigWheelScene::initSelBetNumButton() {
     eng::Node* bg = find(panel, "Panel_bg");
     onRelease(getNode(17), [this, panel] {
         show(panel, true);
-        enableWidget(getNode(17), false);
+        enable(getNode(17), false);
         playTimeline("showSelbetnum", nullptr);
     });
     onRelease(panel, [this] { closeSelBetNum(); });
@@ -1391,7 +1248,7 @@ void BigWheelScene::closeSelBetNum() {
     eng::Node* panel = find(m_root, "Panel_selbetnum");
     if (!panel || !panel->isVisible()) return;
     playTimeline("hideSelbetnum", [this, panel] {
-        if (m_status == kBetting) enableWidget(getNode(17), true);
+        if (m_status == kBetting) enable(getNode(17), true);
         panel->setVisible(false);
     });
 }
@@ -1468,45 +1325,15 @@ void BigWheelScene::updateBetSum(bool updateCoin) {
     long long total = m_book.totalCoins();
     setBetTotal(static_cast<int>(std::clamp<long long>(total, INT32_MIN, INT32_MAX)));
     if (updateCoin) setCoin(m_book.coinsLeft(), false);
-    if (m_sender && m_status == kBetting) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool BigWheelScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line =
-        "room BigWheelScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, units] : bets) {
-        ids[n] = getServerWheelIndex(area);
-        amounts[n] = units;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(units);
-        ++n;
-    }
-    auto& req = banker::wheelRequests();
-    if (req.bet) req.bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
+    m_wire.requestSend(now(), m_clock.betEnd());
 }
 
 void BigWheelScene::setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error:
-            roundIdError();
-            return;
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
-    for (int area = 0; area < kAreas; ++area) {
-        long long units = 0;
-        for (int i = 0; i < count; ++i)
-            if (bets[i].type == getServerWheelIndex(area)) units = bets[i].value;
-        setBetCoin(units, area, false);
-    }
+    if (!m_wire.checkBets(round)) return;
+    // The last entry of an area counts; an area without one has none.
+    std::vector<long long> units(kAreas, 0);
+    for (const auto& e : m_wire.readOwn(bets, count)) units[static_cast<size_t>(e.area)] = e.value;
+    for (int area = 0; area < kAreas; ++area) setBetCoin(units[static_cast<size_t>(area)], area, false);
     updateBetSum(true);
 }
 
@@ -1593,10 +1420,6 @@ void BigWheelScene::initOtherButtons() {
         this);
 }
 
-void BigWheelScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
-}
-
 void BigWheelScene::initSelAutoBetTimebutton() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
     show(chooser, false);
@@ -1605,7 +1428,7 @@ void BigWheelScene::initSelAutoBetTimebutton() {
     onRelease(getNode(19), [this, chooser] {
         setAutoBetTimes(0);
         show(chooser, true);
-        enableWidget(getNode(19), false);
+        enable(getNode(19), false);
         playTimeline("showSelbettimes", nullptr);
     });
     for (int t = 1; t <= 3; ++t)
@@ -1627,17 +1450,17 @@ void BigWheelScene::closeAutoBetChooser() {
     eng::Node* chooser = find(m_root, "Panel_selautobettimes");
     if (!chooser || !chooser->isVisible()) return;
     playTimeline("hideSelbettimes", [this, chooser] {
-        if (m_status == kBetting) enableWidget(getNode(19), m_book.hasLastBets());
+        if (m_status == kBetting) enable(getNode(19), m_book.hasLastBets());
         chooser->setVisible(false);
     });
 }
 
 void BigWheelScene::updateButtonStatus() {
     bool betting = m_status == kBetting;
-    for (auto* w : m_betControls) enableWidget(w, betting);
+    for (auto* w : m_betControls) enable(w, betting);
     if (betting) {
         bool last = m_book.hasLastBets();
-        for (int id : {18, 19}) enableWidget(getNode(id), last);
+        for (int id : {18, 19}) enable(getNode(id), last);
     }
 }
 
@@ -1681,13 +1504,13 @@ void BigWheelScene::initMsg() {
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
-                           textOf(m.winner.portraitUrl), true});
+                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
+                           protoText(m.winner.portraitUrl), true});
     });
     add(904, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CHATSC>();
         routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute});
+                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
     });
     add(101, [this](const CSProto::packs&) {
         show(getNode(23), false);
@@ -1695,9 +1518,9 @@ void BigWheelScene::initMsg() {
     });
     add(207, [this](const CSProto::packs& p) {
         for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(
-                line.channel, line.tableLine != 0, false,
-                {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel, line.attribute});
+            routeChat(line.channel, line.tableLine != 0, false,
+                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
+                       line.attribute});
     });
 }
 
@@ -1739,43 +1562,15 @@ void BigWheelScene::sendChat() {
 }
 
 void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, skip);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) {
-                if (m_resetChatInput) m_resetChatInput();
-                show(getNode(23), false);
-                stopActionByTag(kTagSending);
-            }
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void BigWheelScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int BigWheelScene::chatListSize() const {
-    return m_chatList.size();
+    m_chat.route(kind, skip, echo, in, m_status, [this] {
+        if (m_resetChatInput) m_resetChatInput();
+        show(getNode(23), false);
+        stopActionByTag(kTagSending);
+    });
 }
 
 void BigWheelScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 void BigWheelScene::initNewGuide() {

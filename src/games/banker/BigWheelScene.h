@@ -16,8 +16,8 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
+#include "games/banker/RoomShape.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
 #include "games/room/ChatPanels.h"
@@ -35,7 +35,7 @@ class PageView;
 }  // namespace eng::ui
 class EmojiUI;
 
-class BigWheelScene : public eng::Scene, public banker::BettingRoom {
+class BigWheelScene : public banker::RoomShape {
 public:
     enum Status {
         kWaiting = 0,
@@ -64,14 +64,7 @@ public:
         int rank = 0;
         long long coins = 0;
     };
-    struct ChatLine {
-        int type = 0;
-        long long senderId = 0;
-        std::string name;
-        std::string text;
-        int vip = 0;
-        int attribute = 0;
-    };
+    using ChatLine = banker::RoomChatLine;
 
     static constexpr int kSceneTag = 1111114;
     static constexpr int kAreas = 7;
@@ -87,12 +80,10 @@ public:
                          kTagSend = 17, kTagChatScroll = 19, kTagBar = 20, kTagSplash = 21, kTagOpen = 22,
                          kTagSending = 23, kTagBeep = 24, kTagLoopSound = 25, kTagTimeout = 26;
     // Who the big-winner box is raised by.
-    static constexpr float kWinnerBoxRaise = 60.f;
 
     static BigWheelScene* create();
     bool init() override;
     ~BigWheelScene() override;
-    std::string getDescription() const override { return "BigWheelScene"; }
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -108,17 +99,14 @@ public:
     bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg);
     void setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data, long lateSeconds);
     void setStatusByServer(int serverStatus);
-    void setStatus(int status);
-    int getStatus() const { return m_status; }
+    void setStatus(int status) override;
     void onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg);
     // The server's statement of the own bets after a refused request.
     void onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& msg);
-    uint32_t lastMessageId() const { return m_lastMsgId; }
+    uint32_t lastMessageId() const { return static_cast<uint32_t>(m_lastMsgId); }
     uint32_t lastMessageRound() const { return m_lastMsgRound; }
     void setCountdownTime(int seconds);
     void setCountDownSecond(int seconds);
-    uint32_t getRoundId() const { return m_roundId; }
-    uint32_t getNextRoundId() const { return m_nextRoundId; }
     time_t getEndTime() const { return m_clock.betEnd(); }
     bool resultReceived() const { return m_resultArrived; }
     int targetArea() const { return m_targetArea; }
@@ -187,32 +175,25 @@ public:
     void setCoin(long long coins, bool animate = false);
     void onCredit(long long coins);
     void dealDelayMsg();
-    void dealChatMsg();
+    void dealChatMsg() { m_chat.frame(); }
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void updateGuideStatus();
     void updateButtonStatus();
-    const banker::BetBook& book() const { return m_book; }
     int autoBetLeft() const { return m_autoBet.left(); }
-    bool sendPending() const { return m_sender && m_sender->pending(); }
-    int chatListSize() const;
-    size_t chatQueued() const { return m_chat.chatQueued(); }
     void lightOff();
 
-    eng::Node* getNode(int id);
-    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    eng::Node* getNode(int id) { return m_widgets.node(id); }
 
     // The runner's view.
-    std::string roomName() const override { return "BigWheelScene"; }
-    int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return kBetting; }
-    uint32_t roomRound() const override { return m_roundId; }
     eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override { return m_backButton; }
     // The bet button of a local area (its position under "Panel_betbuttons").
     eng::ui::Button* betButton(int area) const;
 
 private:
+    friend class banker::RoomShape;
     BigWheelScene();
+    int sendUnit() const override { return m_betUnitId; }
     void initBetUnitCfg();
     void initBetLimitCfg();
     void initSelBetNumButton();
@@ -235,14 +216,9 @@ private:
     void initMsg();
     void initNewGuide();
     void showLimitToast();
-    bool sendBets();
-    void roundIdError();
-    void backToHall();
-    void openMall();
     void settle();
     void runSettleEffects();
     void splash(const char* name);
-    void playTimeline(const char* name, std::function<void()> onEnd);
     void stopTimeline(const char* name);
 
     // Wheel phases.
@@ -259,20 +235,11 @@ private:
     std::vector<eng::Node*> gears() const;
 
     void sendChat();
-    void showMsgBanner(const ChatLine& line) { m_banner.show(line); }
-    void setLastMessage(uint32_t cmd, uint32_t round) {
-        m_lastMsgId = cmd;
-        m_lastMsgRound = round;
-    }
+    void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
-    int m_status = -1;
-    uint32_t m_roundId = 0;
-    uint32_t m_nextRoundId = 0;
     int m_lastShown = -1;
     long m_initSeconds = 0;
-    uint32_t m_lastMsgId = 0;
-    uint32_t m_lastMsgRound = 0;
     bool m_resultArrived = false;
     int m_targetArea = 7;
     int m_plan = 0;
@@ -280,9 +247,7 @@ private:
     int m_colourTarget = 0;
     long long m_win = 0;
     bool m_settleDone = false;
-    bool m_leaving = false;
     bool m_guideRefreshNextFrame = false;
-    banker::RoundClock m_clock;
 
     // Room values.
     long long m_pool = 0;
@@ -315,20 +280,12 @@ private:
     // Betting.
     banker::BetUnitTable m_units;
     banker::BetLimitTable m_limits;
-    banker::BetBook m_book;
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
     banker::AutoBet m_autoBet;
-    std::unique_ptr<banker::BetSender> m_sender;
     int m_betUnitId = 0;
     room::TopWinnerKeeper m_topWinner;
-    room::ChatRouter m_router;
-    room::ChatQueues<ChatLine> m_chat;
-    room::ScrollBanner<ChatLine> m_banner;
-    room::ChatListFeeder m_chatList;
 
-    eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_backButton = nullptr;
-    std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::Node*> m_recordCells;

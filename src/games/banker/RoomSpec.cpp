@@ -128,7 +128,7 @@ const RoomSpec kBigWheel{
     7,
     {5, 6, 1, 2, 4, 3, 8},
     UnitKind::Units,
-    false,
+    true,
     "iLastBetNum",
     true,
     201,

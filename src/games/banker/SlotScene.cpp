@@ -32,6 +32,7 @@
 #include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomControls.h"
+#include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
@@ -50,19 +51,19 @@
 using banker::BetBook;
 using banker::RoundCheck;
 
+using namespace banker::nodes;
+
 namespace {
 
 constexpr int kProc = 96;
-const eng::Color3B kWhite{255, 255, 255};
 
-const char* text(const char* key) { return GameText::getInstance()->getText(key); }
-
-void toast(const std::string& line, float y = 0) {
-    if (line.empty()) return;
-    ToastUI::getInstance()->addMsg(line.c_str(), eng::Vec2(0, y), 42, kWhite);
+const char* text(const char* key) {
+    return GameText::getInstance()->getText(key);
 }
 
-std::string fmtInt64(const char* key, long long v) { return StringHelper::FormatOne(text(key), v); }
+std::string fmtInt64(const char* key, long long v) {
+    return StringHelper::FormatOne(text(key), v);
+}
 
 std::string fmtInt(const char* key, int v) {
     const char* f = text(key);
@@ -70,85 +71,8 @@ std::string fmtInt(const char* key, int v) {
     return StringHelper::format(f, v);
 }
 
-time_t now() { return eng::Clock::wallSeconds(); }
-
-ChatHelper::sChatInfo chatInfo(const SlotScene::ChatLine& line) {
-    return ChatHelper::sChatInfo(static_cast<ChatHelper::ChatType>(line.type), line.senderId, line.name, line.text,
-                                 static_cast<unsigned>(line.vip), static_cast<unsigned>(line.attribute));
-}
-
-// A protocol text up to its first zero (the server's texts count their terminating zero).
-template <class T>
-std::string textOf(const T& field) {
-    std::string_view v = field.View();
-    size_t zero = v.find('\0');
-    return std::string(zero == std::string_view::npos ? v : v.substr(0, zero));
-}
-
-const char* kWidgetNames[] = {
-    "Label_minename", "AtlasLabel_minevip", "Label_minecoin", "AtlasLabel_coin", "AtlasLabel_countdown",
-    "AtlasLabel_betsum", "AtlasLabel_wincoin", "AtlasLabel_losecoin", "Label_onlinesum"};
-
-const char* widgetName(int id) {
-    if (id >= 0 && id <= 8) return kWidgetNames[id];
-    switch (id) {
-        case 10: return "Label_bankername";
-        case 11: return "AtlasLabel_bankervip";
-        case 12: return "Label_bankercoin";
-        case 13: return "Label_bankersurplus";
-        case 49: return "Button_rebet";
-        case 50: return "Button_autobet";
-        case 51: return "Button_autobet1";
-        case 52: return "Button_letbanker";
-        case 53: return "Button_bebankersmall";
-        case 54: return "Button_bebanker";
-        case 55: return "Panel_rollmask";
-        case 57: return "Panel_sending";
-        case 58: return "Panel_waitlastround";
-        case 59: return "Panel_bankruptcy";
-        case 60: return "Panel_countdown";
-        case 61: return "Panel_eff_machine_countdown";
-        default: return nullptr;
-    }
-}
-
-eng::Node* findByName(eng::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    for (eng::Node* child : node->getChildren()) {
-        if (child->getName() == name) return child;
-        if (eng::Node* found = findByName(child, name)) return found;
-    }
-    return nullptr;
-}
-
-template <class T>
-T* find(eng::Node* node, const char* name) {
-    return dynamic_cast<T*>(findByName(node, name));
-}
-
-void setText(eng::Node* node, const std::string& value) {
-    if (auto* t = dynamic_cast<eng::ui::Text*>(node)) t->setString(value);
-    else if (auto* a = dynamic_cast<eng::ui::TextAtlas*>(node)) a->setString(value);
-}
-
-void show(eng::Node* node, bool visible) {
-    if (node) node->setVisible(visible);
-}
-
-void enableWidget(eng::Node* node, bool enabled) {
-    if (auto* w = dynamic_cast<eng::ui::Widget*>(node)) {
-        w->setEnabled(enabled);
-        w->setBright(enabled);
-    }
-}
-
-void onRelease(eng::Node* node, std::function<void()> fn) {
-    auto* w = dynamic_cast<eng::ui::Widget*>(node);
-    if (!w) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::ENDED) fn();
-    });
+time_t now() {
+    return eng::Clock::wallSeconds();
 }
 
 std::string readTable(const char* path) {
@@ -158,29 +82,14 @@ std::string readTable(const char* path) {
 }  // namespace
 
 SlotScene::SlotScene()
-    : m_book(banker::BetBookConfig{}),
-      m_banner(m_chat,
-               [](const ChatLine& line, float& width) -> eng::Node* {
-                   RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfo(line), 100000);
-                   if (label) width = label->getRealitySize().width;
-                   return label;
-               }),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(),
-               banker::LightStopTiming::fruit()) {}
+    : RoomShape(banker::roomSpec(banker::RoomId::Fruit), banker::BetBookConfig{}, kTagCountUp),
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {}
 
 SlotScene* SlotScene::create() {
-    auto* scene = new (std::nothrow) SlotScene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return make<SlotScene>();
 }
 
 SlotScene::~SlotScene() {
-    MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
-    eng::EventDispatcher::getInstance().removeListenersForOwner(this);
     stopLoopSound();
 }
 
@@ -188,18 +97,13 @@ bool SlotScene::init() {
     if (!eng::Scene::init()) return false;
     time_t started = now();
     updateDesignResolutionSize(false);
-    for (const char* s : {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/sgj_start.ogg",
-                          "music/sgj_loop.ogg", "music/sgj_end.ogg", "music/sgj_hit.ogg", "music/sjg_xh.ogg"})
+    for (const char* s :
+         {"music/com_addcoin.ogg", "music/com_coinstop.ogg", "music/sgj_count.ogg", "music/sgj_start.ogg",
+          "music/sgj_loop.ogg", "music/sgj_end.ogg", "music/sgj_hit.ogg", "music/sjg_xh.ogg"})
         eng::Audio::getInstance().preloadEffect(s);
-    m_root = NodeHelper::CreateWidgetFromFile(kLayoutFile);
-    if (!m_root) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
-    addChild(m_root);
+    if (!loadLayout()) return false;
     setTag(kSceneTag);
     bindWidgets();
-    m_sender = std::make_unique<banker::BetSender>(this, kTagSend, banker::SendTiming::fromConfig(),
-                                                   [this] { return sendBets(); });
     initBetLimitCfg();
     for (int id = 0; id <= 2; ++id) getNode(id);
     initItem();
@@ -217,8 +121,8 @@ bool SlotScene::init() {
     show(getNode(57), false);
     initMsg();
     initData();
-    m_banner.setPanel(find<eng::Node>(m_root, "Panel_msgbanner"));
-    m_chatList.setList(find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kChatCap, kTagChatScroll);
+    m_chat.bind(find<eng::Node>(m_root, "Panel_msgbanner"),
+                find<eng::ui::ListView>(m_root, "ListView_chatrecord"), kTagChatScroll);
     scheduleUpdate();
     setStatus(kWaiting);
     setBeBankerRank(0);
@@ -241,33 +145,12 @@ void SlotScene::bindWidgets() {
     m_w.autoPanel = find<eng::Node>(m_root, "Panel_autobet");
     m_w.autoLeft = find<eng::Node>(m_w.autoPanel, "Label_autobetsurplustimes");
     m_w.autoAlert = find<eng::Node>(m_root, "AtlasLabel_autobetalert");
-    m_w.rank = find<eng::Node>(m_root, "Label_tobebankerrank");
-    m_w.bankerList = find<eng::Node>(m_root, "Panel_bankerlist");
-    m_w.bankerPanel = find<eng::Node>(m_w.bankerList, "Panel_banker");
-    m_w.noBanker = find<eng::Node>(m_w.bankerList, "Panel_nobanker");
-    for (int i = 1;; ++i) {
-        eng::Node* cell =
-            find<eng::Node>(m_w.bankerList, StringHelper::format("Panel_rankcell%d", i).c_str());
-        if (!cell) break;
-        m_w.rankCells.push_back(
-            {cell, find<eng::Node>(cell, "Label_name"), find<eng::Node>(cell, "Label_coin")});
-    }
-    m_w.portraitSlot = find<eng::Node>(m_root, "Panel_portaitbank");
     m_w.bingo = find<eng::Node>(m_root, "Panel_eff_bingo");
     m_w.chat = find<eng::Node>(m_root, "Panel_chat");
     m_w.bonusItems = find<eng::Node>(m_w.bingo, "Panel_bonusitem");
     m_w.bingoLogo = find<eng::Node>(m_w.bingo, "Panel_eff_bingo_logo");
     m_w.particles = find<eng::Node>(m_w.bingo, "Panel_pes");
     m_w.recordNew = find<eng::Node>(m_root, "Image_new");
-}
-
-eng::Node* SlotScene::getNode(int id) {
-    auto it = m_nodes.find(id);
-    if (it != m_nodes.end()) return it->second;
-    const char* name = widgetName(id);
-    eng::Node* node = name ? findByName(m_root, name) : nullptr;
-    m_nodes[id] = node;
-    return node;
 }
 
 eng::ui::Widget* SlotScene::firstAreaButton() const {
@@ -282,17 +165,21 @@ eng::ui::Button* SlotScene::betButton(int area) const {
 
 // ---- tables and chip -----------------------------------------------------------------------------
 
-void SlotScene::initBetLimitCfg() { m_limits.load(readTable("config/VelkoBetUpperLimit.csv")); }
+void SlotScene::initBetLimitCfg() {
+    m_limits.load(readTable("config/VelkoBetUpperLimit.csv"));
+}
 
 void SlotScene::initBetUnitCfg() {
     if (!m_units.loadMapRow(readTable("config/VelkoBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SlotScene: no bet units for map " + std::to_string(m_mapId) + ", a tap is 1 coin");
+        banker::roomTrace("room SlotScene: no bet units for map " + std::to_string(m_mapId) +
+                          ", a tap is 1 coin");
 }
 
 void SlotScene::initSelBetNumButton() {
     int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
     if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find<eng::Node>(m_root, "Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+    onRelease(find<eng::Node>(m_root, "Button_switchbetunit"),
+              [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
 }
 
 void SlotScene::setBetUnit(int id) {
@@ -301,7 +188,9 @@ void SlotScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int SlotScene::getBetLimit() const { return m_limits.limitFor(banker::playerFacts().getVip()); }
+int SlotScene::getBetLimit() const {
+    return m_limits.limitFor(banker::playerFacts().getVip());
+}
 
 // ---- betting -------------------------------------------------------------------------------------
 
@@ -310,13 +199,16 @@ void SlotScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
         setAutoBetTimes(0);
 }
 
-void SlotScene::showLimitToast() { banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip()); }
+void SlotScene::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
+}
 
 bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     m_book.setBanker(m_banker.isBanker());
     auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
     showBetToast(outcome, amount);
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return false;
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge)
+        return false;
     if (m_book.validArea(area)) setText(m_w.mine[area], StringHelper::GetBetTextFormat(m_book.bet(area)));
     if (sync) updateBetSum(true);
     return true;
@@ -346,26 +238,8 @@ void SlotScene::updateBetSum(bool updateCoin) {
         setCoin(coins);
         setCoinBottom(coins);
     }
-    if (m_sender) m_sender->request(now(), m_clock.betEnd());
-}
-
-bool SlotScene::sendBets() {
-    auto bets = m_book.positiveBets();
-    if (bets.empty()) return false;
-    int ids[kAreas];
-    long long amounts[kAreas];
-    int n = 0;
-    std::string line = "room SlotScene bet round " + std::to_string(m_roundId) + " unit " + std::to_string(m_betUnitId);
-    for (const auto& [area, amount] : bets) {
-        ids[n] = getServerBetIndex(area);
-        amounts[n] = amount;
-        line += " " + std::to_string(ids[n]) + ":" + std::to_string(amount);
-        ++n;
-    }
-    auto& req = banker::fruitRequests();
-    if (req.bet) req.bet(ids, amounts, n, static_cast<uint8_t>(m_betUnitId), m_roundId);
-    banker::roomTrace(line);
-    return true;
+    // The fruit machine schedules its board even when it is empty, while it takes bets.
+    m_wire.requestSend(now(), m_clock.betEnd());
 }
 
 void SlotScene::setBetTotal(long long total) {
@@ -373,36 +247,19 @@ void SlotScene::setBetTotal(long long total) {
 }
 
 void SlotScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error: roundIdError(); return;
-        case RoundCheck::Ignore: return;
-        case RoundCheck::Apply: break;
-    }
+    if (!m_wire.checkBets(round)) return;
     clearBetCoin();
-    for (int i = 0; i < count; ++i) {
-        int area = bets[i].type - 31;
-        if (!m_book.validArea(area)) {
-            banker::roomTrace("room SlotScene: own bet on unknown area " + std::to_string(bets[i].type) + " ignored");
-            continue;
-        }
-        setBetCoin(bets[i].value, area, false);
-    }
+    for (const auto& e : m_wire.readOwn(bets, count)) setBetCoin(e.value, e.area, false);
     updateBetSum(true);
 }
 
 void SlotScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count) {
-    switch (banker::checkBetRound(round, m_roundId)) {
-        case RoundCheck::Error: roundIdError(); return;
-        case RoundCheck::Ignore: return;
-        case RoundCheck::Apply: break;
-    }
+    if (!m_wire.checkBets(round)) return;
     m_book.clearRoomTotals();
     for (int i = 0; i < kAreas; ++i) setText(m_w.sum[i], StringHelper::GetBetTextFormat(0));
-    for (int i = 0; i < count; ++i) {
-        int area = totals[i].type - 31;
-        if (!m_book.validArea(area)) continue;
-        m_book.setRoomTotal(area, totals[i].value);
-        setText(m_w.sum[area], StringHelper::GetBetTextFormat(totals[i].value));
+    for (const auto& e : m_wire.readTotals(totals, count)) {
+        m_book.setRoomTotal(e.area, e.value);
+        setText(m_w.sum[e.area], StringHelper::GetBetTextFormat(e.value));
     }
 }
 
@@ -422,7 +279,9 @@ void SlotScene::setAutoBetTimes(int rounds) {
     setText(m_w.autoAlert, fmtInt("fruit_auto_bet_format", m_autoBet.left()));
 }
 
-void SlotScene::chooseAutoBet(AutoBetTimes choice) { setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice)); }
+void SlotScene::chooseAutoBet(AutoBetTimes choice) {
+    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
+}
 
 void SlotScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kBetting) return;
@@ -441,7 +300,9 @@ void SlotScene::setCoin(long long coins) {
     m_book.setShown(coins);
 }
 
-void SlotScene::setCoinBottom(long long coins) { setText(getNode(3), std::to_string(std::max(coins, 0LL))); }
+void SlotScene::setCoinBottom(long long coins) {
+    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
+}
 
 // ---- widgets and buttons ------------------------------------------------------------------------
 
@@ -457,8 +318,11 @@ void SlotScene::initBetButton() {
         button->setTouchEnabled(true);
         banker::HoldRepeater::attach(
             button, {0.5f, 0.08f, kTagHold},
-            {[this] { return m_status == kBetting; }, [this, area] { return addBetCoin(getBetCoinNum(), area, true); },
-             [area] { eng::Audio::getInstance().playEffect("music/sgj_bt" + std::to_string(area + 1) + ".ogg"); },
+            {[this] { return m_status == kBetting; },
+             [this, area] { return addBetCoin(getBetCoinNum(), area, true); },
+             [area] {
+                 eng::Audio::getInstance().playEffect("music/sgj_bt" + std::to_string(area + 1) + ".ogg");
+             },
              [this] { updateBetSum(true); }});
     }
 }
@@ -480,7 +344,8 @@ void SlotScene::initOtherButtons() {
         });
     eng::EventDispatcher::getInstance().addKeyListener(
         [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK && eng::Director::getInstance()->getRunningScene() == this)
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
                 popExitMsgBox();
         },
         this);
@@ -498,44 +363,43 @@ void SlotScene::popExitMsgBox() {
     box->open();
 }
 
-void SlotScene::openMall() {
-    room::openShop({this, UIBase::kNone, 100, -1, true});
-}
-
 void SlotScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root,
-                       {[this] {
-                            setAutoBetTimes(0);
-                            enableWidget(getNode(50), false);
-                        },
-                        [this](int choice) {
-                            chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                            closeAutoBetChooser();
-                            if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                        },
-                        [this] {
-                            setAutoBetTimes(0);
-                            closeAutoBetChooser();
-                        },
-                        [this] { setAutoBetTimes(0); },
-                        [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
-                        [this] {
-                            if (m_status == kBetting)
-                                for (int id : {50, 51}) enableWidget(getNode(id), true);
-                        }},
-                       {"Button_autobet", "Button_autobet1"});
+    m_autoChooser.bind(
+        m_root,
+        {[this] {
+             setAutoBetTimes(0);
+             enable(getNode(50), false);
+         },
+         [this](int choice) {
+             chooseAutoBet(static_cast<AutoBetTimes>(choice));
+             closeAutoBetChooser();
+             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+         },
+         [this] {
+             setAutoBetTimes(0);
+             closeAutoBetChooser();
+         },
+         [this] { setAutoBetTimes(0); },
+         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+         [this] {
+             if (m_status == kBetting)
+                 for (int id : {50, 51}) enable(getNode(id), true);
+         }},
+        {"Button_autobet", "Button_autobet1"});
     setAutoBetTimes(0);
 }
 
-void SlotScene::closeAutoBetChooser() { m_autoChooser.close(); }
+void SlotScene::closeAutoBetChooser() {
+    m_autoChooser.close();
+}
 
 void SlotScene::updateButtonStatus() {
     bool betting = m_status == kBetting && !m_banker.playerIsShownBanker();
-    for (auto* w : m_betControls) enableWidget(w, betting);
-    for (int id : {52, 53, 54}) enableWidget(getNode(id), m_status == kBetting);
+    for (auto* w : m_betControls) enable(w, betting);
+    for (int id : {52, 53, 54}) enable(getNode(id), m_status == kBetting);
     if (betting) {
         bool last = m_book.hasLastBets();
-        for (int id : {49, 50, 51}) enableWidget(getNode(id), last);
+        for (int id : {49, 50, 51}) enable(getNode(id), last);
     }
 }
 
@@ -550,7 +414,8 @@ void SlotScene::initData() {
     setCoinBottom(coins);
     setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
     setWinCoin(0, false, nullptr);
-    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait")) NodeHelper::InitMinePortaitNode(portrait);
+    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
+        NodeHelper::InitMinePortaitNode(portrait);
     if (auto* def = find<eng::Node>(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
 }
 
@@ -572,7 +437,8 @@ void SlotScene::initRoomSpecifial() {
         if (auto* list = find<eng::ui::Widget>(m_root, "ListView_chatrecord")) {
             if (eng::Node* parent = list->getParent()) {
                 float h = parent->getContentSize().height;
-                float bottom = list->getPositionY() - list->getAnchorPoint().y * list->getContentSize().height;
+                float bottom =
+                    list->getPositionY() - list->getAnchorPoint().y * list->getContentSize().height;
                 list->setContentSize(eng::Size(list->getContentSize().width, h - bottom));
                 if (auto* banner = find<eng::Node>(m_root, "Panel_msgbanner"))
                     banner->setPositionY(h - banner->getContentSize().height +
@@ -603,7 +469,8 @@ bool SlotScene::initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg) {
     if (msg.betUnit != 0) setBetUnit(msg.betUnit);
     m_book.credit(m_book.totalCoins());
     updateBetSum(true);
-    banker::roomTrace("room SlotScene enter map " + std::to_string(m_mapId) + " round " + std::to_string(m_roundId));
+    banker::roomTrace("room SlotScene enter map " + std::to_string(m_mapId) + " round " +
+                      std::to_string(m_roundId));
     return true;
 }
 
@@ -611,7 +478,9 @@ void SlotScene::setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAl
     m_nextRoundId = round;
     m_clock.setCountdown(now(), data.status == 1 ? data.countdown : 0, elapsed);
     setStatusByServer(data.status);
-    if (!m_resultArrived) setBetSumData(round, data.poolBets.areaTotals.items, std::min<int>(data.poolBets.areaTotals.count, 10));
+    if (!m_resultArrived)
+        setBetSumData(round, data.poolBets.areaTotals.items,
+                      std::min<int>(data.poolBets.areaTotals.count, 10));
     updateBonusRecordInfo(data.resultHistory.data, std::min<int>(data.resultHistory.len, 6));
     m_banker.setPresent(data.bankerPresent != 0);
     if (data.bankerPresent != 0) setCurrentBanker(data.banker);
@@ -626,8 +495,8 @@ void SlotScene::setStatusByServer(int serverStatus) {
         return;
     }
     stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create(
-        {eng::DelayTime::create(static_cast<float>(delay)), eng::CallFunc::create([this] { setStatus(kBetting); })});
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
+                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
     seq->setTag(kTagOpen);
     runAction(seq);
 }
@@ -636,26 +505,33 @@ void SlotScene::setDataWithTimerData(const CSProto::VelkoraTimerData& data) {
     setLastMessage(702, data.roundIndex);
     setStatusByServer(data.status);
     setText(getNode(8), fmtInt("fruit_online_num_format", data.online));
-    if (!m_resultArrived) setBetSumData(data.roundIndex, data.poolBets.areaTotals.items, std::min<int>(data.poolBets.areaTotals.count, 10));
+    if (!m_resultArrived)
+        setBetSumData(data.roundIndex, data.poolBets.areaTotals.items,
+                      std::min<int>(data.poolBets.areaTotals.count, 10));
 }
 
 void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     uint32_t a = msg.state.roundIndex;
-    switch (banker::checkRoundEnd(a, m_roundId, m_status == kWaiting)) {
+    switch (m_wire.checkRoundEnd(a, m_roundId, m_status == kWaiting)) {
         case RoundCheck::Ignore:
-            banker::roomTrace("room SlotScene: round end of earlier round " + std::to_string(a) + " ignored");
             return;
-        case RoundCheck::Error: setStatus(kResultMissing); return;
-        case RoundCheck::Apply: break;
+        case RoundCheck::Error:
+            setStatus(kResultMissing);
+            return;
+        case RoundCheck::Apply:
+            break;
     }
     const auto& sw = msg.bankerReport;
-    m_bankerChange = {sw.kind, sw.roundResult, sw.termResult, sw.termSecondAmount, sw.bankrupt != 0, sw.showTerm != 0};
+    m_bankerChange = {sw.kind,          sw.roundResult,  sw.termResult, sw.termSecondAmount,
+                      sw.bankrupt != 0, sw.showTerm != 0};
     setRetByServerIdx(msg.result);
     m_roundResult = msg.winnings;
-    banker::roomTrace("room SlotScene result round " + std::to_string(a) + " byte " + std::to_string(msg.result) +
-                      " index " + std::to_string(m_resultIndex) + " win " + std::to_string(m_roundResult));
-    // The server has closed the round: a room still betting on it closes now, so that no bet goes
-    // out for an ended round and the next round's countdown does not stretch this betting phase.
+    banker::roomTrace("room SlotScene result round " + std::to_string(a) + " byte " +
+                      std::to_string(msg.result) + " index " + std::to_string(m_resultIndex) + " win " +
+                      std::to_string(m_roundResult));
+    // The server has closed the round: a room still betting on it closes now, so that the next
+    // round's countdown does not stretch this betting phase (the wire has dropped what still
+    // waited to go out for it).
     if (m_status == kBetting) setStatus(kBetClosed);
     if (m_status == kRolling) {
         setStatus(kResultKnown);
@@ -664,7 +540,7 @@ void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
         if (m_status == kRolling) setStatus(kResultKnown);
     }
     setLastMessage(703, a);
-    setDataWithFruitAllData(a + 1, msg.state, 0);
+    setDataWithFruitAllData(banker::nextRound(a), msg.state, 0);
     m_pendingRank = msg.queuePosition;
     m_banker.setRank(msg.queuePosition);
 }
@@ -681,13 +557,14 @@ void SlotScene::update(float) {
         setCountDownSecond(m_clock.shownSecond(now()));
         if (m_clock.closesAt(now())) setStatus(kBetClosed);
     }
-    if (m_status == kSettlement && m_settleDeadline != 0 && now() >= m_settleDeadline) setStatus(kBetting);
-    if (m_banker.keepAliveDue(now()) && banker::fruitRequests().keepAlive) banker::fruitRequests().keepAlive();
+    if (m_status == kSettlement && m_settle.due(now())) setStatus(kBetting);
+    if (m_banker.keepAliveDue(now()) && banker::fruitRequests().keepAlive)
+        banker::fruitRequests().keepAlive();
     if (m_guideRefreshNextFrame) {
         m_guideRefreshNextFrame = false;
         updateGuideStatus();
     }
-    dealChatMsg();
+    m_chat.frame();
 }
 
 void SlotScene::setStatus(int s) {
@@ -707,7 +584,7 @@ void SlotScene::setStatus(int s) {
             break;
         case kBetting: {
             m_roundId = m_nextRoundId;
-            m_settleDeadline = 0;
+            m_settle.clear();
             show(rollMask, false);
             show(wait, false);
             setWinCoin(0, false, nullptr);
@@ -733,11 +610,14 @@ void SlotScene::setStatus(int s) {
         case kBetClosed: {
             show(rollMask, true);
             show(wait, false);
+            // The local close: what still waits goes out now, while the server takes bets.
+            m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
             eng::Node* panel = getNode(60);
             show(panel, true);
-            eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown");
+            eng::TimelineAction* tl =
+                eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown");
             auto next = [this, panel] {
                 show(panel, false);
                 if (m_status == kBetClosed) setStatus(kRolling);
@@ -751,7 +631,9 @@ void SlotScene::setStatus(int s) {
             }
             stopActionByTag(kTagBeep);
             auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] { eng::Audio::getInstance().playEffect("music/sgj_count.ogg"); }),
+                eng::Sequence::create({eng::CallFunc::create([] {
+                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
+                                       }),
                                        eng::DelayTime::create(1.f)}),
                 3);
             beep->setTag(kTagBeep);
@@ -767,8 +649,9 @@ void SlotScene::setStatus(int s) {
                     static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
             // A result that came before the light started needs no guard; the rest of the step runs.
             if (!m_resultArrived) {
-                auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                                     eng::CallFunc::create([this] { setStatus(kResultMissing); })});
+                auto* guard =
+                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
                 guard->setTag(kTagTimeout);
                 runAction(guard);
             }
@@ -825,56 +708,27 @@ void SlotScene::setStatus(int s) {
             toast(text("commom_getrelmsg_timeout"));
             backToHall();
             break;
-        case kRoundIdError: break;
-        default: break;
+        case kRoundIdError:
+            break;
+        default:
+            break;
     }
     updateButtonStatus();
 }
 
 void SlotScene::settle() {
-    m_settleDeadline = now() + 7;
-    room::TopWinner winner = m_topWinner.take();
-    MsgBoxUI::BigWinnerInfo info;
-    info.vipLevel = static_cast<uint16_t>(winner.vip);
-    info.name = winner.name;
-    info.coins = winner.coins;
-    info.portraitUrl = winner.portraitUrl;
-    info.show = winner.show;
-    if (MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info)) {
-        box->setPositionY(box->getPositionY() + 30);
-        banker::roomTrace("room SlotScene top winner " + winner.name + " " + std::to_string(winner.coins));
-    }
+    m_settle.start(now());
+    m_settle.showBigWinner(m_topWinner.take());
     if (m_roundResult != 0) {
-        m_countUp.run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                      nullptr);
+        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
+                               nullptr);
         setWinCoin(0, true, [this] {
-            m_settleDeadline = now() + 3;
+            m_settle.countedUp(now());
             setCoin(banker::playerFacts().getCoin());
         });
     } else {
         setStatus(kBetting);
     }
-}
-
-void SlotScene::roundIdError() {
-    if (m_leaving) return;
-    setStatus(kRoundIdError);
-    auto& req = banker::fruitRequests();
-    if (req.roundIdError)
-        req.roundIdError(m_mapId, m_roundId, m_clock.secondsLeftByte(now()), 0, 0, m_lastMsgId, m_lastMsgRound);
-    banker::roomTrace("room SlotScene round-id error: last message " + std::to_string(m_lastMsgId) + " round " +
-                      std::to_string(m_lastMsgRound) + ", room round " + std::to_string(m_roundId));
-    toast(text("return_hall_tip"));
-    backToHall();
-}
-
-void SlotScene::backToHall() {
-    if (m_leaving) return;
-    m_leaving = true;
-    stopAllActions();
-    auto& lobby = ServiceRegistry::get().lobby;
-    eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
-    if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -890,7 +744,9 @@ void SlotScene::initMsg() {
     add(700, [this](const CSProto::packs& p) {
         setBetTotal(static_cast<uint32_t>(p.Body<CSProto::CMD_VELKORA_BET_ONSC>().ownTotal));
     });
-    add(702, [this](const CSProto::packs& p) { setDataWithTimerData(p.Body<CSProto::CMD_VELKORA_REFRESHDATASC>().data); });
+    add(702, [this](const CSProto::packs& p) {
+        setDataWithTimerData(p.Body<CSProto::CMD_VELKORA_REFRESHDATASC>().data);
+    });
     add(703, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_VELKORA_ROUND_ENDSC>()); });
     add(704, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_REFRESH_SELF_BETSC>();
@@ -905,11 +761,12 @@ void SlotScene::initMsg() {
         m_banker.setRank(m.queuePosition);
         m_pendingRank = m.queuePosition;
         setBeBankerRank(m.queuePosition);
-        toast(textOf(m.message), 100);
+        toast(protoText(m.message), 100);
     });
     add(707, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>();
-        if (m_banker.isBanker()) toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
+        if (m_banker.isBanker())
+            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
         m_banker.setState(m.bankerState);
         updateBankerButton();
         m_banker.setRank(0);
@@ -928,7 +785,8 @@ void SlotScene::initMsg() {
     add(709, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>();
         std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue) entries.push_back(banker::BankerQueue::Entry{textOf(b.nickname), b.coins});
+        for (const auto& b : m.queue)
+            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
         m_banker.setList(std::move(entries));
         if (m_status == kWaiting || m_status == kBetting) updateBankerList();
     });
@@ -937,25 +795,27 @@ void SlotScene::initMsg() {
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) { onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited); });
+    add(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
     add(1603, [this](const CSProto::packs& p) {
         onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
     });
     add(209, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
         m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, textOf(m.winner.nickname), m.winner.coinsWon,
-                           textOf(m.winner.portraitUrl), true});
+                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
+                           protoText(m.winner.portraitUrl), true});
     });
     add(904, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CHATSC>();
         routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, textOf(m.name), textOf(m.text), m.vipLevel, m.attribute});
+                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
     });
     add(207, [this](const CSProto::packs& p) {
         for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
             routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, textOf(line.name), textOf(line.text), line.vipLevel,
+                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
                        line.attribute});
     });
     add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
@@ -990,122 +850,53 @@ void SlotScene::initBanker() {
     if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
         if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
             sprite->setName("ImageSprite_portait");
-            m_w.bankerPortrait = sprite;
         }
     long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
     setText(find<eng::Node>(m_root, "Label_nobankeralert"),
-            v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v)) : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
+            v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v))
+                        : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
 }
 
 void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
-    m_banker.setCurrent(b.playerId, textOf(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
-                        textOf(b.portraitUrl));
+    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
+                        protoText(b.portraitUrl));
     if (m_status == kWaiting || m_status == kBetting) updateCurBankerInfo();
 }
 
 void SlotScene::updateBankerButton() {
-    bool in = m_banker.bankerOrQueued();
-    show(getNode(52), in);
-    show(getNode(54), !in);
-    enableWidget(getNode(53), !in);
+    m_bankerPanel.updateButton(true);
 }
 
 void SlotScene::setBeBankerRank(int rank) {
-    int r = banker::BankerQueue::shownRank(rank);
-    show(m_w.rank, r != 0);
-    if (r != 0) setText(m_w.rank, fmtInt("toberank_format", r));
+    m_bankerPanel.setRank(rank);
 }
 
 void SlotScene::updateCurBankerInfo() {
     // A room without a banker (its unit row says so, or its map has no row) hid these at entry.
-    bool present = m_banker.present();
-    bool rewrite = m_banker.takeCurrentForDisplay(banker::playerFacts().getObjId());
-    if (m_units.roomHasBanker()) {
-        show(m_w.bankerList, true);
-        show(m_w.bankerPanel, present);
-        show(m_w.noBanker, !present);
-    }
-    if (!rewrite) return;
-    const auto& cur = m_banker.current();
-    setText(getNode(10), StringHelper::DealUTF8StringWithMaxLen(cur.name, 12));
-    if (eng::Node* coin = getNode(12)) coin->stopActionByTag(kTagBankerCoin);
-    setText(getNode(12), StringHelper::CoinConvert(cur.coins));
-    setText(getNode(11), std::to_string(cur.vip));
-    setText(getNode(13), fmtInt("fruit_banker_surplus_format", cur.terms));
-    eng::Node* slot = m_w.portraitSlot;
-    if (!cur.portraitUrl.empty())
-        if (WebImageSprite* sprite = m_w.bankerPortrait) sprite->startDownload(cur.portraitUrl.c_str());
-    show(slot, !cur.portraitUrl.empty());
+    m_bankerPanel.updateCurrent(m_units.roomHasBanker(), banker::playerFacts().getObjId(),
+                                [](long long coins) { return StringHelper::CoinConvert(coins); });
 }
 
 void SlotScene::updateBankerList() {
-    if (!m_banker.takeListForDisplay()) return;
-    const auto& entries = m_banker.list();
-    for (size_t k = 0; k < m_w.rankCells.size(); ++k) {
-        const int i = static_cast<int>(k) + 1;
-        const auto& cell = m_w.rankCells[k];
-        bool shown = i <= static_cast<int>(entries.size());
-        cell.cell->setVisible(shown);
-        if (!shown) continue;
-        const auto& e = entries[k];
-        setText(cell.name,
-                StringHelper::format("%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, 12).c_str()));
-        std::string coins = e.coins > 99999 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
-                                            : std::to_string(e.coins);
-        setText(cell.coin, coins);
-    }
+    m_bankerPanel.updateList();
 }
 
 void SlotScene::updateBankerBalance() {
-    const auto& cur = m_banker.current();
-    banker::Banner b = banker::makeBanner(m_bankerChange, cur.name, cur.previousName, m_banker.playerIsShownBanker(),
-                                          banker::BannerKeys{}, &text);
-    if (!b.any) return;
-    if (b.toast) toast(b.firstLine, b.offsetY);
-    m_chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
-    banker::roomTrace("room SlotScene banker banner " + b.key);
+    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
 
 void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    room::ChatRoute route = m_router.route(kind, skip);
-    ChatLine line = in;
-    line.type = route.lineType;
-    switch (route.dest) {
-        case room::ChatDest::Ignore:
-            return;
-        case room::ChatDest::Banner:
-            showMsgBanner(line);
-            return;
-        case room::ChatDest::Chat:
-            m_chat.pushChat(std::move(line));
-            if (echo) m_chatBar.echoed();
-            return;
-        case room::ChatDest::Delayed:
-            m_chat.pushDelayed(std::move(line));
-            if (m_status == kBetting) dealDelayMsg();
-            return;
-    }
-}
-
-void SlotScene::dealChatMsg() {
-    auto line = m_chat.frame();
-    if (!line || !m_chatList.list()) return;
-    m_chatList.add(ChatHelper::getInstance()->createRichText(chatInfo(*line),
-                                                             m_chatList.list()->getContentSize().width));
-}
-
-int SlotScene::chatListSize() const {
-    return m_chatList.size();
+    m_chat.route(kind, skip, echo, in, m_status, [this] { m_chatBar.echoed(); });
 }
 
 void SlotScene::showMsgBanner(const ChatLine& line) {
-    m_banner.show(line);
+    m_chat.showBanner(line);
 }
 
 void SlotScene::dealDelayMsg() {
-    for (auto& line : m_chat.takeDelayed()) showMsgBanner(line);
+    m_chat.releaseDelayed();
 }
 
 // ---- tutorial -----------------------------------------------------------------------------------
@@ -1133,18 +924,15 @@ void SlotScene::updateGuideStatus() {
 void SlotScene::onEnter() {
     eng::Scene::onEnter();
     updateDesignResolutionSize(false);
-    eng::Audio::getInstance().playBackgroundMusic("music/sgj_bg1.mp3", true);
-    DataManager::getInstance()->setNeedDealBackDown(true);
+    enterRoom();
     banker::placeCoinTarget(this, m_root);
     initNewGuide();
 }
 
 void SlotScene::onExit() {
-    eng::Audio::getInstance().stopAllEffects();
-    eng::Audio::getInstance().stopBackgroundMusic();
-    DataManager::getInstance()->setNeedDealBackDown(false);
+    exitRoom();
     m_loopSound = -1;
-    m_countUp.forgetSound();
+    m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }
 
@@ -1159,7 +947,8 @@ void SlotScene::initItem() {
             codes.push_back(image ? image->getTag() : -1);
             m_itemPanels.push_back(panel);
             show(panel->getChildByName("Image_hlbg"), false);
-            if (eng::Node* hl = panel->getChildByName("Image_hl")) hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
+            if (eng::Node* hl = panel->getChildByName("Image_hl"))
+                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
         }
     m_ring.setCodes(std::move(codes));
     hightItem(0, true, 1);
@@ -1169,7 +958,8 @@ void SlotScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool
     for (eng::Node* panel : m_itemPanels) {
         eng::Node* hl = panel->getChildByName("Image_hl");
         eng::Node* bg = panel->getChildByName("Image_hlbg");
-        auto it = std::find_if(lit.begin(), lit.end(), [panel](const auto& p) { return p.first == panel->getTag(); });
+        auto it = std::find_if(lit.begin(), lit.end(),
+                               [panel](const auto& p) { return p.first == panel->getTag(); });
         if (it != lit.end()) {
             if (hl) {
                 hl->setVisible(true);
@@ -1192,10 +982,10 @@ void SlotScene::startRooling() {
                       [this](int head, int steps) { hightItem(head, true, steps); },
                       [this] { toStopRooling(); });
     eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create({eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-                                            m_loopSound = static_cast<int>(
-                                                eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-                                        })});
+    auto* loop = eng::Sequence::create(
+        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
+             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
+         })});
     loop->setTag(kTagLoopStart);
     runAction(loop);
 }
@@ -1205,7 +995,8 @@ void SlotScene::setRetByServerIdx(int resultByte) {
     if (r.known)
         m_resultIndex = r.index;
     else
-        banker::roomTrace("room SlotScene: result byte " + std::to_string(resultByte) + " unknown, index kept");
+        banker::roomTrace("room SlotScene: result byte " + std::to_string(resultByte) +
+                          " unknown, index kept");
     m_resultArrived = true;
 }
 
@@ -1234,7 +1025,8 @@ void SlotScene::stopRoutine() {
     int dir = k % 2 == 0 ? -1 : 1;
     int t = list[k];
     int target = m_ring.findTarget(t, dir, m_usedStops);
-    if (target < 0) banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
+    if (target < 0)
+        banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
     auto onStep = [this, k](int i, int distance, int pos) {
         hightItem(pos, k % 2 == 0, std::min(i, distance - i));
@@ -1282,9 +1074,11 @@ void SlotScene::stopRoutine() {
                                          })}));
     } else {
         for (int id : {4, 5, 7, 6}) {
-            static const char* names[] = {"eff_machinelight_countdown_normal", "eff_machinelight_countdown_reverse",
-                                          "eff_machinelight_countdown_bingo_short", "eff_machinelight_countdown_bingo_long"};
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, names[id - 4])) tl->stop();
+            static const char* names[] = {
+                "eff_machinelight_countdown_normal", "eff_machinelight_countdown_reverse",
+                "eff_machinelight_countdown_bingo_short", "eff_machinelight_countdown_bingo_long"};
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, names[id - 4]))
+                tl->stop();
         }
         playLightGroups({{k % 2 == 0 ? 4 : 5}});
     }
@@ -1341,22 +1135,24 @@ void SlotScene::showResultEffect() {
     });
 }
 
-void SlotScene::playTimeline(const char* name, std::function<void()> onEnd) {
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name);
-    if (tl) {
-        tl->play(std::move(onEnd));
-        return;
-    }
-    if (onEnd) onEnd();
-}
-
-static const char* kLightNames[18] = {
-    "eff_machinelight_top_start", "eff_machinelight_top_normal_loop", "eff_machinelight_top_bingo_short",
-    "eff_machinelight_top_bingo_long", "eff_machinelight_countdown_normal", "eff_machinelight_countdown_reverse",
-    "eff_machinelight_countdown_bingo_short", "eff_machinelight_countdown_bingo_long", "eff_machine_center_start",
-    "eff_machine_center_loop", "eff_machine_center_bingo_short", "eff_machine_center_bingo_long",
-    "eff_machine_side_start", "eff_machine_side_normal", "eff_machine_side_bingo_short",
-    "eff_machine_side_bingo_long", "eff_machine_controlpanel_start", "eff_machine_controlpanel_normal"};
+static const char* kLightNames[18] = {"eff_machinelight_top_start",
+                                      "eff_machinelight_top_normal_loop",
+                                      "eff_machinelight_top_bingo_short",
+                                      "eff_machinelight_top_bingo_long",
+                                      "eff_machinelight_countdown_normal",
+                                      "eff_machinelight_countdown_reverse",
+                                      "eff_machinelight_countdown_bingo_short",
+                                      "eff_machinelight_countdown_bingo_long",
+                                      "eff_machine_center_start",
+                                      "eff_machine_center_loop",
+                                      "eff_machine_center_bingo_short",
+                                      "eff_machine_center_bingo_long",
+                                      "eff_machine_side_start",
+                                      "eff_machine_side_normal",
+                                      "eff_machine_side_bingo_short",
+                                      "eff_machine_side_bingo_long",
+                                      "eff_machine_controlpanel_start",
+                                      "eff_machine_controlpanel_normal"};
 
 void SlotScene::playLightGroups(const std::vector<std::vector<int>>& groups) {
     for (const auto& group : groups) {
@@ -1434,7 +1230,8 @@ void SlotScene::initBouns() {
 void SlotScene::initCountdownPanel() {
     eng::Node* panel = getNode(60);
     if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile)) panel->addChild(anim);
+    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
+        panel->addChild(anim);
     panel->setVisible(false);
 }
 
@@ -1450,7 +1247,7 @@ void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> 
         if (shown) shown->setString(std::to_string(banker::magnitude(value)));
         return;
     }
-    m_countUp.run(win && win->isVisible() ? win : lose, value, std::move(done));
+    m_settle.countUp().run(win && win->isVisible() ? win : lose, value, std::move(done));
 }
 
 // ---- registration -------------------------------------------------------------------------------

@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "games/banker/BankerPanel.h"
 #include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/BettingRoom.h"
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RoomControls.h"
+#include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
 #include "games/room/ChatPanels.h"
@@ -39,7 +40,7 @@ class TextField;
 class EmojiUI;
 class WebImageSprite;
 
-class SlotScene : public eng::Scene, public banker::BettingRoom {
+class SlotScene : public banker::RoomShape {
 public:
     enum Status {
         kWaiting = 0,
@@ -56,14 +57,7 @@ public:
     };
     enum AutoBetTimes { kAutoNone = 0, kAuto5 = 1, kAuto10 = 2, kAuto50 = 3 };
 
-    struct ChatLine {
-        int type = 0;
-        long long senderId = 0;
-        std::string name;
-        std::string text;
-        int vip = 0;
-        int attribute = 0;
-    };
+    using ChatLine = banker::RoomChatLine;
 
     static constexpr int kSceneTag = 1111112;
     static constexpr int kAreas = 8;
@@ -81,7 +75,6 @@ public:
     static SlotScene* create();
     bool init() override;
     ~SlotScene() override;
-    std::string getDescription() const override { return "SlotScene"; }
 
     bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg);
     void onEnter() override;
@@ -91,15 +84,12 @@ public:
     static int getServerBetIndex(int area) { return area + 31; }
 
     // Round machine.
-    void setStatus(int status);
-    int getStatus() const { return m_status; }
+    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
     void setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAllData& data, long elapsed);
     void setDataWithTimerData(const CSProto::VelkoraTimerData& data);
     void onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg);
     void setCountDownSecond(int second);
-    uint32_t getRoundId() const { return m_roundId; }
-    uint32_t getNextRoundId() const { return m_nextRoundId; }
     uint16_t getMapId() const { return m_mapId; }
 
     // Betting.
@@ -121,9 +111,7 @@ public:
     void setCoin(long long coins);
     void setCoinBottom(long long coins);
     bool canBet() const { return m_canBet; }
-    const banker::BetBook& book() const { return m_book; }
     int autoBetLeft() const { return m_autoBet.left(); }
-    bool sendPending() const { return m_sender && m_sender->pending(); }
 
     // Banker.
     void updateBankerButton();
@@ -147,26 +135,21 @@ public:
     void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    int chatListSize() const;
-    size_t chatQueued() const { return m_chat.chatQueued(); }
-    size_t bannersQueued() const { return m_chat.bannersQueued(); }
     const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     // The view the road runner drives.
-    std::string roomName() const override { return "SlotScene"; }
-    int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return kBetting; }
-    uint32_t roomRound() const override { return m_roundId; }
     eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override { return m_backButton; }
 
-    eng::Node* getNode(int id);
-    eng::ui::Widget* getLayoutRoot() const { return m_root; }
+    eng::Node* getNode(int id) { return m_widgets.node(id); }
     // The area a bet button stands for (its tag).
     eng::ui::Button* betButton(int area) const;
 
 private:
+    friend class banker::RoomShape;
     SlotScene();
+    int sendUnit() const override { return m_betUnitId; }
+    uint16_t reportMapId() const override { return m_mapId; }
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
@@ -188,11 +171,7 @@ private:
     void closeAutoBetChooser();
     void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
     void showLimitToast();
-    bool sendBets();
-    void roundIdError();
-    void backToHall();
     void popExitMsgBox();
-    void openMall();
 
     void hightItem(int position, bool trailForward, int length);
     void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
@@ -203,51 +182,32 @@ private:
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
     void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void playTimeline(const char* name, std::function<void()> onEnd);
     void stopLoopSound();
     void settle();
 
-    void dealChatMsg();
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
-    void setLastMessage(int cmd, uint32_t round) {
-        m_lastMsgId = cmd;
-        m_lastMsgRound = round;
-    }
 
     // State.
-    int m_status = -1;
-    uint32_t m_roundId = 0;
-    uint32_t m_nextRoundId = 0;
     uint16_t m_mapId = 0;
     bool m_canBet = false;
     long long m_minCoins = 0;
     int m_betUnitId = 0;
-    int m_lastMsgId = 0;
-    uint32_t m_lastMsgRound = 0;
     bool m_resultArrived = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;
-    time_t m_settleDeadline = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
     int m_pendingRank = 0;
     bool m_guideRefreshNextFrame = false;
-    bool m_leaving = false;
 
     banker::BetUnitTable m_units;
     banker::BetLimitTable m_limits;
-    banker::BetBook m_book;
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
     banker::AutoBet m_autoBet;
-    banker::RoundClock m_clock;
-    std::unique_ptr<banker::BetSender> m_sender;
     banker::BankerQueue m_banker;
+    banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::ChatRouter m_router;
-    room::ChatQueues<ChatLine> m_chat;
-    room::ScrollBanner<ChatLine> m_banner;
-    room::ChatListFeeder m_chatList;
     room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
@@ -257,28 +217,17 @@ private:
     std::vector<int> m_usedStops;
     std::vector<bool> m_stopWasCode;
     int m_loopSound = -1;
-    banker::CountUp m_countUp{kTagCountUp};
     std::vector<int> m_history;
 
-    eng::ui::Widget* m_root = nullptr;
-    struct RankCell {
-        eng::Node* cell;
-        eng::Node* name;
-        eng::Node* coin;
-    };
     // Widgets found once at set-up (null where the layout lacks them).
     struct Widgets {
         eng::Node* betUnit = nullptr;
         std::vector<eng::Node*> mine, sum;  // per area
-        eng::Node *autoPanel = nullptr, *autoLeft = nullptr, *autoAlert = nullptr, *rank = nullptr;
-        eng::Node *bankerList = nullptr, *bankerPanel = nullptr, *noBanker = nullptr, *portraitSlot = nullptr;
-        std::vector<RankCell> rankCells;
+        eng::Node *autoPanel = nullptr, *autoLeft = nullptr, *autoAlert = nullptr;
         eng::Node *bingo = nullptr, *chat = nullptr, *recordNew = nullptr;
         eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
-        WebImageSprite* bankerPortrait = nullptr;
     } m_w;
     eng::ui::Widget* m_backButton = nullptr;
-    std::map<int, eng::Node*> m_nodes;
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "RoomFixture.h"
+#include "LoopbackRoomFixture.h"
 #include "core/DataManager.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
@@ -34,85 +34,22 @@ namespace {
 constexpr uint16_t kWheelScene = 201;
 constexpr uint32_t kRound = 4000;
 
-class BigWheelRoundEndToEnd : public bankertest::RoomFixture {
+class BigWheelRoundEndToEnd : public bankertest::LoopbackRoomFixture {
 protected:
     void SetUp() override {
-        RoomFixture::SetUp();
-        dispatcher()->resetForTest();
+        LoopbackRoomFixture::SetUp();
         banker::playerFacts().coins = [] { return 12345678LL; };
         banker::playerFacts().vipLevel = [] { return 3; };
         DataManager::getInstance()->setAccUniqKey("acct9");
         eng::UserDefault::getInstance().setIntegerForKey("acct9_iNewGuideSteps", 2);
-        registerBigWheelScene();  // the real senders behind the room's ports
-        keyFromAuth = [](const KConnectProto::packs& g, const CSProto::packs&) {
-            const auto& answer = g.Body<KConnectProto::WX_CMD_NEW_UNIAUTHSC>();
-            if (answer.result == 0) MsgHelper::BuildMessageEncryptKey(answer.sessionId.View());
-        };
-        dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
-        CommonMsgHelper::getInstance()->resetForTest();
-        peers::GatewayScript script;
-        std::string error;
-        ASSERT_TRUE(
-            script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/wheel_road.txt", error))
-            << error;
-        script.install(gateway);
-        ASSERT_TRUE(gateway.start());
-        dispatcher()->setUrl(gateway.url());
-        dispatcher()->connect();
-        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(bankertest::HallMark::create());
-        runFrames(1, 0.f);
+        startLink({"wheel_road.txt", kWheelScene, &registerBigWheelScene});
     }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        dispatcher()->resetForTest();
-        gateway.stop();
-        RoomFixture::TearDown();
-    }
-    static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    std::unique_ptr<CSProto::packc> decode(const peers::TestGateway::Received& r) {
-        std::string key = gateway.sessionKey();
-        std::vector<char> plain = TC_Tea::decrypt(key.data(), r.payload.data(), r.payload.size());
-        if (plain.empty()) return nullptr;
-        auto p = std::make_unique<CSProto::packc>();
-        unsigned int n = static_cast<unsigned int>(plain.size());
-        try {
-            p->Decode(plain.data(), n);
-        } catch (...) {
-            return nullptr;
-        }
-        return p;
-    }
-    BigWheelScene* room() const { return dynamic_cast<BigWheelScene*>(director()->getRunningScene()); }
-    std::vector<std::unique_ptr<CSProto::packc>> sent(int cmd) {
-        std::vector<std::unique_ptr<CSProto::packc>> out;
-        for (const auto& r : gateway.received())
-            if (r.gameCmd == cmd)
-                if (auto p = decode(r)) out.push_back(std::move(p));
-        return out;
-    }
+    BigWheelScene* room() const { return running<BigWheelScene>(); }
     void enterRoom() {
-        MsgHelper::SendWarpMsg(kWheelScene, 0, "");  // the hall's card
-        ASSERT_TRUE(waitFor([&] { return room() != nullptr; }));
+        ASSERT_NE(warpInto<BigWheelScene>(), nullptr);  // the hall's card
         ASSERT_EQ(room()->getStatus(), BigWheelScene::kBetting);
         ASSERT_EQ(room()->getRoundId(), kRound);
     }
-    bool traced(const std::string& prefix) const {
-        for (const auto& l : trace)
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-
-    peers::TestGateway gateway;
-    MsgDispatcher::Callback keyFromAuth;
 };
 
 TEST_F(BigWheelRoundEndToEnd, AWindmillRoundFromTheWarpToTheNextBettingAndBack) {
@@ -144,7 +81,8 @@ TEST_F(BigWheelRoundEndToEnd, AWindmillRoundFromTheWarpToTheNextBettingAndBack) 
     EXPECT_EQ(r->timesWheel().valueAt(r->timesWheel().index()), 3);
     EXPECT_EQ(r->colourWheel().valueAt(r->colourWheel().index()), 0);
     EXPECT_TRUE(r->getNode(22)->isVisible());  // the win panel
-    EXPECT_TRUE(traced("room BigWheelScene top winner 大赢家 1500000")) << ::testing::PrintToString(trace);
+    EXPECT_TRUE(tracedStart("room BigWheelScene top winner 大赢家 1500000"))
+        << ::testing::PrintToString(trace);
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == BigWheelScene::kBetting; }, 20 * 60))
         << ::testing::PrintToString(trace);
     EXPECT_EQ(r->getRoundId(), kRound + 1);
@@ -181,7 +119,7 @@ TEST_F(BigWheelRoundEndToEnd, ARoundEndWithoutAnAreaReturnsToTheHallAfterTheGuar
     ASSERT_TRUE(waitFor([&] { return r->getStatus() == BigWheelScene::kBetClosed; }));
     EXPECT_FALSE(r->resultReceived());
     ASSERT_TRUE(stepUntil([&] { return inHall(); }, 30 * 60));
-    EXPECT_TRUE(traced("room BigWheelScene status 11"));
+    EXPECT_TRUE(tracedStart("room BigWheelScene status 11"));
 }
 
 }  // namespace

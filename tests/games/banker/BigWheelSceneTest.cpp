@@ -535,3 +535,121 @@ TEST_F(BigWheelSceneTest, WindmillBarsFillAndEmptyOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BigWheelSceneTest, APendingSendGoesOutAtTheLocalCloseAndARoundEndDropsIt) {
+    {
+        SCOPED_TRACE("the local close");
+        BigWheelScene* room = enter(800, 1, 12);
+        ASSERT_TRUE(stepToJustBeforeClose(room->getEndTime()));
+        ASSERT_EQ(room->getStatus(), BigWheelScene::kBetting);
+        ASSERT_TRUE(room->addBetCoin(1, 0, true));
+        ASSERT_EQ(bets.size(), 1u);
+        ASSERT_TRUE(room->addBetCoin(1, 0, true));
+        EXPECT_TRUE(room->sendPending());
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == BigWheelScene::kBetClosed; }, 60));
+        ASSERT_EQ(bets.size(), 2u);
+        EXPECT_EQ(bets[1].round, 800u);
+        EXPECT_EQ(bets[1].ids, (std::vector<int>{5}));
+        EXPECT_EQ(bets[1].units, (std::vector<long long>{2}));
+        room->onRoundEnd(roundEnd(800, 3));
+        runSeconds(2);
+        EXPECT_EQ(bets.size(), 2u);
+    }
+    {
+        SCOPED_TRACE("a round end while betting");
+        director()->reset();
+        bets.clear();
+        BigWheelScene* room = enter(900, 1, 30);
+        ASSERT_TRUE(room->addBetCoin(1, 2, true));
+        ASSERT_TRUE(room->addBetCoin(1, 2, true));
+        ASSERT_EQ(bets.size(), 1u);
+        ASSERT_TRUE(room->sendPending());
+        room->onRoundEnd(roundEnd(900, 3));
+        EXPECT_EQ(room->getStatus(), BigWheelScene::kBetClosed);
+        EXPECT_FALSE(room->sendPending());
+        runSeconds(2);
+        EXPECT_EQ(bets.size(), 1u);
+    }
+}
+
+TEST_F(BigWheelSceneTest, NegativeUnitCountsFromTheServerAreRefusedForTheirArea) {
+    struct Row {
+        const char* when;
+        bool atEntry;
+    } rows[] = {{"the enter answer (601)", true}, {"a refresh (606)", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.when);
+        director()->reset();
+        trace.clear();
+        CSProto::CMD_LOTTERY_ENTERSC m{};
+        m.mapId = 201;
+        m.roomId = 201;
+        m.round = allData(800, 1, 30);
+        CSProto::PROPERTY own[] = {{6, -50}, {1, 4}};
+        if (r.atEntry) {
+            m.ownBets.count = 2;
+            m.ownBets.items[0] = own[0];
+            m.ownBets.items[1] = own[1];
+        }
+        BigWheelScene* room = BigWheelScene::create();
+        ASSERT_NE(room, nullptr);
+        room->initEnterMsg(m);
+        director()->runWithScene(room);
+        runFrames(1);
+        if (!r.atEntry) {
+            CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC refresh{};
+            refresh.roundId = 800;
+            refresh.ownBets.count = 2;
+            refresh.ownBets.items[0] = own[0];
+            refresh.ownBets.items[1] = own[1];
+            room->onOwnBetsRefresh(refresh);
+        }
+        EXPECT_EQ(room->book().bet(1), 0);  // server area 6
+        EXPECT_EQ(room->book().bet(2), 4);  // server area 1
+        EXPECT_EQ(room->book().total(), 4);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "room BigWheelScene: own bet -50 on area 6 refused"),
+                  1);
+        EXPECT_LE(room->book().shown(), coins);
+    }
+}
+
+TEST_F(BigWheelSceneTest, ARoundEndDeliveredTwiceRunsItsRoundOnce) {
+    BigWheelScene* room = enter(700, 1, 30);
+    room->onRoundEnd(roundEnd(700, 3, 0, 5000));
+    room->onRoundEnd(roundEnd(700, 5, 0, 9000));
+    EXPECT_EQ(room->targetArea(), BigWheelScene::getLocalWheelIndex(3));
+    EXPECT_EQ(room->getWin(), 5000);
+    ASSERT_TRUE(untilBetting(room));
+    room->onRoundEnd(roundEnd(700, 5, 0, 9000));
+    EXPECT_EQ(room->getStatus(), BigWheelScene::kBetting);
+    EXPECT_EQ(room->getRoundId(), 701u);
+    auto s = statuses();
+    EXPECT_EQ(std::count(s.begin(), s.end(), BigWheelScene::kBetClosed), 1);
+    EXPECT_EQ(std::count(s.begin(), s.end(), BigWheelScene::kSettle), 1);
+    EXPECT_EQ(
+        std::count(trace.begin(), trace.end(), "room BigWheelScene: round end of round 700 already applied"),
+        2);
+}
+
+// The wire's win is a 32-bit field the room reads without its sign.
+TEST_F(BigWheelSceneTest, TheWinIsReadZeroExtended) {
+    struct Row {
+        uint32_t wire;
+        long long win;
+    } rows[] = {{0, 0},
+                {5000, 5000},
+                {0x7fffffffu, 2147483647LL},
+                {0x80000000u, 2147483648LL},
+                {0xffffffffu, 4294967295LL}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.wire);
+        director()->reset();
+        BigWheelScene* room = enter(700, 0, 30);
+        room->onRoundEnd(roundEnd(700, 3, 0, r.wire));
+        EXPECT_EQ(room->getWin(), r.win);
+    }
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "RoomFixture.h"
+#include "LoopbackRoomFixture.h"
 #include "core/DataManager.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
@@ -33,85 +33,22 @@ namespace {
 constexpr uint16_t kBullScene = 1701;
 constexpr uint32_t kRound = 7000;
 
-class BullRoundEndToEnd : public bankertest::RoomFixture {
+class BullRoundEndToEnd : public bankertest::LoopbackRoomFixture {
 protected:
     void SetUp() override {
-        RoomFixture::SetUp();
-        dispatcher()->resetForTest();
+        LoopbackRoomFixture::SetUp();
         banker::playerFacts().coins = [] { return 12345678LL; };
         banker::playerFacts().vipLevel = [] { return 3; };
         banker::playerFacts().objectId = [] { return 42u; };
         DataManager::getInstance()->setAccUniqKey("acct9");
-
-        registerBullFightScene();  // the real senders behind the room's ports
-        keyFromAuth = [](const KConnectProto::packs& g, const CSProto::packs&) {
-            const auto& answer = g.Body<KConnectProto::WX_CMD_NEW_UNIAUTHSC>();
-            if (answer.result == 0) MsgHelper::BuildMessageEncryptKey(answer.sessionId.View());
-        };
-        dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
-        CommonMsgHelper::getInstance()->resetForTest();
-        peers::GatewayScript script;
-        std::string error;
-        ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/bull_road.txt", error))
-            << error;
-        script.install(gateway);
-        ASSERT_TRUE(gateway.start());
-        dispatcher()->setUrl(gateway.url());
-        dispatcher()->connect();
-        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(bankertest::HallMark::create());
-        runFrames(1, 0.f);
+        startLink({"bull_road.txt", kBullScene, &registerBullFightScene});
     }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        dispatcher()->resetForTest();
-        gateway.stop();
-        RoomFixture::TearDown();
-    }
-    static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    std::unique_ptr<CSProto::packc> decode(const peers::TestGateway::Received& r) {
-        std::string key = gateway.sessionKey();
-        std::vector<char> plain = TC_Tea::decrypt(key.data(), r.payload.data(), r.payload.size());
-        if (plain.empty()) return nullptr;
-        auto p = std::make_unique<CSProto::packc>();
-        unsigned int n = static_cast<unsigned int>(plain.size());
-        try {
-            p->Decode(plain.data(), n);
-        } catch (...) {
-            return nullptr;
-        }
-        return p;
-    }
-    HBullFightScene* room() const { return dynamic_cast<HBullFightScene*>(director()->getRunningScene()); }
-    std::vector<std::unique_ptr<CSProto::packc>> sent(int cmd) {
-        std::vector<std::unique_ptr<CSProto::packc>> out;
-        for (const auto& r : gateway.received())
-            if (r.gameCmd == cmd)
-                if (auto p = decode(r)) out.push_back(std::move(p));
-        return out;
-    }
+    HBullFightScene* room() const { return running<HBullFightScene>(); }
     void enterRoom() {
-        MsgHelper::SendWarpMsg(kBullScene, 0, "");  // the hall's card
-        ASSERT_TRUE(waitFor([&] { return room() != nullptr; }));
+        ASSERT_NE(warpInto<HBullFightScene>(), nullptr);  // the hall's card
         ASSERT_EQ(room()->getStatus(), HBullFightScene::kBet);
         ASSERT_EQ(room()->getRoundId(), kRound);
     }
-    bool traced(const std::string& prefix) const {
-        for (const auto& l : trace)
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-
-    peers::TestGateway gateway;
-    MsgDispatcher::Callback keyFromAuth;
 };
 
 TEST_F(BullRoundEndToEnd, ARoundFromTheWarpToTheNextBettingAndOutThroughTheQuitPanel) {
@@ -144,7 +81,7 @@ TEST_F(BullRoundEndToEnd, ARoundFromTheWarpToTheNextBettingAndOutThroughTheQuitP
     ASSERT_TRUE(eng::ui::simulateClick(r->firstAreaButton()));
     EXPECT_EQ(r->stake(0), stakeBefore);
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == HBullFightScene::kClosing; }, 40 * 60));
-    EXPECT_TRUE(traced("room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000"));
+    EXPECT_TRUE(tracedStart("room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000"));
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == HBullFightScene::kBet; }, 40 * 60));
     EXPECT_EQ(r->getRoundId(), kRound + 1);
     EXPECT_EQ(r->stake(0), 0);

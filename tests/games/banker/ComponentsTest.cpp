@@ -295,12 +295,13 @@ protected:
         scene = runScene();
         button = eng::ui::Button::create();
         scene->addChild(button);
-        repeater = HoldRepeater::attach(button, {}, {[this] { return active; },
-                                                     [this] {
-                                                         taps.push_back(eng::Clock::monotonic() - start);
-                                                         return taps.size() < static_cast<size_t>(maxTaps);
-                                                     },
-                                                     [this] { ++sounds; }, [this] { ++refreshes; }});
+        repeater = HoldRepeater::attach(button, {},
+                                        {[this] { return active; },
+                                         [this] {
+                                             taps.push_back(eng::Clock::monotonic() - start);
+                                             return taps.size() < static_cast<size_t>(maxTaps);
+                                         },
+                                         [this] { ++sounds; }, [this] { ++refreshes; }});
         start = eng::Clock::monotonic();
     }
     eng::Scene* scene = nullptr;
@@ -369,8 +370,8 @@ TEST(RoundClockTest, OpensAtMost40SecondsBeforeTheEndAndClosesThreeEarly) {
         double openDelay;
         int shown;
         bool closed;
-    } cases[] = {{60, 0, 20, 57, false}, {30, 0, 0, 27, false}, {42, 2, 0, 37, false},
-                 {3, 0, 0, 0, true},     {1, 0, 0, 0, true},    {0, 0, -1, 0, true},   {5, 9, -1, 0, true}};
+    } cases[] = {{60, 0, 20, 57, false}, {30, 0, 0, 27, false}, {42, 2, 0, 37, false}, {3, 0, 0, 0, true},
+                 {1, 0, 0, 0, true},     {0, 0, -1, 0, true},   {5, 9, -1, 0, true}};
     time_t now = 1700000000;
     for (const auto& c : cases) {
         RoundClock clock;
@@ -446,8 +447,14 @@ TEST(CountUpTest, DurationsByTheSizeOfTheChange) {
     struct Case {
         long long from, to;
         int seconds;
-    } cases[] = {{500, 500, 0},         {0, 1, 1},           {0, 10000, 1},          {0, 10001, 1},
-                 {0, 1000000, 2},       {0, 1000001, 3},     {1000000, 0, 2},        {0, 5000000000LL, 3},
+    } cases[] = {{500, 500, 0},
+                 {0, 1, 1},
+                 {0, 10000, 1},
+                 {0, 10001, 1},
+                 {0, 1000000, 2},
+                 {0, 1000001, 3},
+                 {1000000, 0, 2},
+                 {0, 5000000000LL, 3},
                  {LLONG_MIN, LLONG_MAX, 3}};
     for (const auto& c : cases) EXPECT_EQ(countUpSeconds(c.from, c.to), c.seconds) << c.from << "->" << c.to;
 }
@@ -567,8 +574,9 @@ TEST(ChatRouterTest, KindsGoToTheirDestinations) {
         bool skip;
         int type;
         ChatDest dest;
-    } cases[] = {{1, false, 2, ChatDest::Banner}, {3, false, 1, ChatDest::Banner}, {2, false, 3, ChatDest::Chat},
-                 {6, false, 1, ChatDest::Chat},   {5, false, 1, ChatDest::Delayed}, {4, false, -1, ChatDest::Ignore},
+    } cases[] = {{1, false, 2, ChatDest::Banner},  {3, false, 1, ChatDest::Banner},
+                 {2, false, 3, ChatDest::Chat},    {6, false, 1, ChatDest::Chat},
+                 {5, false, 1, ChatDest::Delayed}, {4, false, -1, ChatDest::Ignore},
                  {0, false, -1, ChatDest::Ignore}, {2, true, -1, ChatDest::Ignore}};
     for (const auto& c : cases) {
         ChatRoute r = fruit.route(c.kind, c.skip);
@@ -651,12 +659,12 @@ TEST(LightRingTest, TheFirstStopRunsAtLeastFiveStepsAndTakesTheFirstFreeItemFrom
         int dir;
         int target, steps;
     } cases[] = {
-        {{{9, 7}}, -1, 9, 12 + 3},   // only 3 ahead backwards: a further lap
-        {{{6, 7}}, -1, 6, 6},        // 6 ahead
+        {{{9, 7}}, -1, 9, 12 + 3},     // only 3 ahead backwards: a further lap
+        {{{6, 7}}, -1, 6, 6},          // 6 ahead
         {{{9, 7}, {6, 7}}, -1, 6, 6},  // 3 and 6 ahead: the search starts 5 ahead
-        {{{3, 7}}, 1, 3, 12 + 3},    // forwards
-        {{{0, 7}}, 1, 0, 12},        // under the light: a whole lap
-        {{}, -1, -1, 0},             // no item carries the code: the light stays
+        {{{3, 7}}, 1, 3, 12 + 3},      // forwards
+        {{{0, 7}}, 1, 0, 12},          // under the light: a whole lap
+        {{}, -1, -1, 0},               // no item carries the code: the light stays
     };
     for (const auto& c : cases) {
         std::vector<int> codes(12, 1);
@@ -692,7 +700,7 @@ TEST(LightRingTest, TrailsAndResultBytes) {
         int index, effect;
         size_t targets;
         bool bonus, longTimelines;
-    } cases[] = {{21, true, 0, -1, 1, false, false}, {24, true, 3, -1, 1, false, false},
+    } cases[] = {{21, true, 0, -1, 1, false, false},  {24, true, 3, -1, 1, false, false},
                  {33, true, 10, 10, 1, false, false}, {40, true, 16, 16, 0, false, false},
                  {41, true, 17, 101, 8, true, false}, {42, true, 18, 100, 8, true, true},
                  {43, true, 19, 100, 5, true, true},  {45, true, 21, 100, 4, true, true},
@@ -932,10 +940,35 @@ TEST(BetTables, PlainUnitsWorthNothingAreSkipped) {
 
 // --- bull-fight chips ----------------------------------------------------------------------------
 
+// The remainder denomination is the row two places before the first row at or above the stake,
+// counted by id: an id far beyond the rows names a row that does not exist and adds nothing.
+TEST(ChipTableTest, TheRemainderOfASplitReadsOnlyRowsThatExist) {
+    struct Row {
+        const char* table;
+        long long amount;
+        std::map<int, int> counts;
+        long long sum;
+    } rows[] = {
+        {"1,100,1,0.5\n9,1000,1,0.5\n", 500, {{1, 2}}, 2},
+        {"1,100,1,0.5\n3,1000,1,0.5\n", 500, {{1, 2}, {2, 0}}, 2},
+        {"1,100,1,0.5\n2,1000,1,0.5\n", 500, {{1, 5}}, 2 + 5},
+        {"7,100,1,0.5\n", 50, {}, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.table);
+        ChipTable t;
+        t.load(r.table);
+        ChipTable::Split s = t.splitOthers(r.amount, 20);
+        EXPECT_EQ(s.counts, r.counts);
+        EXPECT_EQ(s.sum, r.sum);
+    }
+}
+
 TEST(ChipTableTest, DefaultChipSplitOfOthersBetsAndRepeatCounts) {
     ChipTable t;
-    t.load("# id,value,threshold,weight\n1,100,50000,0.4\n2,1000,500000,0.3\n3,0,1,1\n3,10000,5000000,0.2\n"
-           "4,100000,50000000,0.1\n");
+    t.load(
+        "# id,value,threshold,weight\n1,100,50000,0.4\n2,1000,500000,0.3\n3,0,1,1\n3,10000,5000000,0.2\n"
+        "4,100000,50000000,0.1\n");
     ASSERT_EQ(t.rows().size(), 4u);  // the row worth 0 is skipped
     // The default: the first threshold covering the coins, else the number of rows.
     EXPECT_EQ(t.defaultChip(50000), 1);

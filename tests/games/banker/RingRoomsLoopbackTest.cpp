@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "RoomFixture.h"
+#include "LoopbackRoomFixture.h"
 #include "core/TC_Tea.h"
 #include "engine/Director.h"
 #include "engine/ui/Text.h"
@@ -27,34 +27,26 @@
 
 namespace {
 
-class RingRoomsLoopback : public bankertest::RoomFixture {
+class RingRoomsLoopback : public bankertest::LoopbackRoomFixture {
 protected:
     void SetUp() override {
-        RoomFixture::SetUp();
-        dispatcher()->resetForTest();
+        LoopbackRoomFixture::SetUp();
         banker::playerFacts().coins = [] { return 2000000LL; };
         banker::playerFacts().vipLevel = [] { return 3; };
-        registerSharkScene();
-        registerCarScene();
-        keyFromAuth = [](const KConnectProto::packs& g, const CSProto::packs&) {
-            const auto& answer = g.Body<KConnectProto::WX_CMD_NEW_UNIAUTHSC>();
-            if (answer.result == 0) MsgHelper::BuildMessageEncryptKey(answer.sessionId.View());
-        };
-        dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
-        CommonMsgHelper::getInstance()->resetForTest();
+        startLink({"", 801,
+                   [] {
+                       registerSharkScene();
+                       registerCarScene();
+                   }},
+                  [this] { installReplies(); });
+    }
+    void installReplies() {
         gateway.setAuthAnswer(0, "ok", "ring-session");
         gateway.setReply(204, [this](const peers::TestGateway::Received& r) {
             std::vector<std::string> out;
-            std::string key = gateway.sessionKey();
-            std::vector<char> plain = TC_Tea::decrypt(key.data(), r.payload.data(), r.payload.size());
-            CSProto::packc warp;
-            unsigned n = static_cast<unsigned>(plain.size());
-            try {
-                warp.Decode(plain.data(), n);
-            } catch (...) {
-                return out;
-            }
-            const int map = warp.Body<CSProto::CMD_WARPCS>().mapId;
+            auto warp = decode(r);
+            if (!warp) return out;
+            const int map = warp->Body<CSProto::CMD_WARPCS>().mapId;
             CSProto::packs enter;
             if (map == 801) {
                 enter.cmd = 801;
@@ -109,36 +101,7 @@ protected:
             }
             return out;
         });
-        ASSERT_TRUE(gateway.start());
-        dispatcher()->setUrl(gateway.url());
-        dispatcher()->connect();
-        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(bankertest::HallMark::create());
-        runFrames(1);
     }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        dispatcher()->resetForTest();
-        gateway.stop();
-        banker::clearRoomRequests();
-        RoomFixture::TearDown();
-    }
-    static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
-    // Frames of dt 0 while the loopback peer works on its own thread.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    bool traced(const std::string& line) const {
-        return std::find(trace.begin(), trace.end(), line) != trace.end();
-    }
-
-    peers::TestGateway gateway;
-    MsgDispatcher::Callback keyFromAuth;
 };
 
 TEST_F(RingRoomsLoopback, WithoutARoundEndEachRoomStopsOnItsStandInResultAndReturnsToTheHall) {

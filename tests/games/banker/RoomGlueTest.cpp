@@ -4,12 +4,16 @@
 // big-winner box offset and the widget table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "RoomFixture.h"
 #include "engine/Clock.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "games/banker/BankerPanel.h"
+#include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
@@ -41,12 +45,15 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
         int betting, closed;
         std::vector<int> release;
         int tutorialBit;
+        int settleSeconds;
+        bool sendsEmptyBoard;
+        int bankerNameWidth;
     } rows[] = {
-        {RoomId::Fruit, "SlotScene", "fruit", 8, 31, 38, 30.f, 1, 2, {1}, 3},
-        {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4},
-        {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5},
-        {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2},
-        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1},
+        {RoomId::Fruit, "SlotScene", "fruit", 8, 31, 38, 30.f, 1, 2, {1}, 3, 7, true, 12},
+        {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4, 7, false, 20},
+        {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5, 7, false, 0},
+        {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, true, 0},
+        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, false, 0},
     };
     ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
     for (const auto& r : rows) {
@@ -71,6 +78,9 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
                       std::find(r.release.begin(), r.release.end(), st) != r.release.end())
                 << "status " << st;
         EXPECT_EQ(s.tutorialBit, r.tutorialBit);
+        EXPECT_EQ(s.settleSeconds, r.settleSeconds);
+        EXPECT_EQ(s.sendsOnZero, r.sendsEmptyBoard);
+        EXPECT_EQ(s.bankerNameWidth, r.bankerNameWidth);
     }
 }
 
@@ -262,7 +272,7 @@ TEST_F(BoardWireTest, ARefreshOutsideBettingOrOfAnEmptyBoardSchedulesNoSend) {
     } rows[] = {{RoomId::Fruit, true, 1},
                 {RoomId::Shark, false, 1},
                 {RoomId::Car, false, 1},
-                {RoomId::BigWheel, false, 1},
+                {RoomId::BigWheel, true, 1},
                 {RoomId::BullFight, true, 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(nameOf(r.room));
@@ -420,6 +430,97 @@ TEST_F(SettlementTest, TheDeadlineIsTheRoomsSecondsAndThreeOnceTheWinHasCounted)
         EXPECT_EQ(settle.deadline(), 1005);
         settle.clear();
         EXPECT_FALSE(settle.due(5000));
+    }
+}
+
+class BankerPanelTest : public bankertest::RoomFixture {};
+
+// A banker list of three cells: every entry of the list shows, however long the list is, up to the
+// cells there are; names are cut at the room's width.
+TEST_F(BankerPanelTest, TheListShowsEveryEntryUpToItsCellsWithTheRoomsNameWidth) {
+    struct Row {
+        RoomId room;
+        int entries;
+        std::vector<bool> shown;
+        const char* firstName;
+    } rows[] = {
+        {RoomId::Fruit, 3, {true, true, true}, "1.abcdefghijkl.."},
+        {RoomId::Fruit, 2, {true, true, false}, "1.abcdefghijkl.."},
+        {RoomId::Fruit, 5, {true, true, true}, "1.abcdefghijkl.."},
+        {RoomId::Shark, 3, {true, true, true}, "1.abcdefghijklmnopqrst.."},
+        {RoomId::Shark, 0, {false, false, false}, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(nameOf(r.room)) + " " + std::to_string(r.entries));
+        auto* root = eng::ui::Layout::create();
+        auto* list = eng::ui::Layout::create();
+        list->setName("Panel_bankerlist");
+        root->addChild(list);
+        std::vector<eng::ui::Text*> names;
+        for (int i = 1; i <= 3; ++i) {
+            auto* cell = eng::ui::Layout::create();
+            cell->setName("Panel_rankcell" + std::to_string(i));
+            auto* name = eng::ui::Text::create();
+            name->setName("Label_name");
+            cell->addChild(name);
+            auto* coin = eng::ui::Text::create();
+            coin->setName("Label_coin");
+            cell->addChild(coin);
+            list->addChild(cell);
+            names.push_back(name);
+        }
+        banker::BankerQueue queue;
+        std::vector<banker::BankerQueue::Entry> entries;
+        for (int i = 0; i < r.entries; ++i) entries.push_back({"abcdefghijklmnopqrstuvwxyz", 1000});
+        queue.setList(entries);
+        banker::WidgetTable widgets(banker::roomSpec(r.room));
+        widgets.setRoot(root);
+        banker::BankerPanel panel(banker::roomSpec(r.room), queue, widgets, 14);
+        panel.updateList();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(list->getChildren()[static_cast<size_t>(i)]->isVisible(),
+                      r.shown[static_cast<size_t>(i)])
+                << "cell " << i + 1;
+        if (r.entries > 0) EXPECT_EQ(names[0]->getString(), r.firstName);
+    }
+}
+
+TEST_F(BankerPanelTest, TheRankLabelHidesAtZeroAndTheButtonsFollowTheQueue) {
+    for (RoomId id : {RoomId::Fruit, RoomId::Shark}) {
+        SCOPED_TRACE(nameOf(id));
+        auto* root = eng::ui::Layout::create();
+        std::map<std::string, eng::ui::Widget*> w;
+        for (const char* n :
+             {"Label_tobebankerrank", "Button_letbanker", "Button_bebanker", "Button_bebankersmall"}) {
+            eng::ui::Widget* node = std::string(n).rfind("Label", 0) == 0
+                                        ? static_cast<eng::ui::Widget*>(eng::ui::Text::create())
+                                        : eng::ui::Layout::create();
+            node->setName(n);
+            root->addChild(node);
+            w[n] = node;
+        }
+        banker::BankerQueue queue;
+        banker::WidgetTable widgets(banker::roomSpec(id));
+        widgets.setRoot(root);
+        banker::BankerPanel panel(banker::roomSpec(id), queue, widgets, 14);
+        panel.setRank(0);
+        EXPECT_FALSE(w["Label_tobebankerrank"]->isVisible());
+        panel.setRank(4);
+        EXPECT_TRUE(w["Label_tobebankerrank"]->isVisible());
+        EXPECT_NE(static_cast<eng::ui::Text*>(w["Label_tobebankerrank"])->getString().find('4'),
+                  std::string::npos);
+        panel.updateButton(true);
+        EXPECT_FALSE(w["Button_letbanker"]->isVisible());
+        EXPECT_TRUE(w["Button_bebanker"]->isVisible());
+        EXPECT_TRUE(w["Button_bebankersmall"]->isEnabled());
+        queue.setState(2);
+        panel.updateButton(true);
+        EXPECT_TRUE(w["Button_letbanker"]->isVisible());
+        EXPECT_FALSE(w["Button_bebanker"]->isVisible());
+        EXPECT_FALSE(w["Button_bebankersmall"]->isEnabled());
+        queue.setState(0);
+        panel.updateButton(false);
+        EXPECT_FALSE(w["Button_bebanker"]->isVisible());
     }
 }
 

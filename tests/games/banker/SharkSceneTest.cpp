@@ -10,6 +10,7 @@
 
 #include "RoomFixture.h"
 #include "core/DataManager.h"
+#include "core/StringHelper.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -555,6 +556,100 @@ TEST_F(SharkSceneTest, NegativeOwnBetsFromTheServerAreRefusedForTheirArea) {
         runSeconds(1.5);
         ASSERT_FALSE(bets.empty());
         EXPECT_EQ(bets.back().ids, (std::vector<int>{51, 54}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharkSceneTest, ThePrizeChoiceOpensOnlyWhileItsDeadlineIsAhead) {
+    struct Row {
+        int seconds;
+        int status;
+    } rows[] = {{10, SharkScene::kPrizeChoice},
+                {1, SharkScene::kPrizeChoice},
+                {0, SharkScene::kBetting},
+                {-3, SharkScene::kBetting}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.seconds);
+        director()->reset();
+        CSProto::CMD_SHARK_ENTERDATASC m = enterMsg(900, 0, 0);
+        m.bankerState = 2;
+        m.state.bankerPresent = 1;
+        m.state.banker.playerId = 42;
+        SharkScene* room = enter(m);
+        room->setSelRetCountdownTime(r.seconds);
+        room->setCountdownTime(30);
+        CSProto::SharkTimerData t{};
+        t.status = 1;
+        t.roundIndex = 900;
+        room->setDataWithTimerData(t);
+        EXPECT_EQ(room->getStatus(), r.status);
+    }
+}
+
+TEST_F(SharkSceneTest, DelayedLinesAreReleasedAtOnceInThePrizeChoiceAndWhileBettingOnly) {
+    const SharkScene::ChatLine line{0, 5001, "路人", "大奖", 0, 0};
+    CSProto::CMD_SHARK_ENTERDATASC m = enterMsg(900, 0, 0);
+    m.bankerState = 2;
+    m.state.bankerPresent = 1;
+    m.state.banker.playerId = 42;
+    SharkScene* room = enter(m);
+    room->routeChat(5, false, line);  // waiting (status 0): kept
+    EXPECT_EQ(room->delayedQueued(), 1u);
+    room->setSelRetCountdownTime(10);
+    room->setCountdownTime(30);
+    CSProto::SharkTimerData t{};
+    t.status = 1;
+    t.roundIndex = 900;
+    room->setDataWithTimerData(t);
+    ASSERT_EQ(room->getStatus(), SharkScene::kPrizeChoice);
+    room->routeChat(5, false, line);  // the prize choice (status 1): everything waiting goes out
+    EXPECT_EQ(room->delayedQueued(), 0u);
+    room->selectPrize(55);
+    ASSERT_TRUE(room->confirmPrize());
+    ASSERT_EQ(room->getStatus(), SharkScene::kBetting);
+    room->routeChat(5, false, line);  // betting (status 2)
+    EXPECT_EQ(room->delayedQueued(), 0u);
+    room->onRoundEnd(roundEnd(900, 51));
+    room->routeChat(5, false, line);  // closed (status 3): kept for after the result
+    EXPECT_EQ(room->delayedQueued(), 1u);
+}
+
+TEST_F(SharkSceneTest, TheRoomTotalsAreIgnoredOnceTheResultHasArrived) {
+    SharkScene* room = enter(enterMsg(700, 1, 30));
+    auto sumLabel = [&](int id) {
+        eng::Node* cell = room->named("Panel_betnum")->getChildByTag(id);
+        return dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(cell, "AtlasLabel_sum"))
+            ->getString();
+    };
+    CSProto::SharkPoolBetDetail pool{};
+    pool.areaTotals.count = 1;
+    pool.areaTotals.items[0] = {53, 5000};
+    room->setDataWithPoolBetDetail(700, pool);
+    EXPECT_EQ(room->book().roomTotal(2), 5000);
+    EXPECT_EQ(sumLabel(53), StringHelper::GetBetTextFormat(5000));
+    room->onRoundEnd(roundEnd(700, 51));
+    pool.areaTotals.items[0] = {53, 9000};
+    room->setDataWithPoolBetDetail(700, pool);
+    EXPECT_EQ(room->book().roomTotal(2), 5000);
+    EXPECT_EQ(sumLabel(53), StringHelper::GetBetTextFormat(5000));
+}
+
+TEST_F(SharkSceneTest, AnExtraWinAddsOnlyWhenItIsAboveZero) {
+    struct Row {
+        long long extraWin;
+        const char* shown;
+    } rows[] = {{500, "1500"}, {0, "1000"}, {-500, "1000"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.extraWin);
+        director()->reset();
+        SharkScene* room = enter(enterMsg(700, 1, 8));
+        room->onRoundEnd(roundEnd(700, 55, 57, 1000, r.extraWin));
+        ASSERT_TRUE(stepUntil([&] { return room->shownPicture() == 57; }, 60 * 60));
+        EXPECT_EQ(labelText(room, 6), r.shown);
+        EXPECT_EQ(room->win(), std::stoll(r.shown));
     }
 }
 

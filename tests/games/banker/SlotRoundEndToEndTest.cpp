@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "LoopbackRoomFixture.h"
 #include "core/DataManager.h"
-#include "net/CommonMsgHelper.h"
 #include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
@@ -21,13 +21,13 @@
 #include "engine/UserDefault.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/SlotScene.h"
+#include "net/CommonMsgHelper.h"
 #include "net/MsgDispatcher.h"
 #include "net/MsgHelper.h"
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
-#include "RoomFixture.h"
 #include "support/EngineFixture.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/ToastUI.h"
@@ -38,37 +38,14 @@ constexpr uint16_t kFruitScene = 301;
 constexpr uint16_t kFruitMap = 3001;
 constexpr uint32_t kRound = 5000;
 
-class SlotRoundEndToEnd : public bankertest::RoomFixture {
+class SlotRoundEndToEnd : public bankertest::LoopbackRoomFixture {
 protected:
     void SetUp() override {
-        RoomFixture::SetUp();
-        dispatcher()->resetForTest();
+        LoopbackRoomFixture::SetUp();
         banker::playerFacts().coins = [] { return 1000000LL; };
         banker::playerFacts().vipLevel = [] { return 3; };
-        registerSlotScene();  // the real senders behind the room's ports
-
-        keyFromAuth = [](const KConnectProto::packs& g, const CSProto::packs&) {
-            const auto& answer = g.Body<KConnectProto::WX_CMD_NEW_UNIAUTHSC>();
-            if (answer.result == 0) MsgHelper::BuildMessageEncryptKey(answer.sessionId.View());
-        };
-        dispatcher()->addObserver(&keyFromAuth, &keyFromAuth, KConnectProto::WX_CMD_NEW_UNIAUTH, -1);
-        // The app-wide handler makes the room from its enter answer and brings the hall back.
-        CommonMsgHelper::getInstance()->resetForTest();
-        if (scripted) {
-            peers::GatewayScript script;
-            std::string error;
-            ASSERT_TRUE(script.loadFile(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fruit_round.txt", error))
-                << error;
-            script.install(gateway);
-        } else {
-            installReplies();
-        }
-        ASSERT_TRUE(gateway.start());
-        dispatcher()->setUrl(gateway.url());
-        dispatcher()->connect();
-        ASSERT_TRUE(waitFor([&] { return dispatcher()->getConnector().isAuthenticated(); }));
-        director()->runWithScene(bankertest::HallMark::create());
-        runFrames(1, 0.f);
+        startLink({scripted ? "fruit_round.txt" : "", kFruitScene, &registerSlotScene},
+                  [this] { installReplies(); });
     }
     void installReplies() {
         gateway.setAuthAnswer(0, "ok", "fruit-session");
@@ -122,7 +99,8 @@ protected:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 first = bets.empty();
-                bets.push_back({b.betUnit, b.roundIndex, std::vector<CSProto::PROPERTY>(b.bets.items, b.bets.items + b.bets.count)});
+                bets.push_back({b.betUnit, b.roundIndex,
+                                std::vector<CSProto::PROPERTY>(b.bets.items, b.bets.items + b.bets.count)});
             }
             out.push_back(peers::TestGateway::gameFrame(answer, gateway.sessionKey()));
             // The board as the server holds it, once (a refresh makes the room send its board again).
@@ -130,37 +108,7 @@ protected:
             return out;
         });
     }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        dispatcher()->resetForTest();
-        gateway.stop();
-        RoomFixture::TearDown();
-    }
-
-    static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
-    // Frames of dt 0 while the loopback peer works on its own thread.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
-    }
-    std::unique_ptr<CSProto::packc> decode(const peers::TestGateway::Received& r) {
-        std::string key = gateway.sessionKey();
-        std::vector<char> plain = TC_Tea::decrypt(key.data(), r.payload.data(), r.payload.size());
-        if (plain.empty()) return nullptr;
-        auto p = std::make_unique<CSProto::packc>();
-        unsigned int n = static_cast<unsigned int>(plain.size());
-        try {
-            p->Decode(plain.data(), n);
-        } catch (...) {
-            return nullptr;
-        }
-        return p;
-    }
-    SlotScene* room() const { return dynamic_cast<SlotScene*>(director()->getRunningScene()); }
+    SlotScene* room() const { return running<SlotScene>(); }
     size_t betCount() {
         std::lock_guard<std::mutex> lock(mutex);
         return bets.size();
@@ -177,8 +125,7 @@ protected:
         gateway.sendRaw(peers::TestGateway::gameFrame(end, gateway.sessionKey()));
     }
     void enterRoom() {
-        MsgHelper::SendWarpMsg(kFruitScene, 0, "");  // the hall's card
-        ASSERT_TRUE(waitFor([&] { return room() != nullptr; }));
+        ASSERT_NE(warpInto<SlotScene>(), nullptr);  // the hall's card
         ASSERT_EQ(room()->getStatus(), SlotScene::kBetting);
         ASSERT_EQ(room()->getRoundId(), kRound);
     }
@@ -189,8 +136,6 @@ protected:
         std::vector<CSProto::PROPERTY> bets;
     };
     bool scripted = false;
-    peers::TestGateway gateway;
-    MsgDispatcher::Callback keyFromAuth;
     std::mutex mutex;
     std::vector<Bet> bets;
 };
@@ -209,8 +154,9 @@ TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) 
         EXPECT_EQ(bets[0].bets[0].value, r->getBetCoinNum());
     }
     // The refresh (704) of the current round keeps the board as the server holds it.
-    ASSERT_TRUE(waitFor([&] { return r->book().bet(0) == r->getBetCoinNum() && r->getStatus() == SlotScene::kBetting; },
-                        200000));
+    ASSERT_TRUE(waitFor(
+        [&] { return r->book().bet(0) == r->getBetCoinNum() && r->getStatus() == SlotScene::kBetting; },
+        200000));
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == SlotScene::kRolling; }, 15 * 60));
     sendRoundEnd(kRound, 24);
     ASSERT_TRUE(waitFor([&] { return r->getStatus() == SlotScene::kResultKnown; }));
@@ -223,7 +169,8 @@ TEST_F(SlotRoundEndToEnd, OneRoundFromTheHallsWarpToTheNextBettingPhaseAndBack) 
     size_t before = gateway.receivedCount();
     auto* box = dynamic_cast<MsgBoxUI*>(r->getChildByTag(MsgBoxUI::kExitTag));
     EXPECT_EQ(box, nullptr);
-    eng::ui::Widget* back = dynamic_cast<eng::ui::Widget*>(r->getLayoutRoot()->getChildByName("Panel_top")->getChildByName("Button_back"));
+    eng::ui::Widget* back = dynamic_cast<eng::ui::Widget*>(
+        r->getLayoutRoot()->getChildByName("Panel_top")->getChildByName("Button_back"));
     ASSERT_NE(back, nullptr);
     eng::ui::simulateClick(back);
     box = dynamic_cast<MsgBoxUI*>(r->getChildByTag(MsgBoxUI::kExitTag));
@@ -258,7 +205,8 @@ TEST_F(ScriptedFruitRound, TheGatewayScriptPlaysARoundWithChatBankerChargeAndTop
     // The enter answer's banker and the refresh's totals; the queue of two.
     EXPECT_TRUE(r->bankerQueue().present());
     EXPECT_EQ(r->bankerQueue().current().name, "庄家甲");
-    ASSERT_TRUE(waitFor([&] { return r->book().roomTotal(0) == 300000 && r->bankerQueue().list().size() == 2; }));
+    ASSERT_TRUE(
+        waitFor([&] { return r->book().roomTotal(0) == 300000 && r->bankerQueue().list().size() == 2; }));
     long long shownBefore = r->book().shown();
     ASSERT_TRUE(r->addBetCoin(r->getBetCoinNum(), 2, true));
     // The answers: the board as the server holds it, the charge during betting, then the round end.

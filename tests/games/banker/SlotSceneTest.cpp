@@ -667,3 +667,153 @@ TEST_F(SlotSceneTest, TheBundledSendDelaysFitTheirNames) {
     EXPECT_GT(t.delayLongAbove, banker::RoundClockConfig{}.closeLead);
     EXPECT_LT(t.delayLongAbove, banker::RoundClockConfig{}.openWindow);
 }
+
+namespace {
+
+TEST_F(SlotSceneTest, APendingSendGoesOutAtTheLocalCloseAndARoundEndWhileBettingDropsIt) {
+    {
+        SCOPED_TRACE("the local close");
+        SlotScene* room = enter(enterMsg(800, 1, 12));
+        ASSERT_TRUE(stepToJustBeforeClose(room->betDeadline()));
+        ASSERT_EQ(room->getStatus(), SlotScene::kBetting);
+        ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 2, true));
+        ASSERT_EQ(bets.size(), 1u);
+        ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 2, true));
+        EXPECT_TRUE(room->sendPending());
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetClosed; }, 60));
+        ASSERT_EQ(bets.size(), 2u);
+        EXPECT_EQ(bets[1].round, 800u);
+        EXPECT_EQ(bets[1].ids, (std::vector<int>{33}));
+        EXPECT_EQ(bets[1].amounts, (std::vector<long long>{2 * room->getBetCoinNum()}));
+        room->onRoundEnd(roundEnd(800, 24));
+        runSeconds(2);
+        EXPECT_EQ(bets.size(), 2u);
+    }
+    {
+        SCOPED_TRACE("a round end while betting");
+        director()->reset();
+        bets.clear();
+        SlotScene* room = enter(enterMsg(900, 1, 30));
+        ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 0, true));
+        ASSERT_TRUE(room->addBetCoin(room->getBetCoinNum(), 0, true));
+        ASSERT_EQ(bets.size(), 1u);
+        ASSERT_TRUE(room->sendPending());
+        room->onRoundEnd(roundEnd(900, 24));
+        EXPECT_EQ(room->getStatus(), SlotScene::kBetClosed);
+        EXPECT_FALSE(room->sendPending());
+        runSeconds(2);
+        EXPECT_EQ(bets.size(), 1u);
+    }
+}
+
+TEST_F(SlotSceneTest, NegativeOwnBetsFromTheServerAreRefusedForTheirArea) {
+    struct Row {
+        const char* when;
+        bool atEntry;
+    } rows[] = {{"the enter answer", true}, {"a refresh (704)", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.when);
+        director()->reset();
+        trace.clear();
+        CSProto::CMD_VELKORA_ENTERDATASC m = enterMsg(1000, 1, 30);
+        CSProto::PROPERTY own[] = {{32, -400000}, {35, 3000}};
+        if (r.atEntry) {
+            m.ownBets.count = 2;
+            m.ownBets.items[0] = own[0];
+            m.ownBets.items[1] = own[1];
+        }
+        SlotScene* room = enter(m);
+        if (!r.atEntry) room->setBetData(1000, own, 2);
+        EXPECT_EQ(room->book().bet(1), 0);
+        EXPECT_EQ(room->book().bet(4), 3000);
+        EXPECT_EQ(room->book().total(), 3000);
+        EXPECT_EQ(
+            std::count(trace.begin(), trace.end(), "room SlotScene: own bet -400000 on area 32 refused"), 1);
+        EXPECT_LE(room->book().shown(), coins);
+        EXPECT_LE(
+            std::stoll(NodeHelper::find<eng::ui::Text>(room->getLayoutRoot(), "Label_minecoin")->getString()),
+            coins);
+    }
+}
+
+TEST_F(SlotSceneTest, ARoundEndDeliveredTwiceRunsItsRoundOnce) {
+    SlotScene* room = enter(enterMsg(800, 1, 30));
+    // A winner's settlement lasts until its count-up has run.
+    CSProto::CMD_VELKORA_ROUND_ENDSC end = roundEnd(800, 24, 40);
+    end.winnings = 250000;
+    room->onRoundEnd(end);
+    room->onRoundEnd(roundEnd(800, 33, 40));
+    EXPECT_EQ(room->getResultIndex(), 3);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kSettlement; }, 40 * 60));
+    room->onRoundEnd(roundEnd(800, 33, 40));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting; }, 20 * 60));
+    EXPECT_EQ(room->getRoundId(), 801u);
+    EXPECT_EQ(room->ring().code(room->ring().position()), 24);
+    EXPECT_EQ(statuses(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
+
+TEST_F(SlotSceneTest, AtTheRoundIdWrapTheNextRoundIsZeroAndItsBetsAreNoError) {
+    SlotScene* room = enter(enterMsg(0xFFFFFFFFu, 1, 8));
+    ASSERT_EQ(room->getRoundId(), 0xFFFFFFFFu);
+    CSProto::CMD_VELKORA_ROUND_ENDSC end = roundEnd(0xFFFFFFFFu, 24, 40);
+    end.winnings = 250000;
+    room->onRoundEnd(end);
+    EXPECT_EQ(room->getNextRoundId(), 0u);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kSettlement; }, 40 * 60));
+    // The next round's own bets and totals during settlement are ignored, not a round-id error.
+    CSProto::PROPERTY own[] = {{31, 1000}};
+    room->setBetData(0, own, 1);
+    room->setBetSumData(0, own, 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(room->getStatus(), SlotScene::kSettlement);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting; }, 20 * 60));
+    EXPECT_EQ(room->getRoundId(), 0u);
+    room->setBetData(0, own, 1);
+    EXPECT_EQ(room->book().bet(0), 1000);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(inHall());
+}
+
+TEST_F(SlotSceneTest, CreditsCountOnlyWhileWaitingOrBetting) {
+    SlotScene* room = enter(enterMsg(800, 1, 30));
+    const long long betting = room->book().shown();
+    room->onCredit(500);
+    EXPECT_EQ(room->book().shown(), betting + 500);
+    CSProto::CMD_VELKORA_ROUND_ENDSC end = roundEnd(800, 24, 40);
+    end.winnings = 250000;
+    room->onRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kSettlement; }, 40 * 60));
+    const long long settling = room->book().shown();
+    room->onCredit(700);
+    EXPECT_EQ(room->book().shown(), settling);
+    EXPECT_EQ(room->book().snapshot(), coins + 500);
+}
+
+TEST_F(SlotSceneTest, ResultByte39IsNoResultAndKeepsTheIndex) {
+    SlotScene* room = enter(enterMsg(900, 1, 30));
+    room->setRetByServerIdx(24);
+    ASSERT_EQ(room->getResultIndex(), 3);
+    for (int byte : {39, 29, 30, 46, 0}) {
+        SCOPED_TRACE(byte);
+        trace.clear();
+        room->setRetByServerIdx(byte);
+        EXPECT_EQ(room->getResultIndex(), 3);
+        EXPECT_EQ(trace, (std::vector<std::string>{"room SlotScene: result byte " + std::to_string(byte) +
+                                                   " unknown, index kept"}));
+    }
+}
+
+TEST_F(SlotSceneTest, AWinnersSettlementEndsWithinItsSevenSeconds) {
+    SlotScene* room = enter(enterMsg(800, 1, 8));
+    CSProto::CMD_VELKORA_ROUND_ENDSC end = roundEnd(800, 24, 40);
+    end.winnings = 250000;
+    room->onRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kSettlement; }, 40 * 60));
+    const time_t settled = eng::Clock::wallSeconds();
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == SlotScene::kBetting; }, 10 * 60));
+    const double waited = std::difftime(eng::Clock::wallSeconds(), settled);
+    EXPECT_GE(waited, 3.0);
+    EXPECT_LE(waited, 7.0);
+}
+
+}  // namespace
