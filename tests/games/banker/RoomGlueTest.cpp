@@ -53,7 +53,7 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
         {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4, 7, false, 20},
         {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5, 7, false, 0},
         {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, true, 0},
-        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, false, 0},
+        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, true, 0},
     };
     ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
     for (const auto& r : rows) {
