@@ -990,7 +990,8 @@ TEST_F(BullFightSceneTest, EveryNumberedButtonOfTheRoomIsInItsLayoutAndAnswersAT
     const banker::RoomSpec& spec = HBullFightScene::spec();
     ASSERT_EQ(spec.widgets.size(), 26u);
     for (const auto& [number, name] : spec.widgets) {
-        auto* w = dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), name));
+        auto* w =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), name));
         ASSERT_NE(w, nullptr) << number << " " << name;
         // 15 and 17 are the chat bar's own (its wiring binds them); the repeat (36) is off while
         // there are no last bets.
