@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
@@ -170,142 +171,136 @@ TEST_F(HallcoreRoadTest, TheMainRoadPlaysAHandAtTheThreeCardTableAfterTheFruitMa
     EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
-TEST_F(HallcoreRoadTest, TheBigWheelIsPlayedARoundFromItsCard) {
-    startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 201"));
-    EXPECT_EQ(run.status, 0) << run.out;
+// The road of one room from its card: the gateway script and the road's options, the trace lines
+// in their order, lines that must or must not appear, and the hall at the end.
+struct RoomRoad {
+    const char* name;
+    const char* gatewayScript;
+    const char* options;
+    std::vector<const char*> inOrder;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+    bool endsInHall;
+};
+
+class HallcoreRoomRoadTest : public HallcoreRoadTest, public ::testing::WithParamInterface<RoomRoad> {};
+
+const RoomRoad kRoomRoads[] = {
     // One unit on the first area, the round's end with the wheel's statuses, the next betting and
     // the exit box.
-    const char* const wheel[] = {"road: card 201 tapped\n",
-                                 "recv 601 CMD_LOTTERY_ENTERSC\n",
-                                 "room BigWheelScene status 1\n",
-                                 "scene: BigWheelScene\n",
-                                 "send 600 CMD_LOTTERY_BET_ONCS\n",
-                                 "room BigWheelScene bet round 4000 unit 3 5:1\n",
-                                 "recv 603 CMD_LOTTERY_ROUND_ENDSC\n",
-                                 "room BigWheelScene result round 4000 byte 3 area 5 win 0\n",
-                                 "room BigWheelScene status 2\n",
-                                 "room BigWheelScene status 4\n",
-                                 "room BigWheelScene status 5\n",
-                                 "room BigWheelScene status 10\n",
-                                 "room BigWheelScene status 1\n",
-                                 "road: left the room through its exit box\n",
-                                 "road: played to the end\n"};
-    EXPECT_NE(findInOrder(run.out, wheel), std::string::npos);
-    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
-}
-
-TEST_F(HallcoreRoadTest, TheBullFightIsPlayedARoundFromItsCard) {
-    startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 1701"));
-    EXPECT_EQ(run.status, 0) << run.out;
+    {"TheBigWheelIsPlayedARoundFromItsCard",
+     "lobby_road.txt",
+     "--open-game 201",
+     {"road: card 201 tapped\n", "recv 601 CMD_LOTTERY_ENTERSC\n", "room BigWheelScene status 1\n",
+      "scene: BigWheelScene\n", "send 600 CMD_LOTTERY_BET_ONCS\n",
+      "room BigWheelScene bet round 4000 unit 3 5:1\n", "recv 603 CMD_LOTTERY_ROUND_ENDSC\n",
+      "room BigWheelScene result round 4000 byte 3 area 5 win 0\n", "room BigWheelScene status 2\n",
+      "room BigWheelScene status 4\n", "room BigWheelScene status 5\n", "room BigWheelScene status 10\n",
+      "room BigWheelScene status 1\n", "road: left the room through its exit box\n",
+      "road: played to the end\n"},
+     {},
+     {},
+     true},
     // The default chip on the first area, the round's end with its five hands, the deal, the reveal
     // and the result, the next betting and the quit panel.
-    const char* const bull[] = {"road: card 1701 tapped\n",
-                                "recv 1701 CMD_BULL_ENTERDATASC\n",
-                                "room HBullFightScene stage 1\n",
-                                "scene: HBullFightScene\n",
-                                "send 1703 CMD_BULL_BET_ONCS\n",
-                                "room HBullFightScene bet round 7000 unit 3 0:100000 1:0 2:0 3:0\n",
-                                "recv 1702 CMD_BULL_ROUND_ENDSC\n",
-                                "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n",
-                                "room HBullFightScene stage 3\n",
-                                "room HBullFightScene stage 8\n",
-                                "room HBullFightScene stage 9\n",
-                                "room HBullFightScene stage 1\n",
-                                "road: left the bull fight through its quit panel\n",
-                                "road: played to the end\n"};
-    EXPECT_NE(findInOrder(run.out, bull), std::string::npos);
-    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
-}
-
-TEST_F(HallcoreRoadTest, TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheTable) {
-    startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 801 --open-game 601"));
-    EXPECT_EQ(run.status, 0) << run.out;
-    const char* const shark[] = {"road: left the table through its exit frame\n",
-                                 "road: card 801 tapped\n",
-                                 "recv 801 CMD_SHARK_ENTERDATASC\n",
-                                 "room SharkScene status 2\n",
-                                 "road: game scene SharkScene up, playing a round\n",
-                                 "send 800 CMD_SHARK_BET_ONCS\n",
-                                 "room SharkScene bet round 9000 unit ",
-                                 " 51:",
-                                 "recv 803 CMD_SHARK_ROUND_ENDSC\n",
-                                 "room SharkScene result round 9000 kind 55 extra 0 win 0\n",
-                                 "room SharkScene status 2\n",
-                                 "road: left the room through its exit box\n",
-                                 "road: card 601 tapped\n",
-                                 "recv 1001 CMD_CAR_ENTERDATASC\n",
-                                 "room CarScene status 1\n",
-                                 "road: game scene CarScene up, playing a round\n",
-                                 "send 1000 CMD_CAR_BET_ONCS\n",
-                                 "room CarScene bet round 6000 unit ",
-                                 " 71:",
-                                 "recv 1003 CMD_CAR_ROUND_ENDSC\n",
-                                 "room CarScene result round 6000 badge 74 extra 0 win 0\n",
-                                 "room CarScene status 1\n",
-                                 "road: left the room through its exit box\n",
-                                 "road: played to the end\n"};
-    EXPECT_NE(findInOrder(run.out, shark), std::string::npos);
-    EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
-}
-
-TEST_F(HallcoreRoadTest, TheSharkRoomsBankerHasThePrizeChosenAtItsDeadlineAfterAnExtraResultAndAJackpot) {
-    startPeers("lobby_http.txt", "shark_road.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 801 --step-seconds 40"));
-    EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"recv 801 CMD_SHARK_ENTERDATASC\n",
-                                 "room SharkScene status 2\n",
-                                 "road: game scene SharkScene up, playing a round\n",
-                                 "recv 803 CMD_SHARK_ROUND_ENDSC\n",
-                                 "room SharkScene result round 9100 kind 55 extra 57 win 3000\n",
-                                 "room SharkScene status 3\n",
-                                 "room SharkScene picture 1055\n",
-                                 "room SharkScene picture 57\n",
-                                 "room SharkScene jackpot 88000\n",
-                                 "room SharkScene status 7\n",
-                                 "room SharkScene banker banner fruit_balance_noti",
-                                 "room SharkScene status 9\n",
-                                 "room SharkScene top winner 大赢家 1500000\n",
-                                 "room SharkScene status 1\n",
-                                 "send 811 CMD_SHARK_BANKER_SETPRIZECS\n",
-                                 "room SharkScene prize area ",
-                                 "room SharkScene status 2\n",
-                                 "road: left the room through its exit box\n",
-                                 "road: played to the end\n"};
-    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
+    {"TheBullFightIsPlayedARoundFromItsCard",
+     "lobby_road.txt",
+     "--open-game 1701",
+     {"road: card 1701 tapped\n", "recv 1701 CMD_BULL_ENTERDATASC\n", "room HBullFightScene stage 1\n",
+      "scene: HBullFightScene\n", "send 1703 CMD_BULL_BET_ONCS\n",
+      "room HBullFightScene bet round 7000 unit 3 0:100000 1:0 2:0 3:0\n", "recv 1702 CMD_BULL_ROUND_ENDSC\n",
+      "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n", "room HBullFightScene stage 3\n",
+      "room HBullFightScene stage 8\n", "room HBullFightScene stage 9\n", "room HBullFightScene stage 1\n",
+      "road: left the bull fight through its quit panel\n", "road: played to the end\n"},
+     {},
+     {},
+     true},
+    {"TheMainRoadPlaysARoundOfTheSharkAndTheCarRoomsAfterTheTable",
+     "lobby_road.txt",
+     "--open-game 101 --open-game 700 --open-game 801 --open-game 601",
+     {"road: left the table through its exit frame\n",
+      "road: card 801 tapped\n",
+      "recv 801 CMD_SHARK_ENTERDATASC\n",
+      "room SharkScene status 2\n",
+      "road: game scene SharkScene up, playing a round\n",
+      "send 800 CMD_SHARK_BET_ONCS\n",
+      "room SharkScene bet round 9000 unit ",
+      " 51:",
+      "recv 803 CMD_SHARK_ROUND_ENDSC\n",
+      "room SharkScene result round 9000 kind 55 extra 0 win 0\n",
+      "room SharkScene status 2\n",
+      "road: left the room through its exit box\n",
+      "road: card 601 tapped\n",
+      "recv 1001 CMD_CAR_ENTERDATASC\n",
+      "room CarScene status 1\n",
+      "road: game scene CarScene up, playing a round\n",
+      "send 1000 CMD_CAR_BET_ONCS\n",
+      "room CarScene bet round 6000 unit ",
+      " 71:",
+      "recv 1003 CMD_CAR_ROUND_ENDSC\n",
+      "room CarScene result round 6000 badge 74 extra 0 win 0\n",
+      "room CarScene status 1\n",
+      "road: left the room through its exit box\n",
+      "road: played to the end\n"},
+     {},
+     {},
+     true},
     // The banker keeps itself alive and bets nothing.
-    EXPECT_NE(run.out.find("send 805\n"), std::string::npos);
-    EXPECT_EQ(run.out.find("send 800 CMD_SHARK_BET_ONCS"), std::string::npos);
-    EXPECT_EQ(run.out.find("status 10\n"), std::string::npos);
+    {"TheSharkRoomsBankerHasThePrizeChosenAtItsDeadlineAfterAnExtraResultAndAJackpot",
+     "shark_road.txt",
+     "--open-game 801 --step-seconds 40",
+     {"recv 801 CMD_SHARK_ENTERDATASC\n", "room SharkScene status 2\n",
+      "road: game scene SharkScene up, playing a round\n", "recv 803 CMD_SHARK_ROUND_ENDSC\n",
+      "room SharkScene result round 9100 kind 55 extra 57 win 3000\n", "room SharkScene status 3\n",
+      "room SharkScene picture 1055\n", "room SharkScene picture 57\n", "room SharkScene jackpot 88000\n",
+      "room SharkScene status 7\n", "room SharkScene banker banner fruit_balance_noti",
+      "room SharkScene status 9\n", "room SharkScene top winner 大赢家 1500000\n",
+      "room SharkScene status 1\n", "send 811 CMD_SHARK_BANKER_SETPRIZECS\n", "room SharkScene prize area ",
+      "room SharkScene status 2\n", "road: left the room through its exit box\n",
+      "road: played to the end\n"},
+     {"send 805\n"},
+     {"send 800 CMD_SHARK_BET_ONCS", "status 10\n"},
+     false},
+    {"TheCarRoomWithoutMinimumTakesABetAndRunsTwiceForAnExtraResult",
+     "car_road.txt",
+     "--open-game 601 --step-seconds 25",
+     {"recv 1001 CMD_CAR_ENTERDATASC\n", "room CarScene status 1\n",
+      "road: game scene CarScene up, playing a round\n", "send 1000 CMD_CAR_BET_ONCS\n",
+      "room CarScene bet round 6100 unit ", "recv 1012 CMD_CAR_BIGWINNERRANKSC\n",
+      "recv 1003 CMD_CAR_ROUND_ENDSC\n", "room CarScene result round 6100 badge 75 extra 77 win 4000\n",
+      "room CarScene logo 75\n", "room CarScene logo 77\n", "room CarScene status 7\n",
+      "room CarScene top winner 大赢家 1500000\n", "room CarScene status 1\n",
+      "road: left the room through its exit box\n", "road: played to the end\n"},
+     {},
+     {},
+     false},
+};
+
+TEST_P(HallcoreRoomRoadTest, TheRoomsRoundIsPlayedFromItsCard) {
+    const RoomRoad& road = GetParam();
+    startPeers("lobby_http.txt", road.gatewayScript);
+    ProcessRun run = runHallcore(roadArgs(road.options));
+    EXPECT_EQ(run.status, 0) << run.out;
+    size_t at = 0;
+    for (const char* line : road.inOrder) {
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
+        at = found;
+    }
+    for (const char* line : road.present) EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    for (const char* line : road.absent) EXPECT_EQ(run.out.find(line), std::string::npos) << line;
+    if (road.endsInHall) EXPECT_EQ(run.out.rfind("scene: HallScene"), run.out.rfind("scene: "));
 }
 
-TEST_F(HallcoreRoadTest, TheCarRoomWithoutMinimumTakesABetAndRunsTwiceForAnExtraResult) {
-    startPeers("lobby_http.txt", "car_road.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 601 --step-seconds 25"));
-    EXPECT_EQ(run.status, 0) << run.out;
-    const char* const steps[] = {"recv 1001 CMD_CAR_ENTERDATASC\n",
-                                 "room CarScene status 1\n",
-                                 "road: game scene CarScene up, playing a round\n",
-                                 "send 1000 CMD_CAR_BET_ONCS\n",
-                                 "room CarScene bet round 6100 unit ",
-                                 "recv 1012 CMD_CAR_BIGWINNERRANKSC\n",
-                                 "recv 1003 CMD_CAR_ROUND_ENDSC\n",
-                                 "room CarScene result round 6100 badge 75 extra 77 win 4000\n",
-                                 "room CarScene logo 75\n",
-                                 "room CarScene logo 77\n",
-                                 "room CarScene status 7\n",
-                                 "room CarScene top winner 大赢家 1500000\n",
-                                 "room CarScene status 1\n",
-                                 "road: left the room through its exit box\n",
-                                 "road: played to the end\n"};
-    EXPECT_NE(findInOrder(run.out, steps), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(Rooms, HallcoreRoomRoadTest, ::testing::ValuesIn(kRoomRoads),
+                         [](const ::testing::TestParamInfo<RoomRoad>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HallcoreRoadTest, TheMainRoadSpinsTheReelSlotAndPlaysAGoldenMinerRoundAfterTheTable) {
     startPeers("lobby_http.txt");
-    ProcessRun run = runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
+    ProcessRun run =
+        runHallcore(roadArgs("--open-game 101 --open-game 700 --open-game 1200 --open-game 900"));
     EXPECT_EQ(run.status, 0) << run.out;
     const char* const lines[] = {"road: back in the hall, next card 1200\n",
                                  "road: card 1200 tapped\n",

@@ -23,6 +23,19 @@ std::string fmtInt(const char* key, int v) {
 
 }  // namespace
 
+std::string BankerPanel::textOf(std::string_view field) {
+    const size_t zero = field.find('\0');
+    return std::string(zero == std::string_view::npos ? field : field.substr(0, zero));
+}
+
+void BankerPanel::toastLine(std::string_view field) {
+    nodes::toast(textOf(field), 100);
+}
+
+void BankerPanel::quitNotice() {
+    nodes::toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
+}
+
 void BankerPanel::updateButton(bool withBanker) {
     const bool in = m_queue.bankerOrQueued();
     nodes::show(m_widgets.named("Button_letbanker"), in);

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "games/banker/BankerQueue.h"
 #include "games/banker/RoomSpec.h"
@@ -37,7 +39,54 @@ public:
     // The banker's end-of-round banner: toast and system line; false when the change makes none.
     bool updateBalance(const BankerChange& change, ChatFeed& chat);
 
+    // The answers to the queue requests, for each room's record of them. Each returns the queue
+    // position the room keeps for the next round's rank label.
+    // The sign-up answer: state, buttons, rank and the server's line.
+    template <class Msg>
+    int signedUp(const Msg& m, bool withBanker) {
+        m_queue.setState(m.bankerState);
+        updateButton(withBanker);
+        m_queue.setRank(m.queuePosition);
+        setRank(m.queuePosition);
+        toastLine(m.message.View());
+        return m.queuePosition;
+    }
+    // The quit answer: a banker who quits is told so; the rank is gone.
+    template <class Msg>
+    int quit(const Msg& m, bool withBanker) {
+        if (m_queue.isBanker()) quitNotice();
+        m_queue.setState(m.bankerState);
+        updateButton(withBanker);
+        m_queue.setRank(0);
+        setRank(0);
+        return 0;
+    }
+    // A change of the player's state in the queue; the rank label follows when showRank.
+    template <class Msg>
+    int stateChanged(const Msg& m, bool withBanker, bool showRank) {
+        m_queue.setState(m.bankerState);
+        updateButton(withBanker);
+        const int rank = static_cast<uint16_t>(m.queuePosition);
+        m_queue.setRank(rank);
+        if (showRank) setRank(rank);
+        return rank;
+    }
+    // The queue list; shown at once when showNow, else at the next round.
+    template <class Msg>
+    void listed(const Msg& m, bool showNow) {
+        std::vector<BankerQueue::Entry> entries;
+        for (const auto& b : m.queue)
+            entries.push_back(BankerQueue::Entry{textOf(b.nickname.View()), b.coins});
+        m_queue.setList(std::move(entries));
+        if (showNow) updateList();
+    }
+
 private:
+    // A protocol text up to its first zero.
+    static std::string textOf(std::string_view field);
+    static void toastLine(std::string_view field);
+    static void quitNotice();
+
     const RoomSpec& m_spec;
     BankerQueue& m_queue;
     const WidgetTable& m_widgets;

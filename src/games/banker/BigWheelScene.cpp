@@ -381,15 +381,7 @@ void BigWheelScene::setStatus(int s) {
                 show(panel, false);
                 if (m_status == kBetClosed) setStatus(kWheelOpen);
             });
-            stopActionByTag(kTagBeep);
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
             break;
         }
         case kWheelOpen:
@@ -1224,10 +1216,6 @@ void BigWheelScene::initBetLimitCfg() {
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/WindmillBetUpperLimit.csv"));
 }
 
-int BigWheelScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 void BigWheelScene::initSelBetNumButton() {
     eng::Node* panel = find(m_root, "Panel_selbetnum");
     show(panel, false);
@@ -1363,10 +1351,6 @@ void BigWheelScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void BigWheelScene::chooseAutoBet(int choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void BigWheelScene::setCoin(long long coins, bool) {
     if (banker::playerFacts().getWaitPaySuccEnd()) return;
     if (coins < 0) coins = 0;
@@ -1476,12 +1460,9 @@ void BigWheelScene::initData() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void BigWheelScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(600,
         [this](const CSProto::packs& p) { setBetTotal(p.Body<CSProto::CMD_LOTTERY_BET_ONSC>().betTotal); });
@@ -1495,33 +1476,6 @@ void BigWheelScene::initMsg() {
         onOwnBetsRefresh(p.Body<CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC>());
     });
     add(603, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_LOTTERY_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(101, [this](const CSProto::packs&) {
-        show(getNode(23), false);
-        stopActionByTag(kTagSending);
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
 }
 
 // ---- chat and tutorial --------------------------------------------------------------------------
@@ -1561,12 +1515,15 @@ void BigWheelScene::sendChat() {
     runAction(hide);
 }
 
-void BigWheelScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    m_chat.route(kind, skip, echo, in, m_status, [this] {
-        if (m_resetChatInput) m_resetChatInput();
-        show(getNode(23), false);
-        stopActionByTag(kTagSending);
-    });
+void BigWheelScene::ownLineEchoed() {
+    if (m_resetChatInput) m_resetChatInput();
+    show(getNode(23), false);
+    stopActionByTag(kTagSending);
+}
+
+void BigWheelScene::chatRefused() {
+    show(getNode(23), false);
+    stopActionByTag(kTagSending);
 }
 
 void BigWheelScene::dealDelayMsg() {
@@ -1586,11 +1543,6 @@ void BigWheelScene::initNewGuide() {
     guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void BigWheelScene::updateGuideStatus() {
-    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
-        guide->setVisible(m_status == kBetting);
 }
 
 // ---- registration -------------------------------------------------------------------------------

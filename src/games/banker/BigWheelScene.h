@@ -157,29 +157,22 @@ public:
     void onPageTurned();
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    void setBetUnit(int id) override;
     void chooseBetUnit(int id);
-    int getBetLimit() const;
     bool addBetCoin(int units, int area, bool sync);
     bool setBetCoin(long long units, int area, bool sync);
     void clearBetCoin();
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void updateBetSum(bool updateCoin);
-    void setAutoBetTimes(int rounds);
-    void chooseAutoBet(int choice);
-    void setBetCoinByLastData();
+    void setAutoBetTimes(int rounds) override;
+    void setBetCoinByLastData() override;
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
     void setCoin(long long coins, bool animate = false);
-    void onCredit(long long coins);
+    void onCredit(long long coins) override;
     void dealDelayMsg();
     void dealChatMsg() { m_chat.frame(); }
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
-    void updateGuideStatus();
     void updateButtonStatus();
-    int autoBetLeft() const { return m_autoBet.left(); }
     void lightOff();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
@@ -235,6 +228,8 @@ private:
     std::vector<eng::Node*> gears() const;
 
     void sendChat();
+    void ownLineEchoed() override;
+    void chatRefused() override;
     void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
@@ -278,12 +273,7 @@ private:
     int m_twinkle = 0;
 
     // Betting.
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
-    banker::AutoBet m_autoBet;
-    int m_betUnitId = 0;
-    room::TopWinnerKeeper m_topWinner;
 
     eng::ui::Widget* m_backButton = nullptr;
     std::vector<eng::ui::Button*> m_betButtons;
@@ -292,7 +282,6 @@ private:
     EmojiUI* m_emoji = nullptr;
     std::function<void()> m_resetChatInput;
     std::function<void(bool)> m_closeEmoji;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the big wheel's slot of the service registry and its requests.

@@ -51,8 +51,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -176,29 +174,10 @@ void CarScene::playOnly(const char* play, std::initializer_list<const char*> sto
 
 // ---- chip, limits, betting -----------------------------------------------------------------------
 
-void CarScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void CarScene::setBetUnit(int id) {
     m_betUnitId = id;
     setText(find("Label_betunit"), fmt64("car_num_per_bet_format_64", getBetCoinNum()));
     updateBetSum(true);
-}
-
-int CarScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
-void CarScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void CarScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
 }
 
 bool CarScene::addBetCoin(long long amount, int areaId, bool sync) {
@@ -305,10 +284,6 @@ void CarScene::setAutoBetTimes(int rounds) {
     setText(find("Label_autobetalert"), fmtInt("car_auto_bet_format", m_autoBet.left()));
 }
 
-void CarScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void CarScene::onCredit(long long coins) {
     if (m_status != kStart && m_status != kBetting) return;
     m_book.credit(coins);
@@ -322,10 +297,6 @@ void CarScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(find("Label_minecoin"), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void CarScene::setCoinBottom(long long coins) {
-    setText(find("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -381,25 +352,7 @@ void CarScene::popExitMsgBox() {
 }
 
 void CarScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
-}
-
-void CarScene::closeAutoBetChooser() {
-    m_autoChooser.close();
+    bindAutoBetChooser();
 }
 
 void CarScene::updateButtonStatus() {
@@ -671,28 +624,8 @@ void CarScene::setStatus(int s) {
             m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
-            eng::Node* panel = find("Panel_countdown");
-            show(panel, true);
-            auto next = [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kRolling);
-            };
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
-                                                                            "showCountdown")) {
-                tl->play(next);
-            } else {
-                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
-                seq->setTag(kTagEnd);
-                runAction(seq);
-            }
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/bcbm_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
+            beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
             break;
         }
         case kRolling:
@@ -784,12 +717,9 @@ void CarScene::payOut() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void CarScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(1000, [](const CSProto::packs&) {});
     add(1002, [this](const CSProto::packs& p) {
@@ -801,33 +731,9 @@ void CarScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(1003, [this](const CSProto::packs& p) { onRoundEnd(p.Body<CSProto::CMD_CAR_ROUND_ENDSC>()); });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
     add(1012, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_CAR_BIGWINNERRANKSC>();
         updateWinnerList(m.winners.items, m.winners.count);
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
     });
 }
 
@@ -1239,10 +1145,6 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void CarScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    m_chat.route(kind, skip, echo, in, m_status, [this] { m_chatBar.echoed(); });
-}
-
 void CarScene::showMsgBanner(const ChatLine& line) {
     m_chat.showBanner(line);
 }
@@ -1266,11 +1168,6 @@ void CarScene::initNewGuide() {
         guide->setHintPositionY(panel->getContentSize().height + panel->getPositionY() + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void CarScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void CarScene::onEnter() {

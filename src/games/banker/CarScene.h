@@ -107,11 +107,7 @@ public:
     bool resultKnown() const { return m_resultKnown; }
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
-    int getBetLimit() const;
-    long long minCoins() const { return m_minCoins; }
+    void setBetUnit(int id) override;
     bool noMinimum() const { return m_noMinimum; }
     bool addBetCoin(long long amount, int areaId, bool sync);
     bool setBetCoin(long long value, int areaId, bool sync);
@@ -120,13 +116,10 @@ public:
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
-    void setBetCoinByLastData();
-    void setAutoBetTimes(int rounds);
-    void chooseAutoBet(AutoBetTimes choice);
-    void onCredit(long long coins);
+    void setBetCoinByLastData() override;
+    void setAutoBetTimes(int rounds) override;
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
-    void setCoinBottom(long long coins);
-    int autoBetLeft() const { return m_autoBet.left(); }
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
     // A tap on a bet button as its touch places it (bet and sound).
@@ -163,11 +156,9 @@ public:
     int winnerWaitSeconds() const { return m_winnerWait; }
 
     // Chat and banners.
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* find(const char* name) const { return named(name); }
 
@@ -178,7 +169,6 @@ private:
     void initItem();
     void initBetButton();
     void initOtherButtons();
-    void initSelBetNumButton();
     void initSelAutoBetTimebutton();
     void initCountdownPanel();
     void initBigWinnerListInfo();
@@ -186,11 +176,7 @@ private:
     void initMsg();
     void initData();
     void updateButtonStatus();
-    void updateGuideStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
-    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
-    void showLimitToast();
     void popExitMsgBox();
 
     void hightItem(int position, bool forward, int trail);
@@ -207,9 +193,7 @@ private:
     void stopLoopSound();
     void payOut();
 
-    long long m_minCoins = kDefaultMinCoins;
     bool m_noMinimum = false;
-    int m_betUnitId = 0;
     bool m_resultKnown = false;
     int m_resultBadge = 0;
     std::vector<int> m_extraResults;
@@ -233,11 +217,7 @@ private:
     time_t m_lastTouch = 0;
     float m_listX[2] = {0, 0};
 
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
-    banker::AutoBet m_autoBet;
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
     banker::RecordStrip m_record;
@@ -248,10 +228,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::AutoBetChooser m_autoChooser;
-    banker::RoomChatBar m_chatBar;
-
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the car room's slot of the service registry.

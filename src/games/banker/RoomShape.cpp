@@ -1,17 +1,23 @@
 #include "games/banker/RoomShape.h"
 
+#include <algorithm>
+
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Widget.h"
+#include "games/banker/BetToasts.h"
 #include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgDispatcher.h"
+#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
 
@@ -81,6 +87,123 @@ void RoomShape::roundIdError() {
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
     backToHall();
+}
+
+void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) {
+    constexpr int kProc = 96;
+    auto cb = std::make_unique<MsgDispatcher::Callback>(
+        [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
+    MsgDispatcher::getInstance()->addObserver(this, cb.get(), kProc, cmd);
+    m_callbacks.push_back(std::move(cb));
+}
+
+void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next) {
+    nodes::show(panel, true);
+    auto done = [this, panel, next = std::move(next)] {
+        nodes::show(panel, false);
+        if (m_status == m_spec.statuses.closed && next) next();
+    };
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
+        tl->play(done);
+        return;
+    }
+    auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(done)});
+    seq->setTag(endTag);
+    runAction(seq);
+}
+
+void RoomShape::beepThreeTimes(const char* sound, int tag) {
+    stopActionByTag(tag);
+    const std::string file = sound;
+    auto* beep = eng::Repeat::create(
+        eng::Sequence::create({eng::CallFunc::create([file] { eng::Audio::getInstance().playEffect(file); }),
+                               eng::DelayTime::create(1.f)}),
+        3);
+    beep->setTag(tag);
+    runAction(beep);
+}
+
+void RoomShape::observeCommonMessages() {
+    observe(910, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
+    });
+    observe(1603, [this](const CSProto::packs& p) {
+        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
+    });
+    observe(209, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
+        m_topWinner.offer(m.roundId, m_roundId,
+                          {m.winner.vipLevel, nodes::protoText(m.winner.nickname), m.winner.coinsWon,
+                           nodes::protoText(m.winner.portraitUrl), true});
+    });
+    observe(904, [this](const CSProto::packs& p) {
+        const auto& m = p.Body<CSProto::CMD_CHATSC>();
+        routeChat(
+            m.channel, m.tableLine != 0, m.ownLine != 0,
+            {0, m.senderId, nodes::protoText(m.name), nodes::protoText(m.text), m.vipLevel, m.attribute});
+    });
+    observe(207, [this](const CSProto::packs& p) {
+        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
+            routeChat(line.channel, line.tableLine != 0, false,
+                      {0, line.senderId, nodes::protoText(line.name), nodes::protoText(line.text),
+                       line.vipLevel, line.attribute});
+    });
+    observe(101, [this](const CSProto::packs&) { chatRefused(); });
+}
+
+void RoomShape::routeChat(int kind, bool skip, bool echo, const RoomChatLine& line) {
+    m_chat.route(kind, skip, echo, line, m_status, [this] { ownLineEchoed(); });
+}
+
+void RoomShape::updateGuideStatus() {
+    if (auto* guide = dynamic_cast<NewGuide*>(getChildByTag(NewGuide::kTag)))
+        guide->setVisible(takesBetsNow());
+}
+
+int RoomShape::getBetLimit() const {
+    return m_limits.limitFor(playerFacts().getVip());
+}
+
+void RoomShape::initSelBetNumButton() {
+    int picked = m_units.pickForCoins(playerFacts().getCoin());
+    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
+    nodes::onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
+}
+
+void RoomShape::showBetToast(BetBook::AddOutcome outcome, long long amount) {
+    if (showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), playerFacts().getVip()))
+        setAutoBetTimes(0);
+}
+
+void RoomShape::showLimitToast() {
+    banker::showLimitToast(getBetLimit(), playerFacts().getVip());
+}
+
+void RoomShape::setCoinBottom(long long coins) {
+    nodes::setText(named("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
+}
+
+void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<void()> closed,
+                                   std::initializer_list<const char*> openButtons) {
+    m_autoChooser.bind(
+        m_root,
+        {[this, opened = std::move(opened)] {
+             setAutoBetTimes(0);
+             if (opened) opened();
+         },
+         [this](int choice) {
+             chooseAutoBet(choice);
+             closeAutoBetChooser();
+             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
+         },
+         [this] {
+             setAutoBetTimes(0);
+             closeAutoBetChooser();
+         },
+         [this] { setAutoBetTimes(0); },
+         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
+         std::move(closed)},
+        openButtons);
 }
 
 }  // namespace banker

@@ -19,18 +19,25 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "games/banker/BetBook.h"
+#include "games/banker/BetTables.h"
 #include "games/banker/BettingRoom.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
+#include "games/banker/RoomControls.h"
 #include "games/banker/RoomSpec.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
 #include "games/banker/WidgetTable.h"
+#include "net/MsgDispatcher.h"
+#include "proto/CSProto.h"
 
 namespace eng::ui {
 class Widget;
@@ -76,6 +83,33 @@ public:
     eng::Node* named(const char* name) const { return m_widgets.named(name); }
     const WidgetTable& widgets() const { return m_widgets; }
 
+    // The bet unit and its coins, and the player's limit per area from the room's limit table.
+    int getBetUnit() const { return m_betUnitId; }
+    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
+    int getBetLimit() const;
+    long long minCoins() const { return m_minCoins; }
+    virtual void setBetUnit(int id) = 0;
+    virtual void setAutoBetTimes(int rounds) = 0;
+    virtual void setBetCoinByLastData() = 0;
+    // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
+    void chooseAutoBet(int choice) { setAutoBetTimes(AutoBet::leftAfterChoice(choice)); }
+    int autoBetLeft() const { return m_autoBet.left(); }
+    // The tutorial overlay shows only while the room takes bets.
+    void updateGuideStatus();
+    // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
+    void setCoinBottom(long long coins);
+    // The auto-bet chooser: opening it ends a running auto-bet, an option chooses it (and repeats
+    // the last bets on an empty board), a tap beside the options or the cancel button ends it.
+    void bindAutoBetChooser(std::function<void()> opened = nullptr, std::function<void()> closed = nullptr,
+                            std::initializer_list<const char*> openButtons = {"Button_autobet"});
+    void closeAutoBetChooser() { m_autoChooser.close(); }
+
+    // Credits from a charge or a payment (910, 1603).
+    virtual void onCredit(long long coins) = 0;
+    // A chat line of the room's kind; echo: the player's own line came back.
+    void routeChat(int kind, bool skip, bool echo, const RoomChatLine& line);
+    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
+
     // Chat of the room.
     int chatListSize() const { return m_chat.listSize(); }
     size_t chatQueued() const { return m_chat.chatQueued(); }
@@ -105,6 +139,24 @@ protected:
         m_lastMsgRound = round;
     }
     bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+    // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
+    // when it is missing), then hides; next runs when the room is still in its closed status.
+    void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
+    // The count sound three times, a second apart, under the tag (a count still running stops).
+    void beepThreeTimes(const char* sound, int tag);
+    // A server message of the room's process: fn runs with its body while the room lives.
+    void observe(int cmd, std::function<void(const CSProto::packs&)> fn);
+    // The messages every room takes alike: credits, the round's top winner, chat lines and the
+    // chat history, and the refusal of a chat line.
+    void observeCommonMessages();
+    // The player's own chat line came back, or the server refused it: the chat bar by default.
+    virtual void ownLineEchoed() { m_chatBar.echoed(); }
+    virtual void chatRefused() { m_chatBar.failed(); }
+    // The unit the player's coins select, and the chip button that steps through the units.
+    void initSelBetNumButton();
+    // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
+    void showBetToast(BetBook::AddOutcome outcome, long long amount);
+    void showLimitToast();
 
     const RoomSpec& m_spec;
     int m_status = -1;
@@ -120,6 +172,15 @@ protected:
     BoardWire m_wire;
     ChatFeed m_chat;
     Settlement m_settle;
+    room::TopWinnerKeeper m_topWinner;
+    RoomChatBar m_chatBar;
+    AutoBet m_autoBet;
+    AutoBetChooser m_autoChooser;
+    BetUnitTable m_units;
+    BetLimitTable m_limits;
+    int m_betUnitId = 0;
+    long long m_minCoins = 0;
+    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 }  // namespace banker

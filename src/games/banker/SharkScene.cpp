@@ -56,7 +56,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 const eng::Color3B kGrey{163, 163, 163};
 
@@ -126,7 +125,9 @@ std::string SharkScene::bankerCoinText(long long coins) {
 SharkScene::SharkScene()
     : RoomShape(banker::roomSpec(banker::RoomId::Shark), banker::BetBookConfig{kAreas, true, false, 0, false},
                 kTagCountUp),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {}
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
+    m_minCoins = kDefaultMinCoins;
+}
 
 SharkScene* SharkScene::create() {
     return make<SharkScene>();
@@ -217,12 +218,6 @@ void SharkScene::initBetUnitCfg() {
                           ", a tap is 1 coin");
 }
 
-void SharkScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(named("Button_switchbetunit"), [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void SharkScene::setBetUnit(int id) {
     m_betUnitId = id;
     char out[64];
@@ -235,10 +230,6 @@ void SharkScene::setBetUnit(int id) {
     updateBetSum(true);
 }
 
-int SharkScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 void SharkScene::initBonusCfgs() {
     m_bonus.load(readTable("config/SharkBonus.csv"));
 }
@@ -248,15 +239,6 @@ int SharkScene::getRandBonus() const {
 }
 
 // ---- betting -------------------------------------------------------------------------------------
-
-void SharkScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void SharkScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
 
 bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
     const int area = areaId - kFirstArea;
@@ -359,10 +341,6 @@ void SharkScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void SharkScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void SharkScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kPrizeChoice && m_status != kBetting) return;
     m_book.credit(coins);
@@ -377,10 +355,6 @@ void SharkScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(getNode(2), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void SharkScene::setCoinBottom(long long coins) {
-    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -441,26 +415,8 @@ void SharkScene::lightOff() {
 }
 
 void SharkScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(m_root, {[this] { setAutoBetTimes(0); },
-                                [this](int choice) {
-                                    chooseAutoBet(static_cast<AutoBetTimes>(choice));
-                                    closeAutoBetChooser();
-                                    if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-                                },
-                                [this] {
-                                    setAutoBetTimes(0);
-                                    closeAutoBetChooser();
-                                },
-                                [this] { setAutoBetTimes(0); },
-                                [this](const char* name, std::function<void()> done) {
-                                    playTimeline(name, std::move(done));
-                                },
-                                nullptr});
+    bindAutoBetChooser();
     setAutoBetTimes(0);
-}
-
-void SharkScene::closeAutoBetChooser() {
-    m_autoChooser.close();
 }
 
 void SharkScene::updateButtonStatus() {
@@ -726,29 +682,8 @@ void SharkScene::setStatus(int s) {
             m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
-            eng::Node* panel = getNode(26);
-            show(panel, true);
-            auto next = [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kRolling);
-            };
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb",
-                                                                            "showCountdown")) {
-                tl->play(next);
-            } else {
-                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
-                seq->setTag(kTagEnd);
-                runAction(seq);
-            }
-            stopActionByTag(kTagBeep);
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
+            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
             break;
         }
         case kRolling:
@@ -839,12 +774,9 @@ void SharkScene::settle() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void SharkScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     // 800: the room total it carries has no label in this room.
     add(800, [](const CSProto::packs&) {});
@@ -858,70 +790,26 @@ void SharkScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
     add(806, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(m.queuePosition);
-        m_pendingRank = m.queuePosition;
-        setBeBankerRank(m.queuePosition);
-        toast(protoText(m.message), 100);
+        m_pendingRank =
+            m_bankerPanel.signedUp(p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>(), bankerSignUpShown());
     });
     add(807, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>();
-        if (m_banker.isBanker())
-            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(0);
-        m_pendingRank = 0;
-        setBeBankerRank(0);
+        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>(), bankerSignUpShown());
     });
     add(808, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        int rank = static_cast<uint16_t>(m.queuePosition);
-        m_banker.setRank(rank);
-        m_pendingRank = rank;
-        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+        m_pendingRank =
+            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>(), bankerSignUpShown(),
+                                       m_status == kWaiting || m_status == kBetting);
     });
     add(809, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>();
-        std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue)
-            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
-        m_banker.setList(std::move(entries));
-        if (m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting) updateBankerList();
+        m_bankerPanel.listed(p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>(),
+                             m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting);
     });
     add(810, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -965,7 +853,7 @@ void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
 }
 
 void SharkScene::updateBankerButton() {
-    m_bankerPanel.updateButton(m_units.roomHasBanker() || m_units.units().empty());
+    m_bankerPanel.updateButton(bankerSignUpShown());
 }
 
 void SharkScene::setBeBankerRank(int rank) {
@@ -1434,7 +1322,7 @@ void SharkScene::setWinCoin(long long value, bool animate, std::function<void()>
 // ---- chat ---------------------------------------------------------------------------------------
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
-    m_chat.route(kind, false, echo, in, m_status, [this] { m_chatBar.echoed(); });
+    RoomShape::routeChat(kind, false, echo, in);
 }
 
 void SharkScene::showMsgBanner(const ChatLine& line) {
@@ -1461,11 +1349,6 @@ void SharkScene::initNewGuide() {
     guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
     guide->createMode();
     updateGuideStatus();
-}
-
-void SharkScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void SharkScene::onEnter() {

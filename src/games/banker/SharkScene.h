@@ -111,11 +111,7 @@ public:
     time_t nextRoundTime() const { return m_settle.deadline(); }
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
-    int getBetLimit() const;
-    long long minCoins() const { return m_minCoins; }
+    void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int areaId, bool sync);
     bool setBetCoin(long long value, int areaId, bool sync);
     void clearBetCoin();
@@ -123,14 +119,11 @@ public:
     long long getTotalBetCoin() const { return m_book.total(); }
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
-    void setBetCoinByLastData();
-    void setAutoBetTimes(int rounds);
-    void chooseAutoBet(AutoBetTimes choice);
-    void onCredit(long long coins);
+    void setBetCoinByLastData() override;
+    void setAutoBetTimes(int rounds) override;
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
-    void setCoinBottom(long long coins);
     bool canBet() const { return m_canBet; }
-    int autoBetLeft() const { return m_autoBet.left(); }
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
     const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
@@ -182,21 +175,23 @@ public:
     int shownPicture() const { return m_shownPicture; }
 
     // Chat and banners.
+    using RoomShape::routeChat;
+    // The shark room reads no skip byte.
     void routeChat(int kind, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
 private:
     friend class banker::RoomShape;
+    // The sign-up button shows (a room with a player banker).
+    bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
     int sendUnit() const override { return m_betUnitId; }
     uint16_t reportMapId() const override { return m_mapId; }
     void initBetLimitCfg();
     void initBetUnitCfg();
-    void initSelBetNumButton();
     void initItem();
     void initBetButton();
     void initOtherButtons();
@@ -210,11 +205,7 @@ private:
     void initData();
     void initRoomSpecifial();
     void updateButtonStatus();
-    void updateGuideStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
-    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
-    void showLimitToast();
     void lightOff();
 
     void hightItem(int position, bool trailAhead, int length);
@@ -237,8 +228,6 @@ private:
     // State.
     uint16_t m_mapId = 0;
     bool m_canBet = false;
-    long long m_minCoins = kDefaultMinCoins;
-    int m_betUnitId = 0;
     bool m_resultArrived = false;
     int m_resultKind = 0;
     std::vector<int> m_extraResults;
@@ -259,15 +248,11 @@ private:
     int m_shownPicture = 0;
     std::string m_lastBetSound;
 
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::BonusWeights m_bonus;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
-    banker::AutoBet m_autoBet;
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
     banker::RecordStrip m_record;
@@ -280,10 +265,6 @@ private:
 
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
-    banker::AutoBetChooser m_autoChooser;
-    banker::RoomChatBar m_chatBar;
-
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the shark room's slot of the service registry.

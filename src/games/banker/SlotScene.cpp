@@ -55,8 +55,6 @@ using namespace banker::nodes;
 
 namespace {
 
-constexpr int kProc = 96;
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -175,33 +173,13 @@ void SlotScene::initBetUnitCfg() {
                           ", a tap is 1 coin");
 }
 
-void SlotScene::initSelBetNumButton() {
-    int picked = m_units.pickForCoins(banker::playerFacts().getCoin());
-    if (picked != 0 || m_units.find(0)) setBetUnit(picked);
-    onRelease(find<eng::Node>(m_root, "Button_switchbetunit"),
-              [this] { setBetUnit(m_units.nextId(m_betUnitId)); });
-}
-
 void SlotScene::setBetUnit(int id) {
     m_betUnitId = id;
     setText(m_w.betUnit, fmtInt64("fruit_num_per_bet_format1_64", getBetCoinNum()));
     updateBetSum(true);
 }
 
-int SlotScene::getBetLimit() const {
-    return m_limits.limitFor(banker::playerFacts().getVip());
-}
-
 // ---- betting -------------------------------------------------------------------------------------
-
-void SlotScene::showBetToast(BetBook::AddOutcome outcome, long long amount) {
-    if (banker::showBetOutcome(outcome, amount, m_minCoins, getBetLimit(), banker::playerFacts().getVip()))
-        setAutoBetTimes(0);
-}
-
-void SlotScene::showLimitToast() {
-    banker::showLimitToast(getBetLimit(), banker::playerFacts().getVip());
-}
 
 bool SlotScene::addBetCoin(long long amount, int area, bool sync) {
     m_book.setBanker(m_banker.isBanker());
@@ -279,10 +257,6 @@ void SlotScene::setAutoBetTimes(int rounds) {
     setText(m_w.autoAlert, fmtInt("fruit_auto_bet_format", m_autoBet.left()));
 }
 
-void SlotScene::chooseAutoBet(AutoBetTimes choice) {
-    setAutoBetTimes(banker::AutoBet::leftAfterChoice(choice));
-}
-
 void SlotScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kBetting) return;
     m_book.credit(coins);
@@ -298,10 +272,6 @@ void SlotScene::setCoin(long long coins) {
     if (coins < 0) coins = 0;
     setText(getNode(2), StringHelper::Lltoa(coins));
     m_book.setShown(coins);
-}
-
-void SlotScene::setCoinBottom(long long coins) {
-    setText(getNode(3), std::to_string(std::max(coins, 0LL)));
 }
 
 // ---- widgets and buttons ------------------------------------------------------------------------
@@ -364,33 +334,13 @@ void SlotScene::popExitMsgBox() {
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
-    m_autoChooser.bind(
-        m_root,
-        {[this] {
-             setAutoBetTimes(0);
-             enable(getNode(50), false);
-         },
-         [this](int choice) {
-             chooseAutoBet(static_cast<AutoBetTimes>(choice));
-             closeAutoBetChooser();
-             if (!m_book.hasBetThisRound()) setBetCoinByLastData();
-         },
-         [this] {
-             setAutoBetTimes(0);
-             closeAutoBetChooser();
-         },
-         [this] { setAutoBetTimes(0); },
-         [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
-         [this] {
-             if (m_status == kBetting)
-                 for (int id : {50, 51}) enable(getNode(id), true);
-         }},
-        {"Button_autobet", "Button_autobet1"});
+    bindAutoBetChooser([this] { enable(getNode(50), false); },
+                       [this] {
+                           if (m_status == kBetting)
+                               for (int id : {50, 51}) enable(getNode(id), true);
+                       },
+                       {"Button_autobet", "Button_autobet1"});
     setAutoBetTimes(0);
-}
-
-void SlotScene::closeAutoBetChooser() {
-    m_autoChooser.close();
 }
 
 void SlotScene::updateButtonStatus() {
@@ -614,30 +564,8 @@ void SlotScene::setStatus(int s) {
             m_wire.flush();
             m_lastStore.save(m_book);
             closeAutoBetChooser();
-            eng::Node* panel = getNode(60);
-            show(panel, true);
-            eng::TimelineAction* tl =
-                eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown");
-            auto next = [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kRolling);
-            };
-            if (tl) {
-                tl->play(next);
-            } else {
-                auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(next)});
-                seq->setTag(kTagEnd);
-                runAction(seq);
-            }
-            stopActionByTag(kTagBeep);
-            auto* beep = eng::Repeat::create(
-                eng::Sequence::create({eng::CallFunc::create([] {
-                                           eng::Audio::getInstance().playEffect("music/sgj_count.ogg");
-                                       }),
-                                       eng::DelayTime::create(1.f)}),
-                3);
-            beep->setTag(kTagBeep);
-            runAction(beep);
+            playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
+            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
             break;
         }
         case kRolling:
@@ -734,12 +662,9 @@ void SlotScene::settle() {
 // ---- messages -----------------------------------------------------------------------------------
 
 void SlotScene::initMsg() {
-    MsgDispatcher* d = MsgDispatcher::getInstance();
-    auto add = [this, d](int cmd, std::function<void(const CSProto::packs&)> fn) {
-        auto cb = std::make_unique<MsgDispatcher::Callback>(
-            [fn = std::move(fn)](const KConnectProto::packs&, const CSProto::packs& p) { fn(p); });
-        d->addObserver(this, cb.get(), kProc, cmd);
-        m_callbacks.push_back(std::move(cb));
+    observeCommonMessages();
+    auto add = [this](int cmd, std::function<void(const CSProto::packs&)> fn) {
+        observe(cmd, std::move(fn));
     };
     add(700, [this](const CSProto::packs& p) {
         setBetTotal(static_cast<uint32_t>(p.Body<CSProto::CMD_VELKORA_BET_ONSC>().ownTotal));
@@ -755,70 +680,26 @@ void SlotScene::initMsg() {
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, 10));
     });
     add(706, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_VELKORA_SIGNUP_BANKERSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(m.queuePosition);
-        m_pendingRank = m.queuePosition;
-        setBeBankerRank(m.queuePosition);
-        toast(protoText(m.message), 100);
+        m_pendingRank =
+            m_bankerPanel.signedUp(p.Body<CSProto::CMD_VELKORA_SIGNUP_BANKERSC>(), bankerSignUpShown());
     });
     add(707, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>();
-        if (m_banker.isBanker())
-            toast(StringHelper::FormatOne(text("fruit_initiative_quick_banker_noti"), std::string()), 100);
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        m_banker.setRank(0);
-        m_pendingRank = 0;
-        setBeBankerRank(0);
+        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>(), bankerSignUpShown());
     });
     add(708, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC>();
-        m_banker.setState(m.bankerState);
-        updateBankerButton();
-        int rank = static_cast<uint16_t>(m.queuePosition);
-        m_banker.setRank(rank);
-        m_pendingRank = rank;
-        if (m_status == kWaiting || m_status == kBetting) setBeBankerRank(rank);
+        m_pendingRank =
+            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC>(),
+                                       bankerSignUpShown(), m_status == kWaiting || m_status == kBetting);
     });
     add(709, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>();
-        std::vector<banker::BankerQueue::Entry> entries;
-        for (const auto& b : m.queue)
-            entries.push_back(banker::BankerQueue::Entry{protoText(b.nickname), b.coins});
-        m_banker.setList(std::move(entries));
-        if (m_status == kWaiting || m_status == kBetting) updateBankerList();
+        m_bankerPanel.listed(p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>(),
+                             m_status == kWaiting || m_status == kBetting);
     });
     add(710, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
         if (m.bankerPresent != 0) setCurrentBanker(m.banker);
     });
-    add(910, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_NOTIFY_CHARGESUCCSC>().coinsCredited);
-    });
-    add(1603, [this](const CSProto::packs& p) {
-        onCredit(p.Body<CSProto::CMD_PAYCENTER_NOTIFY_CLIENT_SUCCSC>().coinsCredited);
-    });
-    add(209, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_NOTIFY_TOPWINNERSC>();
-        m_topWinner.offer(m.roundId, m_roundId,
-                          {m.winner.vipLevel, protoText(m.winner.nickname), m.winner.coinsWon,
-                           protoText(m.winner.portraitUrl), true});
-    });
-    add(904, [this](const CSProto::packs& p) {
-        const auto& m = p.Body<CSProto::CMD_CHATSC>();
-        routeChat(m.channel, m.tableLine != 0, m.ownLine != 0,
-                  {0, m.senderId, protoText(m.name), protoText(m.text), m.vipLevel, m.attribute});
-    });
-    add(207, [this](const CSProto::packs& p) {
-        for (const auto& line : p.Body<CSProto::CMD_SCENE_HISTORY_CHATMSGSC>().lines)
-            routeChat(line.channel, line.tableLine != 0, false,
-                      {0, line.senderId, protoText(line.name), protoText(line.text), line.vipLevel,
-                       line.attribute});
-    });
-    add(101, [this](const CSProto::packs&) { m_chatBar.failed(); });
 }
 
 // ---- banker -------------------------------------------------------------------------------------
@@ -864,7 +745,7 @@ void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
 }
 
 void SlotScene::updateBankerButton() {
-    m_bankerPanel.updateButton(true);
+    m_bankerPanel.updateButton(bankerSignUpShown());
 }
 
 void SlotScene::setBeBankerRank(int rank) {
@@ -886,10 +767,6 @@ void SlotScene::updateBankerBalance() {
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
-
-void SlotScene::routeChat(int kind, bool skip, bool echo, const ChatLine& in) {
-    m_chat.route(kind, skip, echo, in, m_status, [this] { m_chatBar.echoed(); });
-}
 
 void SlotScene::showMsgBanner(const ChatLine& line) {
     m_chat.showBanner(line);
@@ -914,11 +791,6 @@ void SlotScene::initNewGuide() {
     guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 10);
     guide->createMode();
     updateGuideStatus();
-}
-
-void SlotScene::updateGuideStatus() {
-    if (eng::Node* guide = getChildByTag(NewGuide::kTag))
-        if (dynamic_cast<NewGuide*>(guide)) guide->setVisible(m_status == kBetting);
 }
 
 void SlotScene::onEnter() {

@@ -93,10 +93,7 @@ public:
     uint16_t getMapId() const { return m_mapId; }
 
     // Betting.
-    void setBetUnit(int id);
-    int getBetUnit() const { return m_betUnitId; }
-    long long getBetCoinNum() const { return m_units.coinsOf(m_betUnitId); }
-    int getBetLimit() const;
+    void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int area, bool sync);
     bool setBetCoin(long long value, int area, bool sync);
     void clearBetCoin();
@@ -104,14 +101,11 @@ public:
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setBetTotal(long long total);
-    void setBetCoinByLastData();
-    void setAutoBetTimes(int rounds);
-    void chooseAutoBet(AutoBetTimes choice);
-    void onCredit(long long coins);
+    void setBetCoinByLastData() override;
+    void setAutoBetTimes(int rounds) override;
+    void onCredit(long long coins) override;
     void setCoin(long long coins);
-    void setCoinBottom(long long coins);
     bool canBet() const { return m_canBet; }
-    int autoBetLeft() const { return m_autoBet.left(); }
 
     // Banker.
     void updateBankerButton();
@@ -132,10 +126,8 @@ public:
     int runSteps() const { return m_runner.steps(); }
 
     // Chat and banners.
-    void routeChat(int kind, bool skip, bool echo, const ChatLine& line);
     void showMsgBanner(const ChatLine& line);
     void dealDelayMsg();
-    const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
     // The view the road runner drives.
     eng::ui::Widget* firstAreaButton() const override;
@@ -147,13 +139,14 @@ public:
 
 private:
     friend class banker::RoomShape;
+    // The sign-up button shows (a room with a player banker).
+    bool bankerSignUpShown() const { return true; }
     SlotScene();
     int sendUnit() const override { return m_betUnitId; }
     uint16_t reportMapId() const override { return m_mapId; }
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
-    void initSelBetNumButton();
     void initItem();
     void initBouns();
     void initBetButton();
@@ -166,11 +159,7 @@ private:
     void initData();
     void initRoomSpecifial();
     void updateButtonStatus();
-    void updateGuideStatus();
     void initNewGuide();
-    void closeAutoBetChooser();
-    void showBetToast(banker::BetBook::AddOutcome outcome, long long amount);
-    void showLimitToast();
     void popExitMsgBox();
 
     void hightItem(int position, bool trailForward, int length);
@@ -191,8 +180,6 @@ private:
     // State.
     uint16_t m_mapId = 0;
     bool m_canBet = false;
-    long long m_minCoins = 0;
-    int m_betUnitId = 0;
     bool m_resultArrived = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;
@@ -201,14 +188,10 @@ private:
     int m_pendingRank = 0;
     bool m_guideRefreshNextFrame = false;
 
-    banker::BetUnitTable m_units;
-    banker::BetLimitTable m_limits;
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
-    banker::AutoBet m_autoBet;
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
-    room::TopWinnerKeeper m_topWinner;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
     std::vector<eng::Node*> m_itemPanels;
@@ -231,9 +214,6 @@ private:
     std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
-    banker::AutoBetChooser m_autoChooser;
-    banker::RoomChatBar m_chatBar;
-    std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 
 // Fills the fruit machine's slot of the service registry.

@@ -71,13 +71,7 @@ protected:
         m.roomId = 201;
         m.round = allData(round, status, countdown);
         m.lastBetUnit = unit;
-        BigWheelScene* room = BigWheelScene::create();
-        EXPECT_NE(room, nullptr);
-        if (!room) return nullptr;
-        room->initEnterMsg(m);
-        director()->runWithScene(room);
-        runFrames(1);
-        return room;
+        return RoomFixture::enter<BigWheelScene>(m);
     }
     static CSProto::CMD_LOTTERY_ROUND_ENDSC roundEnd(uint32_t round, int result, int multiplier = 0,
                                                      uint32_t win = 0, int countdown = 40) {
@@ -593,11 +587,8 @@ TEST_F(BigWheelSceneTest, NegativeUnitCountsFromTheServerAreRefusedForTheirArea)
             m.ownBets.items[0] = own[0];
             m.ownBets.items[1] = own[1];
         }
-        BigWheelScene* room = BigWheelScene::create();
+        BigWheelScene* room = RoomFixture::enter<BigWheelScene>(m);
         ASSERT_NE(room, nullptr);
-        room->initEnterMsg(m);
-        director()->runWithScene(room);
-        runFrames(1);
         if (!r.atEntry) {
             CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC refresh{};
             refresh.roundId = 800;

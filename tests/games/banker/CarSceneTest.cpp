@@ -78,14 +78,7 @@ protected:
         return m;
     }
     CarScene* enter(const CSProto::CMD_CAR_ENTERDATASC& m, long initSeconds = 0) {
-        CarScene* room = CarScene::create();
-        EXPECT_NE(room, nullptr);
-        if (!room) return nullptr;
-        room->setInitSecondsForTest(initSeconds);
-        room->initEnterMsg(m);
-        director()->runWithScene(room);
-        runFrames(1);
-        return room;
+        return RoomFixture::enter<CarScene>(m, initSeconds);
     }
     static std::string textOf(CarScene* room, const char* name) {
         eng::Node* n = room->find(name);

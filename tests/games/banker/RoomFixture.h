@@ -70,6 +70,21 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // Makes the room from its enter answer (with the seconds its set-up took, where the room counts
+    // them), runs it and steps one frame.
+    template <class Room, class EnterMsg>
+    static Room* enter(const EnterMsg& m, long initSeconds = 0) {
+        Room* room = Room::create();
+        EXPECT_NE(room, nullptr);
+        if (!room) return nullptr;
+        if constexpr (requires { room->setInitSecondsForTest(initSeconds); })
+            room->setInitSecondsForTest(initSeconds);
+        room->initEnterMsg(m);
+        director()->runWithScene(room);
+        runFrames(1);
+        return room;
+    }
+
     // Steps the frames up to 0.2 s before the local close of betting, which comes when the wall
     // clock reaches closeLead seconds before the bet end (whole seconds).
     static bool stepToJustBeforeClose(time_t betEnd, int closeLead = 3) {

@@ -78,14 +78,7 @@ protected:
         return m;
     }
     SharkScene* enter(const CSProto::CMD_SHARK_ENTERDATASC& m, long initSeconds = 0) {
-        SharkScene* room = SharkScene::create();
-        EXPECT_NE(room, nullptr);
-        if (!room) return nullptr;
-        room->setInitSecondsForTest(initSeconds);
-        room->initEnterMsg(m);
-        director()->runWithScene(room);
-        runFrames(1);
-        return room;
+        return RoomFixture::enter<SharkScene>(m, initSeconds);
     }
     int count(const std::string& line) const {
         return static_cast<int>(std::count(trace.begin(), trace.end(), line));

@@ -93,15 +93,7 @@ protected:
         m.result = static_cast<uint8_t>(result);
         return m;
     }
-    SlotScene* enter(const CSProto::CMD_VELKORA_ENTERDATASC& m) {
-        SlotScene* room = SlotScene::create();
-        EXPECT_NE(room, nullptr);
-        if (!room) return nullptr;
-        room->initEnterMsg(m);
-        director()->runWithScene(room);
-        runFrames(1);
-        return room;
-    }
+    SlotScene* enter(const CSProto::CMD_VELKORA_ENTERDATASC& m) { return RoomFixture::enter<SlotScene>(m); }
     struct Report {
         uint16_t code;
         uint32_t round, cmd, lastRound;
