@@ -55,12 +55,6 @@ void BetSender::cancel() {
     if (m_host) m_host->stopActionByTag(m_tag);
 }
 
-void BetSender::flush(time_t now) {
-    if (!pending()) return;
-    cancel();
-    sendNow(now);
-}
-
 void BetSender::sendNow(time_t now) {
     if (m_send && m_send()) m_lastSend = now;
 }

@@ -40,8 +40,6 @@ public:
     time_t lastSend() const { return m_lastSend; }
     bool pending() const;
     void cancel();
-    // A pending send goes out now (nothing when none is pending).
-    void flush(time_t now);
 
     // The delay a request at now would wait; 0 for at once.
     double delayFor(time_t now, time_t betEnd) const;
