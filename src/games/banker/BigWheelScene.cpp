@@ -250,17 +250,8 @@ void BigWheelScene::setCountdownTime(int seconds) {
 
 void BigWheelScene::setStatusByServer(int s) {
     if (s != 1 || m_status != kWaiting) return;
-    double delay = m_clock.openDelay(now());
-    if (delay < 0) return;
-    if (delay == 0) {
-        setStatus(kBetting);
-        return;
-    }
-    stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
-    seq->setTag(kTagOpen);
-    runAction(seq);
+    openBettingWhenDue(
+        kTagOpen, [this] { setStatus(kBetting); }, [this] { setStatus(kBetting); });
 }
 
 void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
@@ -275,6 +266,8 @@ void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
         case RoundCheck::Apply:
             break;
     }
+    // A delayed opening of betting belongs to the round that has just ended.
+    stopDelayedOpening();
     m_win = static_cast<long long>(static_cast<uint32_t>(msg.winnings));
     int area = getLocalWheelIndex(msg.result);
     m_plan = 0;
@@ -459,19 +452,10 @@ void BigWheelScene::settle() {
 }
 
 void BigWheelScene::lightOff() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        stopTimeline("lightnormal");
-        stopTimeline("lighttwinkle");
-        banker::roomTrace("room BigWheelScene leaves for the hall");
-        if (banker::wheelRequests().warp) banker::wheelRequests().warp(1, 0, "");
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] {
         lighttwinkle(0);
         playTimeline("lightturnoff", nullptr);
     });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
 }
 
 // ---- wheels -------------------------------------------------------------------------------------

@@ -91,8 +91,8 @@ eng::TimelineAction* timeline(const char* name) {
 }  // namespace
 
 CarScene::CarScene()
-    : RoomShape(banker::roomSpec(banker::RoomId::Car), banker::BetBookConfig{kAreas, false, false, 0, false},
-                kTagCountUp),
+    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Car),
+                      banker::BetBookConfig{kAreas, false, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);
     m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
@@ -151,17 +151,6 @@ bool CarScene::init() {
     return true;
 }
 
-eng::ui::Button* CarScene::betButton(int areaId) const {
-    for (auto* b : m_betButtons)
-        if (b->getTag() == areaId) return b;
-    return nullptr;
-}
-
-eng::ui::Widget* CarScene::firstAreaButton() const {
-    eng::ui::Button* first = betButton(kFirstArea);
-    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
-}
-
 eng::ui::Widget* CarScene::wayOut() const {
     return dynamic_cast<eng::ui::Widget*>(find("Button_back"));
 }
@@ -178,64 +167,6 @@ void CarScene::setBetUnit(int id) {
     m_betUnitId = id;
     setText(find("Label_betunit"), fmt64("car_num_per_bet_format_64", getBetCoinNum()));
     updateBetSum(true);
-}
-
-bool CarScene::addBetCoin(long long amount, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    // The minimum is checked against the snapshot on every tap, unless the room has none.
-    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
-    auto outcome = m_book.addBet(area, amount, canBet, getBetLimit());
-    showBetToast(outcome, amount);
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
-        outcome == BetBook::AddOutcome::Refused)
-        return false;
-    eng::Node* board = find("Panel_betnum");
-    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
-            StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return true;
-}
-
-bool CarScene::tapBet(int areaId) {
-    eng::ui::Button* button = betButton(areaId);
-    if (!button || m_status != kBetting) return false;
-    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
-    int place = 0;
-    for (eng::Node* child : button->getParent()->getChildren()) {
-        if (child == button) break;
-        ++place;
-    }
-    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundNumber(place)) + ".ogg";
-    eng::Audio::getInstance().playEffect(m_lastBetSound);
-    return placed;
-}
-
-bool CarScene::setBetCoin(long long value, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    auto outcome = m_book.setBet(area, value, getBetLimit());
-    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* board = find("Panel_betnum");
-    setText(banker::nodes::find(board ? board->getChildByTag(areaId) : nullptr, "AtlasLabel_mine"),
-            StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return outcome == BetBook::SetOutcome::Kept;
-}
-
-void CarScene::clearBetCoin() {
-    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    updateBetSum(false);
-}
-
-void CarScene::updateBetSum(bool updateCoin) {
-    if (updateCoin) {
-        long long coins = m_book.coinsLeft();
-        setCoin(coins);
-        setCoinBottom(coins);
-    }
-    // Only a board with bets on it is sent, and only while the room takes bets.
-    m_wire.requestSend(now(), m_clock.betEnd());
 }
 
 void CarScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
@@ -265,15 +196,6 @@ void CarScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBe
     setBetSumData(round, pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas));
 }
 
-void CarScene::setBetCoinByLastData() {
-    const bool canBet = m_noMinimum || m_book.snapshot() >= m_minCoins;
-    auto outcome = m_book.repeatLast(canBet, getBetLimit());
-    showBetToast(outcome, m_book.lastSum());
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
-    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
-    updateBetSum(true);
-}
-
 void CarScene::setAutoBetTimes(int rounds) {
     m_autoBet.set(rounds);
     eng::Node* panel = find("Panel_autobet");
@@ -292,38 +214,7 @@ void CarScene::onCredit(long long coins) {
     setCoinBottom(left);
 }
 
-void CarScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(find("Label_minecoin"), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
-
-void CarScene::initBetButton() {
-    eng::Node* panel = find("Panel_betbuttons");
-    if (!panel) return;
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        auto* button = dynamic_cast<eng::ui::Button*>(child);
-        const int p = place++;
-        if (!button) continue;
-        const int areaId = button->getTag();
-        m_betButtons.push_back(button);
-        m_betControls.push_back(button);
-        button->setTouchEnabled(true);
-        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
-                                     {[this] { return m_status == kBetting; },
-                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
-                                      [this, p] {
-                                          m_lastBetSound =
-                                              "music/sgj_bt" + std::to_string(betSoundNumber(p)) + ".ogg";
-                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
-                                      },
-                                      [this] { updateBetSum(true); }});
-    }
-}
 
 void CarScene::initOtherButtons() {
     for (const char* name : {"Button_switchbetunit", "Button_rebet", "Button_autobet"})
@@ -334,21 +225,10 @@ void CarScene::initOtherButtons() {
 }
 
 void CarScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = timeline(name)) tl->stop();
-        banker::roomTrace("room CarScene leaves for the hall");
-        // Leaving: a delayed opening of betting no longer runs.
-        stopActionByTag(kTagOpen);
-        if (requests().warp) requests().warp(1, 0, "");
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] {
         m_twinkles = 0;
         stopLightAction();
     });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
 }
 
 void CarScene::initSelAutoBetTimebutton() {
@@ -481,17 +361,8 @@ void CarScene::setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData
 
 void CarScene::setStatusByServer(int s) {
     if (s != 1 || (m_status != kStart && m_status != kResultTimeout)) return;
-    const double delay = m_clock.openDelay(now());
-    if (delay < 0) return;
-    if (delay == 0) {
-        startRound();
-        return;
-    }
-    stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
-    seq->setTag(kTagOpen);
-    runAction(seq);
+    openBettingWhenDue(
+        kTagOpen, [this] { startRound(); }, [this] { setStatus(kBetting); });
 }
 
 void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
@@ -544,7 +415,7 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // A delayed opening of betting belongs to the round that has just ended.
-    stopActionByTag(kTagOpen);
+    stopDelayedOpening();
     // The server has closed the round: a room still betting on it closes now (the wire has dropped
     // what still waited to go out).
     if (m_status == kBetting) setStatus(kBetClosed);

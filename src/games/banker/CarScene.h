@@ -24,6 +24,7 @@
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/TaggedBoardRoom.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -35,8 +36,19 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class CarScene : public banker::RoomShape {
+class CarScene : public banker::TaggedBoardRoom {
 public:
+    // The round, one status at a time (setStatus):
+    //   status             entered by                                   left for
+    //   0 start            entering outside a round                     1 when the round opens, 3 on its end
+    //   1 betting          startRound, or the delayed opening           2 at the local close or on the round
+    //   end 2 bet closed       the close (the pending send goes out)        3 after the countdown 3 rolling
+    //   the countdown's end; an extra result         4 with the result, 8 after the guard 4 stopping the
+    //   round end                                5 when the ring stops 5 win animation    the ring's stop 3
+    //   for an extra result, else 6 6 settle           the last logo                                7 7 pay
+    //   out          the settle                                   1 at its deadline, at once without a win 8
+    //   result timeout   the result guard or a missed round end      the hall 9 round-id error   a list of
+    //   another round                      the hall
     enum Status {
         kStart = 0,
         kBetting = 1,
@@ -81,7 +93,6 @@ public:
     ~CarScene() override;
 
     // The road's view of the room.
-    eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg);
@@ -109,22 +120,11 @@ public:
     // Betting.
     void setBetUnit(int id) override;
     bool noMinimum() const { return m_noMinimum; }
-    bool addBetCoin(long long amount, int areaId, bool sync);
-    bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
-    void updateBetSum(bool updateCoin);
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool);
-    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
-    eng::ui::Button* betButton(int areaId) const;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
-    // A tap on a bet button as its touch places it (bet and sound).
-    bool tapBet(int areaId);
-    const std::string& lastBetSound() const { return m_lastBetSound; }
 
     // Light ring and result.
     void startRooling();
@@ -164,10 +164,11 @@ public:
 
 private:
     friend class banker::RoomShape;
+    // The minimum is checked against the snapshot on every tap, unless the room has none.
+    bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
     CarScene();
     int sendUnit() const override { return m_betUnitId; }
     void initItem();
-    void initBetButton();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initCountdownPanel();
@@ -205,7 +206,6 @@ private:
     bool m_timeoutStop = false;
     int m_twinkles = 0;
     int m_shownBadge = 0;
-    std::string m_lastBetSound;
     long long m_pond = 0;
     uint32_t m_pondTime1 = 0;
     uint32_t m_pondTime2 = 0;
@@ -225,9 +225,6 @@ private:
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
-
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
 };
 
 // Fills the car room's slot of the service registry.

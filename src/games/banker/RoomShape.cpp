@@ -17,6 +17,7 @@
 #include "games/banker/RoomPorts.h"
 #include "games/room/ShopOpener.h"
 #include "net/MsgDispatcher.h"
+#include "ui/MsgBoxUI.h"
 #include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
 #include "ui/UIBase.h"
@@ -68,6 +69,26 @@ void RoomShape::backToHall() {
     if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
+void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after) {
+    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
+    if (!box) return;
+    std::vector<std::string> timelines(stopTimelines.begin(), stopTimelines.end());
+    box->setButtonCallback([this, timelines, after = std::move(after)](MsgBoxUI::ButtonIndex button) {
+        if (button != MsgBoxUI::kOk) return;
+        for (const auto& name : timelines)
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name.c_str()))
+                tl->stop();
+        roomTrace(std::string("room ") + m_spec.name + " leaves for the hall");
+        // Leaving: a delayed opening of betting no longer runs.
+        stopDelayedOpening();
+        auto& req = roomRequests(m_spec.requestsKey);
+        if (req.warp) req.warp(1, 0, "");
+        if (after) after();
+    });
+    if (!box->getParent()) addChild(box, box->getLocalZOrder());
+    box->open();
+}
+
 void RoomShape::openMall() {
     room::openShop({this, UIBase::kNone, 100, -1, true});
 }
@@ -110,6 +131,26 @@ void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<v
     auto* seq = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create(done)});
     seq->setTag(endTag);
     runAction(seq);
+}
+
+void RoomShape::openBettingWhenDue(int tag, const std::function<void()>& openNow,
+                                   std::function<void()> openLater) {
+    const double delay = m_clock.openDelay(eng::Clock::wallSeconds());
+    if (delay < 0) return;
+    if (delay == 0) {
+        if (openNow) openNow();
+        return;
+    }
+    m_openTag = tag;
+    stopActionByTag(tag);
+    auto* seq = eng::Sequence::create(
+        {eng::DelayTime::create(static_cast<float>(delay)), eng::CallFunc::create(std::move(openLater))});
+    seq->setTag(tag);
+    runAction(seq);
+}
+
+void RoomShape::stopDelayedOpening() {
+    if (m_openTag >= 0) stopActionByTag(m_openTag);
 }
 
 void RoomShape::beepThreeTimes(const char* sound, int tag) {

@@ -125,6 +125,9 @@ protected:
     void enterRoom();
     void exitRoom();
     void backToHall();
+    // The exit box: its OK stops the named timelines of the layout, leaves the trace line, stops a
+    // delayed opening, sends the warp to the hall (map 1) and runs after.
+    void openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after = nullptr);
     void openMall();
     // A timeline of the room's layout; done runs at its end, or at once when the layout lacks it.
     void playTimeline(const char* name, std::function<void()> done);
@@ -142,6 +145,11 @@ protected:
     // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
     // when it is missing), then hides; next runs when the room is still in its closed status.
     void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
+    // The server says the round takes bets: at once when the open window has come (openNow), else
+    // openLater after the delay, under tag; never when the bet end has passed.
+    void openBettingWhenDue(int tag, const std::function<void()>& openNow, std::function<void()> openLater);
+    // A delayed opening belongs to its round: a round end the room applies, or leaving, stops it.
+    void stopDelayedOpening();
     // The count sound three times, a second apart, under the tag (a count still running stops).
     void beepThreeTimes(const char* sound, int tag);
     // A server message of the room's process: fn runs with its body while the room lives.
@@ -180,6 +188,7 @@ protected:
     BetLimitTable m_limits;
     int m_betUnitId = 0;
     long long m_minCoins = 0;
+    int m_openTag = -1;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 

@@ -123,8 +123,8 @@ std::string SharkScene::bankerCoinText(long long coins) {
 }
 
 SharkScene::SharkScene()
-    : RoomShape(banker::roomSpec(banker::RoomId::Shark), banker::BetBookConfig{kAreas, true, false, 0, false},
-                kTagCountUp),
+    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Shark),
+                      banker::BetBookConfig{kAreas, true, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
     m_minCoins = kDefaultMinCoins;
 }
@@ -191,17 +191,6 @@ bool SharkScene::init() {
     return true;
 }
 
-eng::ui::Button* SharkScene::betButton(int areaId) const {
-    for (auto* b : m_betButtons)
-        if (b->getTag() == areaId) return b;
-    return nullptr;
-}
-
-eng::ui::Widget* SharkScene::firstAreaButton() const {
-    eng::ui::Button* first = betButton(kFirstArea);
-    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
-}
-
 eng::ui::Widget* SharkScene::wayOut() const {
     return find<eng::ui::Widget>(m_root, "Button_back");
 }
@@ -240,68 +229,6 @@ int SharkScene::getRandBonus() const {
 
 // ---- betting -------------------------------------------------------------------------------------
 
-bool SharkScene::addBetCoin(long long amount, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.addBet(area, amount, m_canBet, getBetLimit());
-    showBetToast(outcome, amount);
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
-        outcome == BetBook::AddOutcome::Refused)
-        return false;
-    eng::Node* cell = named("Panel_betnum");
-    cell = cell ? cell->getChildByTag(areaId) : nullptr;
-    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return true;
-}
-
-bool SharkScene::tapBet(int areaId) {
-    eng::ui::Button* button = betButton(areaId);
-    if (!button || m_status != kBetting) return false;
-    bool placed = addBetCoin(getBetCoinNum(), areaId, true);
-    eng::Node* panel = button->getParent();
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        if (child == button) break;
-        ++place;
-    }
-    m_lastBetSound = "music/sgj_bt" + std::to_string(betSoundOf(place)) + ".ogg";
-    eng::Audio::getInstance().playEffect(m_lastBetSound);
-    return placed;
-}
-
-bool SharkScene::setBetCoin(long long value, int areaId, bool sync) {
-    const int area = areaId - kFirstArea;
-    if (!m_book.validArea(area)) return false;
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.setBet(area, value, getBetLimit());
-    if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
-    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
-    eng::Node* cell = named("Panel_betnum");
-    cell = cell ? cell->getChildByTag(areaId) : nullptr;
-    setText(find(cell, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
-    if (sync) updateBetSum(true);
-    return outcome == BetBook::SetOutcome::Kept;
-}
-
-void SharkScene::clearBetCoin() {
-    for (int id = kFirstArea; id <= kLastArea; ++id) setBetCoin(0, id, false);
-    updateBetSum(false);
-}
-
-void SharkScene::updateBetSum(bool updateCoin) {
-    m_book.setBanker(m_banker.isBanker());
-    if (updateCoin) {
-        long long coins = m_book.coinsLeft();
-        setCoin(coins);
-        setCoinBottom(coins);
-    }
-    // Only a board with bets on it is sent, and only while the room takes bets (a refresh of the
-    // board after the close sends nothing).
-    m_wire.requestSend(now(), m_clock.betEnd());
-}
-
 void SharkScene::setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count) {
     if (!m_wire.checkBets(round)) return;
     clearBetCoin();
@@ -324,15 +251,6 @@ void SharkScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPo
     }
 }
 
-void SharkScene::setBetCoinByLastData() {
-    m_book.setBanker(m_banker.isBanker());
-    auto outcome = m_book.repeatLast(m_canBet, getBetLimit());
-    showBetToast(outcome, m_book.lastSum());
-    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
-    for (int i = 0; i < kAreas; ++i) setBetCoin(m_book.bet(i), i + kFirstArea, false);
-    updateBetSum(true);
-}
-
 void SharkScene::setAutoBetTimes(int rounds) {
     m_autoBet.set(rounds);
     eng::Node* panel = named("Panel_autobet");
@@ -350,38 +268,7 @@ void SharkScene::onCredit(long long coins) {
     setCoinBottom(left);
 }
 
-void SharkScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(getNode(2), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
-
-void SharkScene::initBetButton() {
-    eng::Node* panel = named("Panel_betbuttons");
-    if (!panel) return;
-    int place = 0;
-    for (eng::Node* child : panel->getChildren()) {
-        auto* button = dynamic_cast<eng::ui::Button*>(child);
-        const int p = place++;
-        if (!button) continue;
-        int areaId = button->getTag();
-        m_betButtons.push_back(button);
-        m_betControls.push_back(button);
-        button->setTouchEnabled(true);
-        banker::HoldRepeater::attach(button, {0.5f, 0.08f, kTagHold},
-                                     {[this] { return m_status == kBetting; },
-                                      [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
-                                      [this, p] {
-                                          m_lastBetSound =
-                                              "music/sgj_bt" + std::to_string(betSoundOf(p)) + ".ogg";
-                                          eng::Audio::getInstance().playEffect(m_lastBetSound);
-                                      },
-                                      [this] { updateBetSum(true); }});
-    }
-}
 
 void SharkScene::initOtherButtons() {
     if (auto* chip = find<eng::ui::Widget>(m_root, "Button_switchbetunit")) m_betControls.push_back(chip);
@@ -400,18 +287,7 @@ void SharkScene::initOtherButtons() {
 }
 
 void SharkScene::lightOff() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([this](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        for (const char* name : {"lightnormal", "lighttwinkle"})
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
-        banker::roomTrace("room SharkScene leaves for the hall");
-        if (requests().warp) requests().warp(1, 0, "");
-        stopLightAction();
-    });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
+    openExitBox({"lightnormal", "lighttwinkle"}, [this] { stopLightAction(); });
 }
 
 void SharkScene::initSelAutoBetTimebutton() {

@@ -27,6 +27,7 @@
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/banker/RoundClock.h"
+#include "games/banker/TaggedBoardRoom.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -38,8 +39,21 @@ class Button;
 class TextAtlas;
 }  // namespace eng::ui
 
-class SharkScene : public banker::RoomShape {
+class SharkScene : public banker::TaggedBoardRoom {
 public:
+    // The round, one status at a time (setStatus):
+    //   status            entered by                                   left for
+    //   0 waiting         entering outside a round                     2 (or 1) when the round opens, 4 on
+    //   its end 1 prize choice    a round opening with the player as banker     2 on a choice, at the
+    //   deadline or a round end 2 betting         startRound                                   3 at the local
+    //   close or on the round end 3 bet closed      the close (the pending send goes out)        4 after the
+    //   countdown 4 rolling         the countdown's end; an extra result         5 with the result, 10 after
+    //   the guard 5 result known    the round end                                6 when the light stops 6
+    //   result shown    the light's stop                             4 for an extra result, else 7 7 record
+    //   the last picture                             8 8 banker balance  the record 9 (after the bankruptcy
+    //   panel) 9 settlement      the balance                                  2 at its deadline, at once
+    //   without a win 10 result missing the result guard or a missed round end      the hall 11 round-id
+    //   error a list of another round                      the hall
     enum Status {
         kWaiting = 0,
         kPrizeChoice = 1,
@@ -81,7 +95,6 @@ public:
     ~SharkScene() override;
 
     // The road's view of the room.
-    eng::ui::Widget* firstAreaButton() const override;
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
@@ -112,24 +125,12 @@ public:
 
     // Betting.
     void setBetUnit(int id) override;
-    bool addBetCoin(long long amount, int areaId, bool sync);
-    bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
-    void updateBetSum(bool updateCoin);
     long long getTotalBetCoin() const { return m_book.total(); }
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setDataWithPoolBetDetail(uint32_t round, const CSProto::SharkPoolBetDetail& pool);
-    void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
-    // The button of an area (its tag) under "Panel_betbuttons".
-    eng::ui::Button* betButton(int areaId) const;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
-    // A tap on a bet button as the button's touch places it (bet and sound).
-    bool tapBet(int areaId);
-    const std::string& lastBetSound() const { return m_lastBetSound; }
 
     // Banker and prize choice.
     void updateBankerButton();
@@ -185,6 +186,8 @@ public:
 
 private:
     friend class banker::RoomShape;
+    bool canBetNow() const override { return m_canBet; }
+    void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }
     // The sign-up button shows (a room with a player banker).
     bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
@@ -193,7 +196,6 @@ private:
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initItem();
-    void initBetButton();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBanker();
@@ -246,7 +248,6 @@ private:
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;
-    std::string m_lastBetSound;
 
     banker::BonusWeights m_bonus;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
@@ -262,9 +263,6 @@ private:
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
     int m_loopSound = -1;
-
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
 };
 
 // Fills the shark room's slot of the service registry.

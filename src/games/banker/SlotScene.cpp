@@ -322,15 +322,7 @@ void SlotScene::initOtherButtons() {
 }
 
 void SlotScene::popExitMsgBox() {
-    MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
-    if (!box) return;
-    box->setButtonCallback([](MsgBoxUI::ButtonIndex button) {
-        if (button != MsgBoxUI::kOk) return;
-        banker::roomTrace("room SlotScene leaves for the hall");
-        if (banker::fruitRequests().warp) banker::fruitRequests().warp(1, 0, "");
-    });
-    if (!box->getParent()) addChild(box, box->getLocalZOrder());
-    box->open();
+    openExitBox({});
 }
 
 void SlotScene::initSelAutoBetTimebutton() {
@@ -438,17 +430,8 @@ void SlotScene::setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAl
 
 void SlotScene::setStatusByServer(int serverStatus) {
     if (serverStatus != 1 || (m_status != kWaiting && m_status != kResultMissing)) return;
-    double delay = m_clock.openDelay(now());
-    if (delay < 0) return;
-    if (delay == 0) {
-        setStatus(kBetting);
-        return;
-    }
-    stopActionByTag(kTagOpen);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { setStatus(kBetting); })});
-    seq->setTag(kTagOpen);
-    runAction(seq);
+    openBettingWhenDue(
+        kTagOpen, [this] { setStatus(kBetting); }, [this] { setStatus(kBetting); });
 }
 
 void SlotScene::setDataWithTimerData(const CSProto::VelkoraTimerData& data) {
@@ -471,6 +454,8 @@ void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
         case RoundCheck::Apply:
             break;
     }
+    // A delayed opening of betting belongs to the round that has just ended.
+    stopDelayedOpening();
     const auto& sw = msg.bankerReport;
     m_bankerChange = {sw.kind,          sw.roundResult,  sw.termResult, sw.termSecondAmount,
                       sw.bankrupt != 0, sw.showTerm != 0};

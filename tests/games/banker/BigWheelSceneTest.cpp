@@ -644,3 +644,21 @@ TEST_F(BigWheelSceneTest, TheWinIsReadZeroExtended) {
 }
 
 }  // namespace
+
+namespace {
+
+// As in the car room: a delayed opening of betting belongs to its round.
+TEST_F(BigWheelSceneTest, TheDelayedOpeningIsStoppedByARoundEnd) {
+    BigWheelScene* room = enter(500, 1, 55);
+    ASSERT_EQ(room->getStatus(), BigWheelScene::kWaiting);
+    ASSERT_NE(room->getActionByTag(BigWheelScene::kTagOpen), nullptr);
+    room->onRoundEnd(roundEnd(500, 3));
+    EXPECT_EQ(room->getActionByTag(BigWheelScene::kTagOpen), nullptr);
+    runSeconds(16);
+    auto s = statuses();
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == BigWheelScene::kBetting && i > 0)
+            EXPECT_EQ(s[i - 1], BigWheelScene::kSettle) << "entry " << i;
+}
+
+}  // namespace

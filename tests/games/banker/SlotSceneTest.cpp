@@ -809,3 +809,21 @@ TEST_F(SlotSceneTest, AWinnersSettlementEndsWithinItsSevenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// As in the car room: a delayed opening of betting belongs to its round.
+TEST_F(SlotSceneTest, TheDelayedOpeningIsStoppedByARoundEnd) {
+    SlotScene* room = enter(enterMsg(800, 1, 60));
+    ASSERT_EQ(room->getStatus(), SlotScene::kWaiting);
+    ASSERT_NE(room->getActionByTag(SlotScene::kTagOpen), nullptr);
+    room->onRoundEnd(roundEnd(800, 24, 40));
+    EXPECT_EQ(room->getActionByTag(SlotScene::kTagOpen), nullptr);
+    runSeconds(25);
+    auto s = statuses();
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == SlotScene::kBetting && i > 0)
+            EXPECT_EQ(s[i - 1], SlotScene::kSettlement) << "entry " << i;
+}
+
+}  // namespace

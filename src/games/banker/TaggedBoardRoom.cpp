@@ -1,0 +1,128 @@
+#include "games/banker/TaggedBoardRoom.h"
+
+#include <algorithm>
+
+#include "core/StringHelper.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/ui/Button.h"
+#include "games/banker/HoldRepeater.h"
+#include "games/banker/RoomNodes.h"
+#include "games/banker/RoomPorts.h"
+
+namespace banker {
+
+eng::Node* TaggedBoardRoom::cellLabel(int areaId, const char* name) const {
+    eng::Node* board = named("Panel_betnum");
+    return nodes::find(board ? board->getChildByTag(areaId) : nullptr, name);
+}
+
+bool TaggedBoardRoom::addBetCoin(long long amount, int areaId, bool sync) {
+    const int area = m_spec.areaOfWire(areaId);
+    if (!m_book.validArea(area)) return false;
+    syncBanker();
+    auto outcome = m_book.addBet(area, amount, canBetNow(), getBetLimit());
+    showBetToast(outcome, amount);
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge ||
+        outcome == BetBook::AddOutcome::Refused)
+        return false;
+    nodes::setText(cellLabel(areaId, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return true;
+}
+
+bool TaggedBoardRoom::setBetCoin(long long value, int areaId, bool sync) {
+    const int area = m_spec.areaOfWire(areaId);
+    if (!m_book.validArea(area)) return false;
+    syncBanker();
+    auto outcome = m_book.setBet(area, value, getBetLimit());
+    if (outcome == BetBook::SetOutcome::RefusedBanker) return false;
+    if (outcome == BetBook::SetOutcome::CappedAtLimit) showLimitToast();
+    nodes::setText(cellLabel(areaId, "AtlasLabel_mine"), StringHelper::GetBetTextFormat(m_book.bet(area)));
+    if (sync) updateBetSum(true);
+    return outcome == BetBook::SetOutcome::Kept;
+}
+
+void TaggedBoardRoom::clearBetCoin() {
+    for (int area = 0; area < m_book.areas(); ++area) setBetCoin(0, m_spec.wireOf(area), false);
+    updateBetSum(false);
+}
+
+void TaggedBoardRoom::updateBetSum(bool updateCoin) {
+    syncBanker();
+    if (updateCoin) {
+        const long long coins = m_book.coinsLeft();
+        setCoin(coins);
+        setCoinBottom(coins);
+    }
+    // Only while the room takes bets, and only a board with bets on it (a refresh of the board
+    // after the close sends nothing).
+    m_wire.requestSend(eng::Clock::wallSeconds(), m_clock.betEnd());
+}
+
+void TaggedBoardRoom::setBetCoinByLastData() {
+    syncBanker();
+    auto outcome = m_book.repeatLast(canBetNow(), getBetLimit());
+    showBetToast(outcome, m_book.lastSum());
+    if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
+    for (int area = 0; area < m_book.areas(); ++area)
+        setBetCoin(m_book.bet(area), m_spec.wireOf(area), false);
+    updateBetSum(true);
+}
+
+void TaggedBoardRoom::setCoin(long long coins) {
+    if (playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    nodes::setText(named("Label_minecoin"), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+eng::ui::Button* TaggedBoardRoom::betButton(int areaId) const {
+    for (auto* b : m_betButtons)
+        if (b->getTag() == areaId) return b;
+    return nullptr;
+}
+
+eng::ui::Widget* TaggedBoardRoom::firstAreaButton() const {
+    eng::ui::Button* first = betButton(m_spec.wireOf(0));
+    return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
+}
+
+void TaggedBoardRoom::playBetSound(int place) {
+    m_lastBetSound = "music/sgj_bt" + std::to_string(nodes::betSoundNumber(place)) + ".ogg";
+    eng::Audio::getInstance().playEffect(m_lastBetSound);
+}
+
+bool TaggedBoardRoom::tapBet(int areaId) {
+    eng::ui::Button* button = betButton(areaId);
+    if (!button || !takesBetsNow()) return false;
+    const bool placed = addBetCoin(getBetCoinNum(), areaId, true);
+    int place = 0;
+    for (eng::Node* child : button->getParent()->getChildren()) {
+        if (child == button) break;
+        ++place;
+    }
+    playBetSound(place);
+    return placed;
+}
+
+void TaggedBoardRoom::initBetButton() {
+    eng::Node* panel = named("Panel_betbuttons");
+    if (!panel) return;
+    int place = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        auto* button = dynamic_cast<eng::ui::Button*>(child);
+        const int p = place++;
+        if (!button) continue;
+        const int areaId = button->getTag();
+        m_betButtons.push_back(button);
+        m_betControls.push_back(button);
+        button->setTouchEnabled(true);
+        HoldRepeater::attach(button, {0.5f, 0.08f, m_holdTag},
+                             {[this] { return takesBetsNow(); },
+                              [this, areaId] { return addBetCoin(getBetCoinNum(), areaId, true); },
+                              [this, p] { playBetSound(p); }, [this] { updateBetSum(true); }});
+    }
+}
+
+}  // namespace banker

@@ -1,0 +1,68 @@
+// The board of the rooms whose bet buttons and board cells carry their areas' wire ids as tags (the
+// shark and the car rooms): a tap or a hold on a button places one unit on its area, the cell's
+// "AtlasLabel_mine" shows the own bet, the repeat sets the last bets, and every change of the board
+// shows the coins left and asks the wire for a send. The room says whether the player may bet now
+// and keeps the book's banker flag in step.
+//
+//   class CarScene : public banker::TaggedBoardRoom {
+//       bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
+//   };
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "games/banker/RoomShape.h"
+
+namespace eng::ui {
+class Button;
+}
+
+namespace banker {
+
+class TaggedBoardRoom : public RoomShape {
+public:
+    // One tap's amount on the area of wire id areaId: false when nothing was placed.
+    bool addBetCoin(long long amount, int areaId, bool sync);
+    // The area's own bet set to value (capped at the limit): true when kept as asked.
+    bool setBetCoin(long long value, int areaId, bool sync);
+    void clearBetCoin();
+    // The coins left shown (when updateCoin) and a send asked for.
+    void updateBetSum(bool updateCoin);
+    void setBetCoinByLastData() override;
+    // The player's coins on the top label ("Label_minecoin"), never below 0; the book keeps them as
+    // shown. Left alone while a payment result is being shown.
+    void setCoin(long long coins);
+
+    // The button of an area (its tag) under "Panel_betbuttons".
+    eng::ui::Button* betButton(int areaId) const;
+    eng::ui::Widget* firstAreaButton() const override;
+    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
+    // A tap on a bet button as the button's touch places it (bet and sound).
+    bool tapBet(int areaId);
+    const std::string& lastBetSound() const { return m_lastBetSound; }
+
+protected:
+    TaggedBoardRoom(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag, int holdTag)
+        : RoomShape(spec, bookConfig, countUpTag), m_holdTag(holdTag) {}
+
+    // The player may bet now (the room's minimum rule).
+    virtual bool canBetNow() const = 0;
+    // The book learns whether the player is the banker (rooms with a player banker).
+    virtual void syncBanker() {}
+
+    // Every button under "Panel_betbuttons": hold-to-repeat, its sound by its place.
+    void initBetButton();
+
+    std::vector<eng::ui::Widget*> m_betControls;
+    std::vector<eng::ui::Button*> m_betButtons;
+    std::string m_lastBetSound;
+
+private:
+    eng::Node* cellLabel(int areaId, const char* name) const;
+    void playBetSound(int place);
+
+    int m_holdTag;
+};
+
+}  // namespace banker
