@@ -24,6 +24,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -131,6 +132,8 @@ void AppDelegate::resetForTest() {
 }
 
 AppDelegate::AppDelegate() {
+    // What the engine layer refuses goes to the system's log.
+    eng::setLogSink([](const std::string& line) { Log::log(Log::kWarn, "%s", line.c_str()); });
     auto& events = eng::EventDispatcher::getInstance();
     m_fileNotFoundListener = events.addCustomEventListener(
         eng::Sprite::EVENT_FILE_NOT_FOUND, [this](eng::EventCustom& event) { onFileNotFound(event); });

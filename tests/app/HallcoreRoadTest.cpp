@@ -219,7 +219,7 @@ const RoomRoad kRoomRoads[] = {
      "--open-game 1701",
      {"road: card 1701 tapped\n", "recv 1701 CMD_BULL_ENTERDATASC\n", "room HBullFightScene stage 1\n",
       "scene: HBullFightScene\n", "send 1703 CMD_BULL_BET_ONCS\n",
-      "room HBullFightScene bet round 7000 chip 4 0:100000 1:0 2:0 3:0\n", "recv 1702 CMD_BULL_ROUND_ENDSC\n",
+      "room HBullFightScene bet round 7000 unit 3 0:100000 1:0 2:0 3:0\n", "recv 1702 CMD_BULL_ROUND_ENDSC\n",
       "room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000\n", "room HBullFightScene stage 3\n",
       "room HBullFightScene stage 8\n", "room HBullFightScene stage 9\n", "room HBullFightScene stage 1\n",
       "road: left the bull fight through its quit panel\n", "road: played to the end\n"},

@@ -1,19 +1,28 @@
 // Widgets: press and release rules, enabled and visible states, hit tests under clipping panels,
 // copies keeping their handlers, percent sizes and positions, box layouts, buttons, pictures, texts.
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/EngineLog.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/WebView.h"
 
 namespace eng::test {
 namespace {
@@ -227,6 +236,77 @@ TEST_F(WidgetTest, CloneKeepsHandlersPropertiesAndWidgetChildren) {
     scene_->addChild(copy);
     TouchInjector::tap(Vec2(430, 30));
     EXPECT_EQ(clicked, (std::vector<int>{27}));
+}
+
+// A class that adds to a layout and makes no clone instance of its own.
+class MarkedPanel : public Layout {
+public:
+    static MarkedPanel* create() { return createRef<MarkedPanel>(); }
+    std::string getDescription() const override { return "MarkedPanel"; }
+    int mark = 5;
+};
+
+// The same class with its own clone instance.
+class CopiedPanel : public MarkedPanel {
+public:
+    static CopiedPanel* create() { return createRef<CopiedPanel>(); }
+
+protected:
+    Widget* createCloneInstance() const override { return CopiedPanel::create(); }
+};
+
+TEST_F(WidgetTest, ACloneKeepsTheWidgetsClassOrIsRefusedWithALogLine) {
+    struct Row {
+        const char* name;
+        Widget* (*make)();
+    };
+    const Row rows[] = {
+        {"Widget", [] { return Widget::create(); }},
+        {"Layout", [] { return static_cast<Widget*>(Layout::create()); }},
+        {"VBox", [] { return static_cast<Widget*>(ui::VBox::create()); }},
+        {"HBox", [] { return static_cast<Widget*>(ui::HBox::create()); }},
+        {"Button", [] { return static_cast<Widget*>(Button::create()); }},
+        {"ImageView", [] { return static_cast<Widget*>(ImageView::create()); }},
+        {"Text", [] { return static_cast<Widget*>(Text::create()); }},
+        {"TextAtlas", [] { return static_cast<Widget*>(ui::TextAtlas::create()); }},
+        {"TextBMFont", [] { return static_cast<Widget*>(ui::TextBMFont::create()); }},
+        {"TextField", [] { return static_cast<Widget*>(ui::TextField::create()); }},
+        {"ScrollView", [] { return static_cast<Widget*>(ui::ScrollView::create()); }},
+        {"ListView", [] { return static_cast<Widget*>(ui::ListView::create()); }},
+        {"PageView", [] { return static_cast<Widget*>(ui::PageView::create()); }},
+        {"CheckBox", [] { return static_cast<Widget*>(ui::CheckBox::create()); }},
+        {"Slider", [] { return static_cast<Widget*>(ui::Slider::create()); }},
+        {"LoadingBar", [] { return static_cast<Widget*>(ui::LoadingBar::create()); }},
+        {"WebView", [] { return static_cast<Widget*>(ui::WebView::create()); }},
+        {"EditBox", [] { return static_cast<Widget*>(ui::EditBox::create(Size(80, 20), "")); }},
+        {"CopiedPanel", [] { return static_cast<Widget*>(CopiedPanel::create()); }},
+    };
+    std::vector<std::string> lines;
+    LogSink before = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (const Row& row : rows) {
+        Widget* model = row.make();
+        ASSERT_NE(model, nullptr) << row.name;
+        Widget* copy = model->clone();
+        ASSERT_NE(copy, nullptr) << row.name;
+        EXPECT_EQ(typeid(*copy), typeid(*model)) << row.name;
+    }
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+
+    // Refused, not sliced into a plain layout; inside a cloned parent it is left out.
+    MarkedPanel* marked = MarkedPanel::create();
+    marked->setName("marked");
+    EXPECT_EQ(marked->clone(), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "clone refused: MarkedPanel \"marked\" makes no clone of its own class");
+    Layout* parent = Layout::create();
+    parent->addChild(MarkedPanel::create());
+    parent->addChild(Button::create());
+    Widget* copy = parent->clone();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<Button*>(copy->getChildren().front()), nullptr);
+    EXPECT_EQ(lines.size(), 2u);
+    setLogSink(std::move(before));
 }
 
 TEST_F(WidgetTest, PercentSizeAndPositionFollowTheParent) {

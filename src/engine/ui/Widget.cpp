@@ -1,7 +1,9 @@
 #include "engine/ui/Widget.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "engine/EngineLog.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
@@ -331,6 +333,13 @@ Widget* Widget::createCloneInstance() const {
 Widget* Widget::clone() const {
     Widget* copy = createCloneInstance();
     if (!copy) return nullptr;
+    // A class that makes no clone instance of its own would come out as one of its bases, without
+    // what the class adds: such a copy is refused, never handed out sliced.
+    if (typeid(*copy) != typeid(*this)) {
+        logLine("clone refused: " + getDescription() + " \"" + getName() +
+                "\" makes no clone of its own class");
+        return nullptr;
+    }
     copy->copyProperties(this);
     copy->copyClonedWidgetChildren(this);
     return copy;

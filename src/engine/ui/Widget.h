@@ -148,7 +148,9 @@ public:
 
     // ---- Copy ----
     // A new widget of the same class with this one's properties, handlers and widget children
-    // (copied the same way); other children are not copied.
+    // (copied the same way); other children are not copied. Every class that can be cloned makes
+    // its own instance (createCloneInstance); for one that does not, the clone is refused: null and
+    // a log line (EngineLog.h), never a copy of a base class. A refused child is left out.
     Widget* clone() const;
 
     // ---- Internal renderers ----

@@ -20,16 +20,19 @@ SendTiming SendTiming::fromConfig() {
 BetSender::BetSender(eng::Node* host, int actionTag, SendTiming timing, std::function<bool()> send)
     : m_host(host), m_tag(actionTag), m_timing(timing), m_send(std::move(send)) {}
 
-double BetSender::delayFor(time_t now, time_t betEnd) const {
+bool BetSender::windowPassed(time_t now) const {
     double elapsed = std::difftime(now, m_lastSend);
-    if (elapsed >= m_timing.syncWindow) return 0;
+    return m_timing.afterWindow ? elapsed > m_timing.syncWindow : elapsed >= m_timing.syncWindow;
+}
+
+double BetSender::delayFor(time_t now, time_t betEnd) const {
+    if (windowPassed(now)) return 0;
     double remaining = std::difftime(betEnd, now);
     return remaining > m_timing.delayLongAbove ? m_timing.delayLong : m_timing.delayShort;
 }
 
 void BetSender::request(time_t now, time_t betEnd) {
-    double elapsed = std::difftime(now, m_lastSend);
-    if (elapsed >= m_timing.syncWindow) {
+    if (windowPassed(now)) {
         if (m_host) m_host->stopActionByTag(m_tag);
         sendNow(now);
         return;
@@ -37,13 +40,16 @@ void BetSender::request(time_t now, time_t betEnd) {
     double delay = delayFor(now, betEnd);
     if (!m_host) return;
     m_host->stopActionByTag(m_tag);
-    auto* seq = eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
-                                       eng::CallFunc::create([this] { sendNow(eng::Clock::wallSeconds()); })});
+    auto* seq =
+        eng::Sequence::create({eng::DelayTime::create(static_cast<float>(delay)),
+                               eng::CallFunc::create([this] { sendNow(eng::Clock::wallSeconds()); })});
     seq->setTag(m_tag);
     m_host->runAction(seq);
 }
 
-bool BetSender::pending() const { return m_host && m_host->getActionByTag(m_tag) != nullptr; }
+bool BetSender::pending() const {
+    return m_host && m_host->getActionByTag(m_tag) != nullptr;
+}
 
 void BetSender::cancel() {
     if (m_host) m_host->stopActionByTag(m_tag);

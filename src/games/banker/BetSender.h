@@ -20,6 +20,8 @@ struct SendTiming {
     double delayLong = 0;       // "bet_coin_delay_sync_time"
     double delayShort = 0;      // "bet_coin_delay_sync_time1"
     double delayLongAbove = 0;  // "bet_coin_delay_sync_time_limit"
+    // At once only when more than the window has passed (the bull fight), not once it has.
+    bool afterWindow = false;
     // The shared settings of the rooms (missing keys read as 0).
     static SendTiming fromConfig();
 };
@@ -33,6 +35,8 @@ public:
     void request(time_t now, time_t betEnd);
     // Forgets the last send time (the start of a visit).
     void resetVisit() { m_lastSend = 0; }
+    // Starts the window at now as a send would (a room whose betting phase counts as a send).
+    void restartWindow(time_t now) { m_lastSend = now; }
     time_t lastSend() const { return m_lastSend; }
     bool pending() const;
     void cancel();
@@ -41,6 +45,7 @@ public:
     double delayFor(time_t now, time_t betEnd) const;
 
 private:
+    bool windowPassed(time_t now) const;
     void sendNow(time_t now);
 
     eng::Node* m_host;

@@ -14,7 +14,11 @@ BoardWire::BoardWire(const RoomSpec& spec, BetBook& book, eng::Node* host, Hooks
       m_sender(host, spec.sendTag, timing, [this] { return send(); }) {}
 
 bool BoardWire::send() {
-    auto bets = m_book.positiveBets();
+    std::vector<std::pair<int, long long>> bets;
+    if (m_spec.sendsEveryArea)
+        for (int area = 0; area < m_book.areas(); ++area) bets.emplace_back(area, m_book.bet(area));
+    else
+        bets = m_book.positiveBets();
     if (bets.empty()) return false;
     std::vector<int> ids;
     std::vector<long long> amounts;

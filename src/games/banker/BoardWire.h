@@ -57,7 +57,8 @@ public:
     const RoomSpec& spec() const { return m_spec; }
 
     // ---- the send
-    // Sends the board as it is now (its positive areas, by wire id); true when a request went out.
+    // Sends the board as it is now (its positive areas, or every area for a room that sends them
+    // all, by wire id); true when a request went out.
     bool send();
     // A change of the board: scheduled only while the room takes bets (and, unless the room sends
     // an empty board, only with an own total above 0).

@@ -93,6 +93,16 @@ eng::Node* byTag(eng::Node* node, int tag) {
     return NodeHelper::GetChildByTagRecursion(node, tag);
 }
 
+using banker::nextRound;
+
+// The shared send timing; a tap goes at once only when more than the window has passed since the
+// bet stage began or the last batch went.
+banker::SendTiming bullSendTiming() {
+    banker::SendTiming t = banker::SendTiming::fromConfig();
+    t.afterWindow = true;
+    return t;
+}
+
 float random01() {
     return static_cast<float>(eng::Random::next01());
 }
@@ -153,7 +163,8 @@ bool HBullFightScene::init() {
     m_top = m_root->getChildByName("Panel_top");
     m_middle = m_root->getChildByName("Panel_middle");
     m_bottom = m_root->getChildByName("Panel_bottom");
-    m_displayedCoin = banker::playerFacts().getCoin();
+    m_widgets.setRoot(m_root);
+    m_book.setShown(banker::playerFacts().getCoin());
     initCommon();
     initBtns();
     initPersonal();
@@ -177,11 +188,11 @@ eng::ui::Widget* HBullFightScene::firstAreaButton() const {
 }
 
 eng::ui::Widget* HBullFightScene::wayOut() const {
-    return dynamic_cast<eng::ui::Widget*>(widget(m_top, "Button_back"));
+    return m_widgets.as<eng::ui::Widget>(11);
 }
 
 eng::ui::Widget* HBullFightScene::quitButton() const {
-    return dynamic_cast<eng::ui::Widget*>(widget(m_subs, "Button_okquit"));
+    return m_widgets.as<eng::ui::Widget>(33);
 }
 
 void HBullFightScene::initCommon() {
@@ -193,8 +204,13 @@ void HBullFightScene::initCommon() {
     m_chips.load(eng::FileUtils::getInstance().getDataFromFile("config/HBCounter.csv"));
     if (eng::Node* chooser = widget(m_middle, "Panel_choosechip"))
         m_chipEnabled.assign(chooser->getChildrenCount() + 1, true);
-    std::fill(std::begin(m_own), std::end(m_own), 0);
-    std::fill(std::begin(m_total), std::end(m_total), 0);
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    banker::BoardWire::Hooks hooks;
+    hooks.round = [this] { return m_roundId; };
+    hooks.unit = [this] { return m_chip.id - 1; };
+    hooks.takesBets = [this] { return mayBet(); };
+    m_wire = std::make_unique<banker::BoardWire>(spec(), m_book, this, std::move(hooks), bullSendTiming());
     initMsgCB();
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/HBetUpperLimit.csv"));
     m_betLimit = m_limits.limitFor(banker::playerFacts().getVip());
@@ -208,7 +224,7 @@ void HBullFightScene::initPersonal() {
         NodeHelper::InitMinePortaitNode(mask);
     if (eng::Node* def = widget(personal, "Panel_portaitdef")) def->setLocalZOrder(-2);
     setText(widget(personal, "Label_name"), banker::playerFacts().getName());
-    updateNum(9, m_displayedCoin);
+    updateNum(9, displayedCoin());
     updateNum(11, banker::playerFacts().getVip());
     updateNum(10, DataManager::getInstance()->getDiamond());
     // The flying coins' target.
@@ -338,11 +354,11 @@ void HBullFightScene::updateNum(int kind, long long value) {
         setText(label, StringHelper::CoinConvert(value));
         show(label, value > 0);
         show(widget(area, "Label_multi"), false);
-        m_own[kind - 1] = value;
+        setStake(kind - 1, value);
     } else if (kind >= 5 && kind <= 8) {
         eng::Node* area = byTag(widget(m_middle, "Panel_chiparea"), kind - 4);
         setText(widget(area, "Label_totalcoin"), StringHelper::CoinConvertBase(value, false));
-        m_total[kind - 5] = value;
+        m_book.setRoomTotal(kind - 5, value);
     } else if (kind == 9) {
         setText(widget(widget(m_bottom, "Panel_personal"), "Label_coin"), StringHelper::CoinConvert(value));
     } else if (kind == 10) {
@@ -439,7 +455,10 @@ bool HBullFightScene::initEnterMsg(const CSProto::CMD_BULL_ENTERDATASC& msg) {
     m_endTime = eng::Clock::wallSeconds() + m_secondsLeft;
     m_incoming = bankerOf(msg.state.banker);
     m_queuePosition = msg.queuePosition;
-    m_ownTotal = msg.ownTotal;
+    // A total below 0 is refused: it would raise the coins shown above what the player owns.
+    m_ownTotal = msg.ownTotal >= 0 ? msg.ownTotal : 0;
+    if (msg.ownTotal < 0)
+        banker::roomTrace("room HBullFightScene: own total " + std::to_string(msg.ownTotal) + " refused");
     m_entering = true;
     initCurTurnsData(msg.state);
     initCurCounter();
@@ -453,9 +472,9 @@ void HBullFightScene::initCurTurnsData(const CSProto::BullAllData& data) {
     m_roundId = data.roundIndex;
     m_betEndTime = m_endTime;
     m_tablePrepared = m_closedEarly = m_flightRan = m_coinsFly = false;
-    m_roundStartCoin = banker::playerFacts().getCoin();
-    m_displayedCoin = m_roundStartCoin - m_ownTotal;
-    updateNum(9, m_displayedCoin);
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    m_book.setShown(core::saturatingSub(m_book.snapshot(), m_ownTotal));
+    updateNum(9, displayedCoin());
     m_current = m_incoming;
     m_iAmBanker = m_current.id >= 0 &&
                   static_cast<uint32_t>(m_current.id) == banker::playerFacts().getObjId() &&
@@ -486,43 +505,25 @@ void HBullFightScene::prepareTable() {
 }
 
 void HBullFightScene::setStatus(int s) {
+    // The end of the bet stage: a send still waiting goes out now, while the server takes bets.
+    if (m_status == kBet && s != kBet && m_wire) m_wire->flush();
     m_status = s;
     banker::roomTrace("room HBullFightScene stage " + std::to_string(s));
     switch (s) {
-        case kBet: {
-            setMask(false, "", false, false, false, false);
-            bankerUiOperate(m_iAmBanker || m_queued, false, true);
-            disableChips();
-            if (m_roundsSeen > 1 || m_secondsLeft - m_betMaxTime > 0) playMusic(17, 0);
-            m_betStageStart = eng::Clock::wallSeconds();
-            runAction_(kTagCountdown, m_middle, true, 0);
-            setWidgetStatus(m_top, "Button_rebet", m_iAmBanker ? 1 : (m_lastTotal != 0 ? 0 : 1));
+        case kBet:
+            betStage();
             break;
-        }
         case kDeal:
-            setMask(true, "", false, true, false, false);
-            if (!m_tablePrepared) prepareTable();
-            stopActionByTag(kTagWatchdog);
-            show(widget(m_middle, "Panel_betime"), false);
-            saveBetInfo();
-            delingCards();
+            deingStage();
             break;
         case kWaitLastRound:
-            setMask(true, "", false, true, true, true);
-            disableChipsByTag(1);
-            runAction_(kTagWaitFirst, m_middle, true, 0);
-            setWidgetStatus(m_top, "Button_rebet", 1);
-            bankerUiOperateManager(false, true);
+            waitLastRoundStage();
             break;
         case kBetForbidden:
-            setMask(true, "", false, true, false, false);
-            prepareTable();
-            m_closedEarly = true;
+            betForbiden();
             break;
         case kWaitDeal:
-            setMask(true, "", true, true, false, false);
-            runAction_(kTagWatchdog, nullptr, true, 0);
-            if (!m_tablePrepared) prepareTable();
+            waitDeingStage();
             break;
         case kReveal:
             setMask(true, "", false, true, false, false);
@@ -530,12 +531,7 @@ void HBullFightScene::setStatus(int s) {
             dealStage();
             break;
         case kClosing:
-            setMask(true, "", false, true, false, false);
-            stopActionByTag(kTagWatchdog);
-            initWinAndFailed();
-            if (m_roundEnd && m_roundEnd->bankerReport.kind >= 3 && m_roundEnd->bankerReport.bankrupt != 0)
-                openSubUi(kBankruptcy, false);
-            openSubUi(kResult, false);
+            closingStage();
             break;
         case kRoundError:
             quit(false);
@@ -543,6 +539,54 @@ void HBullFightScene::setStatus(int s) {
         default:
             break;
     }
+}
+
+void HBullFightScene::betStage() {
+    setMask(false, "", false, false, false, false);
+    bankerUiOperate(m_iAmBanker || m_queued, false, true);
+    disableChips();
+    if (m_roundsSeen > 1 || m_secondsLeft - m_betMaxTime > 0) playMusic(17, 0);
+    if (m_wire) m_wire->sender().restartWindow(eng::Clock::wallSeconds());
+    runAction_(kTagCountdown, m_middle, true, 0);
+    setWidgetStatus(m_top, "Button_rebet", m_iAmBanker ? 1 : (m_lastTotal != 0 ? 0 : 1));
+}
+
+void HBullFightScene::deingStage() {
+    setMask(true, "", false, true, false, false);
+    if (!m_tablePrepared) prepareTable();
+    stopActionByTag(kTagWatchdog);
+    show(widget(m_middle, "Panel_betime"), false);
+    saveBetInfo();
+    delingCards();
+}
+
+void HBullFightScene::waitLastRoundStage() {
+    setMask(true, "", false, true, true, true);
+    disableChipsByTag(1);
+    runAction_(kTagWaitFirst, m_middle, true, 0);
+    setWidgetStatus(m_top, "Button_rebet", 1);
+    bankerUiOperateManager(false, true);
+}
+
+void HBullFightScene::betForbiden() {
+    setMask(true, "", false, true, false, false);
+    prepareTable();
+    m_closedEarly = true;
+}
+
+void HBullFightScene::waitDeingStage() {
+    setMask(true, "", true, true, false, false);
+    runAction_(kTagWatchdog, nullptr, true, 0);
+    if (!m_tablePrepared) prepareTable();
+}
+
+void HBullFightScene::closingStage() {
+    setMask(true, "", false, true, false, false);
+    stopActionByTag(kTagWatchdog);
+    initWinAndFailed();
+    if (m_roundEnd && m_roundEnd->bankerReport.kind >= 3 && m_roundEnd->bankerReport.bankrupt != 0)
+        openSubUi(kBankruptcy, false);
+    openSubUi(kResult, false);
 }
 
 void HBullFightScene::countdownTick() {
@@ -664,13 +708,19 @@ void HBullFightScene::runAction_(int tag, eng::Node* node, bool restart, float v
 }
 
 void HBullFightScene::receiveRoundEnd(const CSProto::CMD_BULL_ROUND_ENDSC& msg) {
+    // The round end carries the next round: it must follow the running one. Taken, it cancels a
+    // send still waiting (no bet leaves for the ended round); the same round end again (twice, or
+    // late after its round was cleaned) changes nothing.
+    const banker::RoundCheck check = m_wire->checkRoundEnd(msg.state.roundIndex, nextRound(m_roundId), false);
+    if (check == banker::RoundCheck::Ignore && m_wire->lastEndApplied() == msg.state.roundIndex) return;
+    m_wire->cancel();
     m_roundEnd = std::make_unique<CSProto::CMD_BULL_ROUND_ENDSC>(msg);
     std::string hands;
     for (int i = 0; i < std::min<int>(msg.handTypes.len, 5); ++i)
         hands += " " + std::to_string(static_cast<unsigned char>(msg.handTypes.data[i]));
     banker::roomTrace("room HBullFightScene result round " + std::to_string(m_roundId) + " hands" + hands +
                       " win " + std::to_string(msg.ownResult));
-    if (msg.state.roundIndex != m_roundId + 1) {
+    if (check != banker::RoundCheck::Apply) {
         banker::roomTrace("room HBullFightScene: round end for round " +
                           std::to_string(msg.state.roundIndex) + " after round " + std::to_string(m_roundId));
         setStatus(kRoundError);
@@ -790,50 +840,15 @@ void HBullFightScene::initBtns() {
 void HBullFightScene::btnFunc(int id) {
     eng::ui::Widget* w = nullptr;
     std::function<void()> release;
-    auto named = [this](eng::Node* panel, const char* name) {
-        return dynamic_cast<eng::ui::Widget*>(widget(panel, name));
-    };
     if (id >= 1 && id <= 6) {
         w = dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_choosechip"), id));
         release = [this, id] { updateChipStatus(id, kSelect); };
     } else if (id >= 7 && id <= 10) {
-        w = dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_betbtns"), id - 6));
-        if (!w) return;
-        w->setTouchEnabled(true);
-        w->addTouchEventListener([this, w](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            switch (type) {
-                case eng::ui::Widget::TouchEventType::BEGAN:
-                    beginBet(w);
-                    break;
-                case eng::ui::Widget::TouchEventType::MOVED:
-                    if (eng::Node* fx = widget(w, "Panel_texiao"))
-                        fx->setPosition(w->convertToNodeSpace(w->getTouchMovePosition()));
-                    break;
-                case eng::ui::Widget::TouchEventType::ENDED:
-                case eng::ui::Widget::TouchEventType::CANCELED:
-                    endBet(w);
-                    break;
-            }
-        });
+        bindAreaButton(dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_betbtns"), id - 6)));
         return;
     } else {
-        struct Bind {
-            int id;
-            int panel;  // 0 top, 1 bottom, 2 subs
-            const char* name;
-        };
-        static const Bind binds[] = {
-            {11, 0, "Button_back"},       {12, 0, "Button_recharge"},   {13, 1, "Button_addcoin"},
-            {14, 1, "Button_addiamond"},  {15, 1, "Button_emoji"},      {16, 1, "Button_chat"},
-            {17, 1, "Button_send"},       {18, 1, "Button_help"},       {19, 1, "Button_more"},
-            {20, 2, "Button_cardtype"},   {21, 2, "Button_trend"},      {22, 2, "Button_rank"},
-            {23, 0, "Button_bebanker"},   {24, 0, "Button_downbanker"}, {25, 2, "Button_upbank"},
-            {26, 2, "Button_downbank"},   {27, 2, "Button_closerank"},  {28, 2, "Button_closebank"},
-            {29, 2, "Button_closetrend"}, {30, 2, "Panel_more"},        {31, 2, "Button_closequit"},
-            {32, 2, "Panel_cardsgroup"},  {33, 2, "Button_okquit"},     {34, 1, "TextField_chat"},
-            {35, 1, "Panel_detachat"},    {36, 0, "Button_rebet"}};
-        for (const auto& b : binds)
-            if (b.id == id) w = named(b.panel == 0 ? m_top : b.panel == 1 ? m_bottom : m_subs, b.name);
+        // The room's numbered widgets (its spec's table).
+        w = m_widgets.as<eng::ui::Widget>(id);
         switch (id) {
             case 11:
                 release = [this] { openSubUi(kQuit, false); };
@@ -918,7 +933,7 @@ void HBullFightScene::btnFunc(int id) {
 
 void HBullFightScene::initCurCounter() {
     if (m_chips.empty()) return;
-    int id = m_chips.defaultChip(m_displayedCoin);
+    int id = m_chips.defaultChip(displayedCoin());
     updateChipStatus(id, kSelect);
 }
 
@@ -977,19 +992,29 @@ void HBullFightScene::disableChips() {
     if (!m_bettingAllowed || m_iAmBanker)
         disableChipsByTag(1);
     else
-        disableChipsByCoin(m_displayedCoin);
+        disableChipsByCoin(displayedCoin());
+}
+
+bool HBullFightScene::mayBet() const {
+    return m_bettingAllowed && !m_iAmBanker && m_status == kBet && !roundEnded();
+}
+
+bool HBullFightScene::roundEnded() const {
+    return m_wire && m_wire->lastEndApplied() == nextRound(m_roundId);
 }
 
 bool HBullFightScene::canBet(long long amount, bool withMessages) {
-    if (!m_bettingAllowed || m_iAmBanker || m_status != kBet) return false;
+    // Not in the room, not the banker, only in the bet stage, and no more once the round's end
+    // has come (a bet then could not be sent).
+    if (!mayBet()) return false;
     if (m_chip.id == 0) {
         if (withMessages) showToastUi(2);
         return false;
     }
-    if (m_displayedCoin < m_chip.value) {
+    if (displayedCoin() < m_chip.value) {
         if (withMessages) {
-            disableChipsByCoin(m_displayedCoin);
-            MsgBoxUI::showQuickRechargeMsgBox(m_chip.value - m_displayedCoin, GoodsManager::kMoney);
+            disableChipsByCoin(displayedCoin());
+            MsgBoxUI::showQuickRechargeMsgBox(m_chip.value - displayedCoin(), GoodsManager::kMoney);
         }
         return false;
     }
@@ -1001,20 +1026,27 @@ bool HBullFightScene::canBet(long long amount, bool withMessages) {
     return true;
 }
 
-void HBullFightScene::beginBet(eng::ui::Widget* button) {
-    button->stopActionByTag(kTagHold);
+void HBullFightScene::bindAreaButton(eng::ui::Widget* button) {
+    if (!button) return;
+    button->setTouchEnabled(true);
     const int area = button->getTag();
-    auto* hold = eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), eng::CallFunc::create([this, button, area] {
-             auto* repeat = eng::RepeatForever::create(eng::Sequence::create(
-                 {eng::DelayTime::create(m_betDt), eng::CallFunc::create([this, button, area] {
-                      if (!updateBet(area)) button->stopActionByTag(kTagHold);
-                  })}));
-             repeat->setTag(kTagHold);
-             button->runAction(repeat);
-         })});
-    hold->setTag(kTagHold);
-    button->runAction(hold);
+    banker::HoldCallbacks cb;
+    // Outside the bet stage a hold or a release places nothing.
+    cb.active = [this] { return m_status == kBet; };
+    cb.place = [this, area] { return updateBet(area); };
+    banker::HoldOptions touch;
+    touch.tapOnEveryRelease = true;
+    touch.pressed = [this, button] { beginBet(button); };
+    touch.moved = [this, button] {
+        if (eng::Node* fx = widget(button, "Panel_texiao"))
+            fx->setPosition(button->convertToNodeSpace(button->getTouchMovePosition()));
+    };
+    touch.lifted = [button] { button->stopActionByTag(kTagHighlight); };
+    banker::HoldRepeater::attach(button, {0.5f, m_betDt, kTagHold}, std::move(cb), std::move(touch));
+}
+
+void HBullFightScene::beginBet(eng::ui::Widget* button) {
+    const int area = button->getTag();
     // The highlight, while a bet on the area would pass.
     button->stopActionByTag(kTagHighlight);
     if (canBet(stake(area - 1) + m_chip.value, false)) {
@@ -1047,91 +1079,65 @@ void HBullFightScene::beginBet(eng::ui::Widget* button) {
         fx->setPosition(button->convertToNodeSpace(button->getTouchBeganPosition()));
 }
 
-void HBullFightScene::endBet(eng::ui::Widget* button) {
-    updateBet(button->getTag());
-    button->stopActionByTag(kTagHold);
-    button->stopActionByTag(kTagHighlight);
-}
-
 bool HBullFightScene::updateBet(int area) {
     bool taken = false;
     if (area >= 1 && area <= kAreas && canBet(stake(area - 1) + m_chip.value, true)) {
-        m_displayedCoin -= m_chip.value;
-        long long v = stake(area - 1) + m_chip.value;
-        updateNum(area, v);
-        updateNum(9, m_displayedCoin);
+        m_book.setShown(displayedCoin() - m_chip.value);
+        updateNum(area, stake(area - 1) + m_chip.value);
+        updateNum(9, displayedCoin());
         initChip(m_chip.id, area, 0, true, false);
         playMusic(15, 0);
         taken = true;
     }
-    GameConfig* cfg = GameConfig::getInstance();
-    const double sync = cfg->getDoubleValue("bet_coin_sync_mac_time");
-    if (static_cast<double>(now() - m_betStageStart) - sync > 0) {
-        stopActionByTag(kTagSend);
-        sendBet();
-    } else {
-        stopActionByTag(kTagSend);
-        const double wait =
-            static_cast<double>(m_betEndTime - now()) > cfg->getDoubleValue("bet_coin_delay_sync_time_limit")
-                ? cfg->getDoubleValue("bet_coin_delay_sync_time")
-                : cfg->getDoubleValue("bet_coin_delay_sync_time1");
-        auto* send = eng::Sequence::create(
-            {eng::DelayTime::create(static_cast<float>(wait)), eng::CallFunc::create([this] { sendBet(); })});
-        send->setTag(kTagSend);
-        runAction(send);
-    }
+    // The send timing runs for a refused tap too, but only while the player may bet: nothing
+    // goes out from the banker, outside the bet stage or for a round that has ended.
+    if (m_wire) m_wire->requestSend(eng::Clock::wallSeconds(), m_betEndTime);
     return taken;
 }
 
 bool HBullFightScene::sendPending() const {
-    return getActionByTag(kTagSend) != nullptr;
+    return m_wire && m_wire->pending();
 }
 
 void HBullFightScene::sendBet() {
-    int ids[kAreas];
-    long long amounts[kAreas];
-    std::string line =
-        "room HBullFightScene bet round " + std::to_string(m_roundId) + " chip " + std::to_string(m_chip.id);
-    for (int i = 0; i < kAreas; ++i) {
-        ids[i] = i;
-        amounts[i] = m_own[i];
-        line += " " + std::to_string(i) + ":" + std::to_string(m_own[i]);
-    }
-    auto& req = banker::roomRequests("bull");
-    if (req.bet) req.bet(ids, amounts, kAreas, static_cast<uint8_t>(m_chip.id - 1), m_roundId);
-    banker::roomTrace(line);
-    m_betStageStart = eng::Clock::wallSeconds();
+    // The whole stake of every area, the chip and the round, with its trace line; it starts the
+    // window of the next batch.
+    if (m_wire && m_wire->send()) m_wire->sender().restartWindow(eng::Clock::wallSeconds());
 }
 
 void HBullFightScene::receiveMyBet(const CSProto::CMD_BULL_BET_ONSC& msg) {
-    if (msg.roundIndex != m_roundId) return;
-    setBetInfo(msg.ownBets.items, std::min<int>(msg.ownBets.count, 4), 0);
-    m_ownTotal = msg.ownTotal;
-    m_displayedCoin = m_roundStartCoin - m_ownTotal;
-    updateNum(9, m_displayedCoin);
+    if (banker::checkSameRound(msg.roundIndex, m_roundId) != banker::RoundCheck::Apply) return;
+    applyOwnBets(msg.ownBets.items, std::min<int>(msg.ownBets.count, 4), msg.ownTotal);
 }
 
 void HBullFightScene::receiveUpMyBet(const CSProto::CMD_BULL_REFRESH_SELF_BETSC& msg) {
-    setBetInfo(msg.ownBets.items, std::min<int>(msg.ownBets.count, 4), 0);
-    m_ownTotal = msg.ownTotal;
-    m_displayedCoin = m_roundStartCoin - m_ownTotal;
-    updateNum(9, m_displayedCoin);
+    applyOwnBets(msg.ownBets.items, std::min<int>(msg.ownBets.count, 4), msg.ownTotal);
+}
+
+void HBullFightScene::applyOwnBets(const CSProto::PROPERTY* list, int count, long long total) {
+    setBetInfo(list, count, 0);
+    // A total below 0 is refused as the entries are: it would raise the coins shown.
+    if (total < 0) {
+        banker::roomTrace("room HBullFightScene: own total " + std::to_string(total) + " refused");
+    } else {
+        m_ownTotal = total;
+    }
+    m_book.setShown(m_book.snapshot() - m_ownTotal);
+    updateNum(9, displayedCoin());
 }
 
 void HBullFightScene::receiveOthersBet(const CSProto::CMD_BULL_REFRESHDATASC& msg) {
-    if (msg.roundIndex != m_roundId) return;
+    if (banker::checkSameRound(msg.roundIndex, m_roundId) != banker::RoundCheck::Apply) return;
     setBetInfo(msg.poolBets.items, std::min<int>(msg.poolBets.count, 4), 1);
 }
 
 void HBullFightScene::setBetInfo(const CSProto::PROPERTY* list, int count, int mode) {
     auto apply = [this, mode](int a, long long v) {
-        // Entries for areas outside 0 to 3 are skipped.
-        if (a < 0 || a >= kAreas) return;
         if (mode == 0) {
             updateNum(a + 1, v);
             return;
         }
-        long long fresh = v - m_total[a] - m_own[a];
+        long long fresh = v - areaTotal(a) - stake(a);
         Log::log(4, "ID:%d; Space:%lld", a, fresh);
         if (fresh > 0)
             simulateOthersBet(a, fresh, v);
@@ -1142,7 +1148,9 @@ void HBullFightScene::setBetInfo(const CSProto::PROPERTY* list, int count, int m
         for (int a = 0; a < kAreas; ++a) apply(a, 0);
         return;
     }
-    for (int i = 0; i < count; ++i) apply(list[i].type, list[i].value);
+    // Entries of areas outside 0 to 3, and stakes below 0, are refused for their area.
+    for (const auto& e : mode == 0 ? m_wire->readOwn(list, count) : m_wire->readTotals(list, count))
+        apply(e.area, e.value);
 }
 
 void HBullFightScene::simulateOthersBet(int a, long long fresh, long long total) {
@@ -1168,7 +1176,7 @@ void HBullFightScene::simulateOthersBet(int a, long long fresh, long long total)
         return;
     }
     const bool atOnce = m_betEndTime - now() < 3;
-    long long running = m_total[a];
+    long long running = areaTotal(a);
     for (size_t j = 0; j < order.size(); ++j) {
         const bool last = j + 1 == order.size();
         running = last ? total : (running + step) / 100 * 100;
@@ -1200,6 +1208,7 @@ void HBullFightScene::initChip(int chipId, int area, int who, bool animate, bool
     auto* source = dynamic_cast<eng::ui::Widget*>(tmpl);
     if (!source || !inner) return;
     eng::ui::Widget* chip = source->clone();
+    if (!chip) return;
     chip->setVisible(true);
     chip->setLocalZOrder(++m_chipZ);
     inner->addChild(chip);
@@ -1251,63 +1260,51 @@ void HBullFightScene::cleanAllChips() {
         if (eng::Node* inner = widget(node, "Panel_innerarea")) inner->removeAllChildren();
 }
 
-namespace {
-// The stored last bet of an area: the prefix followed by the indices 0 to area.
-std::string lastBetKey(int area) {
-    std::string key = HBullFightScene::kLastBetPrefix;
-    for (int i = 0; i <= area; ++i) key += std::to_string(i);
-    return getAccountKey(key.c_str());
-}
-}  // namespace
-
 void HBullFightScene::saveBetInfo() {
     if (m_ownTotal == 0) return;
-    auto& ud = eng::UserDefault::getInstance();
-    // Stakes keep their 64 bits.
-    for (int i = 0; i < kAreas; ++i) ud.setStringForKey(lastBetKey(i).c_str(), std::to_string(m_own[i]));
+    m_lastBets.save(m_book);
 }
 
 void HBullFightScene::getLastBet() {
-    auto& ud = eng::UserDefault::getInstance();
+    // An area with a stake keeps it as its last bet; the others read the stored value.
+    for (int i = 0; i < kAreas; ++i) m_book.setLast(i, stake(i));
+    m_lastBets.load(m_book);
     m_lastTotal = 0;
     for (int i = 0; i < kAreas; ++i) {
-        if (m_own[i] != 0) {
-            m_last[i] = m_own[i];
-            continue;
-        }
-        // A value stored as 32 bits still reads.
-        const std::string stored = ud.getStringForKey(lastBetKey(i).c_str(), "");
-        long long v =
-            stored.empty() ? ud.getIntegerForKey(lastBetKey(i).c_str(), 0) : std::atoll(stored.c_str());
-        m_last[i] = v;
-        m_lastTotal += v;
+        if (stake(i) != 0)
+            m_book.setLast(i, stake(i));
+        else
+            m_lastTotal = core::saturatingAdd(m_lastTotal, lastBet(i));
     }
 }
 
 void HBullFightScene::reBet() {
-    if (m_lastTotal <= 0) return;
+    // Neither the limit nor the stage is checked here (the button is off outside the bet stage and
+    // the server holds the limit), but nothing is placed that could not be sent.
+    if (m_lastTotal <= 0 || !mayBet()) return;
     long long need = 0;
     for (int i = 0; i < kAreas; ++i)
-        if (m_last[i] > 0 && m_own[i] == 0) need += m_last[i];
-    if (m_displayedCoin < need) {
+        if (lastBet(i) > 0 && stake(i) == 0) need = core::saturatingAdd(need, lastBet(i));
+    if (displayedCoin() < need) {
         showToastUi(3);
-        MsgBoxUI::showQuickRechargeMsgBox(need - m_displayedCoin, GoodsManager::kMoney);
+        MsgBoxUI::showQuickRechargeMsgBox(need - displayedCoin(), GoodsManager::kMoney);
         return;
     }
     for (int i = 0; i < kAreas; ++i) {
-        if (m_last[i] <= 0 || m_own[i] != 0) continue;
-        auto [id, n] = m_chips.repeatChips(m_last[i], m_chip.id != 0 ? &m_chip : nullptr, m_chipsLen);
+        if (lastBet(i) <= 0 || stake(i) != 0) continue;
+        auto [id, n] = m_chips.repeatChips(lastBet(i), m_chip.id != 0 ? &m_chip : nullptr, m_chipsLen);
         for (int k = 0; k < n; ++k) initChip(id, i + 1, 0, true, true);
-        m_own[i] = m_last[i];
+        setStake(i, lastBet(i));
     }
-    m_displayedCoin -= need;
+    m_book.setShown(displayedCoin() - need);
+    if (m_wire) m_wire->cancel();
     sendBet();
 }
 
 void HBullFightScene::onCredit(long long coins) {
-    m_displayedCoin += coins;
-    m_roundStartCoin += coins;
-    updateNum(9, m_displayedCoin);
+    m_book.setShown(core::saturatingAdd(displayedCoin(), coins));
+    m_book.credit(coins);
+    updateNum(9, displayedCoin());
     if (m_status == kBet) disableChips();
 }
 
@@ -1352,6 +1349,7 @@ void HBullFightScene::initCardLists() {
     m_rowTemplate = tmpl;
     for (eng::Node* slot : info->getChildren()) {
         eng::ui::Widget* row = tmpl->clone();
+        if (!row) continue;
         row->setVisible(true);
         row->setPosition(eng::Vec2::ZERO);
         slot->addChild(row);
@@ -1414,6 +1412,7 @@ void HBullFightScene::delingCards() {
                 ++k;
                 const int h = k - 1;
                 eng::ui::Widget* card = deck->clone();
+                if (!card) continue;
                 card->setVisible(true);
                 moving->addChild(card, b * c - order * b - place);
                 eng::Node* target = pai ? pai->getChildByTag(place) : nullptr;
@@ -1663,6 +1662,20 @@ void HBullFightScene::coinRain() {
     panel->runAction(eng::Sequence::create(steps));
 }
 
+// A list's row template becomes its item model once and leaves the tree; later rows are clones
+// that carry the template's name, so it is never looked up again. True when taken now.
+bool HBullFightScene::takeItemModel(eng::ui::ListView* list, eng::Node* panel, const char* name, bool shown) {
+    if (list->getItemModel()) return false;
+    auto* model = dynamic_cast<eng::ui::Widget*>(widget(panel, name));
+    if (!model) return false;
+    if (shown) model->setVisible(true);
+    model->retain();
+    model->removeFromParent();
+    list->setItemModel(model);
+    model->release();
+    return true;
+}
+
 // ---- banker, ranks, trend -----------------------------------------------------------------------
 
 void HBullFightScene::updateBanker(bool roundsOnly) {
@@ -1731,7 +1744,7 @@ void HBullFightScene::bankerUiOperateManager(bool open, bool keepTopDisabled) {
 }
 
 void HBullFightScene::signupBanker() {
-    if (m_displayedCoin < m_bankerMinCoin) {
+    if (displayedCoin() < m_bankerMinCoin) {
         showToastUi(9);
         openSubUi(kMall, true);
         return;
@@ -1763,13 +1776,7 @@ void HBullFightScene::updateBankerList(const CSProto::BullBanker* queue, int cou
     eng::Node* panel = m_subs ? m_subs->getChildByTag(kBankerPanel) : nullptr;
     auto* list = dynamic_cast<eng::ui::ListView*>(widget(panel, "ListView_brank"));
     if (!list) return;
-    if (auto* model = dynamic_cast<eng::ui::Widget*>(widget(panel, "Panel_default"))) {
-        model->setVisible(true);
-        model->retain();
-        model->removeFromParent();
-        list->setItemModel(model);
-        model->release();
-    }
+    takeItemModel(list, panel, "Panel_default", true);
     const bool incomingIsMe =
         m_incoming.id > 0 && static_cast<uint32_t>(m_incoming.id) == banker::playerFacts().getObjId();
     std::string mine =
@@ -1824,13 +1831,7 @@ void HBullFightScene::updateRank(const CSProto::OneRankData* rows, int count) {
     eng::Node* panel = m_subs ? m_subs->getChildByTag(kRank) : nullptr;
     auto* list = dynamic_cast<eng::ui::ListView*>(widget(panel, "ListView_rank"));
     if (!list) return;
-    if (auto* model = dynamic_cast<eng::ui::Widget*>(widget(panel, "Panel_default"))) {
-        model->retain();
-        model->removeFromParent();
-        list->setItemModel(model);
-        model->release();
-        list->setItemsMargin(5);
-    }
+    if (takeItemModel(list, panel, "Panel_default", false)) list->setItemsMargin(5);
     list->removeAllItems();
     for (int i = 0; i < count; ++i) {
         const auto& r = rows[i];
@@ -1854,12 +1855,7 @@ void HBullFightScene::updateRend(const CSProto::BullResult* results, int count) 
     eng::Node* panel = m_subs ? m_subs->getChildByTag(kTrend) : nullptr;
     auto* list = dynamic_cast<eng::ui::ListView*>(widget(panel, "ListView_trend"));
     if (!list) return;
-    if (auto* model = dynamic_cast<eng::ui::Widget*>(widget(panel, "Panel_default"))) {
-        model->retain();
-        model->removeFromParent();
-        list->setItemModel(model);
-        model->release();
-    }
+    takeItemModel(list, panel, "Panel_default", false);
     list->removeAllItems();
     for (int i = 0; i < count; ++i) {
         list->pushBackDefaultItem();
@@ -1898,11 +1894,11 @@ room::ChatRouter bullRouter() {
 ChatHelper::sChatInfo lineOf(int type, long long sender, const std::string& name, const std::string& body,
                              int vip, int attribute) {
     // Only the chat's own line types name a ChatType.
-    const ChatHelper::ChatType chatType =
-        type >= ChatHelper::kPlayer && type <= ChatHelper::kPlayerBracket ? static_cast<ChatHelper::ChatType>(type)
-                                                                         : ChatHelper::kPlayer;
-    return ChatHelper::sChatInfo(chatType, sender, name, body,
-                                 static_cast<unsigned>(vip), static_cast<unsigned>(attribute));
+    const ChatHelper::ChatType chatType = type >= ChatHelper::kPlayer && type <= ChatHelper::kPlayerBracket
+                                              ? static_cast<ChatHelper::ChatType>(type)
+                                              : ChatHelper::kPlayer;
+    return ChatHelper::sChatInfo(chatType, sender, name, body, static_cast<unsigned>(vip),
+                                 static_cast<unsigned>(attribute));
 }
 
 }  // namespace
@@ -1935,7 +1931,12 @@ void HBullFightScene::initChatUi() {
     m_chatBanner.setPanel(widget(m_bottom, "Panel_msgbanner"));
     if (eng::Node* cursor = widget(m_bottom, "Layout_cursor"))
         cursor->setOnVisibilityChangedCallback([this](bool shown) {
-            if (!shown) dealDelayMsgChat();
+            // The input opens: the chat banner is hidden, stopped and cleared; it closes: the
+            // waiting room lines show.
+            if (shown)
+                m_chatBanner.stop();
+            else
+                dealDelayMsgChat();
         });
 }
 
@@ -2083,13 +2084,7 @@ void HBullFightScene::dealChatMsg() {
     auto* list =
         dynamic_cast<eng::ui::ListView*>(widget(widget(m_bottom, "Panel_chat"), "ListView_chatrecord"));
     if (!list) return;
-    if (auto* model = dynamic_cast<eng::ui::Widget*>(widget(m_bottom, "Panel_recordef"))) {
-        model->setVisible(true);
-        model->retain();
-        model->removeFromParent();
-        list->setItemModel(model);
-        model->release();
-    }
+    takeItemModel(list, m_bottom, "Panel_recordef", true);
     while (static_cast<int>(list->getItems().size()) >= kRecordCap) list->removeLastItem();
     list->insertDefaultItem(0);
     eng::ui::Widget* item = list->getItems().front();

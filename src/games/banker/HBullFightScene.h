@@ -10,14 +10,22 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Scene.h"
+#include "games/banker/BetBook.h"
 #include "games/banker/BetTables.h"
 #include "games/banker/BettingRoom.h"
+#include "games/banker/BoardWire.h"
 #include "games/banker/ChipTable.h"
+#include "games/banker/HoldRepeater.h"
+#include "games/banker/LastBets.h"
+#include "games/banker/RoomSpec.h"
+#include "games/banker/RoundClock.h"
+#include "games/banker/WidgetTable.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 #include "net/MsgDispatcher.h"
@@ -27,9 +35,27 @@
 namespace eng::ui {
 class Widget;
 class Button;
+class ListView;
 }  // namespace eng::ui
 class EmojiUI;
 
+// The round's stages (setStatus), as the server and the room's timers drive them:
+//   stage                  entered by                                  left by
+//   1 bet                  round data in stage 1; tag 23 once the       tag 1 three seconds before the
+//                          remaining time is within bet max time        end (6) or at the end (7)
+//   5 wait last round      the first round while more than bet max      tag 23 (1)
+//                          time (above 0) remains
+//   6 betting forbidden    tag 1 at three seconds or less               tag 1 at the end (7)
+//   7 wait for the deal    tag 1 at the end, unless the deal began      tag 12 (3); tag 22 after 10 s:
+//                          (3, 8 or 9)                                  back to the start screen
+//   3 deal                 tag 12: a round end once the countdown       the deal's last card (8)
+//                          has ended
+//   8 reveal               the deal's end                               the last card's turn (9)
+//   9 closing              the reveal's end                             the result panel (tag 4): the
+//                                                                       next round's stage
+//  10 round error          a round end that is not for the next round   quit: the hall replaces the room
+// Bets go out only in stage 1 and never from the banker: a send still waiting when stage 1 ends goes
+// out at once, and the round's end cancels any later one.
 class HBullFightScene : public eng::Scene, public banker::BettingRoom {
 public:
     enum Stage {
@@ -107,6 +133,7 @@ public:
     static constexpr const char* kTimelineFile = "HBullfightUi_1.csb";
     static constexpr const char* kLastBetPrefix = "hbullfightBetInfo_";
 
+    static const banker::RoomSpec& spec() { return banker::roomSpec(banker::RoomId::BullFight); }
     static HBullFightScene* create();
     bool init() override;
     ~HBullFightScene() override;
@@ -176,12 +203,15 @@ public:
     void reBet();
     void onCredit(long long coins);
     int selectedChip() const { return m_chip.id; }
-    long long stake(int area) const { return area >= 0 && area < kAreas ? m_own[area] : 0; }
-    long long areaTotal(int area) const { return area >= 0 && area < kAreas ? m_total[area] : 0; }
-    long long lastBet(int area) const { return area >= 0 && area < kAreas ? m_last[area] : 0; }
+    long long stake(int area) const { return m_book.bet(area); }
+    long long areaTotal(int area) const { return m_book.roomTotal(area); }
+    long long lastBet(int area) const { return m_book.last(area); }
     long long lastBetsTotal() const { return m_lastTotal; }
-    long long displayedCoin() const { return m_displayedCoin; }
+    long long displayedCoin() const { return m_book.shown(); }
+    long long roundStartCoin() const { return m_book.snapshot(); }
     long long ownTotal() const { return m_ownTotal; }
+    // The player may bet now: in the room, not the banker, in the bet stage, the round not ended.
+    bool mayBet() const;
     int chipsIn(int area) const;
     bool sendPending() const;
 
@@ -234,8 +264,21 @@ private:
     void initCurCounter();
     void initCardLists();
     void prepareTable();
+    // One handler per stage (setStatus; the reveal is dealStage, the round error quits).
+    void betStage();
+    void deingStage();
+    void waitLastRoundStage();
+    void betForbiden();
+    void waitDeingStage();
+    void closingStage();
+    bool roundEnded() const;
+    void bindAreaButton(eng::ui::Widget* button);
+    bool takeItemModel(eng::ui::ListView* list, eng::Node* panel, const char* name, bool shown);
     void beginBet(eng::ui::Widget* button);
-    void endBet(eng::ui::Widget* button);
+    void applyOwnBets(const CSProto::PROPERTY* list, int count, long long total);
+    void setStake(int area, long long value) {
+        m_book.setBet(area, value, std::numeric_limits<long long>::max());
+    }
     void countdownTick();
     void resultRow(eng::Node* row, const std::string& name, const std::string& portrait, long long amount,
                    int vip, int mode);
@@ -254,7 +297,6 @@ private:
     time_t m_endTime = 0;
     time_t m_betEndTime = 0;
     long m_initSeconds = 0;
-    time_t m_betStageStart = 0;
     time_t m_backgroundTime = 0;
     int m_roundsSeen = 0;
     int m_betMaxTime = 0;
@@ -265,8 +307,6 @@ private:
     bool m_systemBanker = false;
     bool m_queued = false;
     bool m_listPending = false;
-    long long m_displayedCoin = 0;
-    long long m_roundStartCoin = 0;
     long long m_ownTotal = 0;
     std::unique_ptr<CSProto::CMD_BULL_ROUND_ENDSC> m_roundEnd;
     bool m_tablePrepared = false;
@@ -288,9 +328,15 @@ private:
     long long m_bankerMinCoin = 0;
     int m_chipsLen = 20;
     int m_totalChipsLen = 40;
-    long long m_own[kAreas] = {};
-    long long m_total[kAreas] = {};
-    long long m_last[kAreas] = {};
+    // The stakes, area totals and last bets; its snapshot is the round-start coin and its shown
+    // coins the displayed coin.
+    banker::BetBook m_book{banker::BetBookConfig{kAreas, false, false, 0, false}};
+    // The board's sends, the server's lists of stakes and totals and the round end's check.
+    std::unique_ptr<banker::BoardWire> m_wire;
+    banker::WidgetTable m_widgets{spec()};
+    banker::LastBetStore m_lastBets{spec().lastBetKey, spec().lastBetAsInt,
+                                    spec().lastBetKeysChained ? banker::LastBetStore::Keys::Chained
+                                                              : banker::LastBetStore::Keys::Indexed};
     long long m_lastTotal = 0;
     int m_chipZ = 0;
     std::vector<bool> m_chipEnabled;

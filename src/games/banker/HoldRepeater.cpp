@@ -7,23 +7,30 @@
 
 namespace banker {
 
-HoldRepeater::HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks)
-    : m_button(button), m_timing(timing), m_cb(std::move(callbacks)) {}
+HoldRepeater::HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks,
+                           HoldOptions options)
+    : m_button(button), m_timing(timing), m_cb(std::move(callbacks)), m_options(std::move(options)) {}
 
-HoldRepeater* HoldRepeater::attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks) {
+HoldRepeater* HoldRepeater::attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks,
+                                   HoldOptions options) {
     if (!button) return nullptr;
-    auto holder = std::shared_ptr<HoldRepeater>(new HoldRepeater(button, timing, std::move(callbacks)));
+    auto holder = std::shared_ptr<HoldRepeater>(
+        new HoldRepeater(button, timing, std::move(callbacks), std::move(options)));
     HoldRepeater* raw = holder.get();
     button->addTouchEventListener([holder](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        const HoldOptions& cb = holder->m_options;
         switch (type) {
             case eng::ui::Widget::TouchEventType::BEGAN:
+                if (cb.pressed) cb.pressed();
                 holder->began();
                 break;
             case eng::ui::Widget::TouchEventType::ENDED:
             case eng::ui::Widget::TouchEventType::CANCELED:
                 holder->released();
+                if (cb.lifted) cb.lifted();
                 break;
             case eng::ui::Widget::TouchEventType::MOVED:
+                if (cb.moved) cb.moved();
                 break;
         }
     });
@@ -73,7 +80,7 @@ void HoldRepeater::finish(bool mayTap) {
     if (!m_holding) return;
     m_holding = false;
     m_button->stopActionByTag(m_timing.actionTag);
-    if (m_placed) {
+    if (m_placed && !(m_options.tapOnEveryRelease && mayTap)) {
         if (m_cb.afterHold) m_cb.afterHold();
     } else if (mayTap) {
         if (m_cb.place) m_cb.place();

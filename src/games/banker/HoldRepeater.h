@@ -30,10 +30,19 @@ struct HoldCallbacks {
     std::function<void()> afterHold;  // refresh after a hold that placed coins
 };
 
+// What a room adds to the hold: a release that taps also after a hold placed coins (the bull
+// fight), and the room's own effects of the touch (a highlight, a mark under the finger): pressed
+// and moved run before the repeater acts, lifted after the release's tap.
+struct HoldOptions {
+    bool tapOnEveryRelease = false;
+    std::function<void()> pressed, moved, lifted;
+};
+
 class HoldRepeater {
 public:
     // Wires the button's touch events; the repeater lives as long as the button (owned by it).
-    static HoldRepeater* attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks);
+    static HoldRepeater* attach(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks,
+                                HoldOptions options = {});
 
     void began();
     void released();
@@ -41,7 +50,7 @@ public:
     bool holding() const { return m_holding; }
 
 private:
-    HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks);
+    HoldRepeater(eng::ui::Widget* button, HoldTiming timing, HoldCallbacks callbacks, HoldOptions options);
     void startRepeat();
     void tick();
     bool isActive() const;
@@ -51,6 +60,7 @@ private:
     eng::ui::Widget* m_button;
     HoldTiming m_timing;
     HoldCallbacks m_cb;
+    HoldOptions m_options;
     bool m_placed = false;
     bool m_holding = false;
 };

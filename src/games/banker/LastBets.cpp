@@ -5,7 +5,14 @@
 
 namespace banker {
 
-std::string LastBetStore::keyOf(int area) const { return getAccountKey((m_prefix + std::to_string(area)).c_str()); }
+std::string LastBetStore::keyOf(int area) const {
+    std::string key = m_prefix;
+    if (m_keys == Keys::Chained)
+        for (int i = 0; i <= area; ++i) key += std::to_string(i);
+    else
+        key += std::to_string(area);
+    return getAccountKey(key.c_str());
+}
 
 void LastBetStore::load(BetBook& book) const {
     auto& store = eng::UserDefault::getInstance();

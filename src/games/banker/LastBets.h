@@ -1,5 +1,8 @@
 // The last round's bets kept per account in the stored settings, one value per area under the
-// account's key of the room's prefix followed by the area index.
+// account's key of the room's prefix followed by the area index, or, for a room that chains its
+// keys, by the indices 0 to the area written one after another ("_0", "_01", "_012", ...). Values
+// are stored as 64-bit decimal texts (a value stored as 32 bits reads the same) unless the room
+// keeps 32-bit values.
 #pragma once
 
 #include <string>
@@ -10,8 +13,10 @@ namespace banker {
 
 class LastBetStore {
 public:
+    enum class Keys { Indexed, Chained };
     // asInt: the room stores 32-bit values.
-    explicit LastBetStore(std::string prefix, bool asInt = false) : m_prefix(std::move(prefix)), m_asInt(asInt) {}
+    explicit LastBetStore(std::string prefix, bool asInt = false, Keys keys = Keys::Indexed)
+        : m_prefix(std::move(prefix)), m_asInt(asInt), m_keys(keys) {}
     // Reads every area's last bet, defaulting to the value the book holds.
     void load(BetBook& book) const;
     // Saves the own bets as the last bets when the player bet this round; true when saved.
@@ -21,6 +26,7 @@ public:
 private:
     std::string m_prefix;
     bool m_asInt;
+    Keys m_keys;
 };
 
 }  // namespace banker

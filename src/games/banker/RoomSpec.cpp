@@ -162,7 +162,7 @@ const RoomSpec kBullFight{
     4,
     run(0, 4),
     UnitKind::Chips,
-    false,
+    true,
     "hbullfightBetInfo_",
     false,
     0,
@@ -174,11 +174,20 @@ const RoomSpec kBullFight{
     true,
     200,
     0,
-    {},
+    // The buttons and panels bound by number (btnFunc 11 to 36).
+    {{11, "Button_back"},      {12, "Button_recharge"},   {13, "Button_addcoin"},    {14, "Button_addiamond"},
+     {15, "Button_emoji"},     {16, "Button_chat"},       {17, "Button_send"},       {18, "Button_help"},
+     {19, "Button_more"},      {20, "Button_cardtype"},   {21, "Button_trend"},      {22, "Button_rank"},
+     {23, "Button_bebanker"},  {24, "Button_downbanker"}, {25, "Button_upbank"},     {26, "Button_downbank"},
+     {27, "Button_closerank"}, {28, "Button_closebank"},  {29, "Button_closetrend"}, {30, "Panel_more"},
+     {31, "Button_closequit"}, {32, "Panel_cardsgroup"},  {33, "Button_okquit"},     {34, "TextField_chat"},
+     {35, "Panel_detachat"},   {36, "Button_rebet"}},
     {5, 1, 3, {1}, -1, 10},
     0.f,
     0,
     {SettleStep::CountUp},
+    true,
+    true,
 };
 
 }  // namespace

@@ -64,6 +64,11 @@ struct RoomSpec {
     float bigWinnerOffset;  // added to the big-winner box's y
     int settleSeconds;      // the settlement's deadline after it starts
     std::vector<SettleStep> settleOrder;
+    // The board goes out with every area, those at 0 too (the bull fight); otherwise only the areas
+    // with a bet.
+    bool sendsEveryArea = false;
+    // The stored last bets' keys chain the area indices ("_0", "_01", ...; the bull fight).
+    bool lastBetKeysChained = false;
 
     // The area of a wire id, or -1 when the room has no such area.
     int areaOfWire(int wireId) const;

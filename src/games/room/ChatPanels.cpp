@@ -57,6 +57,16 @@ void LineBanner::show(const ChatHelper::sChatInfo& line) {
     run(line);
 }
 
+void LineBanner::stop() {
+    m_busy = false;
+    if (!m_panel) return;
+    while (eng::Node* text = m_panel->getChildByName("Label_banner")) {
+        text->stopAllActions();
+        text->removeFromParent();
+    }
+    m_panel->setVisible(false);
+}
+
 void LineBanner::run(const ChatHelper::sChatInfo& line) {
     eng::Node* banner = m_panel;
     if (!banner) return;

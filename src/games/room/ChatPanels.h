@@ -123,6 +123,9 @@ public:
     // Runs the line now, or queues it while another runs. Without a panel, or when the line makes
     // no text, nothing shows.
     void show(const ChatHelper::sChatInfo& line);
+    // Stops the line that runs and clears it from the panel, which hides; queued lines stay and
+    // wait for the next show.
+    void stop();
     size_t queued() const { return m_queue.size(); }
     bool busy() const { return m_busy; }
 

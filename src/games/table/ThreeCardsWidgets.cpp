@@ -165,15 +165,31 @@ bool CardUI::isFrontShown() const {
     return face && face->isVisible();
 }
 
+void CardUI::copyClonedWidgetChildren(const eng::ui::Widget* model) {
+    auto* card = dynamic_cast<const CardUI*>(model);
+    for (eng::Node* child : model->getChildren()) {
+        if (card && (child->getTag() == kBackTag || child->getTag() == kFaceTag)) continue;
+        if (auto* w = dynamic_cast<eng::ui::Widget*>(child))
+            if (eng::ui::Widget* copy = w->clone()) addChild(copy);
+    }
+    if (!card) return;
+    if (card->getChildByTag(kFaceTag)) CardUI::setCard(card->m_byte);
+    if (card->isFrontShown())
+        showFront();
+    else
+        showBack();
+}
+
 void CardUI::turnover(float delay, std::function<void()> done) {
     eng::Node* face = getChildByTag(kFaceTag);
     eng::Node* back = getChildByTag(kBackTag);
-    if (!face || !back) {
+    if (!back) {
         if (done) done();
         return;
     }
-    const bool toFace = !face->isVisible();
-    eng::Node* from = toFace ? back : face;
+    // Without a face the back turns away and back again, in the time of any turn.
+    const bool toFace = face && !face->isVisible();
+    eng::Node* from = toFace || !face ? back : face;
     eng::Node* to = toFace ? face : back;
     std::vector<eng::FiniteTimeAction*> steps;
     if (delay > 0) steps.push_back(eng::DelayTime::create(delay));

@@ -41,13 +41,18 @@ public:
     void showFront();
     bool isFrontShown() const;
     // Turns the card over (back to face when the face is hidden), 0.25 s each half, after the delay
-    // (none when 0).
+    // (none when 0). A card without a face turns the same way and comes back to its back: its done
+    // also comes after the delay and 0.5 s.
     void turnover(std::function<void()> done = nullptr) { turnover(0.f, std::move(done)); }
     void turnover(float delay, std::function<void()> done);
 
 protected:
     // The face of a card byte (0 the back); a card of another game draws its own.
     virtual eng::Node* makeFace(int byte) const { return createCardByte(byte); }
+    // A clone is a card of the same class with the same byte and the same side up; its back and
+    // face are drawn anew, not copied.
+    eng::ui::Widget* createCloneInstance() const override { return CardUI::create(); }
+    void copyClonedWidgetChildren(const eng::ui::Widget* model) override;
 
 private:
     int m_byte = 0;
@@ -70,6 +75,7 @@ public:
 
 protected:
     eng::Node* makeFace(int byte) const override;
+    eng::ui::Widget* createCloneInstance() const override { return HBCardUI::create(); }
 };
 
 class CounterUI {

@@ -21,11 +21,13 @@
 #include "engine/FileUtils.h"
 #include "engine/KeyCodes.h"
 #include "engine/UserDefault.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "games/banker/HBullFightScene.h"
 #include "games/banker/RoomPorts.h"
 #include "games/table/ThreeCardsWidgets.h"
 #include "ui/NodeHelper.h"
+#include "ui/RichText.h"
 #include "ui/ToastUI.h"
 
 namespace {
@@ -477,6 +479,530 @@ TEST_F(BullFightSceneTest, TheBankerSeesHisOwnRowsAndTheBannersOfABankerChange) 
     bool banner = false;
     for (const auto& l : trace) banner |= l == "room HBullFightScene banker banner fruit_balance_noti_w";
     EXPECT_TRUE(banner);
+}
+
+// ---- the cards of a round ----------------------------------------------------------------------
+
+// The card j (1 to 5) of hand slot b (1 to 5).
+HBCardUI* cardAt(HBullFightScene* room, int b, int j) {
+    eng::Node* info = room->widget(room->widget(room->middle(), "Panel_cards"), "Panel_cardsinfo");
+    eng::Node* pai = info ? room->widget(info->getChildByTag(b), "Panel_pai") : nullptr;
+    return dynamic_cast<HBCardUI*>(pai ? pai->getChildByTag(j) : nullptr);
+}
+
+bool backShown(HBCardUI* card) {
+    eng::Node* back = card->getChildByTag(CardUI::kBackTag);
+    return back && back->isVisible();
+}
+
+// The number label the face shows ("red 1", "black =", ...), or "" when none shows.
+std::string faceLabel(HBCardUI* card) {
+    eng::Node* face = card->getChildByTag(CardUI::kFaceTag);
+    for (const char* name : {"AtlasLabel_rednum", "AtlasLabel_blacknum"}) {
+        auto* label = dynamic_cast<eng::ui::TextAtlas*>(NodeHelper::GetChildByNameRecursion(face, name));
+        if (label && label->isVisible())
+            return std::string(name[11] == 'r' ? "red " : "black ") + label->getString();
+    }
+    return "";
+}
+
+TEST_F(BullFightSceneTest, TheRevealTurnsEveryCardOfTheRoundToItsFace) {
+    HBullFightScene* room = enter(2200, 1, 1);
+    ASSERT_NE(room, nullptr);
+    room->receiveRoundEnd(roundEnd(2201, 5));  // card bytes 1 to 25, hand after hand
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kReveal; }, 20 * 60));
+    for (int b = 1; b <= 5; ++b)
+        for (int j = 1; j <= 5; ++j) {
+            HBCardUI* card = cardAt(room, b, j);
+            ASSERT_NE(card, nullptr) << "hand " << b << " card " << j;
+            EXPECT_TRUE(backShown(card)) << "hand " << b << " card " << j;
+            EXPECT_FALSE(card->isFrontShown()) << "hand " << b << " card " << j;
+        }
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 10 * 60));
+    for (int b = 1; b <= 5; ++b)
+        for (int j = 1; j <= 5; ++j) {
+            HBCardUI* card = cardAt(room, b, j);
+            ASSERT_NE(card, nullptr);
+            const int byte = 5 * (b - 1) + j;  // suit 1 (red) for 1 to 13, suit 2 (black) after
+            const int num = (byte - 1) % 13;
+            const std::string expected =
+                std::string(byte <= 13 ? "red " : "black ") + static_cast<char>(49 + num);
+            EXPECT_TRUE(card->isFrontShown()) << "hand " << b << " card " << j;
+            EXPECT_FALSE(backShown(card)) << "hand " << b << " card " << j;
+            EXPECT_EQ(faceLabel(card), expected) << "hand " << b << " card " << j;
+        }
+}
+
+TEST_F(BullFightSceneTest, ACardWithoutAFrontTakesItsTurnsTimeAndShowsItsBack) {
+    auto* host = bankertest::HallMark::create();
+    director()->runWithScene(host);
+    struct Row {
+        float delay;
+        double notYet, done;
+    } rows[] = {{0.f, 0.4, 0.6}, {1.f, 1.4, 1.6}, {2.5f, 2.9, 3.1}};
+    for (const Row& row : rows) {
+        HBCardUI* card = HBCardUI::create();
+        host->addChild(card);
+        card->setCard(static_cast<char>(HBCardUI::kNoFront));
+        card->showBack();
+        bool turned = false;
+        card->turnover(row.delay, [&] { turned = true; });
+        runSeconds(row.notYet);
+        EXPECT_FALSE(turned) << "delay " << row.delay;
+        runSeconds(row.done - row.notYet);
+        EXPECT_TRUE(turned) << "delay " << row.delay;
+        EXPECT_EQ(card->getChildByTag(CardUI::kFaceTag), nullptr) << "delay " << row.delay;
+        EXPECT_TRUE(backShown(card)) << "delay " << row.delay;
+    }
+
+    // As the last card of the round it still ends the reveal 4.5 s after the reveal began.
+    HBullFightScene* room = enter(2300, 1, 1);
+    ASSERT_NE(room, nullptr);
+    auto end = roundEnd(2301, 5);
+    end.cards.data[24] = static_cast<char>(HBCardUI::kNoFront);
+    room->receiveRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kReveal; }, 20 * 60));
+    runSeconds(4.4);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kReveal);
+    runSeconds(0.3);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kClosing);
+    HBCardUI* last = cardAt(room, 5, 5);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getChildByTag(CardUI::kFaceTag), nullptr);
+    EXPECT_TRUE(backShown(last));
+    EXPECT_TRUE(cardAt(room, 5, 4)->isFrontShown());
+}
+
+// ---- when bets go out -----------------------------------------------------------------------------
+
+TEST_F(BullFightSceneTest, NoBetGoesOutFromTheBankerOrOutsideTheBetStage) {
+    struct Row {
+        const char* name;
+        bool banker;
+        int stage;  // set by hand after entering; 0: stays in the bet stage
+    } rows[] = {{"the banker in the bet stage", true, 0},
+                {"betting forbidden", false, HBullFightScene::kBetForbidden},
+                {"waiting for the deal", false, HBullFightScene::kWaitDeal},
+                {"the deal", false, HBullFightScene::kDeal},
+                {"the reveal", false, HBullFightScene::kReveal}};
+    for (const Row& row : rows) {
+        director()->reset();
+        bets.clear();
+        // A last bet to repeat.
+        eng::UserDefault::getInstance().setStringForKey("acct5_hbullfightBetInfo_0", "200000");
+        CSProto::CMD_BULL_ENTERDATASC m{};
+        m.state = round(2400, 1, 30);
+        if (row.banker) m.state.banker.playerId = 42;
+        m.bettingAllowed = 1;
+        m.queuePosition = -1;
+        HBullFightScene* room = HBullFightScene::create();
+        ASSERT_NE(room, nullptr);
+        room->initEnterMsg(m);
+        director()->runWithScene(room);
+        runFrames(1);
+        if (row.stage) room->setStatus(row.stage);
+        const long long coinsShown = room->displayedCoin();
+        EXPECT_FALSE(room->updateBet(1)) << row.name;
+        runSeconds(2);
+        EXPECT_FALSE(room->updateBet(2)) << row.name;  // past the sync window too
+        ASSERT_EQ(room->lastBetsTotal(), 200000) << row.name;
+        room->reBet();
+        runSeconds(2);
+        EXPECT_TRUE(bets.empty()) << row.name;
+        EXPECT_EQ(room->stake(0), 0) << row.name;
+        EXPECT_EQ(room->displayedCoin(), coinsShown) << row.name;
+    }
+}
+
+TEST_F(BullFightSceneTest, ASendWaitingWhenTheBetStageEndsGoesOutAtOnce) {
+    // The quiet wait (5 s) is longer than what is left of the stage (1 s to the three-second mark).
+    settings("hbullfight_bet_max_time,0\nbet_coin_delay_sync_time1,5");
+    HBullFightScene* room = enter(2500, 1, 4);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->updateBet(3));
+    ASSERT_TRUE(room->sendPending());
+    EXPECT_TRUE(bets.empty());
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBetForbidden; }, 2 * 60));
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0].amounts, (std::vector<long long>{0, 0, 100000, 0}));
+    EXPECT_EQ(bets[0].round, 2500u);
+    EXPECT_FALSE(room->sendPending());
+    runSeconds(6);
+    EXPECT_EQ(bets.size(), 1u);
+}
+
+TEST_F(BullFightSceneTest, TheRoundsEndCancelsAWaitingSendAndTakesNoMoreBets) {
+    settings("hbullfight_bet_max_time,0\nbet_coin_delay_sync_time,5");
+    HBullFightScene* room = enter(2600, 1, 30);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->updateBet(1));
+    ASSERT_TRUE(room->sendPending());
+    room->receiveRoundEnd(roundEnd(2601));
+    EXPECT_FALSE(room->sendPending());
+    runSeconds(6);
+    EXPECT_TRUE(bets.empty());
+    // The stage still counts down to the deal, but a tap places and sends nothing more.
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kBet);
+    const long long staked = room->stake(0);
+    EXPECT_FALSE(room->updateBet(1));
+    runSeconds(6);
+    EXPECT_TRUE(bets.empty());
+    EXPECT_EQ(room->stake(0), staked);
+    // The next round takes bets again.
+    ASSERT_TRUE(stepUntil(
+        [&] { return room->getStatus() == HBullFightScene::kBet && room->getRoundId() == 2601; }, 60 * 60));
+    ASSERT_TRUE(room->updateBet(1));
+    runSeconds(6);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0].round, 2601u);
+}
+
+// ---- the chat banner while typing -------------------------------------------------------------------
+
+TEST_F(BullFightSceneTest, OpeningTheInputHidesStopsAndClearsTheChatBanner) {
+    HBullFightScene* room = enter(2700, 1, 60);
+    ASSERT_NE(room, nullptr);
+    eng::Node* cursor = room->widget(room->bottom(), "Layout_cursor");
+    eng::Node* banner = room->widget(room->bottom(), "Panel_msgbanner");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(banner, nullptr);
+    CSProto::CMD_CHATSC m{};
+    m.channel = 2;
+    m.name.Assign("someone");
+    m.text.Assign("hello");
+    room->receiveChatMsg(m);
+    ASSERT_TRUE(banner->isVisible());
+    ASSERT_GT(banner->getChildrenCount(), 0u);
+    cursor->setVisible(true);  // the input opens
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->getChildrenCount(), 0u);
+    runSeconds(5);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->getChildrenCount(), 0u);
+    // The next line after the input closes shows.
+    cursor->setVisible(false);
+    m.text.Assign("again");
+    room->receiveChatMsg(m);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_GT(banner->getChildrenCount(), 0u);
+}
+
+// ---- what the server says about the player's bets ----------------------------------------------------
+
+TEST_F(BullFightSceneTest, StakesAndTotalsBelowZeroFromTheServerAreRefused) {
+    struct Row {
+        const char* name;
+        int kind;  // 1703, 1713, 1708 or 1701 (the enter answer)
+        CSProto::PROPERTY entries[2];
+        long long total;
+        long long stake0, stake1, areaTotal0;
+    } rows[] = {
+        {"1703 own bet below 0", 1703, {{0, -500}, {1, 300}}, 300, 0, 300, 0},
+        {"1703 own total below 0", 1703, {{0, 200}, {1, 0}}, -1000, 200, 0, 0},
+        {"1713 own bet below 0", 1713, {{0, -1}, {1, 100000}}, 100000, 0, 100000, 0},
+        {"1708 area total below 0", 1708, {{0, -100}, {1, 0}}, 0, 0, 0, 0},
+        {"1701 own bet and total below 0", 1701, {{0, -5000}, {1, 0}}, -5000, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        director()->reset();
+        trace.clear();
+        CSProto::CMD_BULL_ENTERDATASC enterMsg{};
+        enterMsg.state = round(2800, 1, 30);
+        enterMsg.bettingAllowed = 1;
+        enterMsg.queuePosition = -1;
+        if (row.kind == 1701) {
+            enterMsg.ownBets.count = 2;
+            std::copy(row.entries, row.entries + 2, enterMsg.ownBets.items);
+            enterMsg.ownTotal = static_cast<int32_t>(row.total);
+        }
+        HBullFightScene* room = HBullFightScene::create();
+        ASSERT_NE(room, nullptr);
+        room->initEnterMsg(enterMsg);
+        director()->runWithScene(room);
+        runFrames(1);
+        if (row.kind == 1703) {
+            CSProto::CMD_BULL_BET_ONSC m{};
+            m.roundIndex = 2800;
+            m.ownBets.count = 2;
+            std::copy(row.entries, row.entries + 2, m.ownBets.items);
+            m.ownTotal = static_cast<int32_t>(row.total);
+            room->receiveMyBet(m);
+        } else if (row.kind == 1713) {
+            CSProto::CMD_BULL_REFRESH_SELF_BETSC m{};
+            m.ownBets.count = 2;
+            std::copy(row.entries, row.entries + 2, m.ownBets.items);
+            m.ownTotal = static_cast<int32_t>(row.total);
+            room->receiveUpMyBet(m);
+        } else if (row.kind == 1708) {
+            CSProto::CMD_BULL_REFRESHDATASC m{};
+            m.roundIndex = 2800;
+            m.poolBets.count = 2;
+            std::copy(row.entries, row.entries + 2, m.poolBets.items);
+            room->receiveOthersBet(m);
+        }
+        EXPECT_EQ(room->stake(0), row.stake0) << row.name;
+        EXPECT_EQ(room->stake(1), row.stake1) << row.name;
+        EXPECT_EQ(room->areaTotal(0), row.areaTotal0) << row.name;
+        // The coins shown never grow above what the player owns.
+        EXPECT_LE(room->displayedCoin(), coins) << row.name;
+        EXPECT_GE(room->ownTotal(), 0) << row.name;
+        eng::Node* label = room->widget(room->widget(room->bottom(), "Panel_personal"), "Label_coin");
+        EXPECT_EQ(textOf(label), StringHelper::CoinConvert(room->displayedCoin())) << row.name;
+        bool logged = false;
+        for (const auto& l : trace) logged |= l.find("refused") != std::string::npos;
+        EXPECT_TRUE(logged) << row.name;
+    }
+}
+
+TEST_F(BullFightSceneTest, ARoundEndTakenTwiceChangesNothing) {
+    HBullFightScene* room = enter(2900, 1, 1);
+    ASSERT_NE(room, nullptr);
+    const auto end = roundEnd(2901, 5);
+    room->receiveRoundEnd(end);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kReveal; }, 20 * 60));
+    room->receiveRoundEnd(end);  // again, during the reveal
+    runFrames(2);
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kReveal);
+    auto deals = [&] {
+        const std::vector<int> seen = stages();
+        return std::count(seen.begin(), seen.end(), int{HBullFightScene::kDeal});
+    };
+    EXPECT_EQ(deals(), 1);
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBet; }, 30 * 60));
+    EXPECT_EQ(room->getRoundId(), 2901u);
+    // Late, once its round was cleaned: no round error, the room stays.
+    room->receiveRoundEnd(end);
+    runFrames(2);
+    EXPECT_TRUE(warps.empty());
+    EXPECT_EQ(room->getStatus(), HBullFightScene::kBet);
+    EXPECT_EQ(room->getRoundId(), 2901u);
+    EXPECT_EQ(deals(), 1);
+    // The next round's own end still applies.
+    room->receiveRoundEnd(roundEnd(2902, 5));
+    ASSERT_TRUE(stepUntil(
+        [&] { return room->getStatus() == HBullFightScene::kBet && room->getRoundId() == 2902; }, 90 * 60));
+    EXPECT_EQ(deals(), 2);
+    EXPECT_TRUE(warps.empty());
+}
+
+TEST_F(BullFightSceneTest, TheRoundAfter0xFFFFFFFFIsRoundZero) {
+    HBullFightScene* room = enter(0xFFFFFFFFu, 1, 1);
+    ASSERT_NE(room, nullptr);
+    room->receiveRoundEnd(roundEnd(0, 5));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kBet; }, 40 * 60));
+    EXPECT_TRUE(warps.empty());
+    EXPECT_EQ(room->getRoundId(), 0u);
+    CSProto::CMD_BULL_BET_ONSC m{};
+    m.roundIndex = 0;
+    m.ownBets.count = 1;
+    m.ownBets.items[0] = {0, 100000};
+    m.ownTotal = 100000;
+    room->receiveMyBet(m);
+    EXPECT_EQ(room->stake(0), 100000);
+}
+
+// ---- the room's pins -------------------------------------------------------------------------------
+
+TEST_F(BullFightSceneTest, ALateCloseAfterTheDealBeganChangesNoStage) {
+    // Entered 0.7 s past a whole second: the deal timer of a round end taken a little later fires
+    // before the countdown's last tick, which then finds the deal running.
+    eng::Clock::setWallMillis(eng::Clock::kDefaultFakeWallMillis + 700);
+    HBullFightScene* room = enter(3000, 1, 2);
+    ASSERT_NE(room, nullptr);
+    runSeconds(0.5);
+    room->receiveRoundEnd(roundEnd(3001, 5));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kDeal; }, 5 * 60));
+    ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 20 * 60));
+    const std::vector<int> seen = stages();
+    auto deal = std::find(seen.begin(), seen.end(), int{HBullFightScene::kDeal});
+    ASSERT_NE(deal, seen.end());
+    EXPECT_EQ(std::find(deal, seen.end(), int{HBullFightScene::kWaitDeal}), seen.end())
+        << ::testing::PrintToString(seen);
+    EXPECT_EQ(room->getActionByTag(HBullFightScene::kTagWatchdog), nullptr);
+    EXPECT_FALSE(room->widget(room->middle(), "Panel_betime")->isVisible());
+}
+
+TEST_F(BullFightSceneTest, LastBetsKeepSixtyFourBitsFromRoundToRound) {
+    HBullFightScene* room = enter(3100, 1, 2);
+    ASSERT_NE(room, nullptr);
+    CSProto::CMD_BULL_BET_ONSC m{};
+    m.roundIndex = 3100;
+    m.ownBets.count = 2;
+    m.ownBets.items[0] = {0, 0};
+    m.ownBets.items[1] = {1, 5000000000LL};
+    m.ownTotal = 1;  // the wire's total is 32 bits; any non-zero total stores the stakes
+    room->receiveMyBet(m);
+    room->receiveRoundEnd(roundEnd(3101, 5));
+    ASSERT_TRUE(stepUntil(
+        [&] { return room->getStatus() == HBullFightScene::kBet && room->getRoundId() == 3101; }, 60 * 60));
+    auto& ud = eng::UserDefault::getInstance();
+    EXPECT_EQ(ud.getStringForKey("acct5_hbullfightBetInfo_01"), "5000000000");
+    EXPECT_EQ(ud.getStringForKey("acct5_hbullfightBetInfo_0"), "0");
+    EXPECT_EQ(room->lastBet(1), 5000000000LL);
+    EXPECT_EQ(room->lastBetsTotal(), 5000000000LL);
+    // The repeat button is offered.
+    auto* rebet = dynamic_cast<eng::ui::Widget*>(room->widget(room->top(), "Button_rebet"));
+    ASSERT_NE(rebet, nullptr);
+    EXPECT_TRUE(rebet->isBright());
+}
+
+TEST_F(BullFightSceneTest, TheRecordKeepsTheNewestTwoHundredLinesOnTop) {
+    HBullFightScene* room = enter(3200, 1, 60);
+    ASSERT_NE(room, nullptr);
+    CSProto::CMD_CHATSC m{};
+    m.channel = 6;  // the banner and the record
+    m.name.Assign("someone");
+    for (int i = 1; i <= 205; ++i) {
+        m.text.Assign("line " + std::to_string(i));
+        room->receiveChatMsg(m);
+    }
+    runFrames(260);
+    EXPECT_EQ(room->recordSize(), HBullFightScene::kRecordCap);
+    auto* list = dynamic_cast<eng::ui::ListView*>(
+        room->widget(room->widget(room->bottom(), "Panel_chat"), "ListView_chatrecord"));
+    ASSERT_NE(list, nullptr);
+    // Every row holds its own line's text: the newest at the top, the oldest kept at the bottom.
+    auto rowText = [](eng::ui::Widget* item) {
+        std::string text;
+        for (eng::Node* c : item->getChildren())
+            if (auto* rich = dynamic_cast<RichTextUI*>(c))
+                for (RichItem* e : rich->getElements())
+                    if (auto* t = dynamic_cast<RichItemText*>(e)) text += t->getText();
+        return text;
+    };
+    ASSERT_EQ(list->getItems().size(), 200u);
+    for (size_t k = 0; k < 200; ++k) {
+        eng::ui::Widget* item = list->getItems()[k];
+        const std::string line = "line " + std::to_string(205 - k);
+        EXPECT_NE(rowText(item).find(line), std::string::npos) << "row " << k << ": " << rowText(item);
+        bool inList = false;
+        for (eng::Node* n = item->getParent(); n && !inList; n = n->getParent()) inList = n == list;
+        EXPECT_TRUE(inList) << "row " << k;
+    }
+}
+
+TEST_F(BullFightSceneTest, LeavingFallsBackToTheStartScreenAfterEightSeconds) {
+    ServiceRegistry::get().lobby.createMainMenuScene = []() -> eng::Scene* {
+        auto* s = bankertest::HallMark::create();
+        s->setName("start screen");
+        return s;
+    };
+    HBullFightScene* room = enter(3300, 1, 60);
+    ASSERT_NE(room, nullptr);
+    room->quit(true);
+    EXPECT_EQ(warps, (std::vector<int>{1}));
+    EXPECT_FALSE(room->quitButton()->isBright());
+    runSeconds(4.1);
+    EXPECT_TRUE(room->quitButton()->isBright());
+    runSeconds(3.7);
+    EXPECT_EQ(director()->getRunningScene(), room);
+    runSeconds(0.4);
+    ASSERT_NE(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(director()->getRunningScene()->getName(), "start screen");
+    ServiceRegistry::get().lobby.createMainMenuScene = nullptr;
+}
+
+TEST_F(BullFightSceneTest, CreditsRaiseTheRoundStartCoinAndTheRepeatTakesItsCoins) {
+    auto& ud = eng::UserDefault::getInstance();
+    ud.setStringForKey("acct5_hbullfightBetInfo_0", "200000");
+    HBullFightScene* room = enter(3400, 1, 30);
+    ASSERT_NE(room, nullptr);
+    eng::Node* label = room->widget(room->widget(room->bottom(), "Panel_personal"), "Label_coin");
+    room->onCredit(5000);
+    EXPECT_EQ(room->roundStartCoin(), coins + 5000);
+    EXPECT_EQ(room->displayedCoin(), coins + 5000);
+    EXPECT_EQ(textOf(label), StringHelper::CoinConvert(coins + 5000));
+    // The repeat stakes the last bets, takes their coins and sends at once.
+    room->reBet();
+    EXPECT_EQ(room->stake(0), 200000);
+    EXPECT_EQ(room->displayedCoin(), coins + 5000 - 200000);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0].amounts, (std::vector<long long>{200000, 0, 0, 0}));
+    // The server's answer counts from the round-start coin with the credit in it.
+    CSProto::CMD_BULL_BET_ONSC m{};
+    m.roundIndex = 3400;
+    m.ownBets.count = 1;
+    m.ownBets.items[0] = {0, 200000};
+    m.ownTotal = 200000;
+    room->receiveMyBet(m);
+    EXPECT_EQ(room->displayedCoin(), coins + 5000 - 200000);
+    EXPECT_EQ(textOf(label), StringHelper::CoinConvert(coins + 5000 - 200000));
+}
+
+TEST_F(BullFightSceneTest, OwnBetsAndTotalsApplyOnlyToTheRunningRound) {
+    struct Row {
+        uint32_t round;
+        bool applies;
+    } rows[] = {{3500, true}, {3501, false}, {3499, false}, {0, false}};
+    for (const Row& row : rows) {
+        director()->reset();
+        HBullFightScene* room = enter(3500, 1, 30);
+        ASSERT_NE(room, nullptr);
+        CSProto::CMD_BULL_BET_ONSC mine{};
+        mine.roundIndex = row.round;
+        mine.ownBets.count = 1;
+        mine.ownBets.items[0] = {2, 300000};
+        mine.ownTotal = 300000;
+        room->receiveMyBet(mine);
+        EXPECT_EQ(room->stake(2), row.applies ? 300000 : 0) << row.round;
+        eng::Node* area = room->widget(room->middle(), "Panel_chiparea")->getChildByTag(3);
+        eng::Node* mineLabel = room->widget(area, "Label_mycoin");
+        EXPECT_EQ(textOf(mineLabel) == StringHelper::CoinConvert(300000), row.applies) << row.round;
+        CSProto::CMD_BULL_REFRESHDATASC others{};
+        others.roundIndex = row.round;
+        others.poolBets.count = 1;
+        others.poolBets.items[0] = {3, 100};
+        room->receiveOthersBet(others);
+        runSeconds(3.5);  // the chips fly in over 3 s
+        EXPECT_EQ(room->areaTotal(3), row.applies ? 100 : 0) << row.round;
+        EXPECT_TRUE(warps.empty()) << row.round;
+    }
+}
+
+TEST_F(BullFightSceneTest, TheCoinRainFallsOnlyForAWin) {
+    struct Row {
+        long long win;
+        bool rains;
+    } rows[] = {{2000, true}, {0, false}, {-500, false}};
+    for (const Row& row : rows) {
+        director()->reset();
+        HBullFightScene* room = enter(3600, 1, 1);
+        ASSERT_NE(room, nullptr);
+        auto end = roundEnd(3601, 5);
+        end.ownResult = row.win;
+        room->receiveRoundEnd(end);
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == HBullFightScene::kClosing; }, 30 * 60));
+        eng::Node* panel = room->subs()->getChildByTag(HBullFightScene::kResult);
+        eng::Node* rain = room->widget(panel, "Panel_wincoin");
+        ASSERT_NE(rain, nullptr);
+        bool fell = false;
+        for (int frame = 0; frame < 8 * 60 && !fell; ++frame) {
+            runFrames(1);
+            fell = rain->getChildrenCount() > 0;
+        }
+        EXPECT_EQ(fell, row.rains) << row.win;
+    }
+}
+
+TEST_F(BullFightSceneTest, EveryNumberedButtonOfTheRoomIsInItsLayoutAndAnswersATouch) {
+    HBullFightScene* room = enter(3700, 1, 60);
+    ASSERT_NE(room, nullptr);
+    const banker::RoomSpec& spec = HBullFightScene::spec();
+    ASSERT_EQ(spec.widgets.size(), 26u);
+    for (const auto& [number, name] : spec.widgets) {
+        auto* w =
+            dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), name));
+        ASSERT_NE(w, nullptr) << number << " " << name;
+        // 15 and 17 are the chat bar's own (its wiring binds them); the repeat (36) is off while
+        // there are no last bets.
+        if (number != 15 && number != 17 && number != 36)
+            EXPECT_TRUE(w->isTouchEnabled()) << number << " " << name;
+    }
+    EXPECT_EQ(room->wayOut()->getName(), "Button_back");
+    EXPECT_EQ(room->quitButton()->getName(), "Button_okquit");
+    // The way out opens the quit panel.
+    ASSERT_TRUE(eng::ui::simulateClick(room->wayOut()));
+    EXPECT_TRUE(room->subs()->getChildByTag(HBullFightScene::kQuit)->isVisible());
 }
 
 TEST(HBCardFaces, SuitsNumbersJokersAndTheBack) {

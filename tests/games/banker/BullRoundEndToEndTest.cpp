@@ -73,7 +73,13 @@ TEST_F(BullRoundEndToEnd, ARoundFromTheWarpToTheNextBettingAndOutThroughTheQuitP
     // Other players' chips fly in over 3 s to the room's total.
     ASSERT_TRUE(stepUntil([&] { return r->areaTotal(0) == 5000000; }, 4 * 60));
     EXPECT_GT(r->chipsIn(1), 1);
-    // The round's end waits for the countdown, then the deal, the reveal and the result panel.
+    // The round's end waits for the countdown, then the deal, the reveal and the result panel. A
+    // tap during the reveal places and sends nothing (checked on the wire once later requests have
+    // arrived: the link keeps their order).
+    ASSERT_TRUE(stepUntil([&] { return r->getStatus() == HBullFightScene::kReveal; }, 40 * 60));
+    const long long stakeBefore = r->stake(0);
+    ASSERT_TRUE(eng::ui::simulateClick(r->firstAreaButton()));
+    EXPECT_EQ(r->stake(0), stakeBefore);
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == HBullFightScene::kClosing; }, 40 * 60));
     EXPECT_TRUE(tracedStart("room HBullFightScene result round 7000 hands 3 5 0 10 7 win 2000"));
     ASSERT_TRUE(stepUntil([&] { return r->getStatus() == HBullFightScene::kBet; }, 40 * 60));
@@ -94,6 +100,7 @@ TEST_F(BullRoundEndToEnd, ARoundFromTheWarpToTheNextBettingAndOutThroughTheQuitP
     auto warps = sent(204);
     ASSERT_GE(warps.size(), 2u);
     EXPECT_EQ(warps.back()->Body<CSProto::CMD_WARPCS>().mapId, 1);
+    EXPECT_EQ(sent(1703).size(), 1u);
 }
 
 }  // namespace

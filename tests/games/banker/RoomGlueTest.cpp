@@ -53,7 +53,7 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
         {RoomId::Shark, "SharkScene", "shark", 12, 51, 62, 0.f, 2, 3, {1, 2}, 4, 7, false, 20},
         {RoomId::Car, "CarScene", "car", 8, 71, 78, -36.f, 1, 2, {1}, 5, 7, false, 0},
         {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, true, 0},
-        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, false, 0},
+        {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, true, 0},
     };
     ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
     for (const auto& r : rows) {
@@ -164,7 +164,11 @@ TEST_F(BoardWireTest, ASendCarriesThePositiveAreasByWireIdWithItsTraceLine) {
          {1, 8},
          {9, 999},
          "room BigWheelScene bet round 40 unit 3 1:9 8:999"},
-        {RoomId::BullFight, {{3, 7}}, {3}, {7}, "room HBullFightScene bet round 40 unit 3 3:7"},
+        {RoomId::BullFight,
+         {{3, 7}},
+         {0, 1, 2, 3},
+         {0, 0, 0, 7},
+         "room HBullFightScene bet round 40 unit 3 0:0 1:0 2:0 3:7"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(nameOf(r.room));
@@ -176,9 +180,11 @@ TEST_F(BoardWireTest, ASendCarriesThePositiveAreasByWireIdWithItsTraceLine) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], (Sent{r.ids, r.amounts, 3, 40}));
         EXPECT_EQ(trace, (std::vector<std::string>{r.trace}));
+        // An empty board goes out only in the room that sends every area.
         b->book.clearBets();
-        EXPECT_FALSE(b->wire.send());
-        EXPECT_EQ(sent.size(), 1u);
+        const bool everyArea = banker::roomSpec(r.room).sendsEveryArea;
+        EXPECT_EQ(b->wire.send(), everyArea);
+        EXPECT_EQ(sent.size(), everyArea ? 2u : 1u);
     }
 }
 
@@ -230,7 +236,10 @@ TEST_F(BoardWireTest, APendingSendGoesOutAtTheCloseAndAnAppliedRoundEndCancelsIt
         b->wire.flush();
         EXPECT_FALSE(b->wire.pending());
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(sent[1].amounts, (std::vector<long long>{20}));
+        const std::vector<long long> flushed = banker::roomSpec(id).sendsEveryArea
+                                                   ? std::vector<long long>{20, 0, 0, 0}
+                                                   : std::vector<long long>{20};
+        EXPECT_EQ(sent[1].amounts, flushed);
         runSeconds(1);
         EXPECT_EQ(sent.size(), 2u);
         b->wire.flush();
@@ -259,11 +268,12 @@ TEST_F(BoardWireTest, ARefreshOutsideBettingOrOfAnEmptyBoardSchedulesNoSend) {
     struct Row {
         RoomId room;
         bool sendsEmptyBoard;
-    } rows[] = {{RoomId::Fruit, true},
-                {RoomId::Shark, false},
-                {RoomId::Car, false},
-                {RoomId::BigWheel, true},
-                {RoomId::BullFight, false}};
+        size_t sentAfter;  // the empty board's send goes out only where every area is sent
+    } rows[] = {{RoomId::Fruit, true, 1},
+                {RoomId::Shark, false, 1},
+                {RoomId::Car, false, 1},
+                {RoomId::BigWheel, true, 1},
+                {RoomId::BullFight, true, 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(nameOf(r.room));
         auto b = board(r.room);
@@ -281,7 +291,7 @@ TEST_F(BoardWireTest, ARefreshOutsideBettingOrOfAnEmptyBoardSchedulesNoSend) {
         b->wire.requestSend(now, now + 5);
         EXPECT_EQ(b->wire.pending(), r.sendsEmptyBoard);
         runSeconds(1);
-        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent.size(), r.sentAfter);
     }
 }
 
@@ -530,6 +540,8 @@ TEST_F(WidgetTableTest, ANumberReachesTheWidgetItsRoomNamesAndANameIsLookedUpOnc
         {RoomId::BigWheel, 2, "Label_coin"},
         {RoomId::BigWheel, 16, nullptr},
         {RoomId::BullFight, 0, nullptr},
+        {RoomId::BullFight, 11, "Button_back"},
+        {RoomId::BullFight, 36, "Button_rebet"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(nameOf(r.room)) + " " + std::to_string(r.number));
