@@ -3,7 +3,7 @@
 // and the end-of-round banner of the banker's balance. The room tells whether its map has a banker
 // and how the current banker's coins read; the names are the rooms' common layout names.
 //
-//   banker::BankerPanel m_bankerPanel{spec, m_banker, m_widgets, kTagBankerCoin};
+//   banker::BankerPanel m_bankerPanel{desc, m_banker, m_widgets, kTagBankerCoin};
 //   m_bankerPanel.updateButton(withBanker);
 //   m_bankerPanel.updateCurrent(withBanker, coinText);
 #pragma once
@@ -23,8 +23,8 @@ class ChatFeed;
 
 class BankerPanel {
 public:
-    BankerPanel(const RoomSpec& spec, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
-        : m_spec(spec), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
+    BankerPanel(const RoomSpec& desc, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
+        : m_spec(desc), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
 
     // "Button_letbanker" while banker or queued, else "Button_bebanker" (when the room has a banker);
     // "Button_bebankersmall" is enabled while neither.

@@ -7,11 +7,11 @@
 
 namespace banker {
 
-BoardWire::BoardWire(const RoomSpec& spec, BetBook& book, eng::Node* host, Hooks hooks, SendTiming timing)
-    : m_spec(spec),
+BoardWire::BoardWire(const RoomSpec& desc, BetBook& book, eng::Node* host, Hooks hooks, SendTiming timing)
+    : m_spec(desc),
       m_book(book),
       m_hooks(std::move(hooks)),
-      m_sender(host, spec.sendTag, timing, [this] { return send(); }) {}
+      m_sender(host, desc.sendTag, timing, [this] { return send(); }) {}
 
 bool BoardWire::send() {
     std::vector<std::pair<int, long long>> bets;

@@ -12,7 +12,7 @@
 // A server list entry for an area the room does not have, or below 0, is refused for its area with
 // a trace line; it neither lowers the own total nor raises the coins shown.
 //
-//   banker::BoardWire m_wire{spec, m_book, this, {[this] { return m_roundId; }, ...}};
+//   banker::BoardWire m_wire{desc, m_book, this, {[this] { return m_roundId; }, ...}};
 //   if (!m_wire.checkBets(round)) return;            // ignored, or the round-id error ran
 //   for (auto e : m_wire.readOwn(items, count)) setBetCoin(e.value, e.area, false);
 #pragma once
@@ -51,10 +51,10 @@ public:
         std::function<void()> roundIdError;  // the room's own error path (status, report, hall)
     };
 
-    BoardWire(const RoomSpec& spec, BetBook& book, eng::Node* host, Hooks hooks,
+    BoardWire(const RoomSpec& desc, BetBook& book, eng::Node* host, Hooks hooks,
               SendTiming timing = SendTiming::fromConfig());
 
-    const RoomSpec& spec() const { return m_spec; }
+    const RoomSpec& desc() const { return m_spec; }
 
     // ---- the send
     // Sends the board as it is now (its positive areas, or every area for a room that sends them

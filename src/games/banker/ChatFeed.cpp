@@ -11,9 +11,9 @@ ChatHelper::sChatInfo chatInfoOf(const RoomChatLine& line) {
                                  static_cast<unsigned>(line.attribute));
 }
 
-ChatFeed::ChatFeed(const RoomSpec& spec)
-    : m_spec(spec),
-      m_router(room::ChatRouter::standardRoutes(), spec.honoursSkipByte),
+ChatFeed::ChatFeed(const RoomSpec& desc)
+    : m_spec(desc),
+      m_router(room::ChatRouter::standardRoutes(), desc.honoursSkipByte),
       m_banner(m_queues, [](const RoomChatLine& line, float& width) -> eng::Node* {
           RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfoOf(line), 100000);
           if (label) width = label->getRealitySize().width;

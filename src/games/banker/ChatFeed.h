@@ -1,9 +1,9 @@
 // The room chat's feed, written once for the betting rooms: the router (the room's skip-byte rule),
 // the queues, the scrolling banner, the chat list with its cap, and the release of delayed lines.
-// A delayed line waits for the result unless it comes in one of the statuses the room's spec
+// A delayed line waits for the result unless it comes in one of the statuses the room's description
 // releases in; the room releases the rest after its result (releaseDelayed).
 //
-//   banker::ChatFeed m_chat{spec};
+//   banker::ChatFeed m_chat{desc};
 //   m_chat.bind(named("Panel_msgbanner"), list, kTagChatScroll);
 //   m_chat.route(kind, skip, echo, line, m_status, [this] { m_chatBar.echoed(); });
 //   m_chat.frame();                                 // once a frame
@@ -38,7 +38,7 @@ ChatHelper::sChatInfo chatInfoOf(const RoomChatLine& line);
 
 class ChatFeed {
 public:
-    explicit ChatFeed(const RoomSpec& spec);
+    explicit ChatFeed(const RoomSpec& desc);
 
     void bind(eng::Node* bannerPanel, eng::ui::ListView* list, int scrollTag);
 

@@ -210,7 +210,7 @@ void HBullFightScene::initCommon() {
     hooks.round = [this] { return m_roundId; };
     hooks.unit = [this] { return m_chip.id - 1; };
     hooks.takesBets = [this] { return mayBet(); };
-    m_wire = std::make_unique<banker::BoardWire>(spec(), m_book, this, std::move(hooks), bullSendTiming());
+    m_wire = std::make_unique<banker::BoardWire>(desc(), m_book, this, std::move(hooks), bullSendTiming());
     initMsgCB();
     m_limits.load(eng::FileUtils::getInstance().getDataFromFile("config/HBetUpperLimit.csv"));
     m_betLimit = m_limits.limitFor(banker::playerFacts().getVip());
@@ -847,7 +847,7 @@ void HBullFightScene::btnFunc(int id) {
         bindAreaButton(dynamic_cast<eng::ui::Widget*>(byTag(widget(m_middle, "Panel_betbtns"), id - 6)));
         return;
     } else {
-        // The room's numbered widgets (its spec's table).
+        // The room's numbered widgets (its description's table).
         w = m_widgets.as<eng::ui::Widget>(id);
         switch (id) {
             case 11:

@@ -133,7 +133,7 @@ public:
     static constexpr const char* kTimelineFile = "HBullfightUi_1.csb";
     static constexpr const char* kLastBetPrefix = "hbullfightBetInfo_";
 
-    static const banker::RoomSpec& spec() { return banker::roomSpec(banker::RoomId::BullFight); }
+    static const banker::RoomSpec& desc() { return banker::roomSpec(banker::RoomId::BullFight); }
     static HBullFightScene* create();
     bool init() override;
     ~HBullFightScene() override;
@@ -333,9 +333,9 @@ private:
     banker::BetBook m_book{banker::BetBookConfig{kAreas, false, false, 0, false}};
     // The board's sends, the server's lists of stakes and totals and the round end's check.
     std::unique_ptr<banker::BoardWire> m_wire;
-    banker::WidgetTable m_widgets{spec()};
-    banker::LastBetStore m_lastBets{spec().lastBetKey, spec().lastBetAsInt,
-                                    spec().lastBetKeysChained ? banker::LastBetStore::Keys::Chained
+    banker::WidgetTable m_widgets{desc()};
+    banker::LastBetStore m_lastBets{desc().lastBetKey, desc().lastBetAsInt,
+                                    desc().lastBetKeysChained ? banker::LastBetStore::Keys::Chained
                                                               : banker::LastBetStore::Keys::Indexed};
     long long m_lastTotal = 0;
     int m_chipZ = 0;

@@ -24,15 +24,15 @@
 
 namespace banker {
 
-RoomShape::RoomShape(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag)
-    : m_spec(spec),
-      m_widgets(spec),
+RoomShape::RoomShape(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag)
+    : m_spec(desc),
+      m_widgets(desc),
       m_book(bookConfig),
-      m_wire(spec, m_book, this,
+      m_wire(desc, m_book, this,
              {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
               [this] { roundIdError(); }}),
-      m_chat(spec),
-      m_settle(spec, countUpTag) {}
+      m_chat(desc),
+      m_settle(desc, countUpTag) {}
 
 RoomShape::~RoomShape() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);

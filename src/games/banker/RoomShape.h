@@ -3,9 +3,9 @@
 // the betting board and its wire, the round clock, the widget table, the chat feed and the
 // settlement — and the scene's life (create, observers off in the destructor, entering and leaving
 // with the room's music and the back-key flag, back to the hall, the mall, the room's timelines,
-// the round-id error path). A room derives from it with its spec and keeps what is its own: its
+// the round-id error path). A room derives from it with its description and keeps what is its own: its
 // status enum and state table, setStatus, the decoding of its messages, its result show and its
-// own panels. The shape imposes no state machine; it asks the spec which statuses bet, close and
+// own panels. The shape imposes no state machine; it asks the description which statuses bet, close and
 // release delayed chat lines.
 //
 //   class SharkScene : public banker::RoomShape {
@@ -61,7 +61,7 @@ public:
         return nullptr;
     }
 
-    const RoomSpec& spec() const { return m_spec; }
+    const RoomSpec& desc() const { return m_spec; }
     std::string getDescription() const override { return m_spec.name; }
 
     // The road's view of the room.
@@ -117,9 +117,9 @@ public:
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
 
 protected:
-    RoomShape(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag);
+    RoomShape(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag);
 
-    // The layout of the spec, centred vertically and added; false when it cannot be read.
+    // The layout of the description, centred vertically and added; false when it cannot be read.
     bool loadLayout();
     // Entering and leaving the scene: the room's music and the back-key flag.
     void enterRoom();
@@ -133,7 +133,7 @@ protected:
     void playTimeline(const char* name, std::function<void()> done);
     // The round-id error: the room's error status, the report, the toast and the hall.
     void roundIdError();
-    // The map id a round-id report carries where the spec gives no code.
+    // The map id a round-id report carries where the description gives no code.
     virtual uint16_t reportMapId() const { return 0; }
     // The unit a bet send carries.
     virtual int sendUnit() const = 0;

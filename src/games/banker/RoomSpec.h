@@ -4,9 +4,9 @@
 // of its settlement. The glue (RoomShape, BoardWire, ChatFeed, Settlement, WidgetTable) reads these
 // values instead of each room writing them into its own copy of the code.
 //
-//   const banker::RoomSpec& spec = banker::roomSpec(banker::RoomId::Shark);
-//   spec.areaOfWire(53);          // 2
-//   spec.releasesDelayed(status); // the shark releases delayed chat lines in 1 and 2
+//   const banker::RoomSpec& desc = banker::roomSpec(banker::RoomId::Shark);
+//   desc.areaOfWire(53);          // 2
+//   desc.releasesDelayed(status); // the shark releases delayed chat lines in 1 and 2
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-// The settlement of a round, written once for the betting rooms: its deadline (the spec's seconds
+// The settlement of a round, written once for the betting rooms: its deadline (the description's seconds
 // from its start, 3 s once the win has counted up), the count-up of the coin label under the rooms'
 // shared sound, and the big-winner box of the round's top winner, moved by the room's offset, with
 // its trace line.
 //
 //   m_settle.start(now());                           // the settlement begins
-//   m_settle.showBigWinner(m_topWinner.take());      // at the spec's offset
+//   m_settle.showBigWinner(m_topWinner.take());      // at the description's offset
 //   if (m_settle.due(now())) startRound();
 #pragma once
 
@@ -24,9 +24,9 @@ namespace banker {
 
 class Settlement {
 public:
-    Settlement(const RoomSpec& spec, int countUpTag) : m_spec(spec), m_countUp(countUpTag) {}
+    Settlement(const RoomSpec& desc, int countUpTag) : m_spec(desc), m_countUp(countUpTag) {}
 
-    // The settlement begins: its deadline is the spec's seconds from now.
+    // The settlement begins: its deadline is the description's seconds from now.
     void start(time_t now) { m_deadline = now + m_spec.settleSeconds; }
     // The win has counted up: the round goes on 3 s later.
     void countedUp(time_t now) { m_deadline = now + 3; }

@@ -43,8 +43,8 @@ public:
     const std::string& lastBetSound() const { return m_lastBetSound; }
 
 protected:
-    TaggedBoardRoom(const RoomSpec& spec, BetBookConfig bookConfig, int countUpTag, int holdTag)
-        : RoomShape(spec, bookConfig, countUpTag), m_holdTag(holdTag) {}
+    TaggedBoardRoom(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
+        : RoomShape(desc, bookConfig, countUpTag), m_holdTag(holdTag) {}
 
     // The player may bet now (the room's minimum rule).
     virtual bool canBetNow() const = 0;

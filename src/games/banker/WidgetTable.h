@@ -2,7 +2,7 @@
 // uses for it in the room's table (RoomSpec::widgets). Every look-up walks the tree once and is kept,
 // a missing widget too (as null).
 //
-//   banker::WidgetTable w{spec};
+//   banker::WidgetTable w{desc};
 //   w.setRoot(root);
 //   w.node(2);                                  // "Label_minecoin" in the shark room
 //   w.as<eng::ui::Button>("Button_back");
@@ -21,7 +21,7 @@ namespace banker {
 
 class WidgetTable {
 public:
-    explicit WidgetTable(const RoomSpec& spec) : m_spec(spec) {}
+    explicit WidgetTable(const RoomSpec& desc) : m_spec(desc) {}
 
     // The layout the names are looked up in (forgets what was kept).
     void setRoot(eng::Node* root);

@@ -987,9 +987,9 @@ TEST_F(BullFightSceneTest, TheCoinRainFallsOnlyForAWin) {
 TEST_F(BullFightSceneTest, EveryNumberedButtonOfTheRoomIsInItsLayoutAndAnswersATouch) {
     HBullFightScene* room = enter(3700, 1, 60);
     ASSERT_NE(room, nullptr);
-    const banker::RoomSpec& spec = HBullFightScene::spec();
-    ASSERT_EQ(spec.widgets.size(), 26u);
-    for (const auto& [number, name] : spec.widgets) {
+    const banker::RoomSpec& desc = HBullFightScene::desc();
+    ASSERT_EQ(desc.widgets.size(), 26u);
+    for (const auto& [number, name] : desc.widgets) {
         auto* w =
             dynamic_cast<eng::ui::Widget*>(NodeHelper::GetChildByNameRecursion(room->getLayoutRoot(), name));
         ASSERT_NE(w, nullptr) << number << " " << name;

@@ -1,4 +1,4 @@
-// The betting rooms' glue, one table per component with a row per room: the five specs, the board
+// The betting rooms' glue, one table per component with a row per room: the five descriptions, the board
 // wire (the bytes of a send, the server lists it refuses, the pending send at the close and at a
 // round end, the round end delivered twice), the chat feed's release statuses, the settlement's
 // big-winner box offset and the widget table.
@@ -95,14 +95,14 @@ protected:
         bool operator==(const Sent&) const = default;
     };
     struct Board {
-        const RoomSpec& spec;
+        const RoomSpec& desc;
         banker::BetBook book;
         bool betting = true;
         uint32_t round = 40;
         int errors = 0;
         banker::BoardWire wire;
         Board(const RoomSpec& s, eng::Node* host, banker::SendTiming timing)
-            : spec(s),
+            : desc(s),
               book(banker::BetBookConfig{s.areas}),
               wire(s, book, host,
                    {[this] { return round; }, [] { return 3; }, [this] { return betting; },
