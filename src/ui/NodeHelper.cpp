@@ -618,13 +618,27 @@ const std::map<int, std::string>& NodeHelper::getEmojiFilenames() {
 
 namespace {
 
-// The leftmost match of a compiled mark-up pattern in text[from, end), offsets counted from the
-// start of text. The search is bounded by the range (REG_STARTEND): no copy of the rest and no
-// measuring of it on every call, so a text of many tags is searched once from left to right.
-bool findMarkup(const regex_t& pattern, std::string_view text, size_t from, size_t groups, regmatch_t* m) {
-    m[0].rm_so = static_cast<regoff_t>(from);
-    m[0].rm_eo = static_cast<regoff_t>(text.size());
-    return ::regexec(&pattern, text.data(), groups, m, REG_STARTEND) == 0;
+// The leftmost match of a compiled mark-up pattern in text at or after `from`, offsets counted from
+// the start of text. Every tag begins with '[' and holds no other '[' than its own `brackets` (one
+// for an emoji or colour tag, two for a pair, whose closing begins with "[/"), so a match that
+// begins at a '[' ends before the bracket after its last one. Each '[' is therefore tried with just
+// that stretch of the text (copied into `window`, so the matcher never reads the rest): a text of
+// many tags costs time linear in its length, wherever its tags are and however they nest.
+bool findTag(const regex_t& pattern, int brackets, std::string_view text, size_t from, size_t groups,
+             regmatch_t* m, std::string& window) {
+    for (size_t at = text.find('[', from); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        size_t stop = at;
+        for (int b = 0; b < brackets && stop != std::string_view::npos; ++b) stop = text.find('[', stop + 1);
+        window.assign(text.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at));
+        if (::regexec(&pattern, window.c_str(), groups, m, 0) != 0) continue;
+        for (size_t g = 0; g < groups; ++g) {
+            if (m[g].rm_so < 0) continue;
+            m[g].rm_so += static_cast<regoff_t>(at);
+            m[g].rm_eo += static_cast<regoff_t>(at);
+        }
+        return true;
+    }
+    return false;
 }
 
 std::string_view matched(std::string_view text, const regmatch_t& m) {
@@ -647,7 +661,8 @@ void NodeHelper::DecodeRichText(RichTextUI* view, const char* text, eng::Color3B
     // ends the search: from its start on, all is text for the emoji step.
     size_t pos = 0;
     regmatch_t m[4];
-    while (findMarkup(m_pairPattern, s, pos, 4, m)) {
+    std::string window;
+    while (findTag(m_pairPattern, 2, s, pos, 4, m, window)) {
         const std::string_view open = matched(s, m[1]), closing = matched(s, m[3]);
         if (open != closing) break;
         decodeEmoji(view, s.substr(pos, static_cast<size_t>(m[0].rm_so) - pos), emojis, color, fontSize, tag,
@@ -677,7 +692,8 @@ void NodeHelper::decodeEmoji(RichTextUI* view, std::string_view text,
                              int& tag, bool perCharacter, float emojiScale) {
     size_t pos = 0;
     regmatch_t m[2];
-    while (pos < text.size() && findMarkup(m_emojiPattern, text, pos, 2, m)) {
+    std::string window;
+    while (pos < text.size() && findTag(m_emojiPattern, 1, text, pos, 2, m, window)) {
         decodeLines(view, text.substr(pos, static_cast<size_t>(m[0].rm_so) - pos), color, fontSize, tag,
                     perCharacter);
         const std::string digits(matched(text, m[1]));
@@ -712,7 +728,8 @@ void NodeHelper::decodeColours(RichTextUI* view, std::string_view text, eng::Col
                                int& tag, bool perCharacter) {
     size_t pos = 0;
     regmatch_t m[2];
-    while (pos < text.size() && findMarkup(m_colorPattern, text, pos, 2, m)) {
+    std::string window;
+    while (pos < text.size() && findTag(m_colorPattern, 1, text, pos, 2, m, window)) {
         const size_t at = static_cast<size_t>(m[0].rm_so);
         if (at > pos) decodeText(view, text.substr(pos, at - pos), color, fontSize, tag, perCharacter);
         // Hex digits as one number; digits beyond the eighth shift out, spaces are skipped.
