@@ -1,7 +1,8 @@
 // What decoding mark-up costs as the text grows: a text of 4,000 tag pairs must cost at most 12 times
-// one of 500 (a decoder linear in the text gives about 8; one that keeps a copy of the rest of the
-// text for every pair grows with the square of the pairs, about 64). Each pair is followed by a
-// word, so the decoder makes one text element per pair as a chat line or an announcement would.
+// one of 500 (a decoder linear in the text gives about 8; one that kept a copy of the rest of the text
+// for every pair measured 17.7 here). Each pair is followed by a word, so the decoder makes one text
+// element per pair as a chat line or an announcement would.
+#include <filesystem>
 #include <string>
 
 #include "RatioReporter.h"
@@ -40,7 +41,11 @@ void decodePairs(benchmark::State& state, int pairs) {
 
 int main(int argc, char** argv) {
     eng::resetEngineForTests();
-    eng::FileUtils::getInstance().setResourceRoot(std::string(HC_RES_DIR) + "/");
+    // A resource root without smiley pictures: the decoder's look at the emoji table is one missing
+    // file per text, and what is measured is the mark-up's own cost.
+    const std::string root = (std::filesystem::temp_directory_path() / "hc_bench_rich_text").string();
+    std::filesystem::create_directories(root);
+    eng::FileUtils::getInstance().setResourceRoot(root + "/");
     // Each case is judged by its fastest repetition: the machine's other work only ever adds time.
     for (int pairs : {500, 4000})
         benchratio::fastest(
