@@ -71,18 +71,25 @@ std::string groupDigits(const std::string& number, const std::string& separator)
 
 bool StringHelper::FormatTakes(const char* fmt, std::initializer_list<FormatArg> args) {
     if (!fmt) return false;
+    // A width or precision, read up to just past the bound (no overflow on a long run of digits).
+    auto number = [](const char*& p) {
+        unsigned v = 0;
+        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            if (v <= kMaxFormatWidth) v = v * 10 + static_cast<unsigned>(*p - '0');
+        return v;
+    };
     auto next = args.begin();
     for (const char* p = fmt; *p; ++p) {
         if (*p != '%') continue;
         ++p;
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0'", *p)) ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        if (number(p) > kMaxFormatWidth) return false;
         if (*p == '$' || *p == '*') return false;
         if (*p == '.') {
             ++p;
             if (*p == '*') return false;
-            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+            if (number(p) > kMaxFormatWidth) return false;
         }
         std::string length;
         while (*p && std::strchr("hlLqjzt", *p)) length += *p++;
@@ -124,20 +131,53 @@ std::string StringHelper::FormatOne(const char* fmt, const std::string& value) {
     return format(fmt, value.c_str());
 }
 
-std::string StringHelper::format(const char* fmt, ...) {
+namespace {
+
+constexpr size_t kFormatBufferSize = 1024;
+
+std::mutex& formatMutex() {
     static std::mutex mutex;
-    static std::vector<char> buffer(1024);
+    return mutex;
+}
+
+std::vector<char>& formatBuffer() {
+    static std::vector<char> buffer(kFormatBufferSize);
+    return buffer;
+}
+
+}  // namespace
+
+std::string StringHelper::format(const char* fmt, ...) {
     if (!fmt) return {};
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(formatMutex());
+    std::vector<char>& buffer = formatBuffer();
+    std::string out;
     for (;;) {
         va_list ap;
         va_start(ap, fmt);
         int n = std::vsnprintf(buffer.data(), buffer.size(), fmt, ap);
         va_end(ap);
-        if (n < 0) return fmt;
-        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+        if (n < 0) {
+            out = fmt;
+            break;
+        }
+        if (static_cast<size_t>(n) < buffer.size()) {
+            out.assign(buffer.data(), static_cast<size_t>(n));
+            break;
+        }
         buffer.assign(buffer.size() * 2, '\0');
     }
+    // A long text grew the buffer for this call only: it goes back to its first size.
+    if (buffer.size() > kFormatBufferSize) {
+        buffer.assign(kFormatBufferSize, '\0');
+        buffer.shrink_to_fit();
+    }
+    return out;
+}
+
+size_t StringHelper::formatBufferSize() {
+    std::lock_guard<std::mutex> lock(formatMutex());
+    return formatBuffer().capacity();
 }
 
 // --- number and coin texts ----------------------------------------------------------------------

@@ -29,7 +29,13 @@ public:
     static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     // True when fmt holds exactly the conversions of args, in order (plus any "%%"), so that it can
     // be handed those arguments safely. Texts from the text table and downloaded files pass here first.
+    // Widths and precisions above kMaxFormatWidth are refused too: no such format makes a label
+    // of megabytes.
     static bool FormatTakes(const char* fmt, std::initializer_list<FormatArg> args);
+    static constexpr unsigned kMaxFormatWidth = 64;
+    // The bytes held by format's shared buffer between calls (1024; a longer text grows it only
+    // while that text is formatted).
+    static size_t formatBufferSize();
     // A text-table format with one argument, or "" when the format does not take exactly that.
     static std::string FormatOne(const char* fmt, long long value);
     static std::string FormatOne(const char* fmt, double value);

@@ -1,8 +1,10 @@
 #include "ui/NodeHelper.h"
 
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "core/DeviceManager.h"
@@ -247,7 +249,7 @@ void setGray(eng::Node* node, bool gray, bool recursive) {
         for (eng::Node* child : widget->getProtectedChildren()) setGray(child, gray, true);
 }
 
-int utf8CharLength(const std::string& s, size_t i) {
+int utf8CharLength(std::string_view s, size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int n = 0;
     while (n < 8 && (c & (0x80 >> n))) ++n;
@@ -614,52 +616,87 @@ const std::map<int, std::string>& NodeHelper::getEmojiFilenames() {
     return m_emojiFiles;
 }
 
+namespace {
+
+// The leftmost match of a compiled mark-up pattern in text at or after `from`, offsets counted from
+// the start of text. Every tag begins with '[' and holds no other '[' than its own `brackets` (one
+// for an emoji or colour tag, two for a pair, whose closing begins with "[/"), so a match that
+// begins at a '[' ends before the bracket after its last one. Each '[' is therefore tried with just
+// that stretch of the text (copied into `window`, so the matcher never reads the rest): a text of
+// many tags costs time linear in its length, wherever its tags are and however they nest.
+bool findTag(const regex_t& pattern, int brackets, std::string_view text, size_t from, size_t groups,
+             regmatch_t* m, std::string& window) {
+    for (size_t at = text.find('[', from); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        size_t stop = at;
+        for (int b = 0; b < brackets && stop != std::string_view::npos; ++b) stop = text.find('[', stop + 1);
+        window.assign(text.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at));
+        if (::regexec(&pattern, window.c_str(), groups, m, 0) != 0) continue;
+        for (size_t g = 0; g < groups; ++g) {
+            if (m[g].rm_so < 0) continue;
+            m[g].rm_so += static_cast<regoff_t>(at);
+            m[g].rm_eo += static_cast<regoff_t>(at);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string_view matched(std::string_view text, const regmatch_t& m) {
+    return text.substr(static_cast<size_t>(m.rm_so), static_cast<size_t>(m.rm_eo - m.rm_so));
+}
+
+}  // namespace
+
 void NodeHelper::DecodeRichText(RichTextUI* view, const char* text, eng::Color3B& color, int fontSize,
                                 int& tag, bool perCharacter, float emojiScale) {
     if (!view || !text || !m_markupCompiled) return;
-    const std::string s = text;
-    regmatch_t m[4];
-    if (::regexec(&m_pairPattern, s.c_str(), 4, m, 0) == 0) {
-        auto group = [&](int i) {
-            return s.substr(static_cast<size_t>(m[i].rm_so), static_cast<size_t>(m[i].rm_eo - m[i].rm_so));
-        };
-        const std::string open = group(1), content = group(2), closing = group(3);
-        if (open == closing) {
-            DecodeRichText(view, s.substr(0, static_cast<size_t>(m[0].rm_so)).c_str(), color, fontSize, tag,
-                           perCharacter, emojiScale);
-            if (open == "url") {
-                LinkLable* link =
-                    LinkLable::create(content, "", static_cast<float>(fontSize), eng::Size::ZERO,
-                                      eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
-                if (link) {
-                    link->enableLinkLine(eng::Color4B(color.r, color.g, color.b, 255), 2);
-                    link->setColor(color);
-                    link->setClickCallback([content](LinkLable*) {
-                        // Only web addresses open: a chat line must not start other schemes.
-                        if (content.compare(0, 7, "http://") == 0 || content.compare(0, 8, "https://") == 0)
-                            DM::DeviceManager::getInstance()->openUrl(content);
-                    });
-                    view->insertElement(RichItemCustom::create(tag++, color, 255, link));
-                }
-            }
-            DecodeRichText(view, s.substr(static_cast<size_t>(m[0].rm_eo)).c_str(), color, fontSize, tag,
-                           perCharacter, emojiScale);
-            return;
-        }
+    const std::string_view s(text);
+    if (s.size() > static_cast<size_t>(std::numeric_limits<regoff_t>::max())) {
+        logOnce("rich text too long to decode: " + std::to_string(s.size()) + " bytes");
+        return;
     }
-    decodeEmoji(view, s, color, fontSize, tag, perCharacter, emojiScale);
+    const std::map<int, std::string>& emojis = getEmojiFilenames();
+    // Pairs from the left: the text before a pair goes through the emoji step, a "url" pair becomes
+    // a link and any other pair is dropped with its content. The first pair whose two names differ
+    // ends the search: from its start on, all is text for the emoji step.
+    size_t pos = 0;
+    regmatch_t m[4];
+    std::string window;
+    while (findTag(m_pairPattern, 2, s, pos, 4, m, window)) {
+        const std::string_view open = matched(s, m[1]), closing = matched(s, m[3]);
+        if (open != closing) break;
+        decodeEmoji(view, s.substr(pos, static_cast<size_t>(m[0].rm_so) - pos), emojis, color, fontSize, tag,
+                    perCharacter, emojiScale);
+        if (open == "url") {
+            const std::string content(matched(s, m[2]));
+            LinkLable* link = LinkLable::create(content, "", static_cast<float>(fontSize), eng::Size::ZERO,
+                                                eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
+            if (link) {
+                link->enableLinkLine(eng::Color4B(color.r, color.g, color.b, 255), 2);
+                link->setColor(color);
+                link->setClickCallback([content](LinkLable*) {
+                    // Only web addresses open: a chat line must not start other schemes.
+                    if (content.compare(0, 7, "http://") == 0 || content.compare(0, 8, "https://") == 0)
+                        DM::DeviceManager::getInstance()->openUrl(content);
+                });
+                view->insertElement(RichItemCustom::create(tag++, color, 255, link));
+            }
+        }
+        pos = static_cast<size_t>(m[0].rm_eo);
+    }
+    decodeEmoji(view, s.substr(pos), emojis, color, fontSize, tag, perCharacter, emojiScale);
 }
 
-void NodeHelper::decodeEmoji(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize,
+void NodeHelper::decodeEmoji(RichTextUI* view, std::string_view text,
+                             const std::map<int, std::string>& emojis, eng::Color3B& color, int fontSize,
                              int& tag, bool perCharacter, float emojiScale) {
-    const std::map<int, std::string>& emojis = getEmojiFilenames();
     size_t pos = 0;
     regmatch_t m[2];
-    while (pos < text.size() && ::regexec(&m_emojiPattern, text.c_str() + pos, 2, m, 0) == 0) {
-        decodeLines(view, text.substr(pos, static_cast<size_t>(m[0].rm_so)), color, fontSize, tag,
+    std::string window;
+    while (pos < text.size() && findTag(m_emojiPattern, 1, text, pos, 2, m, window)) {
+        decodeLines(view, text.substr(pos, static_cast<size_t>(m[0].rm_so) - pos), color, fontSize, tag,
                     perCharacter);
-        std::string digits =
-            text.substr(pos + static_cast<size_t>(m[1].rm_so), static_cast<size_t>(m[1].rm_eo - m[1].rm_so));
+        const std::string digits(matched(text, m[1]));
         // Digits beyond an int's range cannot name a picture.
         long long number = digits.size() > 9 ? -1 : std::atoll(digits.c_str());
         auto it = emojis.find(static_cast<int>(number));
@@ -671,15 +708,15 @@ void NodeHelper::decodeEmoji(RichTextUI* view, const std::string& text, eng::Col
         } else {
             decodeLines(view, digits, color, fontSize, tag, perCharacter);
         }
-        pos += static_cast<size_t>(m[0].rm_eo);
+        pos = static_cast<size_t>(m[0].rm_eo);
     }
     if (pos < text.size()) decodeLines(view, text.substr(pos), color, fontSize, tag, perCharacter);
 }
 
-void NodeHelper::decodeLines(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize,
+void NodeHelper::decodeLines(RichTextUI* view, std::string_view text, eng::Color3B& color, int fontSize,
                              int& tag, bool perCharacter) {
     size_t pos = 0;
-    for (size_t nl = text.find('\n', pos); nl != std::string::npos; nl = text.find('\n', pos)) {
+    for (size_t nl = text.find('\n', pos); nl != std::string_view::npos; nl = text.find('\n', pos)) {
         decodeColours(view, text.substr(pos, nl - pos), color, fontSize, tag, perCharacter);
         view->insertElement(RichItemNewLine::create(tag++));
         pos = nl + 1;
@@ -687,18 +724,17 @@ void NodeHelper::decodeLines(RichTextUI* view, const std::string& text, eng::Col
     if (pos < text.size()) decodeColours(view, text.substr(pos), color, fontSize, tag, perCharacter);
 }
 
-void NodeHelper::decodeColours(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize,
+void NodeHelper::decodeColours(RichTextUI* view, std::string_view text, eng::Color3B& color, int fontSize,
                                int& tag, bool perCharacter) {
     size_t pos = 0;
     regmatch_t m[2];
-    while (pos < text.size() && ::regexec(&m_colorPattern, text.c_str() + pos, 2, m, 0) == 0) {
-        if (m[0].rm_so > 0)
-            decodeText(view, text.substr(pos, static_cast<size_t>(m[0].rm_so)), color, fontSize, tag,
-                       perCharacter);
+    std::string window;
+    while (pos < text.size() && findTag(m_colorPattern, 1, text, pos, 2, m, window)) {
+        const size_t at = static_cast<size_t>(m[0].rm_so);
+        if (at > pos) decodeText(view, text.substr(pos, at - pos), color, fontSize, tag, perCharacter);
         // Hex digits as one number; digits beyond the eighth shift out, spaces are skipped.
         uint32_t v = 0;
-        for (regoff_t i = m[1].rm_so; i < m[1].rm_eo; ++i) {
-            char c = text[pos + static_cast<size_t>(i)];
+        for (char c : matched(text, m[1])) {
             int d = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
@@ -707,24 +743,24 @@ void NodeHelper::decodeColours(RichTextUI* view, const std::string& text, eng::C
         }
         color = eng::Color3B(static_cast<uint8_t>((v >> 16) & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
                              static_cast<uint8_t>(v & 0xFF));
-        pos += static_cast<size_t>(m[0].rm_eo);
+        pos = static_cast<size_t>(m[0].rm_eo);
     }
     if (pos < text.size()) decodeText(view, text.substr(pos), color, fontSize, tag, perCharacter);
 }
 
-void NodeHelper::decodeText(RichTextUI* view, const std::string& text, const eng::Color3B& color,
-                            int fontSize, int& tag, bool perCharacter) {
+void NodeHelper::decodeText(RichTextUI* view, std::string_view text, const eng::Color3B& color, int fontSize,
+                            int& tag, bool perCharacter) {
     if (text.empty()) return;
     const float size = static_cast<float>(fontSize);
     if (!perCharacter) {
-        view->insertElement(RichItemText::create(tag++, color, 255, text.c_str(), "", size));
+        view->insertElement(RichItemText::create(tag++, color, 255, std::string(text).c_str(), "", size));
         return;
     }
     for (size_t i = 0; i < text.size();) {
-        int n = utf8CharLength(text, i);
-        view->insertElement(RichItemText::create(tag++, color, 255,
-                                                 text.substr(i, static_cast<size_t>(n)).c_str(), "", size));
-        i += static_cast<size_t>(n);
+        const size_t n = static_cast<size_t>(utf8CharLength(text, i));
+        view->insertElement(
+            RichItemText::create(tag++, color, 255, std::string(text.substr(i, n)).c_str(), "", size));
+        i += n;
     }
 }
 

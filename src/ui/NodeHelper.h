@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/EventDispatcher.h"
@@ -161,14 +162,15 @@ public:
     static void BindingChatWidgets(const std::vector<eng::Node*>& movers, eng::ui::ScrollView* inputView,
                                    eng::ui::Widget* touchCatcher, eng::ui::TextField* inputField,
                                    eng::ui::Button* sendButton, eng::ui::Button* emojiButton,
-                                   eng::ui::Layout* emojiPanel, EmojiUI* emojiPicker, eng::ui::Layout* closeAreaA,
-                                   eng::ui::Layout* closeAreaB, std::function<void()> onSend,
-                                   std::function<void()>& clearInput, std::function<void(bool)>& closeEmoji,
-                                   std::function<void()> onInputTapped, std::function<void(bool)> onMoved,
-                                   const eng::Color3B& colour);
+                                   eng::ui::Layout* emojiPanel, EmojiUI* emojiPicker,
+                                   eng::ui::Layout* closeAreaA, eng::ui::Layout* closeAreaB,
+                                   std::function<void()> onSend, std::function<void()>& clearInput,
+                                   std::function<void(bool)>& closeEmoji, std::function<void()> onInputTapped,
+                                   std::function<void(bool)> onMoved, const eng::Color3B& colour);
     // The "editor" field of box with a cursor, its panel `mover` sliding above the keyboard.
     static eng::ui::TextField* createInputEdit(eng::ui::Layout* box, eng::ui::Layout* mover,
-                                               const eng::Color3B& textColour, const eng::Color3B& cursorColour,
+                                               const eng::Color3B& textColour,
+                                               const eng::Color3B& cursorColour,
                                                const eng::Color3B& placeholderColour, eng::InputMode mode);
     // A cursor "cursor" following the field's text (shown at first when `shown`); a tap on the
     // field's parent widget opens the keyboard for the field.
@@ -180,13 +182,14 @@ public:
 private:
     NodeHelper();
     void onReceivedSms(const eng::EventCustom& event);
-    void decodeEmoji(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
-                     bool perCharacter, float emojiScale);
-    void decodeLines(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
+    // The steps of DecodeRichText under the pairs: emoji, line feeds, colour tags, text runs.
+    void decodeEmoji(RichTextUI* view, std::string_view text, const std::map<int, std::string>& emojis,
+                     eng::Color3B& color, int fontSize, int& tag, bool perCharacter, float emojiScale);
+    void decodeLines(RichTextUI* view, std::string_view text, eng::Color3B& color, int fontSize, int& tag,
                      bool perCharacter);
-    void decodeColours(RichTextUI* view, const std::string& text, eng::Color3B& color, int fontSize, int& tag,
+    void decodeColours(RichTextUI* view, std::string_view text, eng::Color3B& color, int fontSize, int& tag,
                        bool perCharacter);
-    void decodeText(RichTextUI* view, const std::string& text, const eng::Color3B& color, int fontSize,
+    void decodeText(RichTextUI* view, std::string_view text, const eng::Color3B& color, int fontSize,
                     int& tag, bool perCharacter);
 
     std::map<int, std::string> m_emojiFiles;

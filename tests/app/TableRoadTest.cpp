@@ -139,9 +139,12 @@ TEST_F(TableRoadTest, AFoldEndsTheHandForThePlayerWithTheFailPanel) {
     eng::Node* ownRow = t->findNode("Panel_items")->getChildren()[0];
     EXPECT_TRUE(NodeHelper::GetChildByNameRecursion(ownRow, "Image_itemdiscard")->isVisible());
     EXPECT_EQ(t->getBalanceOrder(), (std::vector<std::string>{"玩家一", "对手甲"}));
-    ASSERT_TRUE(waitFor([t] { return !t->isBalanceShown() && !t->isHandRunning(); }));
+    // The result ended the hand: no action is taken while the panel shows.
+    EXPECT_FALSE(t->isHandRunning());
+    // The table resets when the pot has flown after the panel: the fold hold is cleared then.
+    ASSERT_TRUE(waitFor([t] { return !t->isBalanceShown() && !t->isFoldPending(); }));
     EXPECT_EQ(t->getStatus(), ThreeCardsScene::kNotReady);
-    EXPECT_FALSE(t->isFoldPending());
+    EXPECT_EQ(t->getPotTotal(), 0);
     EXPECT_EQ(countOf(1511), 0);
     EXPECT_EQ(countOf(1513), 1);
 }

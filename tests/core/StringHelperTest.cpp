@@ -156,6 +156,39 @@ TEST(StringHelperFormat, FormatTakesOnlyTheConversionsTheCallerPasses) {
     EXPECT_FALSE(StringHelper::FormatTakes(nullptr, {}));
 }
 
+TEST(StringHelperFormat, FormatTakesAWidthOrPrecisionUpToSixtyFour) {
+    struct {
+        const char* fmt;
+        std::initializer_list<FormatArg> args;
+        bool ok;
+    } cases[] = {
+        {"%64lld", {FormatArg::Int64}, true},
+        {"%65lld", {FormatArg::Int64}, false},
+        {"%1000000lld", {FormatArg::Int64}, false},
+        {"%-064lld", {FormatArg::Int64}, true},
+        {"%0000000000065d", {FormatArg::Int}, false},
+        {"%.64f", {FormatArg::Double}, true},
+        {"%.65f", {FormatArg::Double}, false},
+        {"%64.64f", {FormatArg::Double}, true},
+        {"%3.1000000f", {FormatArg::Double}, false},
+        {"%99999999999999999999999s", {FormatArg::String}, false},
+        {"%s %80d", {FormatArg::String, FormatArg::Int}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringHelper::FormatTakes(c.fmt, c.args), c.ok) << c.fmt;
+}
+
+TEST(StringHelperFormat, ALongTextIsFormattedWholeAndTheSharedBufferGoesBackToItsSize) {
+    EXPECT_EQ(StringHelper::formatBufferSize(), 1024u);
+    const std::string wide = StringHelper::format("%200000d|", 7);
+    ASSERT_EQ(wide.size(), 200001u);
+    EXPECT_EQ(wide.substr(wide.size() - 2), "7|");
+    EXPECT_EQ(StringHelper::formatBufferSize(), 1024u);
+    const std::string exact(1023, 'x');
+    EXPECT_EQ(StringHelper::format("%s", exact.c_str()), exact);
+    EXPECT_EQ(StringHelper::format("%s!", exact.c_str()), exact + "!");
+    EXPECT_EQ(StringHelper::formatBufferSize(), 1024u);
+}
+
 TEST(StringHelperFormat, BetTextsUseTheAtlasUnitSignsAndTruncate) {
     const CoinCase cases[] = {
         {99999, "99999"},      {100000, "10:"},         {99999999, "9999:"},     {100000000, "1.00;"},

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Saturate.h"
 #include "core/StringHelper.h"
 
 namespace zjh {
@@ -125,7 +126,7 @@ ButtonStates buttonStates(const ButtonFacts& f) {
     if (!active) return s;
     const bool myTurn = f.activeSeat == f.selfSeat;
     s.call = myTurn && !f.autoCall;
-    const int64_t need = f.betUnit * ((f.selfFlags & kLooked) ? 2 : 1);
+    const int64_t need = core::saturatingMul(f.betUnit, (f.selfFlags & kLooked) ? 2 : 1);
     s.raise = myTurn && (f.anyChipAboveStake || (f.isPrivate && f.selfCoins >= need));
     s.look = !(f.selfFlags & kLooked);
     s.compare = myTurn && f.curRound >= 4 && f.comparable > 0;

@@ -6,6 +6,7 @@
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
 #include "core/GameText.h"
+#include "core/Saturate.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
 #include "engine/Actions.h"
@@ -712,13 +713,24 @@ void ThreeCardsScene::runLater(float seconds, std::function<void()> fn, int tag)
     runAction(seq);
 }
 
+void ThreeCardsScene::runForHand(float seconds, std::function<void()> fn, int tag) {
+    const unsigned hand = m_hand;
+    runLater(
+        seconds,
+        [this, hand, fn = std::move(fn)] {
+            if (hand == m_hand) fn();
+        },
+        tag);
+}
+
 void ThreeCardsScene::onHandStart(const CSProto::CMD_ZJH_BEGIN_ONEGAMESC& msg) {
+    ++m_hand;
     m_phase = 3;
     m_tableId = msg.tableId;
     setAllData(msg.table);
     hideCountDownFrame();
     m_tableStatus = 2;
-    runLater(0.7f, [this] {
+    runForHand(0.7f, [this] {
         deal();
         updateBottomBtnsStatus();
     });
@@ -828,7 +840,7 @@ void ThreeCardsScene::deal() {
         ++g;
     }
     m_dealing = true;
-    runLater(last + 0.15f, [this] {
+    runForHand(last + 0.15f, [this] {
         m_phase = 4;
         m_dealing = false;
         m_handRunning = true;
@@ -887,7 +899,7 @@ void ThreeCardsScene::onPlayerUpdate(const CSProto::CMD_ZJH_UPT_PLAYER_DATASC& m
     if (turnLost) {
         setActivePlayer(-1, 0, 0, true);
         m_activeOutDuringTurn = true;
-        runLater(0.8f, [this] {
+        runForHand(0.8f, [this] {
             m_activeOutDuringTurn = false;
             updateActivePlayer();
         });
@@ -1049,7 +1061,7 @@ void ThreeCardsScene::onBet(const CSProto::CMD_ZJH_DO_BETSC& msg) {
         eng::Audio::getInstance().playEffect(n == 1   ? "music/f_follow1.ogg"
                                              : n == 2 ? "music/f_follow2.ogg"
                                                       : "music/f_follow3.ogg");
-    runLater(0.5f, [this] { updateActivePlayer(); });
+    runForHand(0.5f, [this] { updateActivePlayer(); });
     setActivePlayer(-1, 0, 0, true);
     m_pendingRaise = 0;
     if (m_isPrivate) updatePrivateBetCoin();
@@ -1100,7 +1112,7 @@ void ThreeCardsScene::setActivePlayer(int seat, float left, float total, bool fo
         setMineCountDown(l, t, same);
         if (m_autoCall) {
             const float wait = 1.f + static_cast<float>(eng::Random::next01());
-            runLater(wait, [this] {
+            runForHand(wait, [this] {
                 if (m_autoCall) MsgHelper::SendZjhCall();
             });
         }
@@ -1158,7 +1170,10 @@ void ThreeCardsScene::initFunctionsBtn() {
         m_autoCall = box->isSelected();
         box->addEventListener([this, box](eng::Ref*, eng::ui::CheckBox::EventType) {
             m_autoCall = box->isSelected();
-            if (m_autoCall && m_activeSeat == m_selfSeat) MsgHelper::SendZjhCall();
+            // The box calls at once where the call button would: on the own turn of a running hand.
+            zjh::ButtonFacts facts = buttonFacts();
+            facts.autoCall = false;
+            if (m_autoCall && zjh::buttonStates(facts).call) MsgHelper::SendZjhCall();
             updateBottomBtnsStatus();
         });
     }
@@ -1276,18 +1291,21 @@ void ThreeCardsScene::initRaiseUI() {
                     hideRaiseUI();
                     return;
                 }
-                if (m_pendingRaise + amount > m_selfCoins) {
+                const int64_t pending = core::saturatingAdd(m_pendingRaise, amount);
+                if (pending > m_selfCoins) {
                     if (ToastUI* t = ToastUI::getInstance()) t->addMsgByGameText("zjh_coin_no_enough");
                     return;
                 }
-                m_pendingRaise += amount;
+                m_pendingRaise = pending;
                 updatePrivateBetCoin();
             });
         }
     }
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_bet"), [this] {
         const int64_t divisor = (m_selfFlags & zjh::kLooked) ? 2 : 1;
-        MsgHelper::SendZjhRaise(m_pendingRaise / divisor);
+        const int64_t raise = m_pendingRaise / divisor;
+        // Nothing goes out for a raise of nothing (a stake of 0 or below with no chip added).
+        if (raise > 0) MsgHelper::SendZjhRaise(raise);
         hideRaiseUI();
     });
     onRelease(NodeHelper::GetChildByNameRecursion(panel, "Button_cancel"), [this] { hideRaiseUI(); });
@@ -1295,7 +1313,7 @@ void ThreeCardsScene::initRaiseUI() {
 
 void ThreeCardsScene::updatePrivateBetCoin() {
     setText(findNode("Label_coin_private"), StringHelper::GetBetTextFormatAddPot(m_pendingRaise, ",", 3));
-    setCoin(m_selfCoins - m_pendingRaise);
+    setCoin(core::saturatingSub(m_selfCoins, m_pendingRaise));
 }
 
 void ThreeCardsScene::showPropFrame(PropType type) {
@@ -1311,7 +1329,9 @@ void ThreeCardsScene::showRaiseUI() {
     if (!panel) return;
     panel->setVisible(true);
     if (m_isPrivate) {
-        m_pendingRaise = m_betUnit * ((m_selfFlags & zjh::kLooked) ? 2 : 1);
+        // A stake the server gave below zero starts the raise at nothing.
+        m_pendingRaise =
+            std::max<int64_t>(0, core::saturatingMul(m_betUnit, (m_selfFlags & zjh::kLooked) ? 2 : 1));
         updatePrivateBetCoin();
         return;
     }
@@ -1744,6 +1764,12 @@ void ThreeCardsScene::updateBalance(const CSProto::ZjhFinalMatchStat& stat) {
 void ThreeCardsScene::onResult(const CSProto::CMD_ZJH_END_ONEGAMESC& msg) {
     m_phase = 1;
     if (msg.tableId != m_tableId) return;
+    // The hand is over: what it scheduled is dropped, and no action is taken until the next one.
+    ++m_hand;
+    m_handRunning = false;
+    m_dealing = false;
+    hideRaiseUI();
+    updateBottomBtnsStatus();
     const bool outDuringTurn = m_activeOutDuringTurn;
     std::vector<zjh::ResultRow> rows;
     for (const auto& r : msg.settlement.rows) rows.push_back({r.bornId, r.result});

@@ -255,6 +255,8 @@ private:
     void pressFold();
     void uncheckAutoCall();
     void runLater(float seconds, std::function<void()> fn, int tag = -1);
+    // runLater for a step of the current hand: dropped when the hand has ended by then.
+    void runForHand(float seconds, std::function<void()> fn, int tag = -1);
     PlayerInfo* playerAtSeat(int seat);
     PlayerInfo* playerByBornId(long long bornId);
     int comparableCount() const;
@@ -287,6 +289,8 @@ private:
     int64_t m_pendingRaise = 0;
     bool m_autoCall = false;
     bool m_handRunning = false;
+    // Counts hand starts and ends; a delayed step of the hand runs only while it is unchanged.
+    unsigned m_hand = 0;
     bool m_dealing = false;
     bool m_selfFolded = false;
     bool m_foldPending = false;

@@ -3,6 +3,8 @@
 // the order of the result rows.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "games/table/ThreeCardsRules.h"
 #include "games/table/ThreeCardsWidgets.h"
 
@@ -153,6 +155,25 @@ TEST(ThreeCardsRules, TheButtonsFollowTheHandTheTurnTheRoundAndTheStake) {
              f.selfCoins = 199;
          },
          true, false, false, true, true},
+        // Twice a huge looked stake stops at the 64-bit end instead of wrapping below the coins.
+        {"private, looked, twice the stake beyond the 64-bit end",
+         [](zjh::ButtonFacts& f) {
+             f.anyChipAboveStake = false;
+             f.isPrivate = true;
+             f.selfFlags = 0x01;
+             f.selfCoins = 1000;
+             f.betUnit = std::numeric_limits<int64_t>::max() / 2 + 1;
+         },
+         true, false, false, true, true},
+        {"private, looked, the largest stake and the largest purse",
+         [](zjh::ButtonFacts& f) {
+             f.anyChipAboveStake = false;
+             f.isPrivate = true;
+             f.selfFlags = 0x01;
+             f.selfCoins = std::numeric_limits<int64_t>::max();
+             f.betUnit = std::numeric_limits<int64_t>::max();
+         },
+         true, true, false, true, true},
     };
     for (const Case& c : cases) {
         zjh::ButtonFacts f = base;

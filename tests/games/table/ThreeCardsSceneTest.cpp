@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "core/AccountKey.h"
 #include "core/DataManager.h"
@@ -15,6 +16,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/IMEDispatcher.h"
+#include "engine/Random.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -170,6 +172,39 @@ protected:
         std::vector<int> out;
         for (auto& p : sentPackets()) out.push_back(p->cmd);
         return out;
+    }
+    // The hand result (1505): rows of {born id, result byte, gains}.
+    struct Row {
+        int64_t born;
+        uint8_t result;
+        int64_t gains;
+    };
+    void endHand(std::initializer_list<Row> rows, int32_t table = kTable) {
+        auto p = packet(1505);
+        auto& body = p.Body<CSProto::CMD_ZJH_END_ONEGAMESC>();
+        body.tableId = table;
+        for (const Row& row : rows) {
+            auto& r = body.settlement.rows[body.settlement.rows.count++];
+            r.bornId = row.born;
+            r.nickname.Assign("n" + std::to_string(row.born));
+            r.result = row.result;
+            r.coinsWon = row.gains;
+        }
+        inject(p);
+    }
+    // The calls (1511 of kind 0) and raises (kind 1) among the requests sent since the last look.
+    std::vector<std::pair<int, int64_t>> sentBets() {
+        std::vector<std::pair<int, int64_t>> out;
+        for (auto& p : sentPackets())
+            if (p->cmd == 1511)
+                out.push_back(
+                    {p->Body<CSProto::CMD_ZJH_DO_BETCS>().kind, p->Body<CSProto::CMD_ZJH_DO_BETCS>().amount});
+        return out;
+    }
+    static void click(eng::Node* node) {
+        auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(eng::ui::simulateClick(widget));
     }
     static bool shown(ThreeCardsScene* s, const char* name) {
         eng::Node* n = s->findNode(name);
@@ -440,6 +475,192 @@ TEST_F(ThreeCardsSceneTest, APrivateRaiseStartsAtTheStakeForLookedCardsAndRefuse
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_BETCS>().kind, 1);
     EXPECT_EQ(sent[0]->Body<CSProto::CMD_ZJH_DO_BETCS>().amount, 100);
+}
+
+TEST_F(ThreeCardsSceneTest, APrivateRaiseStopsAtTheSixtyFourBitEndAndNeverSendsLessThanNothing) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    struct Case {
+        const char* what;
+        int64_t coins, stake;
+        uint8_t flags;
+        std::vector<const char*> chips;
+        int64_t pending;                            // after the chips
+        std::vector<std::pair<int, int64_t>> sent;  // by "Button_bet"
+    };
+    const Case cases[] = {
+        {"the largest purse, a stake near the end, a chip of 500",
+         kMax,
+         kMax - 100,
+         0,
+         {"Button_chip_500"},
+         kMax,
+         {{1, kMax}}},
+        {"looked, twice a stake beyond half the range", kMax, kMax / 2 + 1, 0x01, {}, kMax, {{1, kMax / 2}}},
+        {"a stake below zero from the server", 5000, -300, 0, {}, 0, {}},
+        // The check counts what is already pending: 100 + 100 fits 250 coins, a third 100 does not.
+        {"the chip check counts the pending amount",
+         250,
+         100,
+         0,
+         {"Button_chip_100", "Button_chip_100", "Button_chip_100"},
+         200,
+         {{1, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataManager::getInstance()->setCoin(c.coins);
+        ThreeCardsScene* s = enter(2, 704, "123456");
+        ASSERT_NE(s, nullptr);
+        allData({{kSelf, 3, c.flags, 10, 20}});
+        s->setBetUnit(c.stake);
+        s->showRaiseUI();
+        for (const char* chip : c.chips) click(s->findNode(chip));
+        EXPECT_EQ(s->getPendingRaise(), c.pending);
+        auto* coins = dynamic_cast<eng::ui::Text*>(s->findNode("Label_coin"));
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(coins->getString(), StringHelper::CoinConvert(c.coins - c.pending));
+        sentPackets();
+        click(s->findNode("Panel_raisebg_private")
+                  ->getChildByName("Panel_raise")
+                  ->getChildByName("Button_bet"));
+        EXPECT_EQ(sentBets(), c.sent);
+        EXPECT_FALSE(shown(s, "Panel_raisebg_private"));
+    }
+}
+
+TEST_F(ThreeCardsSceneTest, TheHandsResultEndsItsActionsWhateverTheHandWasDoing) {
+    // The auto-call box is checked before the hand, so every own turn of it would call in 1 to 2 s.
+    struct Case {
+        const char* what;
+        double resultAt;  // seconds after the hand start
+        bool dealing;     // the deal runs when the result comes
+        int phase;        // then
+    };
+    const Case cases[] = {
+        {"before the deal", 0.3, false, 3},
+        {"during the deal", 1.0, true, 3},
+        {"on the own turn, the auto-call due", 2.2, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreeCardsScene* s = enter(2);
+        ASSERT_NE(s, nullptr);
+        seat({{31, 3}});
+        allData({{kSelf, 3, 0, 10, 20}, {31, 3, 0, 10, 20}});
+        click(s->getButton(7));
+        ASSERT_TRUE(s->isAutoCall());
+        handStart(2);
+        runSeconds(c.resultAt, 0.05f);
+        EXPECT_EQ(s->isDealing(), c.dealing);
+        EXPECT_EQ(s->getPhase(), c.phase);
+        EXPECT_TRUE(sentBets().empty());
+        endHand({{kSelfBorn, 2, -100}, {9031, 1, 100}});
+        for (int id = 2; id <= 6; ++id) EXPECT_FALSE(enabled(s, id)) << id;
+        runSeconds(3.0, 0.05f);
+        // Neither the end of the deal nor the auto-call of the ended hand acts afterwards.
+        EXPECT_FALSE(s->isHandRunning());
+        EXPECT_FALSE(s->isDealing());
+        EXPECT_EQ(s->getPhase(), 1);
+        for (int id = 2; id <= 6; ++id) EXPECT_FALSE(enabled(s, id)) << id;
+        EXPECT_TRUE(sentBets().empty());
+        // Updates after the result leave every action off.
+        tableUpdate(2, 4, 2);
+        update({{kSelf, 3, 0, 10, 20}});
+        for (int id = 2; id <= 6; ++id) EXPECT_FALSE(enabled(s, id)) << id;
+        EXPECT_TRUE(sentBets().empty());
+    }
+}
+
+TEST_F(ThreeCardsSceneTest, TheNextHandAfterAResultRunsItsDealAndTurnAsTheFirstDid) {
+    ThreeCardsScene* s = enter(2);
+    seat({{31, 3}});
+    allData({{kSelf, 3, 0, 10, 20}, {31, 3, 0, 10, 20}});
+    for (int hand = 0; hand < 2; ++hand) {
+        SCOPED_TRACE(hand);
+        handStart(2);
+        runSeconds(2.2, 0.05f);
+        ASSERT_TRUE(s->isHandRunning());
+        tableUpdate(2, 4, 2);
+        EXPECT_TRUE(enabled(s, 2));
+        EXPECT_TRUE(enabled(s, 6));
+        // A raise panel left open is closed with the hand.
+        ASSERT_TRUE(eng::ui::simulateClick(s->getButton(3)));
+        EXPECT_TRUE(shown(s, "Panel_raisebg"));
+        endHand({{kSelfBorn, 1, 100}, {9031, 2, -100}});
+        EXPECT_FALSE(shown(s, "Panel_raisebg"));
+        for (int id = 2; id <= 6; ++id) EXPECT_FALSE(enabled(s, id)) << id;
+        ASSERT_TRUE(stepUntil([&] { return s->isBalanceShown(); }, 200, 0.05f));
+        click(s->findNode("Button_closebalance"));
+        runSeconds(1.0, 0.05f);
+        allData({{kSelf, 3, 0, 10, 20}, {31, 3, 0, 10, 20}});
+    }
+}
+
+TEST_F(ThreeCardsSceneTest, TheAutoCallBoxCallsAtOnceOnTheOwnTurnAndOtherwiseWhenTheTurnComes) {
+    ThreeCardsScene* s = enter(2);
+    seat({{31, 3}});
+    allData({{kSelf, 3, 0, 10, 20}, {31, 3, 0, 10, 20}});
+    eng::Random::seed(7);
+    handStart(3);
+    runSeconds(2.2, 0.05f);
+    ASSERT_TRUE(s->isHandRunning());
+    sentBets();
+    // On another player's turn the box sends nothing and takes the call button off.
+    click(s->getButton(7));
+    EXPECT_TRUE(s->isAutoCall());
+    EXPECT_TRUE(sentBets().empty());
+    tableUpdate(2, 1, 2);
+    EXPECT_FALSE(enabled(s, 2));
+    // His bet hands the turn on; the turn is shown 0.5 s later and the call follows 1 to 2 s after.
+    bet(31, false);
+    runSeconds(1.45, 0.05f);
+    EXPECT_TRUE(sentBets().empty());
+    runSeconds(1.1, 0.05f);
+    EXPECT_EQ(sentBets(), (std::vector<std::pair<int, int64_t>>{{0, 0}}));
+    // Unchecked and checked again on the own turn: a call at once.
+    click(s->getButton(7));
+    EXPECT_FALSE(s->isAutoCall());
+    EXPECT_TRUE(enabled(s, 2));
+    click(s->getButton(7));
+    EXPECT_EQ(sentBets(), (std::vector<std::pair<int, int64_t>>{{0, 0}}));
+}
+
+TEST_F(ThreeCardsSceneTest, AResultOfAnotherTableLeavesTheHandAndTheResultPanelAlone) {
+    ThreeCardsScene* s = enter(2);
+    seat({{31, 3}});
+    allData({{kSelf, 3, 0, 10, 20}, {31, 3, 0, 10, 20}});
+    handStart(2);
+    runSeconds(2.2, 0.05f);
+    tableUpdate(2, 4, 2);
+    ASSERT_TRUE(enabled(s, 2));
+    endHand({{kSelfBorn, 1, 100}}, kTable + 1);
+    EXPECT_EQ(s->getPhase(), 1);
+    runSeconds(1.0, 0.05f);
+    EXPECT_FALSE(s->isBalanceShown());
+    EXPECT_TRUE(s->getBalanceOrder().empty());
+    EXPECT_TRUE(s->isHandRunning());
+    EXPECT_TRUE(enabled(s, 2));
+    EXPECT_TRUE(enabled(s, 6));
+}
+
+TEST_F(ThreeCardsSceneTest, ClosingTheResultPanelAppliesTheOwnServerStateAgain) {
+    ThreeCardsScene* s = enter(2);
+    seat({{51, 3}, {52, 4}});
+    allData({{kSelf, 3, 0, 10, 20}, {51, 3, 0, 10, 20}, {52, 3, 0, 10, 20}});
+    handStart(2);
+    runSeconds(2.2, 0.05f);
+    tableUpdate(2, 4, 2);
+    // The opponent choice is the scene's own status; the server's state stays "playing".
+    click(s->getButton(5));
+    ASSERT_EQ(s->getStatus(), ThreeCardsScene::kChoosing);
+    endHand({{kSelfBorn, 2, -100}, {9051, 1, 100}});
+    ASSERT_TRUE(stepUntil([&] { return s->isBalanceShown(); }, 200, 0.05f));
+    EXPECT_EQ(s->getStatus(), ThreeCardsScene::kChoosing);
+    click(s->findNode("Button_closebalance"));
+    runSeconds(1.0, 0.05f);
+    EXPECT_EQ(s->getStatus(), ThreeCardsScene::kPlaying);
+    for (int t = 0; t < 2; ++t) EXPECT_FALSE(s->getSeatWidget(t)->findNode("Panel_select")->isVisible()) << t;
+    EXPECT_TRUE(shown(s, "Button_zjh_genzhu"));
 }
 
 TEST_F(ThreeCardsSceneTest, AResultDuringTheVersusShowWaitsAndListsTheOwnRowThenTheWinner) {
