@@ -35,10 +35,11 @@ protected:
         director()->runWithScene(hall);
         runFrames(1);
     }
-    void startServer(const std::string& script = "", bool tls = false) {
+    void startServer(const std::string& script = "", bool tls = false, bool timedByHand = false) {
         peers::FishingServer::Options options;
         options.scriptText = script;
         options.tls = tls;
+        options.timedByHand = timedByHand;
         server = std::make_unique<peers::FishingServer>(options);
         ASSERT_TRUE(server->start()) << server->scriptError();
         setServerAddress(server->url());
@@ -276,12 +277,21 @@ TEST_F(EndToEndTest, ARefusedLinkOnTheConnectScreenShowsTipElevenAndGoReconnects
 
 TEST_F(EndToEndTest, APlayedRoomShowsSeatsShotsRewardsAndTheDDSceneAndLeavesTheSpaceEmpty) {
     std::ifstream in(std::string(HC_SOURCE_DIR) + "/tools/peers/scripts/fishing_play.txt");
-    startServer(std::string(std::istreambuf_iterator<char>(in), {}));
+    // The room's timed lines go one at a time, each once the last one's effect is seen, so a seat that
+    // joins and leaves is seen in between however slowly the frames come.
+    startServer(std::string(std::istreambuf_iterator<char>(in), {}), false, true);
+    const auto sendNext = [&](const char* type) {
+        std::string text;
+        return waitFor([&] { return !(text = server->sendNextTimed()).empty(); }) &&
+               peers::FishingServer::typeOf(text) == type;
+    };
     openGame();
     GameCenter* gc = GameCenter::getInstance();
+    ASSERT_TRUE(sendNext("refresh_dragon"));
     ASSERT_TRUE(waitFor([&] { return seatsAndFish() && gc->m_fishLayer->liveCount() == 3; }));
     SystemConst* sc = SystemConst::getInstance();
     // Seat 2 joins and fires (its bullet flies in the touch layer), then leaves.
+    ASSERT_TRUE(sendNext("other_into_own_ship"));
     ASSERT_TRUE(waitFor([&] { return gc->m_seats[2]->userId == "u3"; }));
     EXPECT_TRUE(gc->m_seats[2]->infoBox->isVisible());
     EXPECT_EQ(gc->m_seats[2]->vipBox->getName(), "cat");
@@ -290,12 +300,17 @@ TEST_F(EndToEndTest, APlayedRoomShowsSeatsShotsRewardsAndTheDDSceneAndLeavesTheS
             if (auto* b = dynamic_cast<Bullet*>(child); b && b->bulletId() == "b-u3-1") return b;
         return static_cast<Bullet*>(nullptr);
     };
+    ASSERT_TRUE(sendNext("other_shoot_own_ship"));
     ASSERT_TRUE(waitFor([&] { return otherBullet() != nullptr; }));
     EXPECT_FALSE(otherBullet()->isMine());
+    ASSERT_TRUE(sendNext("other_left_own_ship"));
     ASSERT_TRUE(waitFor([&] { return gc->m_seats[2]->userId.empty(); }));
     EXPECT_FALSE(gc->m_seats[2]->infoBox->isVisible());
+    ASSERT_TRUE(sendNext("chat"));
     // The DD scene's draw and its end.
+    ASSERT_TRUE(sendNext("dd_step1"));
     ASSERT_TRUE(waitFor([&] { return COMMON::getStrValue(gc->m_ddPrize, "user_id") == "u2"; }));
+    ASSERT_TRUE(sendNext("dd_end"));
     ASSERT_TRUE(waitFor([&] { return gc->m_sceneState == 0 || gc->m_sceneState == -1; }));
     // A tap fires: the first shot brings the bullet record with the luck halo and an exchange answer.
     eng::TouchInjector::tap({225, 400});

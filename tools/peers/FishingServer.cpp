@@ -213,7 +213,7 @@ std::vector<WebSocketPeer::Reply> FishingServer::answer(const WebSocketPeer::Mes
 void FishingServer::timerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
-        if (m_timed.empty()) {
+        if (m_timed.empty() || m_options.timedByHand) {
             m_wake.wait(lock);
             continue;
         }
@@ -252,6 +252,18 @@ size_t FishingServer::countOf(const std::string& type) const {
 
 void FishingServer::sendToAll(const std::string& text) {
     if (m_peer) m_peer->sendToAll(WebSocketPeer::Reply::text(text));
+}
+
+std::string FishingServer::sendNextTimed() {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_timed.empty()) return text;
+        text = m_timed.begin()->second;
+        m_timed.erase(m_timed.begin());
+    }
+    sendToAll(text);
+    return text;
 }
 
 void FishingServer::closeAll(int code) {

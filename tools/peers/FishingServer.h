@@ -34,6 +34,8 @@ public:
         uint16_t port = 0;
         bool tls = false;        // wss with a self-signed certificate for "localhost" and 127.0.0.1
         std::string scriptText;  // empty: the built-in script
+        // "after" lines wait, in the order of their delays, for sendNextTimed() instead of the clock.
+        bool timedByHand = false;
     };
 
     static const char* builtInScript();
@@ -65,6 +67,9 @@ public:
     void sendToAll(const std::string& text);
     void closeAll(int code = 1000);
     void dropAll();
+    // With timedByHand: sends the first waiting "after" line now and returns its text ("" when
+    // none waits).
+    std::string sendNextTimed();
 
     // The "type" of a request text ("heartBeat" for the heartbeat's own text).
     static std::string typeOf(const std::string& text);
