@@ -106,7 +106,7 @@ CarScene* CarScene::create() {
 }
 
 CarScene::~CarScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool CarScene::init() {
@@ -121,7 +121,7 @@ bool CarScene::init() {
     initGlows();
     m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
-    initItem();
+    m_show.collect(find("Panel_items"));
     initBetButton();
     initOtherButtons();
     initSelBetNumButton();
@@ -610,57 +610,8 @@ void CarScene::initMsg() {
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void CarScene::initItem() {
-    eng::Node* items = find("Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_hlbg"), false);
-            if (eng::Node* hl = panel->getChildByName("Image_hl"))
-                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void CarScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* bg = panel->getChildByName("Image_hlbg");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            show(bg, true);
-        } else if (hideOthers) {
-            show(hl, false);
-            show(bg, false);
-        }
-    }
-}
-
-void CarScene::hightItem(int position, bool forward, int trail) {
-    lightPositions(m_ring.trail(position, forward, trail), true);
-}
-
 void CarScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kStopping; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/bcbm_start.ogg");
-    auto* loop =
-        eng::Sequence::create({eng::DelayTime::create(3.1f), eng::CallFunc::create([this] {
-                                   m_loopSound = static_cast<int>(
-                                       eng::Audio::getInstance().playEffect("music/bcbm_loop.ogg", true));
-                               })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kStopping; }, [this] { toStopRooling(); });
 }
 
 void CarScene::setRetByServerIdx(int result, int extraResult) {
@@ -684,12 +635,12 @@ void CarScene::toStopRooling() {
     const int steps = m_ring.stopDistance(stop, -1, true);
     m_lastStopSteps = steps;
     m_lastStopDelays = m_runner.stopDelays(steps);
-    if (m_loopSound >= 0) {
-        stopLoopSound();
+    if (m_show.looping()) {
+        m_show.stopLoop();
         eng::Audio::getInstance().playEffect("music/bcbm_stop.ogg");
     }
     m_runner.runStop(
-        steps, -1, [this](int i, int distance, int pos) { hightItem(pos, true, distance - i); },
+        steps, -1, [this](int i, int distance, int pos) { m_show.highlight(pos, true, distance - i); },
         [this] { arrive(); }, 0.f,
         [this] {
             if (m_timeoutStop) {
@@ -704,14 +655,13 @@ void CarScene::toStopRooling() {
 void CarScene::arrive() {
     stopActionByTag(kTagLoopStart);
     setWinCoin(m_win, false, nullptr);
-    splashItem(m_ring.position(), 0.5f, 3);
+    m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     // The values are read when the 3 s have passed.
     auto* later =
         eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                   const int pos = m_ring.position();
-                                   if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
-                                   eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                   eng::Node* item = m_show.panelAt(m_ring.position());
+                                   if (!item) return;
                                    m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
                                })});
     runAction(later);
@@ -719,19 +669,6 @@ void CarScene::arrive() {
         playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
     else if (m_resultBadge >= 71 && m_resultBadge <= 74)
         playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
-}
-
-void CarScene::splashItem(int position, float interval, int times) {
-    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
-    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
-    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
-        hl->stopActionByTag(kTagBlink);
-        hl->runAction(blink(interval, times, false, kTagBlink));
-    }
-    if (eng::Node* bg = panel->getChildByName("Image_hlbg")) {
-        bg->stopActionByTag(kTagBlink);
-        bg->runAction(blink(interval, times, true, kTagBlink));
-    }
 }
 
 void CarScene::splashBonus(float interval, int times) {
@@ -786,11 +723,6 @@ void CarScene::lightNormal(int) {
 
 void CarScene::stopLightAction() {
     if (eng::Node* light = find("light")) light->stopAllActions();
-}
-
-void CarScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
 }
 
 void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> done) {
@@ -1051,7 +983,7 @@ void CarScene::onEnter() {
 void CarScene::onExit() {
     updateDesignResolutionSize(false);
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }

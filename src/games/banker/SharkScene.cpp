@@ -56,9 +56,6 @@ using namespace banker::nodes;
 
 namespace {
 
-const eng::Color3B kWhite{255, 255, 255};
-const eng::Color3B kGrey{163, 163, 163};
-
 const char* text(const char* key) {
     return GameText::getInstance()->getText(key);
 }
@@ -134,7 +131,7 @@ SharkScene* SharkScene::create() {
 }
 
 SharkScene::~SharkScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool SharkScene::init() {
@@ -151,7 +148,7 @@ bool SharkScene::init() {
     initBetLimitCfg();
     m_chatBar.bind(m_root, this, getNode(23), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
-    initItem();
+    m_show.collect(named("Panel_items"));
     initBetButton();
     initOtherButtons();
     initSelAutoBetTimebutton();
@@ -883,54 +880,8 @@ void SharkScene::tickPrizeCountdown() {
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void SharkScene::initItem() {
-    eng::Node* items = named("Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_rect"), false);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void SharkScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* item = panel->getChildByName("Image_item");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            if (item) item->setColor(kWhite);
-        } else if (dimOthers) {
-            show(hl, false);
-            if (item) item->setColor(kGrey);
-        }
-    }
-}
-
-void SharkScene::hightItem(int position, bool trailAhead, int length) {
-    lightPositions(m_ring.trail(position, trailAhead, length), true);
-}
-
 void SharkScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create(
-        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-         })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
 void SharkScene::setRetByServerIdx(int kind, int extraKind) {
@@ -975,9 +926,9 @@ void SharkScene::stopRoutine() {
         steps, -1,
         [this](int i, int distance, int pos) {
             const int remaining = distance - i;
-            hightItem(pos, true, remaining);
-            if (remaining == 6 && m_loopSound >= 0) {
-                stopLoopSound();
+            m_show.highlight(pos, true, remaining);
+            if (remaining == 6 && m_show.looping()) {
+                m_show.stopLoop();
                 eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
             }
         },
@@ -990,29 +941,15 @@ void SharkScene::stopRoutine() {
 }
 
 void SharkScene::endOfStop() {
-    stopLoopSound();
+    m_show.stopLoop();
     setWinCoin(m_win, false, nullptr);
-    splashItem(m_ring.position(), 0.5f, 3);
+    m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                         const int pos = m_ring.position();
-                                         if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
-                                         eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                         eng::Node* item = m_show.panelAt(m_ring.position());
+                                         if (!item) return;
                                          m_record.push(worldCentre(item), item->getScale(), m_resultKind);
                                      })}));
-}
-
-void SharkScene::splashItem(int position, float seconds, int times) {
-    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
-    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
-    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
-        hl->stopActionByTag(kTagBlink);
-        hl->runAction(blink(seconds, times, false, kTagBlink));
-    }
-    if (eng::Node* rect = panel->getChildByName("Image_rect")) {
-        rect->stopActionByTag(kTagBlink);
-        rect->runAction(blink(seconds, times, true, kTagBlink));
-    }
 }
 
 void SharkScene::splashBonus(float seconds, int times) {
@@ -1165,11 +1102,6 @@ void SharkScene::stopLightAction() {
     if (eng::Node* light = named("light")) light->stopAllActions();
 }
 
-void SharkScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
-}
-
 void SharkScene::initCountdownPanel() {
     eng::Node* panel = getNode(26);
     if (!panel) return;
@@ -1238,7 +1170,7 @@ void SharkScene::onEnter() {
 void SharkScene::onExit() {
     eng::Scene::onExit();
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
 }
 

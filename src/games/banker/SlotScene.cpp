@@ -88,7 +88,7 @@ SlotScene* SlotScene::create() {
 }
 
 SlotScene::~SlotScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool SlotScene::init() {
@@ -104,7 +104,7 @@ bool SlotScene::init() {
     bindWidgets();
     initBetLimitCfg();
     for (int id = 0; id <= 2; ++id) getNode(id);
-    initItem();
+    m_show.collect(find<eng::Node>(m_root, "Panel_items"));
     initBouns();
     initBetButton();
     initOtherButtons();
@@ -788,63 +788,15 @@ void SlotScene::onEnter() {
 
 void SlotScene::onExit() {
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void SlotScene::initItem() {
-    eng::Node* items = find<eng::Node>(m_root, "Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_hlbg"), false);
-            if (eng::Node* hl = panel->getChildByName("Image_hl"))
-                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void SlotScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* bg = panel->getChildByName("Image_hlbg");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            show(bg, true);
-        } else if (hideOthers) {
-            show(hl, false);
-            show(bg, false);
-        }
-    }
-}
-
-void SlotScene::hightItem(int position, bool trailForward, int length) {
-    lightPositions(m_ring.trail(position, trailForward, length), true);
-}
-
 void SlotScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create(
-        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-         })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
 void SlotScene::setRetByServerIdx(int resultByte) {
@@ -886,19 +838,17 @@ void SlotScene::stopRoutine() {
         banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
     auto onStep = [this, k](int i, int distance, int pos) {
-        hightItem(pos, k % 2 == 0, std::min(i, distance - i));
+        m_show.highlight(pos, k % 2 == 0, std::min(i, distance - i));
         if (k > 0) {
             std::vector<std::pair<int, int>> earlier;
             for (size_t s = 0; s < m_usedStops.size(); ++s)
                 if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
-            lightPositions(earlier, false);
+            m_show.light(earlier, false);
         }
     };
     auto arrived = [this, k, size = list.size()] {
         setWinCoin(m_roundResult, false, nullptr);
-        int pos = m_ring.position();
-        if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
-            eng::Node* panel = m_itemPanels[pos];
+        if (eng::Node* panel = m_show.panelAt(m_ring.position())) {
             for (const char* name : {"Image_hl", "Image_hlbg"})
                 if (eng::Node* img = panel->getChildByName(name)) {
                     auto* blink = eng::Repeat::create(
@@ -910,11 +860,9 @@ void SlotScene::stopRoutine() {
                 }
         }
         if (size >= 2) {
-            stopLoopSound();
+            m_show.stopLoop();
             if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
-            if (k > 0 && k < static_cast<int>(size) - 1)
-                m_loopSound =
-                    static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+            if (k > 0 && k < static_cast<int>(size) - 1) m_show.playLoop("music/sjg_xh.ogg");
         }
     };
     m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
@@ -925,8 +873,8 @@ void SlotScene::stopRoutine() {
     });
     if (k == 0) {
         runAction(eng::Sequence::create({eng::DelayTime::create(0.15f), eng::CallFunc::create([this] {
-                                             if (m_loopSound < 0) return;
-                                             stopLoopSound();
+                                             if (!m_show.looping()) return;
+                                             m_show.stopLoop();
                                              eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
                                          })}));
     } else {
@@ -940,14 +888,8 @@ void SlotScene::stopRoutine() {
         playLightGroups({{k % 2 == 0 ? 4 : 5}});
     }
     if (m_status == kResultShown) {
-        stopLoopSound();
-        m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+        m_show.playLoop("music/sjg_xh.ogg");
     }
-}
-
-void SlotScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
 }
 
 void SlotScene::showResultEffect() {
