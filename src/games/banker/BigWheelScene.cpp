@@ -380,20 +380,14 @@ void BigWheelScene::setStatus(int s) {
         case kWheelOpen:
             setText(getNode(4), text("lottery_alert_open"));
             startWheel();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            reportCoinsUsed();
             if (m_resultArrived) {
                 setStatus(kWheelStopping);
                 return;
             }
             {
                 stopActionByTag(kTagTimeout);
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kNoResult); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
+                armResultGuard(kTagTimeout);
             }
             break;
         case kWheelStopping:

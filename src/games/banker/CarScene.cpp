@@ -501,20 +501,12 @@ void CarScene::setStatus(int s) {
         }
         case kRolling:
             startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            reportCoinsUsed();
             if (m_resultKnown) {
                 setStatus(kStopping);
                 return;
             }
-            {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultTimeout); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
+            armResultGuard(kTagTimeout);
             break;
         case kStopping:
             stopActionByTag(kTagTimeout);
@@ -572,12 +564,7 @@ void CarScene::setStatus(int s) {
 
 void CarScene::payOut() {
     if (m_win != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
-                               banker::playerFacts().getCoin(), nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
         m_settle.start(now());
     } else {
         startRound();
@@ -723,21 +710,6 @@ void CarScene::lightNormal(int) {
 
 void CarScene::stopLightAction() {
     if (eng::Node* light = find("light")) light->stopAllActions();
-}
-
-void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> done) {
-    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_wincoin"));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_losecoin"));
-    if (!countUp) {
-        eng::ui::TextAtlas* used = value < 0 ? lose : winLabel;
-        show(used, true);
-        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
-        if (used)
-            used->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
-                                      : std::to_string(value));
-        return;
-    }
-    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- pond and big winners -----------------------------------------------------------------------

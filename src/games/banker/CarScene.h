@@ -187,7 +187,6 @@ private:
     void stopLightAction();
     void playOnly(const char* play, std::initializer_list<const char*> stop);
     void rollLabel(eng::Node* label, const std::string& value, int tag);
-    void setWinCoin(long long value, bool countUp, std::function<void()> done);
     void payOut();
 
     bool m_noMinimum = false;

@@ -563,20 +563,12 @@ void SharkScene::setStatus(int s) {
             show(mask, true);
             show(wait, false);
             startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            reportCoinsUsed();
             if (m_resultArrived) {
                 setStatus(kResultKnown);
                 return;
             }
-            {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
+            armResultGuard(kTagTimeout);
             break;
         case kResultKnown:
             show(mask, true);
@@ -595,19 +587,9 @@ void SharkScene::setStatus(int s) {
             setStatus(kBankerBalance);
             return;
         case kBankerBalance:
-            if (m_bankerChange.bankrupt) {
-                eng::Node* panel = getNode(25);
-                show(panel, true);
-                playTimeline("showBankruptcy", [this, panel] {
-                    show(panel, false);
-                    setStatus(kSettlement);
-                    updateBankerBalance();
-                });
-            } else {
-                updateBankerBalance();
-                setStatus(kSettlement);
+            if (!showBankerBalance(
+                    m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement))
                 return;
-            }
             break;
         case kSettlement:
             show(mask, true);
@@ -632,12 +614,7 @@ void SharkScene::setStatus(int s) {
 void SharkScene::settle() {
     m_settle.start(now());
     if (m_win != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                               nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
     }
     m_settle.showBigWinner(m_topWinner.take());
     updatePoolInfo();
@@ -1111,21 +1088,6 @@ void SharkScene::initCountdownPanel() {
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------
-
-void SharkScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
-    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
-    if (!animate) {
-        eng::ui::TextAtlas* shown = value < 0 ? lose : winLabel;
-        show(shown, true);
-        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
-        if (shown)
-            shown->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
-                                       : std::to_string(value));
-        return;
-    }
-    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
-}
 
 // ---- chat ---------------------------------------------------------------------------------------
 

@@ -218,7 +218,6 @@ private:
     void lighttwinkle(int times);
     void lightNormal(int);
     void stopLightAction();
-    void setWinCoin(long long value, bool animate, std::function<void()> done);
     void settle();
 
     void setCurrentBanker(const CSProto::SharkBanker& banker);

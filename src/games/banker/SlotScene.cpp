@@ -557,16 +557,10 @@ void SlotScene::setStatus(int s) {
             show(rollMask, true);
             show(wait, false);
             startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+            reportCoinsUsed();
             // A result that came before the light started needs no guard; the rest of the step runs.
             if (!m_resultArrived) {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
+                armResultGuard(kTagTimeout);
             }
             show(getNode(61), true);
             stopAllLightAction();
@@ -594,19 +588,9 @@ void SlotScene::setStatus(int s) {
             showResultEffect();
             return;
         case kBankerBanners:
-            if (m_bankerChange.bankrupt) {
-                eng::Node* panel = getNode(59);
-                show(panel, true);
-                playTimeline("showBankruptcy", [this, panel] {
-                    show(panel, false);
-                    setStatus(kSettlement);
-                    updateBankerBalance();
-                });
-            } else {
-                updateBankerBalance();
-                setStatus(kSettlement);
+            if (!showBankerBalance(
+                    m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement))
                 return;
-            }
             break;
         case kSettlement:
             show(rollMask, true);
@@ -633,12 +617,7 @@ void SlotScene::settle() {
     m_settle.start(now());
     m_settle.showBigWinner(m_topWinner.take());
     if (m_roundResult != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                               nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
     } else {
         setStatus(kBetting);
     }
@@ -1035,19 +1014,6 @@ void SlotScene::initCountdownPanel() {
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------
-
-void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
-    auto* win = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
-    if (!animate) {
-        eng::ui::TextAtlas* shown = value < 0 ? lose : win;
-        show(shown, true);
-        show(value < 0 ? static_cast<eng::Node*>(win) : lose, false);
-        if (shown) shown->setString(std::to_string(banker::magnitude(value)));
-        return;
-    }
-    m_settle.countUp().run(win && win->isVisible() ? win : lose, value, std::move(done));
-}
 
 // ---- registration -------------------------------------------------------------------------------
 

@@ -180,7 +180,6 @@ private:
     void stopAllLightAction();
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
-    void setWinCoin(long long value, bool animate, std::function<void()> done);
     void settle();
 
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
