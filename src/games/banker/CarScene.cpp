@@ -472,94 +472,132 @@ void CarScene::setStatus(int s) {
     m_status = s;
     updateGuideStatus();
     banker::roomTrace("room CarScene status " + std::to_string(s));
-    eng::Node* mask = find("Panel_rollmask");
-    eng::Node* wait = find("Panel_waitlastround");
-    if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut) {
-        show(mask, true);
-        show(wait, false);
-    }
+    if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut)
+        showCover(true, false);
+    bool buttons = true;
     switch (s) {
         case kStart:
-            show(mask, true);
-            show(wait, true);
-            m_guideRefreshNextFrame = true;
+            buttons = enterStart();
             break;
         case kBetting:
-            show(mask, false);
-            show(wait, false);
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
+            buttons = enterBetting();
             break;
-        case kBetClosed: {
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            startRooling();
-            reportCoinsUsed();
-            if (m_resultKnown) {
-                setStatus(kStopping);
-                return;
-            }
-            armResultGuard(kTagTimeout);
+            buttons = enterRolling();
             break;
         case kStopping:
-            stopActionByTag(kTagTimeout);
+            buttons = enterStopping();
             break;
-        case kWinAnimation: {
-            eng::Node* bonus = find("Panel_bonus");
-            show(bonus, true);
-            m_shownBadge = m_resultBadge;
-            if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
-                for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
-            banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
-            playTimeline("logo", [this, bonus] {
-                show(bonus, false);
-                if (m_status != kWinAnimation) return;
-                if (m_extraResults.empty()) {
-                    setStatus(kSettle);
-                    return;
-                }
-                m_resultBadge = m_extraResults.front();
-                m_extraResults.erase(m_extraResults.begin());
-                if (!m_extraWins.empty()) {
-                    m_win += m_extraWins.front();
-                    m_extraWins.erase(m_extraWins.begin());
-                }
-                setStatus(kRolling);
-                if (m_status == kRolling) setStatus(kStopping);
-            });
+        case kWinAnimation:
+            buttons = enterWinAnimation();
             break;
-        }
         case kSettle:
-            m_pondFirstFill = false;
-            dealDelayMsg();
-            m_record.fill();
-            updatePondInfo();
-            lighttwinkle(3);
-            setStatus(kPayOut);
-            return;
+            buttons = enterSettle();
+            break;
         case kPayOut:
-            payOut();
-            if (m_status != kPayOut) return;
+            buttons = enterPayOut();
             break;
         case kResultTimeout:
-            show(mask, true);
-            m_resultBadge = kMissingBadge;
-            m_timeoutStop = true;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultTimeout();
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool CarScene::enterStart() {
+    showCover(true, true);
+    m_guideRefreshNextFrame = true;
+    return true;
+}
+
+bool CarScene::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool CarScene::enterBetClosed() {
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
+    return true;
+}
+
+bool CarScene::enterRolling() {
+    startRooling();
+    reportCoinsUsed();
+    if (m_resultKnown) {
+        setStatus(kStopping);
+        return false;
+    }
+    armResultGuard(kTagTimeout);
+    return true;
+}
+
+bool CarScene::enterStopping() {
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool CarScene::enterWinAnimation() {
+    eng::Node* bonus = find("Panel_bonus");
+    show(bonus, true);
+    m_shownBadge = m_resultBadge;
+    if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
+        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
+    banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
+    playTimeline("logo", [this, bonus] {
+        show(bonus, false);
+        if (m_status != kWinAnimation) return;
+        if (m_extraResults.empty()) {
+            setStatus(kSettle);
+            return;
+        }
+        m_resultBadge = m_extraResults.front();
+        m_extraResults.erase(m_extraResults.begin());
+        if (!m_extraWins.empty()) {
+            m_win += m_extraWins.front();
+            m_extraWins.erase(m_extraWins.begin());
+        }
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kStopping);
+    });
+    return true;
+}
+
+bool CarScene::enterSettle() {
+    m_pondFirstFill = false;
+    dealDelayMsg();
+    m_record.fill();
+    updatePondInfo();
+    lighttwinkle(3);
+    setStatus(kPayOut);
+    return false;
+}
+
+bool CarScene::enterPayOut() {
+    payOut();
+    return m_status == kPayOut;
+}
+
+bool CarScene::enterResultTimeout() {
+    eng::Node* mask = find("Panel_rollmask");
+    show(mask, true);
+    m_resultBadge = kMissingBadge;
+    m_timeoutStop = true;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void CarScene::payOut() {

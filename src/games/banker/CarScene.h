@@ -164,6 +164,17 @@ public:
     eng::Node* find(const char* name) const { return named(name); }
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterStart();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterStopping();
+    bool enterWinAnimation();
+    bool enterSettle();
+    bool enterPayOut();
+    bool enterResultTimeout();
     friend class banker::RoomShape;
     // The minimum is checked against the snapshot on every tap, unless the room has none.
     bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }

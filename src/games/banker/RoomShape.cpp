@@ -249,6 +249,11 @@ void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<v
         openButtons);
 }
 
+void RoomShape::showCover(bool rollMask, bool waitPanel) {
+    nodes::show(named("Panel_rollmask"), rollMask);
+    nodes::show(named("Panel_waitlastround"), waitPanel);
+}
+
 void RoomShape::reportCoinsUsed() {
     if (m_book.total() > 0)
         TalkingDataHelper::getInstance()->onUseCoin(

@@ -165,6 +165,8 @@ protected:
     // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
     void showBetToast(BetBook::AddOutcome outcome, long long amount);
     void showLimitToast();
+    // The roll mask ("Panel_rollmask") and the wait-for-the-last-round panel ("Panel_waitlastround").
+    void showCover(bool rollMask, bool waitPanel);
     // The run of the result show has started: the coins staked this round go to the statistics.
     void reportCoinsUsed();
     // The result guard under tag: without a result within the guard's seconds the room goes to

@@ -528,87 +528,130 @@ void SharkScene::setStatus(int s) {
     m_status = s;
     updateGuideStatus();
     banker::roomTrace("room SharkScene status " + std::to_string(s));
-    eng::Node* mask = getNode(21);
-    eng::Node* wait = getNode(24);
+    bool buttons = true;
     switch (s) {
         case kWaiting:
-            show(mask, true);
-            show(wait, true);
-            updateCurBankerInfo();
-            m_guideRefreshNextFrame = true;
+            buttons = enterWaiting();
             break;
         case kPrizeChoice:
-            show(mask, false);
-            show(wait, false);
-            showBankerSelReult();
+            buttons = enterPrizeChoice();
             break;
         case kBetting:
-            show(mask, false);
-            show(wait, false);
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
+            buttons = enterBetting();
             break;
-        case kBetClosed: {
-            show(mask, true);
-            show(wait, false);
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            show(mask, true);
-            show(wait, false);
-            startRooling();
-            reportCoinsUsed();
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
-            armResultGuard(kTagTimeout);
+            buttons = enterRolling();
             break;
         case kResultKnown:
-            show(mask, true);
-            show(wait, false);
-            stopActionByTag(kTagTimeout);
+            buttons = enterResultKnown();
             break;
         case kResultShown:
-            showResultPicture();
+            buttons = enterResultShown();
             break;
         case kRecord:
-            dealDelayMsg();
-            show(mask, true);
-            show(wait, false);
-            m_record.fill();
-            lighttwinkle(3);
-            setStatus(kBankerBalance);
-            return;
+            buttons = enterRecord();
+            break;
         case kBankerBalance:
-            if (!showBankerBalance(
-                    m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement))
-                return;
+            buttons = enterBankerBalance();
             break;
         case kSettlement:
-            show(mask, true);
-            show(wait, false);
-            settle();
-            if (m_status != kSettlement) return;
+            buttons = enterSettlement();
             break;
         case kResultMissing:
-            show(mask, true);
-            m_resultKind = kMissingKind;
-            m_missingStop = true;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultMissing();
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool SharkScene::enterWaiting() {
+    showCover(true, true);
+    updateCurBankerInfo();
+    m_guideRefreshNextFrame = true;
+    return true;
+}
+
+bool SharkScene::enterPrizeChoice() {
+    showCover(false, false);
+    showBankerSelReult();
+    return true;
+}
+
+bool SharkScene::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool SharkScene::enterBetClosed() {
+    showCover(true, false);
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return true;
+}
+
+bool SharkScene::enterRolling() {
+    showCover(true, false);
+    startRooling();
+    reportCoinsUsed();
+    if (m_resultArrived) {
+        setStatus(kResultKnown);
+        return false;
+    }
+    armResultGuard(kTagTimeout);
+    return true;
+}
+
+bool SharkScene::enterResultKnown() {
+    showCover(true, false);
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool SharkScene::enterResultShown() {
+    showResultPicture();
+    return true;
+}
+
+bool SharkScene::enterRecord() {
+    dealDelayMsg();
+    showCover(true, false);
+    m_record.fill();
+    lighttwinkle(3);
+    setStatus(kBankerBalance);
+    return false;
+}
+
+bool SharkScene::enterBankerBalance() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement);
+}
+
+bool SharkScene::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == kSettlement;
+}
+
+bool SharkScene::enterResultMissing() {
+    eng::Node* mask = getNode(21);
+    show(mask, true);
+    m_resultKind = kMissingKind;
+    m_missingStop = true;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void SharkScene::settle() {

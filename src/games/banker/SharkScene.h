@@ -186,6 +186,19 @@ public:
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterPrizeChoice();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterResultKnown();
+    bool enterResultShown();
+    bool enterRecord();
+    bool enterBankerBalance();
+    bool enterSettlement();
+    bool enterResultMissing();
     friend class banker::RoomShape;
     bool canBetNow() const override { return m_canBet; }
     void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }

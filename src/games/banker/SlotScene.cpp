@@ -507,110 +507,147 @@ void SlotScene::setStatus(int s) {
     m_status = s;
     updateGuideStatus();
     banker::roomTrace("room SlotScene status " + std::to_string(s));
-    eng::Node* rollMask = getNode(55);
-    eng::Node* wait = getNode(58);
+    bool buttons = true;
     switch (s) {
         case kWaiting:
-            show(rollMask, true);
-            show(wait, true);
-            updateCurBankerInfo();
-            m_guideRefreshNextFrame = true;
-            show(getNode(61), false);
+            buttons = enterWaiting();
             break;
-        case kBetting: {
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
-            show(rollMask, false);
-            show(wait, false);
-            setWinCoin(0, false, nullptr);
-            m_roundResult = 0;
-            m_resultArrived = false;
-            m_book.setSnapshot(banker::playerFacts().getCoin());
-            setCoin(m_book.snapshot());
-            m_book.setBanker(m_banker.isBanker());
-            bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-            setAutoBetTimes(m_autoBet.left());
-            clearBetCoin();
-            if (repeat) setBetCoinByLastData();
-            updateCurBankerInfo();
-            updateBankerList();
-            setBeBankerRank(m_pendingRank);
-            m_book.clearRoomTotals();
-            setBetSumData(m_roundId, nullptr, 0);
-            show(getNode(61), false);
-            stopAllLightAction();
-            playLightGroups({{1}, {9}, {13}, {17}});
+        case kBetting:
+            buttons = enterBetting();
             break;
-        }
-        case kBetClosed: {
-            show(rollMask, true);
-            show(wait, false);
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            show(rollMask, true);
-            show(wait, false);
-            startRooling();
-            reportCoinsUsed();
-            // A result that came before the light started needs no guard; the rest of the step runs.
-            if (!m_resultArrived) {
-                armResultGuard(kTagTimeout);
-            }
-            show(getNode(61), true);
-            stopAllLightAction();
-            playLightGroups({{0}, {4}, {8}, {12}, {16}});
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
+            buttons = enterRolling();
             break;
         case kResultKnown:
-            show(rollMask, true);
-            show(wait, false);
-            stopActionByTag(kTagTimeout);
+            buttons = enterResultKnown();
             break;
         case kLightStopped:
-            show(rollMask, true);
-            show(wait, false);
-            setStatus(kResultShown);
-            return;
+            buttons = enterLightStopped();
+            break;
         case kResultShown:
-            dealDelayMsg();
-            show(rollMask, true);
-            show(wait, false);
-            updateBonusRecord();
-            showResultEffect();
-            return;
+            buttons = enterResultShown();
+            break;
         case kBankerBanners:
-            if (!showBankerBalance(
-                    m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement))
-                return;
+            buttons = enterBankerBanners();
             break;
         case kSettlement:
-            show(rollMask, true);
-            show(wait, false);
-            settle();
-            if (m_status != kSettlement) return;
+            buttons = enterSettlement();
             break;
         case kResultMissing:
-            show(rollMask, true);
-            m_resultIndex = 1;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultMissing();
             break;
         case kRoundIdError:
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool SlotScene::enterWaiting() {
+    showCover(true, true);
+    updateCurBankerInfo();
+    m_guideRefreshNextFrame = true;
+    show(getNode(61), false);
+    return true;
+}
+
+bool SlotScene::enterBetting() {
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    showCover(false, false);
+    setWinCoin(0, false, nullptr);
+    m_roundResult = 0;
+    m_resultArrived = false;
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setCoin(m_book.snapshot());
+    m_book.setBanker(m_banker.isBanker());
+    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+    updateCurBankerInfo();
+    updateBankerList();
+    setBeBankerRank(m_pendingRank);
+    m_book.clearRoomTotals();
+    setBetSumData(m_roundId, nullptr, 0);
+    show(getNode(61), false);
+    stopAllLightAction();
+    playLightGroups({{1}, {9}, {13}, {17}});
+    return true;
+}
+
+bool SlotScene::enterBetClosed() {
+    showCover(true, false);
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return true;
+}
+
+bool SlotScene::enterRolling() {
+    showCover(true, false);
+    startRooling();
+    reportCoinsUsed();
+    // A result that came before the light started needs no guard; the rest of the step runs.
+    if (!m_resultArrived) {
+        armResultGuard(kTagTimeout);
+    }
+    show(getNode(61), true);
+    stopAllLightAction();
+    playLightGroups({{0}, {4}, {8}, {12}, {16}});
+    if (m_resultArrived) {
+        setStatus(kResultKnown);
+        return false;
+    }
+    return true;
+}
+
+bool SlotScene::enterResultKnown() {
+    showCover(true, false);
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool SlotScene::enterLightStopped() {
+    showCover(true, false);
+    setStatus(kResultShown);
+    return false;
+}
+
+bool SlotScene::enterResultShown() {
+    dealDelayMsg();
+    showCover(true, false);
+    updateBonusRecord();
+    showResultEffect();
+    return false;
+}
+
+bool SlotScene::enterBankerBanners() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement);
+}
+
+bool SlotScene::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == kSettlement;
+}
+
+bool SlotScene::enterResultMissing() {
+    eng::Node* rollMask = getNode(55);
+    show(rollMask, true);
+    m_resultIndex = 1;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void SlotScene::settle() {

@@ -151,6 +151,18 @@ public:
     eng::ui::Button* betButton(int area) const;
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterResultKnown();
+    bool enterLightStopped();
+    bool enterResultShown();
+    bool enterBankerBanners();
+    bool enterSettlement();
+    bool enterResultMissing();
     friend class banker::RoomShape;
     // The sign-up button shows (a room with a player banker).
     bool bankerSignUpShown() const { return true; }
