@@ -1,4 +1,5 @@
 #include "games/banker/BigWheelScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,10 @@ using namespace banker::nodes;
 
 namespace {
 
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
+
 constexpr int kProc = 96;
 
 // The local area of each of the big wheel's 20 segments, and the two small wheels' 12.
@@ -63,20 +68,6 @@ const std::vector<int> kTimesSegments = {0, 3, 2, 4, 1, 5, 0, 3, 2, 4, 1, 5};
 const char* kAreaLabels[BigWheelScene::kAreas] = {"AtlasLabel_red7", "AtlasLabel_blue7", "AtlasLabel_tz",
                                                   "AtlasLabel_qz",   "AtlasLabel_xg",    "AtlasLabel_lz",
                                                   "AtlasLabel_fc"};
-
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
 
 void playParticles(eng::Node* panel, bool play) {
     if (!panel) return;

@@ -1,4 +1,5 @@
 #include "games/banker/CarScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,22 +52,12 @@ using namespace banker::nodes;
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("car");
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
 }
 
 // snprintf into 64 bytes of a text-table format taking one 64-bit value.

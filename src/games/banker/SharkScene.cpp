@@ -1,4 +1,5 @@
 #include "games/banker/SharkScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,19 +57,9 @@ using namespace banker::nodes;
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("shark");

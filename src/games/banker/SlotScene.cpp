@@ -1,4 +1,5 @@
 #include "games/banker/SlotScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,22 +56,12 @@ using namespace banker::nodes;
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 std::string fmtInt64(const char* key, long long v) {
     return StringHelper::FormatOne(text(key), v);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
 }
 
 std::string readTable(const char* path) {
