@@ -459,10 +459,7 @@ void CarScene::update(float) {
 }
 
 void CarScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room CarScene status " + std::to_string(s));
+    if (!beginStatus(s)) return;
     if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut)
         showCover(true, false);
     bool buttons = true;

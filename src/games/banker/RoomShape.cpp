@@ -249,6 +249,14 @@ void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<v
         openButtons);
 }
 
+bool RoomShape::beginStatus(int status) {
+    if (m_leaving) return false;
+    m_status = status;
+    updateGuideStatus();
+    roomTrace(std::string("room ") + m_spec.name + " status " + std::to_string(status));
+    return true;
+}
+
 void RoomShape::showCover(bool rollMask, bool waitPanel) {
     nodes::show(named("Panel_rollmask"), rollMask);
     nodes::show(named("Panel_waitlastround"), waitPanel);

@@ -167,6 +167,9 @@ protected:
     void showLimitToast();
     // The roll mask ("Panel_rollmask") and the wait-for-the-last-round panel ("Panel_waitlastround").
     void showCover(bool rollMask, bool waitPanel);
+    // The common start of setStatus: false while leaving; else the status is taken, the tutorial
+    // follows it and the trace line "room <name> status <s>" is left.
+    bool beginStatus(int status);
     // The run of the result show has started: the coins staked this round go to the statistics.
     void reportCoinsUsed();
     // The result guard under tag: without a result within the guard's seconds the room goes to

@@ -515,10 +515,7 @@ void SharkScene::update(float) {
 }
 
 void SharkScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room SharkScene status " + std::to_string(s));
+    if (!beginStatus(s)) return;
     bool buttons = true;
     switch (s) {
         case kWaiting:

@@ -494,10 +494,7 @@ void SlotScene::update(float) {
 }
 
 void SlotScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room SlotScene status " + std::to_string(s));
+    if (!beginStatus(s)) return;
     bool buttons = true;
     switch (s) {
         case kWaiting:
