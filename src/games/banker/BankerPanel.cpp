@@ -1,4 +1,5 @@
 #include "games/banker/BankerPanel.h"
+#include "games/banker/RoomText.h"
 
 #include "core/GameText.h"
 #include "core/StringHelper.h"
@@ -11,15 +12,8 @@ namespace banker {
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
+using roomtext::fmtInt;
+using roomtext::text;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "games/banker/BigWheelScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,10 @@ using namespace banker::nodes;
 
 namespace {
 
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
+
 constexpr int kProc = 96;
 
 // The local area of each of the big wheel's 20 segments, and the two small wheels' 12.
@@ -63,20 +68,6 @@ const std::vector<int> kTimesSegments = {0, 3, 2, 4, 1, 5, 0, 3, 2, 4, 1, 5};
 const char* kAreaLabels[BigWheelScene::kAreas] = {"AtlasLabel_red7", "AtlasLabel_blue7", "AtlasLabel_tz",
                                                   "AtlasLabel_qz",   "AtlasLabel_xg",    "AtlasLabel_lz",
                                                   "AtlasLabel_fc"};
-
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
 
 void playParticles(eng::Node* panel, bool play) {
     if (!panel) return;
@@ -337,104 +328,146 @@ void BigWheelScene::setStatus(int s) {
     banker::roomTrace("room BigWheelScene status " + std::to_string(s));
     updateGuideStatus();
     updateButtonStatus();
-    eng::Node* cover = getNode(20);
-    show(cover, s != kBetting);
+    show(getNode(20), s != kBetting);
     switch (s) {
         case kWaiting:
-            clearBetCoin();
-            setText(getNode(4), text("lottery_alert_wait_prew_round"));
-            m_guideRefreshNextFrame = true;
+            enterWaiting();
             break;
-        case kBetting: {
-            lightNormal();
-            m_roundId = m_nextRoundId;
-            updateFengchePg();
-            m_win = 0;
-            m_resultArrived = false;
-            m_settleDone = false;
-            m_lastShown = -1;
-            m_book.setSnapshot(banker::playerFacts().getCoin());
-            bool repeat = m_autoBet.startBetting(false);
-            setAutoBetTimes(m_autoBet.left());
-            clearBetCoin();
-            if (repeat) setBetCoinByLastData();
-            updateButtonStatus();
+        case kBetting:
+            enterBetting();
             break;
-        }
-        case kBetClosed: {
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            setText(getNode(4), text("lottery_alert_wait_bonus"));
-            updateLastCoinData();
-            closeAutoBetChooser();
-            closeSelBetNum();
-            eng::Node* panel = getNode(21);
-            show(panel, true);
-            playTimeline("showCountdown", [this, panel] {
-                show(panel, false);
-                if (m_status == kBetClosed) setStatus(kWheelOpen);
-            });
-            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+        case kBetClosed:
+            enterBetClosed();
             break;
-        }
         case kWheelOpen:
-            setText(getNode(4), text("lottery_alert_open"));
-            startWheel();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            if (m_resultArrived) {
-                setStatus(kWheelStopping);
-                return;
-            }
-            {
-                stopActionByTag(kTagTimeout);
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kNoResult); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
+            enterWheelOpen();
             break;
         case kWheelStopping:
-            toStopWheel();
-            stopActionByTag(kTagTimeout);
+            enterWheelStopping();
             break;
-        case kWheelStopped: {
-            int keep = m_chargeTarget;
-            if (m_plan == 2) m_chargeTarget = 5;
-            updateFengchePg();
-            m_chargeTarget = keep;
-            setStatus(m_plan == 1 || m_plan == 2 ? kTimesWheel : kSettle);
-            return;
-        }
+        case kWheelStopped:
+            enterWheelStopped();
+            break;
         case kTimesWheel:
-            starSmallWheel(kTimesType);
-            toStopSmallWheel();
+            enterTimesWheel();
             break;
         case kTimesClosed:
-            setStatus(m_plan == 2 ? kColourWheel : kSettle);
-            return;
+            enterTimesClosed();
+            break;
         case kColourWheel:
-            starSmallWheel(kColourType);
-            toStopSmallWheel();
+            enterColourWheel();
             break;
         case kColourClosed:
-            setStatus(kSettle);
-            return;
+            enterColourClosed();
+            break;
         case kSettle:
-            settle();
-            return;
+            enterSettle();
+            break;
         case kNoResult:
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            enterNoResult();
             break;
         case kRoundIdError:
-            // The shape reports it and returns to the hall.
+            enterRoundIdError();
             break;
         default:
             break;
     }
+}
+
+void BigWheelScene::enterWaiting() {
+    clearBetCoin();
+    setText(getNode(4), text("lottery_alert_wait_prew_round"));
+    m_guideRefreshNextFrame = true;
+}
+
+void BigWheelScene::enterBetting() {
+    lightNormal();
+    m_roundId = m_nextRoundId;
+    updateFengchePg();
+    m_win = 0;
+    m_resultArrived = false;
+    m_settleDone = false;
+    m_lastShown = -1;
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    bool repeat = m_autoBet.startBetting(false);
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+    updateButtonStatus();
+}
+
+void BigWheelScene::enterBetClosed() {
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    setText(getNode(4), text("lottery_alert_wait_bonus"));
+    updateLastCoinData();
+    closeAutoBetChooser();
+    closeSelBetNum();
+    eng::Node* panel = getNode(21);
+    show(panel, true);
+    playTimeline("showCountdown", [this, panel] {
+        show(panel, false);
+        if (m_status == kBetClosed) setStatus(kWheelOpen);
+    });
+    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+}
+
+void BigWheelScene::enterWheelOpen() {
+    setText(getNode(4), text("lottery_alert_open"));
+    startWheel();
+    reportCoinsUsed();
+    if (m_resultArrived) {
+        setStatus(kWheelStopping);
+        return;
+    }
+    {
+        stopActionByTag(kTagTimeout);
+        armResultGuard(kTagTimeout);
+    }
+}
+
+void BigWheelScene::enterWheelStopping() {
+    toStopWheel();
+    stopActionByTag(kTagTimeout);
+}
+
+void BigWheelScene::enterWheelStopped() {
+    int keep = m_chargeTarget;
+    if (m_plan == 2) m_chargeTarget = 5;
+    updateFengchePg();
+    m_chargeTarget = keep;
+    setStatus(m_plan == 1 || m_plan == 2 ? kTimesWheel : kSettle);
+}
+
+void BigWheelScene::enterTimesWheel() {
+    starSmallWheel(kTimesType);
+    toStopSmallWheel();
+}
+
+void BigWheelScene::enterTimesClosed() {
+    setStatus(m_plan == 2 ? kColourWheel : kSettle);
+}
+
+void BigWheelScene::enterColourWheel() {
+    starSmallWheel(kColourType);
+    toStopSmallWheel();
+}
+
+void BigWheelScene::enterColourClosed() {
+    setStatus(kSettle);
+}
+
+void BigWheelScene::enterSettle() {
+    settle();
+}
+
+void BigWheelScene::enterNoResult() {
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+}
+
+void BigWheelScene::enterRoundIdError() {
+    // The shape reports it and returns to the hall.
 }
 
 void BigWheelScene::settle() {

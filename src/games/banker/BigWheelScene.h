@@ -198,6 +198,20 @@ public:
     eng::ui::Button* betButton(int area) const;
 
 private:
+    // One handler a status (the table above).
+    void enterWaiting();
+    void enterBetting();
+    void enterBetClosed();
+    void enterWheelOpen();
+    void enterWheelStopping();
+    void enterWheelStopped();
+    void enterTimesWheel();
+    void enterTimesClosed();
+    void enterColourWheel();
+    void enterColourClosed();
+    void enterSettle();
+    void enterNoResult();
+    void enterRoundIdError();
     friend class banker::RoomShape;
     BigWheelScene();
     int sendUnit() const override { return m_betUnitId; }

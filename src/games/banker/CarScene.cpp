@@ -1,4 +1,5 @@
 #include "games/banker/CarScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,22 +52,12 @@ using namespace banker::nodes;
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("car");
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
 }
 
 // snprintf into 64 bytes of a text-table format taking one 64-bit value.
@@ -106,7 +97,7 @@ CarScene* CarScene::create() {
 }
 
 CarScene::~CarScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool CarScene::init() {
@@ -121,7 +112,7 @@ bool CarScene::init() {
     initGlows();
     m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
-    initItem();
+    m_show.collect(find("Panel_items"));
     initBetButton();
     initOtherButtons();
     initSelBetNumButton();
@@ -468,116 +459,138 @@ void CarScene::update(float) {
 }
 
 void CarScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room CarScene status " + std::to_string(s));
-    eng::Node* mask = find("Panel_rollmask");
-    eng::Node* wait = find("Panel_waitlastround");
-    if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut) {
-        show(mask, true);
-        show(wait, false);
-    }
+    if (!beginStatus(s)) return;
+    if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut)
+        showCover(true, false);
+    bool buttons = true;
     switch (s) {
         case kStart:
-            show(mask, true);
-            show(wait, true);
-            m_guideRefreshNextFrame = true;
+            buttons = enterStart();
             break;
         case kBetting:
-            show(mask, false);
-            show(wait, false);
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
+            buttons = enterBetting();
             break;
-        case kBetClosed: {
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            if (m_resultKnown) {
-                setStatus(kStopping);
-                return;
-            }
-            {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultTimeout); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
+            buttons = enterRolling();
             break;
         case kStopping:
-            stopActionByTag(kTagTimeout);
+            buttons = enterStopping();
             break;
-        case kWinAnimation: {
-            eng::Node* bonus = find("Panel_bonus");
-            show(bonus, true);
-            m_shownBadge = m_resultBadge;
-            if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
-                for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
-            banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
-            playTimeline("logo", [this, bonus] {
-                show(bonus, false);
-                if (m_status != kWinAnimation) return;
-                if (m_extraResults.empty()) {
-                    setStatus(kSettle);
-                    return;
-                }
-                m_resultBadge = m_extraResults.front();
-                m_extraResults.erase(m_extraResults.begin());
-                if (!m_extraWins.empty()) {
-                    m_win += m_extraWins.front();
-                    m_extraWins.erase(m_extraWins.begin());
-                }
-                setStatus(kRolling);
-                if (m_status == kRolling) setStatus(kStopping);
-            });
+        case kWinAnimation:
+            buttons = enterWinAnimation();
             break;
-        }
         case kSettle:
-            m_pondFirstFill = false;
-            dealDelayMsg();
-            m_record.fill();
-            updatePondInfo();
-            lighttwinkle(3);
-            setStatus(kPayOut);
-            return;
+            buttons = enterSettle();
+            break;
         case kPayOut:
-            payOut();
-            if (m_status != kPayOut) return;
+            buttons = enterPayOut();
             break;
         case kResultTimeout:
-            show(mask, true);
-            m_resultBadge = kMissingBadge;
-            m_timeoutStop = true;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultTimeout();
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool CarScene::enterStart() {
+    showCover(true, true);
+    m_guideRefreshNextFrame = true;
+    return true;
+}
+
+bool CarScene::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool CarScene::enterBetClosed() {
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
+    return true;
+}
+
+bool CarScene::enterRolling() {
+    startRooling();
+    reportCoinsUsed();
+    if (m_resultKnown) {
+        setStatus(kStopping);
+        return false;
+    }
+    armResultGuard(kTagTimeout);
+    return true;
+}
+
+bool CarScene::enterStopping() {
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool CarScene::enterWinAnimation() {
+    eng::Node* bonus = find("Panel_bonus");
+    show(bonus, true);
+    m_shownBadge = m_resultBadge;
+    if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
+        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
+    banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
+    playTimeline("logo", [this, bonus] {
+        show(bonus, false);
+        if (m_status != kWinAnimation) return;
+        if (m_extraResults.empty()) {
+            setStatus(kSettle);
+            return;
+        }
+        m_resultBadge = m_extraResults.front();
+        m_extraResults.erase(m_extraResults.begin());
+        if (!m_extraWins.empty()) {
+            m_win += m_extraWins.front();
+            m_extraWins.erase(m_extraWins.begin());
+        }
+        setStatus(kRolling);
+        if (m_status == kRolling) setStatus(kStopping);
+    });
+    return true;
+}
+
+bool CarScene::enterSettle() {
+    m_pondFirstFill = false;
+    dealDelayMsg();
+    m_record.fill();
+    updatePondInfo();
+    lighttwinkle(3);
+    setStatus(kPayOut);
+    return false;
+}
+
+bool CarScene::enterPayOut() {
+    payOut();
+    return m_status == kPayOut;
+}
+
+bool CarScene::enterResultTimeout() {
+    eng::Node* mask = find("Panel_rollmask");
+    show(mask, true);
+    m_resultBadge = kMissingBadge;
+    m_timeoutStop = true;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void CarScene::payOut() {
     if (m_win != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_coin")),
-                               banker::playerFacts().getCoin(), nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
         m_settle.start(now());
     } else {
         startRound();
@@ -610,57 +623,8 @@ void CarScene::initMsg() {
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void CarScene::initItem() {
-    eng::Node* items = find("Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_hlbg"), false);
-            if (eng::Node* hl = panel->getChildByName("Image_hl"))
-                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void CarScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* bg = panel->getChildByName("Image_hlbg");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            show(bg, true);
-        } else if (hideOthers) {
-            show(hl, false);
-            show(bg, false);
-        }
-    }
-}
-
-void CarScene::hightItem(int position, bool forward, int trail) {
-    lightPositions(m_ring.trail(position, forward, trail), true);
-}
-
 void CarScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kStopping; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/bcbm_start.ogg");
-    auto* loop =
-        eng::Sequence::create({eng::DelayTime::create(3.1f), eng::CallFunc::create([this] {
-                                   m_loopSound = static_cast<int>(
-                                       eng::Audio::getInstance().playEffect("music/bcbm_loop.ogg", true));
-                               })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kStopping; }, [this] { toStopRooling(); });
 }
 
 void CarScene::setRetByServerIdx(int result, int extraResult) {
@@ -684,12 +648,12 @@ void CarScene::toStopRooling() {
     const int steps = m_ring.stopDistance(stop, -1, true);
     m_lastStopSteps = steps;
     m_lastStopDelays = m_runner.stopDelays(steps);
-    if (m_loopSound >= 0) {
-        stopLoopSound();
+    if (m_show.looping()) {
+        m_show.stopLoop();
         eng::Audio::getInstance().playEffect("music/bcbm_stop.ogg");
     }
     m_runner.runStop(
-        steps, -1, [this](int i, int distance, int pos) { hightItem(pos, true, distance - i); },
+        steps, -1, [this](int i, int distance, int pos) { m_show.highlight(pos, true, distance - i); },
         [this] { arrive(); }, 0.f,
         [this] {
             if (m_timeoutStop) {
@@ -704,14 +668,13 @@ void CarScene::toStopRooling() {
 void CarScene::arrive() {
     stopActionByTag(kTagLoopStart);
     setWinCoin(m_win, false, nullptr);
-    splashItem(m_ring.position(), 0.5f, 3);
+    m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     // The values are read when the 3 s have passed.
     auto* later =
         eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                   const int pos = m_ring.position();
-                                   if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
-                                   eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                   eng::Node* item = m_show.panelAt(m_ring.position());
+                                   if (!item) return;
                                    m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
                                })});
     runAction(later);
@@ -719,19 +682,6 @@ void CarScene::arrive() {
         playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
     else if (m_resultBadge >= 71 && m_resultBadge <= 74)
         playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
-}
-
-void CarScene::splashItem(int position, float interval, int times) {
-    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
-    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
-    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
-        hl->stopActionByTag(kTagBlink);
-        hl->runAction(blink(interval, times, false, kTagBlink));
-    }
-    if (eng::Node* bg = panel->getChildByName("Image_hlbg")) {
-        bg->stopActionByTag(kTagBlink);
-        bg->runAction(blink(interval, times, true, kTagBlink));
-    }
 }
 
 void CarScene::splashBonus(float interval, int times) {
@@ -786,26 +736,6 @@ void CarScene::lightNormal(int) {
 
 void CarScene::stopLightAction() {
     if (eng::Node* light = find("light")) light->stopAllActions();
-}
-
-void CarScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
-}
-
-void CarScene::setWinCoin(long long value, bool countUp, std::function<void()> done) {
-    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_wincoin"));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(find("AtlasLabel_losecoin"));
-    if (!countUp) {
-        eng::ui::TextAtlas* used = value < 0 ? lose : winLabel;
-        show(used, true);
-        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
-        if (used)
-            used->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
-                                      : std::to_string(value));
-        return;
-    }
-    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
 }
 
 // ---- pond and big winners -----------------------------------------------------------------------
@@ -1051,7 +981,7 @@ void CarScene::onEnter() {
 void CarScene::onExit() {
     updateDesignResolutionSize(false);
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }

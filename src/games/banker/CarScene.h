@@ -20,6 +20,7 @@
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
+#include "games/banker/RingShow.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
@@ -163,12 +164,22 @@ public:
     eng::Node* find(const char* name) const { return named(name); }
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterStart();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterStopping();
+    bool enterWinAnimation();
+    bool enterSettle();
+    bool enterPayOut();
+    bool enterResultTimeout();
     friend class banker::RoomShape;
     // The minimum is checked against the snapshot on every tap, unless the room has none.
     bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
     CarScene();
     int sendUnit() const override { return m_betUnitId; }
-    void initItem();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initCountdownPanel();
@@ -180,18 +191,13 @@ private:
     void initNewGuide();
     void popExitMsgBox();
 
-    void hightItem(int position, bool forward, int trail);
-    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
     void arrive();
-    void splashItem(int position, float interval, int times);
     void splashBonus(float interval, int times);
     void lighttwinkle(int times);
     void lightNormal(int);
     void stopLightAction();
     void playOnly(const char* play, std::initializer_list<const char*> stop);
     void rollLabel(eng::Node* label, const std::string& value, int tag);
-    void setWinCoin(long long value, bool countUp, std::function<void()> done);
-    void stopLoopSound();
     void payOut();
 
     bool m_noMinimum = false;
@@ -220,11 +226,10 @@ private:
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
+    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
     banker::RecordStrip m_record;
-    std::vector<eng::Node*> m_itemPanels;
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
-    int m_loopSound = -1;
 };
 
 // Fills the car room's slot of the service registry.

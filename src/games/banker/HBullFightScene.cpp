@@ -1,4 +1,5 @@
 #include "games/banker/HBullFightScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,8 @@
 
 namespace {
 
+using banker::roomtext::text;
+
 constexpr int kProc = 96;
 const eng::Color3B kWhite{255, 255, 255};
 
@@ -60,10 +63,6 @@ const char* kSounds[22] = {
     "n6_1.ogg",     "n7_1.ogg",    "n8_1.ogg",      "n9_1.ogg", "nn_1.ogg",  "niu_wuhua_g.ogg",
     "zd_1.ogg",     "qx_1.ogg",    "btn_click.ogg", "bet.ogg",  "clock.ogg", "kaishixiazhu.ogg",
     "sendcard.ogg", "zhunbei.ogg", "g_cmp_suc.ogg", "bg.mp3"};
-
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
 
 std::string fmtInt(const char* key, long long v) {
     return StringHelper::FormatOne(text(key), v);

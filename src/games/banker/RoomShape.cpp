@@ -5,12 +5,14 @@
 #include "core/DataManager.h"
 #include "core/GameText.h"
 #include "core/ServiceRegistry.h"
+#include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BetToasts.h"
 #include "games/banker/RoomNodes.h"
@@ -245,6 +247,71 @@ void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<v
          [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
          std::move(closed)},
         openButtons);
+}
+
+bool RoomShape::beginStatus(int status) {
+    if (m_leaving) return false;
+    m_status = status;
+    updateGuideStatus();
+    roomTrace(std::string("room ") + m_spec.name + " status " + std::to_string(status));
+    return true;
+}
+
+void RoomShape::showCover(bool rollMask, bool waitPanel) {
+    nodes::show(named("Panel_rollmask"), rollMask);
+    nodes::show(named("Panel_waitlastround"), waitPanel);
+}
+
+void RoomShape::reportCoinsUsed() {
+    if (m_book.total() > 0)
+        TalkingDataHelper::getInstance()->onUseCoin(
+            static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
+}
+
+void RoomShape::armResultGuard(int tag) {
+    const int missing = m_spec.statuses.resultMissing;
+    auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
+                                         eng::CallFunc::create([this, missing] { setStatus(missing); })});
+    guard->setTag(tag);
+    runAction(guard);
+}
+
+void RoomShape::setWinCoin(long long value, bool animate, std::function<void()> done) {
+    auto* win = dynamic_cast<eng::ui::TextAtlas*>(named("AtlasLabel_wincoin"));
+    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(named("AtlasLabel_losecoin"));
+    if (!animate) {
+        eng::ui::TextAtlas* shown = value < 0 ? lose : win;
+        nodes::show(shown, true);
+        nodes::show(value < 0 ? static_cast<eng::Node*>(win) : lose, false);
+        if (shown) shown->setString(std::to_string(magnitude(value)));
+        return;
+    }
+    m_settle.countUp().run(win && win->isVisible() ? win : lose, value, std::move(done));
+}
+
+void RoomShape::countUpWin(std::function<void(long long)> showCoins) {
+    m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(named("AtlasLabel_coin")),
+                           playerFacts().getCoin(), nullptr);
+    setWinCoin(0, true, [this, showCoins = std::move(showCoins)] {
+        m_settle.countedUp(eng::Clock::wallSeconds());
+        showCoins(playerFacts().getCoin());
+    });
+}
+
+bool RoomShape::showBankerBalance(bool bankrupt, eng::Node* panel, std::function<void()> updateBalance,
+                                  int next) {
+    if (!bankrupt) {
+        updateBalance();
+        setStatus(next);
+        return false;
+    }
+    nodes::show(panel, true);
+    playTimeline("showBankruptcy", [this, panel, next, updateBalance = std::move(updateBalance)] {
+        nodes::show(panel, false);
+        setStatus(next);
+        updateBalance();
+    });
+    return true;
 }
 
 }  // namespace banker

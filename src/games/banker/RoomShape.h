@@ -165,6 +165,26 @@ protected:
     // The toasts of a refused tap (an auto-bet then ends) and of a bet capped at the limit.
     void showBetToast(BetBook::AddOutcome outcome, long long amount);
     void showLimitToast();
+    // The roll mask ("Panel_rollmask") and the wait-for-the-last-round panel ("Panel_waitlastround").
+    void showCover(bool rollMask, bool waitPanel);
+    // The common start of setStatus: false while leaving; else the status is taken, the tutorial
+    // follows it and the trace line "room <name> status <s>" is left.
+    bool beginStatus(int status);
+    // The run of the result show has started: the coins staked this round go to the statistics.
+    void reportCoinsUsed();
+    // The result guard under tag: without a result within the guard's seconds the room goes to
+    // its result-missing status.
+    void armResultGuard(int tag);
+    // The round's win (a loss shows its size on the loss label): at once, or counted up from the
+    // label's number on whichever of the two shows, done at its end.
+    void setWinCoin(long long value, bool animate, std::function<void()> done);
+    // The settlement's count-up: the coins label up to the player's coins and the win down to 0;
+    // at its end the settlement hears of it and showCoins gets the player's coins.
+    void countUpWin(std::function<void(long long)> showCoins);
+    // The end-of-round banker balance: a bankrupt banker's panel shows during its timeline, then
+    // hides; the balance is updated and the room goes on to next (at once without a bankruptcy).
+    // True while the panel shows (the room stays in its status until the timeline ends).
+    bool showBankerBalance(bool bankrupt, eng::Node* panel, std::function<void()> updateBalance, int next);
 
     const RoomSpec& m_spec;
     int m_status = -1;

@@ -60,6 +60,9 @@ const RoomSpec kFruit{
     30.f,
     7,
     {SettleStep::BigWinnerBox, SettleStep::CountUp},
+    false,
+    false,
+    {"Image_hlbg", true, true, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
 };
 
 const RoomSpec kShark{
@@ -93,6 +96,9 @@ const RoomSpec kShark{
     0.f,
     7,
     {SettleStep::CountUp, SettleStep::BigWinnerBox},
+    false,
+    false,
+    {"Image_rect", false, false, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
 };
 
 const RoomSpec kCar{
@@ -119,6 +125,9 @@ const RoomSpec kCar{
     -36.f,
     7,
     {SettleStep::CountUp, SettleStep::BigWinnerBox},
+    false,
+    false,
+    {"Image_hlbg", true, true, "music/bcbm_start.ogg", "music/bcbm_loop.ogg", 3.1f},
 };
 
 const RoomSpec kBigWheel{

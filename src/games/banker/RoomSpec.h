@@ -35,6 +35,17 @@ struct RoomStatuses {
 // The steps of a settlement, in the room's order.
 enum class SettleStep { BigWinnerBox, CountUp };
 
+// The light ring of the fruit, shark and car rooms: the marks of its item panels and the sounds of
+// its run. A room without a ring leaves frame null.
+struct RingLook {
+    const char* frame = nullptr;   // the child that frames an item ("Image_hlbg", "Image_rect")
+    bool framesLit = true;         // a lit item shows its frame; else the frame stays and unlit items grey
+    bool firstLitAtStart = false;  // collecting the items makes the first light opaque, the others clear
+    const char* startSound = nullptr;
+    const char* loopSound = nullptr;
+    float loopDelay = 0.f;  // the loop sound starts this long after the start sound
+};
+
 struct RoomSpec {
     const char* name;  // the scene's name as its trace lines carry it
     RoomId id;
@@ -69,6 +80,7 @@ struct RoomSpec {
     bool sendsEveryArea = false;
     // The stored last bets' keys chain the area indices ("_0", "_01", ...; the bull fight).
     bool lastBetKeysChained = false;
+    RingLook ring{};
 
     // The area of a wire id, or -1 when the room has no such area.
     int areaOfWire(int wireId) const;

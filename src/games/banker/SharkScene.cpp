@@ -1,4 +1,5 @@
 #include "games/banker/SharkScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,22 +57,9 @@ using namespace banker::nodes;
 
 namespace {
 
-const eng::Color3B kWhite{255, 255, 255};
-const eng::Color3B kGrey{163, 163, 163};
-
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 banker::RoomRequests& requests() {
     return banker::roomRequests("shark");
@@ -134,7 +122,7 @@ SharkScene* SharkScene::create() {
 }
 
 SharkScene::~SharkScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool SharkScene::init() {
@@ -151,7 +139,7 @@ bool SharkScene::init() {
     initBetLimitCfg();
     m_chatBar.bind(m_root, this, getNode(23), kTagSending,
                    [](const std::string& line) { return requests().chat && requests().chat(line); });
-    initItem();
+    m_show.collect(named("Panel_items"));
     initBetButton();
     initOtherButtons();
     initSelAutoBetTimebutton();
@@ -527,120 +515,137 @@ void SharkScene::update(float) {
 }
 
 void SharkScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room SharkScene status " + std::to_string(s));
-    eng::Node* mask = getNode(21);
-    eng::Node* wait = getNode(24);
+    if (!beginStatus(s)) return;
+    bool buttons = true;
     switch (s) {
         case kWaiting:
-            show(mask, true);
-            show(wait, true);
-            updateCurBankerInfo();
-            m_guideRefreshNextFrame = true;
+            buttons = enterWaiting();
             break;
         case kPrizeChoice:
-            show(mask, false);
-            show(wait, false);
-            showBankerSelReult();
+            buttons = enterPrizeChoice();
             break;
         case kBetting:
-            show(mask, false);
-            show(wait, false);
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
+            buttons = enterBetting();
             break;
-        case kBetClosed: {
-            show(mask, true);
-            show(wait, false);
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            show(mask, true);
-            show(wait, false);
-            startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
-            {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
+            buttons = enterRolling();
             break;
         case kResultKnown:
-            show(mask, true);
-            show(wait, false);
-            stopActionByTag(kTagTimeout);
+            buttons = enterResultKnown();
             break;
         case kResultShown:
-            showResultPicture();
+            buttons = enterResultShown();
             break;
         case kRecord:
-            dealDelayMsg();
-            show(mask, true);
-            show(wait, false);
-            m_record.fill();
-            lighttwinkle(3);
-            setStatus(kBankerBalance);
-            return;
+            buttons = enterRecord();
+            break;
         case kBankerBalance:
-            if (m_bankerChange.bankrupt) {
-                eng::Node* panel = getNode(25);
-                show(panel, true);
-                playTimeline("showBankruptcy", [this, panel] {
-                    show(panel, false);
-                    setStatus(kSettlement);
-                    updateBankerBalance();
-                });
-            } else {
-                updateBankerBalance();
-                setStatus(kSettlement);
-                return;
-            }
+            buttons = enterBankerBalance();
             break;
         case kSettlement:
-            show(mask, true);
-            show(wait, false);
-            settle();
-            if (m_status != kSettlement) return;
+            buttons = enterSettlement();
             break;
         case kResultMissing:
-            show(mask, true);
-            m_resultKind = kMissingKind;
-            m_missingStop = true;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultMissing();
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool SharkScene::enterWaiting() {
+    showCover(true, true);
+    updateCurBankerInfo();
+    m_guideRefreshNextFrame = true;
+    return true;
+}
+
+bool SharkScene::enterPrizeChoice() {
+    showCover(false, false);
+    showBankerSelReult();
+    return true;
+}
+
+bool SharkScene::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool SharkScene::enterBetClosed() {
+    showCover(true, false);
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return true;
+}
+
+bool SharkScene::enterRolling() {
+    showCover(true, false);
+    startRooling();
+    reportCoinsUsed();
+    if (m_resultArrived) {
+        setStatus(kResultKnown);
+        return false;
+    }
+    armResultGuard(kTagTimeout);
+    return true;
+}
+
+bool SharkScene::enterResultKnown() {
+    showCover(true, false);
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool SharkScene::enterResultShown() {
+    showResultPicture();
+    return true;
+}
+
+bool SharkScene::enterRecord() {
+    dealDelayMsg();
+    showCover(true, false);
+    m_record.fill();
+    lighttwinkle(3);
+    setStatus(kBankerBalance);
+    return false;
+}
+
+bool SharkScene::enterBankerBalance() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement);
+}
+
+bool SharkScene::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == kSettlement;
+}
+
+bool SharkScene::enterResultMissing() {
+    eng::Node* mask = getNode(21);
+    show(mask, true);
+    m_resultKind = kMissingKind;
+    m_missingStop = true;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void SharkScene::settle() {
     m_settle.start(now());
     if (m_win != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                               nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
     }
     m_settle.showBigWinner(m_topWinner.take());
     updatePoolInfo();
@@ -883,54 +888,8 @@ void SharkScene::tickPrizeCountdown() {
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void SharkScene::initItem() {
-    eng::Node* items = named("Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_rect"), false);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void SharkScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* item = panel->getChildByName("Image_item");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            if (item) item->setColor(kWhite);
-        } else if (dimOthers) {
-            show(hl, false);
-            if (item) item->setColor(kGrey);
-        }
-    }
-}
-
-void SharkScene::hightItem(int position, bool trailAhead, int length) {
-    lightPositions(m_ring.trail(position, trailAhead, length), true);
-}
-
 void SharkScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create(
-        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-         })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
 void SharkScene::setRetByServerIdx(int kind, int extraKind) {
@@ -975,9 +934,9 @@ void SharkScene::stopRoutine() {
         steps, -1,
         [this](int i, int distance, int pos) {
             const int remaining = distance - i;
-            hightItem(pos, true, remaining);
-            if (remaining == 6 && m_loopSound >= 0) {
-                stopLoopSound();
+            m_show.highlight(pos, true, remaining);
+            if (remaining == 6 && m_show.looping()) {
+                m_show.stopLoop();
                 eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
             }
         },
@@ -990,29 +949,15 @@ void SharkScene::stopRoutine() {
 }
 
 void SharkScene::endOfStop() {
-    stopLoopSound();
+    m_show.stopLoop();
     setWinCoin(m_win, false, nullptr);
-    splashItem(m_ring.position(), 0.5f, 3);
+    m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                         const int pos = m_ring.position();
-                                         if (pos < 0 || pos >= static_cast<int>(m_itemPanels.size())) return;
-                                         eng::Node* item = m_itemPanels[static_cast<size_t>(pos)];
+                                         eng::Node* item = m_show.panelAt(m_ring.position());
+                                         if (!item) return;
                                          m_record.push(worldCentre(item), item->getScale(), m_resultKind);
                                      })}));
-}
-
-void SharkScene::splashItem(int position, float seconds, int times) {
-    if (position < 0 || position >= static_cast<int>(m_itemPanels.size())) return;
-    eng::Node* panel = m_itemPanels[static_cast<size_t>(position)];
-    if (eng::Node* hl = panel->getChildByName("Image_hl")) {
-        hl->stopActionByTag(kTagBlink);
-        hl->runAction(blink(seconds, times, false, kTagBlink));
-    }
-    if (eng::Node* rect = panel->getChildByName("Image_rect")) {
-        rect->stopActionByTag(kTagBlink);
-        rect->runAction(blink(seconds, times, true, kTagBlink));
-    }
 }
 
 void SharkScene::splashBonus(float seconds, int times) {
@@ -1165,11 +1110,6 @@ void SharkScene::stopLightAction() {
     if (eng::Node* light = named("light")) light->stopAllActions();
 }
 
-void SharkScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
-}
-
 void SharkScene::initCountdownPanel() {
     eng::Node* panel = getNode(26);
     if (!panel) return;
@@ -1179,21 +1119,6 @@ void SharkScene::initCountdownPanel() {
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------
-
-void SharkScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
-    auto* winLabel = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
-    if (!animate) {
-        eng::ui::TextAtlas* shown = value < 0 ? lose : winLabel;
-        show(shown, true);
-        show(value < 0 ? static_cast<eng::Node*>(winLabel) : lose, false);
-        if (shown)
-            shown->setString(value < 0 ? std::to_string(0ULL - static_cast<unsigned long long>(value))
-                                       : std::to_string(value));
-        return;
-    }
-    m_settle.countUp().run(winLabel && winLabel->isVisible() ? winLabel : lose, value, std::move(done));
-}
 
 // ---- chat ---------------------------------------------------------------------------------------
 
@@ -1238,7 +1163,7 @@ void SharkScene::onEnter() {
 void SharkScene::onExit() {
     eng::Scene::onExit();
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
 }
 

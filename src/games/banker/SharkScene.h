@@ -23,6 +23,7 @@
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
+#include "games/banker/RingShow.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
@@ -185,6 +186,19 @@ public:
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterPrizeChoice();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterResultKnown();
+    bool enterResultShown();
+    bool enterRecord();
+    bool enterBankerBalance();
+    bool enterSettlement();
+    bool enterResultMissing();
     friend class banker::RoomShape;
     bool canBetNow() const override { return m_canBet; }
     void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }
@@ -195,7 +209,6 @@ private:
     uint16_t reportMapId() const override { return m_mapId; }
     void initBetLimitCfg();
     void initBetUnitCfg();
-    void initItem();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBanker();
@@ -210,19 +223,14 @@ private:
     void initNewGuide();
     void lightOff();
 
-    void hightItem(int position, bool trailAhead, int length);
-    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool dimOthers);
     void stopRoutine();
     void endOfStop();
-    void splashItem(int position, float seconds, int times);
     void splashBonus(float seconds, int times);
     void showResultPicture();
     void showHitPoolAnim();
     void lighttwinkle(int times);
     void lightNormal(int);
     void stopLightAction();
-    void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void stopLoopSound();
     void settle();
 
     void setCurrentBanker(const CSProto::SharkBanker& banker);
@@ -256,13 +264,12 @@ private:
     banker::BankerChange m_bankerChange;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
+    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
     banker::RecordStrip m_record;
-    std::vector<eng::Node*> m_itemPanels;
     std::vector<int> m_fixedStops;
     int m_stopsDone = 0;
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;
-    int m_loopSound = -1;
 };
 
 // Fills the shark room's slot of the service registry.

@@ -1,4 +1,5 @@
 #include "games/banker/SlotScene.h"
+#include "games/banker/RoomText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,22 +56,12 @@ using namespace banker::nodes;
 
 namespace {
 
-const char* text(const char* key) {
-    return GameText::getInstance()->getText(key);
-}
+using banker::roomtext::fmtInt;
+using banker::roomtext::now;
+using banker::roomtext::text;
 
 std::string fmtInt64(const char* key, long long v) {
     return StringHelper::FormatOne(text(key), v);
-}
-
-std::string fmtInt(const char* key, int v) {
-    const char* f = text(key);
-    if (!StringHelper::FormatTakes(f, {FormatArg::Int})) return std::to_string(v);
-    return StringHelper::format(f, v);
-}
-
-time_t now() {
-    return eng::Clock::wallSeconds();
 }
 
 std::string readTable(const char* path) {
@@ -88,7 +79,7 @@ SlotScene* SlotScene::create() {
 }
 
 SlotScene::~SlotScene() {
-    stopLoopSound();
+    m_show.stopLoop();
 }
 
 bool SlotScene::init() {
@@ -104,7 +95,7 @@ bool SlotScene::init() {
     bindWidgets();
     initBetLimitCfg();
     for (int id = 0; id <= 2; ++id) getNode(id);
-    initItem();
+    m_show.collect(find<eng::Node>(m_root, "Panel_items"));
     initBouns();
     initBetButton();
     initOtherButtons();
@@ -503,142 +494,155 @@ void SlotScene::update(float) {
 }
 
 void SlotScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    updateGuideStatus();
-    banker::roomTrace("room SlotScene status " + std::to_string(s));
-    eng::Node* rollMask = getNode(55);
-    eng::Node* wait = getNode(58);
+    if (!beginStatus(s)) return;
+    bool buttons = true;
     switch (s) {
         case kWaiting:
-            show(rollMask, true);
-            show(wait, true);
-            updateCurBankerInfo();
-            m_guideRefreshNextFrame = true;
-            show(getNode(61), false);
+            buttons = enterWaiting();
             break;
-        case kBetting: {
-            m_roundId = m_nextRoundId;
-            m_settle.clear();
-            show(rollMask, false);
-            show(wait, false);
-            setWinCoin(0, false, nullptr);
-            m_roundResult = 0;
-            m_resultArrived = false;
-            m_book.setSnapshot(banker::playerFacts().getCoin());
-            setCoin(m_book.snapshot());
-            m_book.setBanker(m_banker.isBanker());
-            bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-            setAutoBetTimes(m_autoBet.left());
-            clearBetCoin();
-            if (repeat) setBetCoinByLastData();
-            updateCurBankerInfo();
-            updateBankerList();
-            setBeBankerRank(m_pendingRank);
-            m_book.clearRoomTotals();
-            setBetSumData(m_roundId, nullptr, 0);
-            show(getNode(61), false);
-            stopAllLightAction();
-            playLightGroups({{1}, {9}, {13}, {17}});
+        case kBetting:
+            buttons = enterBetting();
             break;
-        }
-        case kBetClosed: {
-            show(rollMask, true);
-            show(wait, false);
-            // The local close: what still waits goes out now, while the server takes bets.
-            m_wire.flush();
-            m_lastStore.save(m_book);
-            closeAutoBetChooser();
-            playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
-            beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+        case kBetClosed:
+            buttons = enterBetClosed();
             break;
-        }
         case kRolling:
-            show(rollMask, true);
-            show(wait, false);
-            startRooling();
-            if (m_book.total() > 0)
-                TalkingDataHelper::getInstance()->onUseCoin(
-                    static_cast<int>(std::min<long long>(m_book.totalCoins(), 2147483647LL)));
-            // A result that came before the light started needs no guard; the rest of the step runs.
-            if (!m_resultArrived) {
-                auto* guard =
-                    eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
-                                           eng::CallFunc::create([this] { setStatus(kResultMissing); })});
-                guard->setTag(kTagTimeout);
-                runAction(guard);
-            }
-            show(getNode(61), true);
-            stopAllLightAction();
-            playLightGroups({{0}, {4}, {8}, {12}, {16}});
-            if (m_resultArrived) {
-                setStatus(kResultKnown);
-                return;
-            }
+            buttons = enterRolling();
             break;
         case kResultKnown:
-            show(rollMask, true);
-            show(wait, false);
-            stopActionByTag(kTagTimeout);
+            buttons = enterResultKnown();
             break;
         case kLightStopped:
-            show(rollMask, true);
-            show(wait, false);
-            setStatus(kResultShown);
-            return;
+            buttons = enterLightStopped();
+            break;
         case kResultShown:
-            dealDelayMsg();
-            show(rollMask, true);
-            show(wait, false);
-            updateBonusRecord();
-            showResultEffect();
-            return;
+            buttons = enterResultShown();
+            break;
         case kBankerBanners:
-            if (m_bankerChange.bankrupt) {
-                eng::Node* panel = getNode(59);
-                show(panel, true);
-                playTimeline("showBankruptcy", [this, panel] {
-                    show(panel, false);
-                    setStatus(kSettlement);
-                    updateBankerBalance();
-                });
-            } else {
-                updateBankerBalance();
-                setStatus(kSettlement);
-                return;
-            }
+            buttons = enterBankerBanners();
             break;
         case kSettlement:
-            show(rollMask, true);
-            show(wait, false);
-            settle();
-            if (m_status != kSettlement) return;
+            buttons = enterSettlement();
             break;
         case kResultMissing:
-            show(rollMask, true);
-            m_resultIndex = 1;
-            toStopRooling();
-            toast(text("commom_getrelmsg_timeout"));
-            backToHall();
+            buttons = enterResultMissing();
             break;
         case kRoundIdError:
             break;
         default:
             break;
     }
-    updateButtonStatus();
+    if (buttons) updateButtonStatus();
+}
+
+bool SlotScene::enterWaiting() {
+    showCover(true, true);
+    updateCurBankerInfo();
+    m_guideRefreshNextFrame = true;
+    show(getNode(61), false);
+    return true;
+}
+
+bool SlotScene::enterBetting() {
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    showCover(false, false);
+    setWinCoin(0, false, nullptr);
+    m_roundResult = 0;
+    m_resultArrived = false;
+    m_book.setSnapshot(banker::playerFacts().getCoin());
+    setCoin(m_book.snapshot());
+    m_book.setBanker(m_banker.isBanker());
+    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+    updateCurBankerInfo();
+    updateBankerList();
+    setBeBankerRank(m_pendingRank);
+    m_book.clearRoomTotals();
+    setBetSumData(m_roundId, nullptr, 0);
+    show(getNode(61), false);
+    stopAllLightAction();
+    playLightGroups({{1}, {9}, {13}, {17}});
+    return true;
+}
+
+bool SlotScene::enterBetClosed() {
+    showCover(true, false);
+    // The local close: what still waits goes out now, while the server takes bets.
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
+    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return true;
+}
+
+bool SlotScene::enterRolling() {
+    showCover(true, false);
+    startRooling();
+    reportCoinsUsed();
+    // A result that came before the light started needs no guard; the rest of the step runs.
+    if (!m_resultArrived) {
+        armResultGuard(kTagTimeout);
+    }
+    show(getNode(61), true);
+    stopAllLightAction();
+    playLightGroups({{0}, {4}, {8}, {12}, {16}});
+    if (m_resultArrived) {
+        setStatus(kResultKnown);
+        return false;
+    }
+    return true;
+}
+
+bool SlotScene::enterResultKnown() {
+    showCover(true, false);
+    stopActionByTag(kTagTimeout);
+    return true;
+}
+
+bool SlotScene::enterLightStopped() {
+    showCover(true, false);
+    setStatus(kResultShown);
+    return false;
+}
+
+bool SlotScene::enterResultShown() {
+    dealDelayMsg();
+    showCover(true, false);
+    updateBonusRecord();
+    showResultEffect();
+    return false;
+}
+
+bool SlotScene::enterBankerBanners() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement);
+}
+
+bool SlotScene::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == kSettlement;
+}
+
+bool SlotScene::enterResultMissing() {
+    eng::Node* rollMask = getNode(55);
+    show(rollMask, true);
+    m_resultIndex = 1;
+    toStopRooling();
+    toast(text("commom_getrelmsg_timeout"));
+    backToHall();
+    return true;
 }
 
 void SlotScene::settle() {
     m_settle.start(now());
     m_settle.showBigWinner(m_topWinner.take());
     if (m_roundResult != 0) {
-        m_settle.countUp().run(dynamic_cast<eng::ui::TextAtlas*>(getNode(3)), banker::playerFacts().getCoin(),
-                               nullptr);
-        setWinCoin(0, true, [this] {
-            m_settle.countedUp(now());
-            setCoin(banker::playerFacts().getCoin());
-        });
+        countUpWin([this](long long coins) { setCoin(coins); });
     } else {
         setStatus(kBetting);
     }
@@ -788,63 +792,15 @@ void SlotScene::onEnter() {
 
 void SlotScene::onExit() {
     exitRoom();
-    m_loopSound = -1;
+    m_show.forgetLoop();
     m_settle.countUp().forgetSound();
     eng::Scene::onExit();
 }
 
 // ---- light ring ---------------------------------------------------------------------------------
 
-void SlotScene::initItem() {
-    eng::Node* items = find<eng::Node>(m_root, "Panel_items");
-    std::vector<int> codes;
-    if (items)
-        for (eng::Node* panel : items->getChildren()) {
-            eng::Node* image = panel->getChildByName("Image_item");
-            codes.push_back(image ? image->getTag() : -1);
-            m_itemPanels.push_back(panel);
-            show(panel->getChildByName("Image_hlbg"), false);
-            if (eng::Node* hl = panel->getChildByName("Image_hl"))
-                hl->setOpacity(m_itemPanels.size() == 1 ? 255 : 0);
-        }
-    m_ring.setCodes(std::move(codes));
-    hightItem(0, true, 1);
-}
-
-void SlotScene::lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers) {
-    for (eng::Node* panel : m_itemPanels) {
-        eng::Node* hl = panel->getChildByName("Image_hl");
-        eng::Node* bg = panel->getChildByName("Image_hlbg");
-        auto it = std::find_if(lit.begin(), lit.end(),
-                               [panel](const auto& p) { return p.first == panel->getTag(); });
-        if (it != lit.end()) {
-            if (hl) {
-                hl->setVisible(true);
-                hl->setOpacity(static_cast<uint8_t>(it->second));
-            }
-            show(bg, true);
-        } else if (hideOthers) {
-            show(hl, false);
-            show(bg, false);
-        }
-    }
-}
-
-void SlotScene::hightItem(int position, bool trailForward, int length) {
-    lightPositions(m_ring.trail(position, trailForward, length), true);
-}
-
 void SlotScene::startRooling() {
-    m_runner.startRun([this] { return m_status == kResultKnown; },
-                      [this](int head, int steps) { hightItem(head, true, steps); },
-                      [this] { toStopRooling(); });
-    eng::Audio::getInstance().playEffect("music/sgj_start.ogg");
-    auto* loop = eng::Sequence::create(
-        {eng::DelayTime::create(1.25f), eng::CallFunc::create([this] {
-             m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sgj_loop.ogg", true));
-         })});
-    loop->setTag(kTagLoopStart);
-    runAction(loop);
+    m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
 void SlotScene::setRetByServerIdx(int resultByte) {
@@ -886,19 +842,17 @@ void SlotScene::stopRoutine() {
         banker::roomTrace("room SlotScene: no free item carries code " + std::to_string(t) + ", light stays");
     int distance = m_ring.stopDistance(target, dir, k == 0);
     auto onStep = [this, k](int i, int distance, int pos) {
-        hightItem(pos, k % 2 == 0, std::min(i, distance - i));
+        m_show.highlight(pos, k % 2 == 0, std::min(i, distance - i));
         if (k > 0) {
             std::vector<std::pair<int, int>> earlier;
             for (size_t s = 0; s < m_usedStops.size(); ++s)
                 if (m_stopWasCode[s]) earlier.emplace_back(m_usedStops[s], 255);
-            lightPositions(earlier, false);
+            m_show.light(earlier, false);
         }
     };
     auto arrived = [this, k, size = list.size()] {
         setWinCoin(m_roundResult, false, nullptr);
-        int pos = m_ring.position();
-        if (pos >= 0 && pos < static_cast<int>(m_itemPanels.size())) {
-            eng::Node* panel = m_itemPanels[pos];
+        if (eng::Node* panel = m_show.panelAt(m_ring.position())) {
             for (const char* name : {"Image_hl", "Image_hlbg"})
                 if (eng::Node* img = panel->getChildByName(name)) {
                     auto* blink = eng::Repeat::create(
@@ -910,11 +864,9 @@ void SlotScene::stopRoutine() {
                 }
         }
         if (size >= 2) {
-            stopLoopSound();
+            m_show.stopLoop();
             if (k > 0) eng::Audio::getInstance().playEffect("music/sgj_hit.ogg");
-            if (k > 0 && k < static_cast<int>(size) - 1)
-                m_loopSound =
-                    static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+            if (k > 0 && k < static_cast<int>(size) - 1) m_show.playLoop("music/sjg_xh.ogg");
         }
     };
     m_runner.runStop(distance, dir, onStep, arrived, 1.05f, [this, t] {
@@ -925,8 +877,8 @@ void SlotScene::stopRoutine() {
     });
     if (k == 0) {
         runAction(eng::Sequence::create({eng::DelayTime::create(0.15f), eng::CallFunc::create([this] {
-                                             if (m_loopSound < 0) return;
-                                             stopLoopSound();
+                                             if (!m_show.looping()) return;
+                                             m_show.stopLoop();
                                              eng::Audio::getInstance().playEffect("music/sgj_end.ogg");
                                          })}));
     } else {
@@ -940,14 +892,8 @@ void SlotScene::stopRoutine() {
         playLightGroups({{k % 2 == 0 ? 4 : 5}});
     }
     if (m_status == kResultShown) {
-        stopLoopSound();
-        m_loopSound = static_cast<int>(eng::Audio::getInstance().playEffect("music/sjg_xh.ogg", true));
+        m_show.playLoop("music/sjg_xh.ogg");
     }
-}
-
-void SlotScene::stopLoopSound() {
-    if (m_loopSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_loopSound));
-    m_loopSound = -1;
 }
 
 void SlotScene::showResultEffect() {
@@ -1093,19 +1039,6 @@ void SlotScene::initCountdownPanel() {
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------
-
-void SlotScene::setWinCoin(long long value, bool animate, std::function<void()> done) {
-    auto* win = dynamic_cast<eng::ui::TextAtlas*>(getNode(6));
-    auto* lose = dynamic_cast<eng::ui::TextAtlas*>(getNode(7));
-    if (!animate) {
-        eng::ui::TextAtlas* shown = value < 0 ? lose : win;
-        show(shown, true);
-        show(value < 0 ? static_cast<eng::Node*>(win) : lose, false);
-        if (shown) shown->setString(std::to_string(banker::magnitude(value)));
-        return;
-    }
-    m_settle.countUp().run(win && win->isVisible() ? win : lose, value, std::move(done));
-}
 
 // ---- registration -------------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
+#include "games/banker/RingShow.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomShape.h"
 #include "games/banker/RoomWidgets.h"
@@ -150,6 +151,18 @@ public:
     eng::ui::Button* betButton(int area) const;
 
 private:
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterRolling();
+    bool enterResultKnown();
+    bool enterLightStopped();
+    bool enterResultShown();
+    bool enterBankerBanners();
+    bool enterSettlement();
+    bool enterResultMissing();
     friend class banker::RoomShape;
     // The sign-up button shows (a room with a player banker).
     bool bankerSignUpShown() const { return true; }
@@ -159,7 +172,6 @@ private:
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
-    void initItem();
     void initBouns();
     void initBetButton();
     void initOtherButtons();
@@ -174,16 +186,12 @@ private:
     void initNewGuide();
     void popExitMsgBox();
 
-    void hightItem(int position, bool trailForward, int length);
-    void lightPositions(const std::vector<std::pair<int, int>>& lit, bool hideOthers);
     void stopRoutine();
     void showResultEffect();
     void playLightGroups(const std::vector<std::vector<int>>& groups);
     void stopAllLightAction();
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
-    void setWinCoin(long long value, bool animate, std::function<void()> done);
-    void stopLoopSound();
     void settle();
 
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
@@ -206,12 +214,11 @@ private:
     banker::BankerChange m_bankerChange;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
-    std::vector<eng::Node*> m_itemPanels;
+    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
     banker::FruitResult m_targets;
     int m_stopsDone = 0;
     std::vector<int> m_usedStops;
     std::vector<bool> m_stopWasCode;
-    int m_loopSound = -1;
     std::vector<int> m_history;
 
     // Widgets found once at set-up (null where the layout lacks them).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RoomFixture.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -17,6 +18,9 @@
 #include "games/banker/BetBook.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
+#include "games/banker/LightRing.h"
+#include "games/banker/LightRunner.h"
+#include "games/banker/RingShow.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoomSpec.h"
 #include "games/banker/Settlement.h"
@@ -380,6 +384,102 @@ TEST_F(ChatFeedTest, TheSkipByteIsHonouredByEveryRoomButTheShark) {
         const bool kept = s->id == RoomId::Shark;
         EXPECT_EQ(feed.chatQueued(), kept ? 1u : 0u);
         EXPECT_EQ(echoes, kept ? 1 : 0);
+    }
+}
+
+class RingShowTest : public bankertest::RoomFixture {};
+
+// The ring's items as the layouts hold them: a panel per position (its tag), its "Image_item" (the
+// code), its light "Image_hl" and the frame of the room.
+eng::Node* ringItems(eng::Node* parent, const char* frame, int count) {
+    auto* items = eng::Node::create();
+    parent->addChild(items);
+    for (int i = 0; i < count; ++i) {
+        auto* panel = eng::Node::create();
+        panel->setTag(i);
+        items->addChild(panel);
+        for (const char* name : {"Image_item", "Image_hl", frame}) {
+            auto* child = eng::Node::create();
+            child->setName(name);
+            panel->addChild(child);
+        }
+        panel->getChildByName("Image_item")->setTag(40 + i);
+    }
+    return items;
+}
+
+TEST_F(RingShowTest, TheItemsLightTheirTrailWithTheRoomsFrameAndTheRunPlaysItsSounds) {
+    struct Row {
+        RoomId room;
+        const char* frame;
+        bool framesLit;    // a lit item shows its frame (else unlit items grey)
+        bool firstOpaque;  // collecting sets the first light opaque, the rest clear
+        const char* start;
+        const char* loop;
+        double loopDelay;
+    } rows[] = {
+        {RoomId::Fruit, "Image_hlbg", true, true, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25},
+        {RoomId::Shark, "Image_rect", false, false, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25},
+        {RoomId::Car, "Image_hlbg", true, true, "music/bcbm_start.ogg", "music/bcbm_loop.ogg", 3.1},
+    };
+    const eng::Color3B grey{163, 163, 163};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        eng::Scene* host = runScene();
+        const banker::RingLook& look = banker::roomSpec(r.room).ring;
+        ASSERT_NE(look.frame, nullptr);
+        banker::LightRing ring;
+        banker::LightRunner runner(host, 7, ring);
+        banker::RingShow ringShow(host, look, ring, runner, 8);
+        eng::Node* items = ringItems(host, r.frame, 6);
+        items->getChildren()[1]->getChildByName("Image_hl")->setOpacity(90);
+        ringShow.collect(items);
+        ASSERT_EQ(ring.size(), 6);
+        EXPECT_EQ(ring.code(5), 45);
+        ASSERT_EQ(ringShow.panels().size(), 6u);
+        EXPECT_EQ(ringShow.panelAt(6), nullptr);
+        EXPECT_EQ(ringShow.panelAt(-1), nullptr);
+        // The light stands on position 0 alone; the frame shows on it only where lit items are framed.
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            eng::Node* panel = ringShow.panelAt(i);
+            EXPECT_EQ(panel->getChildByName("Image_hl")->isVisible(), i == 0);
+            EXPECT_EQ(panel->getChildByName(r.frame)->isVisible(), r.framesLit && i == 0);
+            EXPECT_EQ(panel->getChildByName("Image_item")->getColor() == grey, !r.framesLit && i != 0);
+        }
+        EXPECT_EQ(ringShow.panelAt(1)->getChildByName("Image_hl")->getOpacity(), r.firstOpaque ? 0 : 90);
+        // Lit pairs keep the rest as they were unless asked to clear them.
+        ringShow.light({{3, 128}}, false);
+        EXPECT_EQ(ringShow.panelAt(3)->getChildByName("Image_hl")->getOpacity(), 128);
+        EXPECT_TRUE(ringShow.panelAt(3)->getChildByName("Image_hl")->isVisible());
+        EXPECT_TRUE(ringShow.panelAt(0)->getChildByName("Image_hl")->isVisible());
+        ringShow.light({{3, 255}}, true);
+        EXPECT_FALSE(ringShow.panelAt(0)->getChildByName("Image_hl")->isVisible());
+        EXPECT_EQ(ringShow.panelAt(3)->getChildByName(r.frame)->isVisible(), r.framesLit);
+        EXPECT_FALSE(ringShow.panelAt(3)->getChildByName("Image_item")->getColor() == grey);
+        // The stopped item blinks its light and its frame under the tag; other positions do nothing.
+        ringShow.splash(3, 0.5f, 3, 11);
+        ringShow.splash(9, 0.5f, 3, 11);
+        EXPECT_NE(ringShow.panelAt(3)->getChildByName("Image_hl")->getActionByTag(11), nullptr);
+        EXPECT_NE(ringShow.panelAt(3)->getChildByName(r.frame)->getActionByTag(11), nullptr);
+        // The run: the start sound at once, the loop after the room's delay, stopped by stopLoop.
+        eng::Audio::getInstance().clearLog();
+        ringShow.startRun([] { return false; }, [] {});
+        ASSERT_EQ(eng::Audio::getInstance().logLines().size(), 1u);
+        EXPECT_EQ(
+            eng::Audio::getInstance().logLines()[0].rfind(std::string("PlayEffect ") + r.start + " #", 0),
+            0u);
+        runSeconds(r.loopDelay - 0.1);
+        EXPECT_FALSE(ringShow.looping());
+        runSeconds(0.2);
+        ASSERT_TRUE(ringShow.looping());
+        const std::vector<std::string> lines = eng::Audio::getInstance().logLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1].rfind(std::string("PlayEffect ") + r.loop + " #", 0), 0u) << lines[1];
+        EXPECT_NE(lines[1].find(" loop"), std::string::npos) << lines[1];
+        ringShow.stopLoop();
+        EXPECT_FALSE(ringShow.looping());
+        host->stopAllActions();
     }
 }
 
