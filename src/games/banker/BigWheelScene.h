@@ -38,19 +38,22 @@ class EmojiUI;
 class BigWheelScene : public banker::RoomShape {
 public:
     // The round, one status at a time (setStatus):
-    //   status             entered by                                   left for
-    //   0 waiting          entering outside a round                     1 when the round opens, 3 on its end
-    //   1 betting          the opening                                  2 at the local close or on the round
-    //   end 2 bet closed       the close (the pending send goes out)        3 after the countdown 3 wheel
-    //   open       the countdown's end                          4 with a result, 11 after the guard 4 wheel
-    //   stopping   the result                                   5 when the big wheel stops 5 wheel stopped
-    //   the big wheel's stop                         6 or 8 for the windmill, else 10 6 times wheel      the
-    //   windmill                                 7 when the multiplier stops 7 times closed     the
-    //   multiplier                               8 for the colour, else 10 8 colour wheel     the windmill's
-    //   colour                        9 when it stops 9 colour closed    the colour 10 10 settle          the
-    //   last wheel                               1 when the next round opens 11 no result       the result
-    //   guard                             the hall 12 round-id error  a list of another round or a missed end
-    //   the hall
+    // clang-format off
+    //   status             entered by                               left for
+    //   0 waiting          entering outside a round                 1 when the round opens, 3 on its end
+    //   1 betting          the opening                              2 at the local close or on the round end
+    //   2 bet closed       the close (the pending send goes out)    3 after the countdown
+    //   3 wheel open       the countdown's end                      4 with a result, 11 after the guard
+    //   4 wheel stopping   the result                               5 when the big wheel stops
+    //   5 wheel stopped    the big wheel's stop                     6 or 8 for the windmill, else 10
+    //   6 times wheel      the windmill                             7 when the multiplier stops
+    //   7 times closed     the multiplier                           8 for the colour, else 10
+    //   8 colour wheel     the windmill's colour                    9 when it stops
+    //   9 colour closed    the colour                               10
+    //  10 settle           the last wheel                           1 when the next round opens
+    //  11 no result        the result guard                         the hall
+    //  12 round-id error   a list of another round or a missed end  the hall
+    // clang-format on
     enum Status {
         kWaiting = 0,
         kBetting = 1,

@@ -40,16 +40,19 @@ class TextAtlas;
 class CarScene : public banker::TaggedBoardRoom {
 public:
     // The round, one status at a time (setStatus):
-    //   status             entered by                                   left for
-    //   0 start            entering outside a round                     1 when the round opens, 3 on its end
-    //   1 betting          startRound, or the delayed opening           2 at the local close or on the round
-    //   end 2 bet closed       the close (the pending send goes out)        3 after the countdown 3 rolling
-    //   the countdown's end; an extra result         4 with the result, 8 after the guard 4 stopping the
-    //   round end                                5 when the ring stops 5 win animation    the ring's stop 3
-    //   for an extra result, else 6 6 settle           the last logo                                7 7 pay
-    //   out          the settle                                   1 at its deadline, at once without a win 8
-    //   result timeout   the result guard or a missed round end      the hall 9 round-id error   a list of
-    //   another round                      the hall
+    // clang-format off
+    //   status             entered by                               left for
+    //   0 start            entering outside a round                 1 when the round opens, 3 on its end
+    //   1 betting          startRound, or the delayed opening       2 at the local close or on the round end
+    //   2 bet closed       the close (the pending send goes out)    3 after the countdown
+    //   3 rolling          the countdown's end; an extra result     4 with the result, 8 after the guard
+    //   4 stopping         the round end                            5 when the ring stops
+    //   5 win animation    the ring's stop                          3 for an extra result, else 6
+    //   6 settle           the last logo                            7
+    //   7 pay out          the settle                               1 at its deadline, at once without a win
+    //   8 result timeout   the result guard or a missed round end   the hall
+    //   9 round-id error   a list of another round                  the hall
+    // clang-format on
     enum Status {
         kStart = 0,
         kBetting = 1,

@@ -43,18 +43,21 @@ class TextAtlas;
 class SharkScene : public banker::TaggedBoardRoom {
 public:
     // The round, one status at a time (setStatus):
-    //   status            entered by                                   left for
-    //   0 waiting         entering outside a round                     2 (or 1) when the round opens, 4 on
-    //   its end 1 prize choice    a round opening with the player as banker     2 on a choice, at the
-    //   deadline or a round end 2 betting         startRound                                   3 at the local
-    //   close or on the round end 3 bet closed      the close (the pending send goes out)        4 after the
-    //   countdown 4 rolling         the countdown's end; an extra result         5 with the result, 10 after
-    //   the guard 5 result known    the round end                                6 when the light stops 6
-    //   result shown    the light's stop                             4 for an extra result, else 7 7 record
-    //   the last picture                             8 8 banker balance  the record 9 (after the bankruptcy
-    //   panel) 9 settlement      the balance                                  2 at its deadline, at once
-    //   without a win 10 result missing the result guard or a missed round end      the hall 11 round-id
-    //   error a list of another round                      the hall
+    // clang-format off
+    //   status             entered by                               left for
+    //   0 waiting          entering outside a round                 2 (or 1) when the round opens, 4 on its end
+    //   1 prize choice     a round opening with the player banker   2 on a choice, at the deadline or a round end
+    //   2 betting          startRound                               3 at the local close or on the round end
+    //   3 bet closed       the close (the pending send goes out)    4 after the countdown
+    //   4 rolling          the countdown's end; an extra result     5 with the result, 10 after the guard
+    //   5 result known     the round end                            6 when the light stops
+    //   6 result shown     the light's stop                         4 for an extra result, else 7
+    //   7 record           the last picture                         8
+    //   8 banker balance   the record                               9 (after the bankruptcy panel)
+    //   9 settlement       the balance                              2 at its deadline, at once without a win
+    //  10 result missing   the result guard or a missed round end   the hall
+    //  11 round-id error   a list of another round                  the hall
+    // clang-format on
     enum Status {
         kWaiting = 0,
         kPrizeChoice = 1,

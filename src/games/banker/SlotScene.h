@@ -44,17 +44,20 @@ class WebImageSprite;
 class SlotScene : public banker::RoomShape {
 public:
     // The round, one status at a time (setStatus):
-    //   status             entered by                                   left for
-    //   0 waiting          entering outside a round                     1 when the round opens, 3 on its end
-    //   1 betting          the opening, or the settlement's end         2 at the local close or on the round
-    //   end 2 bet closed       the close (the pending send goes out)        3 after the countdown 3 rolling
-    //   the countdown's end                          4 with the result, 9 after the guard 4 result known the
-    //   round end                                5 when the light stops 5 light stopped    the light's last
-    //   stop                        6 6 result shown     the stop                                     7 after
-    //   the result's effect 7 banker banners   the result                                   8 (after the
-    //   bankruptcy panel) 8 settlement       the banners                                  1 at its deadline,
-    //   at once without a win 9 result missing   the result guard or a missed round end      the hall 10
-    //   round-id error  a list of another round                      the hall
+    // clang-format off
+    //   status             entered by                               left for
+    //   0 waiting          entering outside a round                 1 when the round opens, 3 on its end
+    //   1 betting          the opening, or the settlement's end     2 at the local close or on the round end
+    //   2 bet closed       the close (the pending send goes out)    3 after the countdown
+    //   3 rolling          the countdown's end                      4 with the result, 9 after the guard
+    //   4 result known     the round end                            5 when the light stops
+    //   5 light stopped    the light's last stop                    6
+    //   6 result shown     the stop                                 7 after the result's effect
+    //   7 banker banners   the result                               8 (after the bankruptcy panel)
+    //   8 settlement       the banners                              1 at its deadline, at once without a win
+    //   9 result missing   the result guard or a missed round end   the hall
+    //  10 round-id error   a list of another round                  the hall
+    // clang-format on
     enum Status {
         kWaiting = 0,
         kBetting = 1,
