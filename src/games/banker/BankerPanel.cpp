@@ -83,7 +83,7 @@ void BankerPanel::updateList() {
         nodes::setText(
             nodes::find(cell, "Label_name"),
             StringHelper::format(
-                "%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, m_spec.bankerNameWidth).c_str()));
+                "%d.%s", i, StringHelper::DealUTF8StringWithMaxLen(e.name, m_desc.bankerNameWidth).c_str()));
         std::string coins = e.coins > 99999
                                 ? StringHelper::FormatOne(text("fruit_banker_coin_format"), e.coins / 10000.0)
                                 : std::to_string(e.coins);
@@ -98,7 +98,7 @@ bool BankerPanel::updateBalance(const BankerChange& change, ChatFeed& chat) {
     if (!b.any) return false;
     if (b.toast) nodes::toast(b.firstLine, b.offsetY);
     chat.pushChat({0, 0, text("fruit_sysmsg_prefix"), b.text, 0, 0});
-    roomTrace(std::string("room ") + m_spec.name + " banker banner " + b.key);
+    roomTrace(std::string("room ") + m_desc.name + " banker banner " + b.key);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "games/banker/BankerQueue.h"
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/WidgetTable.h"
 
 namespace banker {
@@ -23,8 +23,8 @@ class ChatFeed;
 
 class BankerPanel {
 public:
-    BankerPanel(const RoomSpec& desc, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
-        : m_spec(desc), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
+    BankerPanel(const RoomDescription& desc, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
+        : m_desc(desc), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
 
     // "Button_letbanker" while banker or queued, else "Button_bebanker" (when the room has a banker);
     // "Button_bebankersmall" is enabled while neither.
@@ -87,7 +87,7 @@ private:
     static void toastLine(std::string_view field);
     static void quitNotice();
 
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     BankerQueue& m_queue;
     const WidgetTable& m_widgets;
     int m_coinTag;

@@ -94,7 +94,7 @@ banker::BetBookConfig bookConfig() {
 // ---- construction -------------------------------------------------------------------------------
 
 BigWheelScene::BigWheelScene()
-    : RoomShape(banker::roomSpec(banker::RoomId::BigWheel), bookConfig(), kTagWinCount),
+    : RoomShape(banker::roomDescription(banker::RoomId::BigWheel), bookConfig(), kTagWinCount),
       m_big(kBigSegments),
       m_colourWheel(kColourSegments),
       m_timesWheel(kTimesSegments) {}

@@ -25,7 +25,7 @@
 
 #include "games/banker/BetBook.h"
 #include "games/banker/BetSender.h"
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/RoundClock.h"
 
 namespace eng {
@@ -51,10 +51,10 @@ public:
         std::function<void()> roundIdError;  // the room's own error path (status, report, hall)
     };
 
-    BoardWire(const RoomSpec& desc, BetBook& book, eng::Node* host, Hooks hooks,
+    BoardWire(const RoomDescription& desc, BetBook& book, eng::Node* host, Hooks hooks,
               SendTiming timing = SendTiming::fromConfig());
 
-    const RoomSpec& desc() const { return m_spec; }
+    const RoomDescription& desc() const { return m_desc; }
 
     // ---- the send
     // Sends the board as it is now (its positive areas, or every area for a room that sends them
@@ -93,7 +93,7 @@ private:
     std::vector<BoardEntry> read(const CSProto::PROPERTY* items, int count, const char* what,
                                  bool logUnknown) const;
 
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     BetBook& m_book;
     Hooks m_hooks;
     BetSender m_sender;

@@ -82,7 +82,7 @@ eng::TimelineAction* timeline(const char* name) {
 }  // namespace
 
 CarScene::CarScene()
-    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Car),
+    : TaggedBoardRoom(banker::roomDescription(banker::RoomId::Car),
                       banker::BetBookConfig{kAreas, false, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);

@@ -229,7 +229,7 @@ private:
     banker::LastBetStore m_lastStore{"iLastBetNumCar"};
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
-    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
+    banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};
     banker::RecordStrip m_record;
     int m_lastStopSteps = 0;
     std::vector<float> m_lastStopDelays;

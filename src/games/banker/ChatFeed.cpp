@@ -11,8 +11,8 @@ ChatHelper::sChatInfo chatInfoOf(const RoomChatLine& line) {
                                  static_cast<unsigned>(line.attribute));
 }
 
-ChatFeed::ChatFeed(const RoomSpec& desc)
-    : m_spec(desc),
+ChatFeed::ChatFeed(const RoomDescription& desc)
+    : m_desc(desc),
       m_router(room::ChatRouter::standardRoutes(), desc.honoursSkipByte),
       m_banner(m_queues, [](const RoomChatLine& line, float& width) -> eng::Node* {
           RichTextUI* label = ChatHelper::getInstance()->createRichText(chatInfoOf(line), 100000);
@@ -22,7 +22,7 @@ ChatFeed::ChatFeed(const RoomSpec& desc)
 
 void ChatFeed::bind(eng::Node* bannerPanel, eng::ui::ListView* list, int scrollTag) {
     m_banner.setPanel(bannerPanel);
-    m_list.setList(list, m_spec.chatCap, scrollTag);
+    m_list.setList(list, m_desc.chatCap, scrollTag);
 }
 
 void ChatFeed::route(int kind, bool skip, bool echo, const RoomChatLine& in, int status,
@@ -42,7 +42,7 @@ void ChatFeed::route(int kind, bool skip, bool echo, const RoomChatLine& in, int
             return;
         case room::ChatDest::Delayed:
             m_queues.pushDelayed(std::move(line));
-            if (m_spec.releasesDelayed(status)) releaseDelayed();
+            if (m_desc.releasesDelayed(status)) releaseDelayed();
             return;
     }
 }

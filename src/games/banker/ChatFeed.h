@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/room/ChatPanels.h"
 #include "games/room/RoomChat.h"
 
@@ -38,7 +38,7 @@ ChatHelper::sChatInfo chatInfoOf(const RoomChatLine& line);
 
 class ChatFeed {
 public:
-    explicit ChatFeed(const RoomSpec& desc);
+    explicit ChatFeed(const RoomDescription& desc);
 
     void bind(eng::Node* bannerPanel, eng::ui::ListView* list, int scrollTag);
 
@@ -61,7 +61,7 @@ public:
     room::ChatQueues<RoomChatLine>& queues() { return m_queues; }
 
 private:
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     room::ChatRouter m_router;
     room::ChatQueues<RoomChatLine> m_queues;
     room::ScrollBanner<RoomChatLine> m_banner;

@@ -23,7 +23,7 @@
 #include "games/banker/ChipTable.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/LastBets.h"
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/WidgetTable.h"
 #include "games/room/ChatPanels.h"
@@ -133,7 +133,9 @@ public:
     static constexpr const char* kTimelineFile = "HBullfightUi_1.csb";
     static constexpr const char* kLastBetPrefix = "hbullfightBetInfo_";
 
-    static const banker::RoomSpec& desc() { return banker::roomSpec(banker::RoomId::BullFight); }
+    static const banker::RoomDescription& desc() {
+        return banker::roomDescription(banker::RoomId::BullFight);
+    }
     static HBullFightScene* create();
     bool init() override;
     ~HBullFightScene() override;

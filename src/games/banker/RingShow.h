@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 
 namespace eng {
 class Node;

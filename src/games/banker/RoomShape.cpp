@@ -26,8 +26,8 @@
 
 namespace banker {
 
-RoomShape::RoomShape(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag)
-    : m_spec(desc),
+RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag)
+    : m_desc(desc),
       m_widgets(desc),
       m_book(bookConfig),
       m_wire(desc, m_book, this,
@@ -42,7 +42,7 @@ RoomShape::~RoomShape() {
 }
 
 bool RoomShape::loadLayout() {
-    m_root = NodeHelper::CreateWidgetFromFile(m_spec.layout);
+    m_root = NodeHelper::CreateWidgetFromFile(m_desc.layout);
     if (!m_root) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     m_root->setPosition(eng::Vec2(0, (win.height - m_root->getContentSize().height) / 2));
@@ -52,7 +52,7 @@ bool RoomShape::loadLayout() {
 }
 
 void RoomShape::enterRoom() {
-    eng::Audio::getInstance().playBackgroundMusic(m_spec.music, true);
+    eng::Audio::getInstance().playBackgroundMusic(m_desc.music, true);
     DataManager::getInstance()->setNeedDealBackDown(true);
 }
 
@@ -78,12 +78,12 @@ void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, st
     box->setButtonCallback([this, timelines, after = std::move(after)](MsgBoxUI::ButtonIndex button) {
         if (button != MsgBoxUI::kOk) return;
         for (const auto& name : timelines)
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name.c_str()))
+            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_desc.timeline, name.c_str()))
                 tl->stop();
-        roomTrace(std::string("room ") + m_spec.name + " leaves for the hall");
+        roomTrace(std::string("room ") + m_desc.name + " leaves for the hall");
         // Leaving: a delayed opening of betting no longer runs.
         stopDelayedOpening();
-        auto& req = roomRequests(m_spec.requestsKey);
+        auto& req = roomRequests(m_desc.requestsKey);
         if (req.warp) req.warp(1, 0, "");
         if (after) after();
     });
@@ -96,7 +96,7 @@ void RoomShape::openMall() {
 }
 
 void RoomShape::playTimeline(const char* name, std::function<void()> done) {
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_spec.timeline, name)) {
+    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(m_desc.timeline, name)) {
         tl->play(std::move(done));
         return;
     }
@@ -105,7 +105,7 @@ void RoomShape::playTimeline(const char* name, std::function<void()> done) {
 
 void RoomShape::roundIdError() {
     if (m_leaving) return;
-    setStatus(m_spec.statuses.roundIdError);
+    setStatus(m_desc.statuses.roundIdError);
     m_wire.reportRoundIdError(reportMapId(), m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
@@ -124,7 +124,7 @@ void RoomShape::playCloseCountdown(eng::Node* panel, int endTag, std::function<v
     nodes::show(panel, true);
     auto done = [this, panel, next = std::move(next)] {
         nodes::show(panel, false);
-        if (m_status == m_spec.statuses.closed && next) next();
+        if (m_status == m_desc.statuses.closed && next) next();
     };
     if (auto* tl = eng::TimelineManager::getInstance()->getTimeline("CountdownAnim_1.csb", "showCountdown")) {
         tl->play(done);
@@ -253,7 +253,7 @@ bool RoomShape::beginStatus(int status) {
     if (m_leaving) return false;
     m_status = status;
     updateGuideStatus();
-    roomTrace(std::string("room ") + m_spec.name + " status " + std::to_string(status));
+    roomTrace(std::string("room ") + m_desc.name + " status " + std::to_string(status));
     return true;
 }
 
@@ -269,7 +269,7 @@ void RoomShape::reportCoinsUsed() {
 }
 
 void RoomShape::armResultGuard(int tag) {
-    const int missing = m_spec.statuses.resultMissing;
+    const int missing = m_desc.statuses.resultMissing;
     auto* guard = eng::Sequence::create({eng::DelayTime::create(m_clock.config().resultGuard),
                                          eng::CallFunc::create([this, missing] { setStatus(missing); })});
     guard->setTag(tag);

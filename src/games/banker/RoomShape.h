@@ -9,8 +9,8 @@
 // release delayed chat lines.
 //
 //   class SharkScene : public banker::RoomShape {
-//       SharkScene() : RoomShape(banker::roomSpec(banker::RoomId::Shark), {12, true, false, 0, false}) {}
-//       void setStatus(int status) override;
+//       SharkScene() : RoomShape(banker::roomDescription(banker::RoomId::Shark), {12, true, false, 0, false})
+//       {} void setStatus(int status) override;
 //       ...
 //   };
 //   SharkScene* room = banker::RoomShape::make<SharkScene>();
@@ -32,7 +32,7 @@
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
 #include "games/banker/RoomControls.h"
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
 #include "games/banker/WidgetTable.h"
@@ -61,13 +61,13 @@ public:
         return nullptr;
     }
 
-    const RoomSpec& desc() const { return m_spec; }
-    std::string getDescription() const override { return m_spec.name; }
+    const RoomDescription& desc() const { return m_desc; }
+    std::string getDescription() const override { return m_desc.name; }
 
     // The road's view of the room.
-    std::string roomName() const override { return m_spec.name; }
+    std::string roomName() const override { return m_desc.name; }
     int roomStatus() const override { return m_status; }
-    int bettingStatus() const override { return m_spec.statuses.betting; }
+    int bettingStatus() const override { return m_desc.statuses.betting; }
     uint32_t roomRound() const override { return m_roundId; }
 
     virtual void setStatus(int status) = 0;
@@ -117,7 +117,7 @@ public:
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
 
 protected:
-    RoomShape(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag);
+    RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag);
 
     // The layout of the description, centred vertically and added; false when it cannot be read.
     bool loadLayout();
@@ -141,7 +141,7 @@ protected:
         m_lastMsgId = cmd;
         m_lastMsgRound = round;
     }
-    bool takesBetsNow() const { return m_status == m_spec.statuses.betting; }
+    bool takesBetsNow() const { return m_status == m_desc.statuses.betting; }
     // The close of betting: the panel shows while the countdown animation plays (3 s under endTag
     // when it is missing), then hides; next runs when the room is still in its closed status.
     void playCloseCountdown(eng::Node* panel, int endTag, std::function<void()> next);
@@ -186,7 +186,7 @@ protected:
     // True while the panel shows (the room stays in its status until the timeline ends).
     bool showBankerBalance(bool bankrupt, eng::Node* panel, std::function<void()> updateBalance, int next);
 
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     int m_status = -1;
     uint32_t m_roundId = 0;
     uint32_t m_nextRoundId = 0;

@@ -16,8 +16,8 @@ MsgBoxUI* Settlement::showBigWinner(const room::TopWinner& winner) const {
     info.show = winner.show;
     MsgBoxUI* box = MsgBoxUI::createBigWinnerBox(&info);
     if (!box) return nullptr;
-    box->setPositionY(box->getPositionY() + m_spec.bigWinnerOffset);
-    roomTrace(std::string("room ") + m_spec.name + " top winner " + winner.name + " " +
+    box->setPositionY(box->getPositionY() + m_desc.bigWinnerOffset);
+    roomTrace(std::string("room ") + m_desc.name + " top winner " + winner.name + " " +
               std::to_string(winner.coins));
     return box;
 }

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <functional>
 
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/RoomWidgets.h"
 #include "games/room/RoomChat.h"
 
@@ -24,10 +24,10 @@ namespace banker {
 
 class Settlement {
 public:
-    Settlement(const RoomSpec& desc, int countUpTag) : m_spec(desc), m_countUp(countUpTag) {}
+    Settlement(const RoomDescription& desc, int countUpTag) : m_desc(desc), m_countUp(countUpTag) {}
 
     // The settlement begins: its deadline is the description's seconds from now.
-    void start(time_t now) { m_deadline = now + m_spec.settleSeconds; }
+    void start(time_t now) { m_deadline = now + m_desc.settleSeconds; }
     // The win has counted up: the round goes on 3 s later.
     void countedUp(time_t now) { m_deadline = now + 3; }
     void clear() { m_deadline = 0; }
@@ -41,7 +41,7 @@ public:
     CountUp& countUp() { return m_countUp; }
 
 private:
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     CountUp m_countUp;
     time_t m_deadline = 0;
 };

@@ -111,7 +111,7 @@ std::string SharkScene::bankerCoinText(long long coins) {
 }
 
 SharkScene::SharkScene()
-    : TaggedBoardRoom(banker::roomSpec(banker::RoomId::Shark),
+    : TaggedBoardRoom(banker::roomDescription(banker::RoomId::Shark),
                       banker::BetBookConfig{kAreas, true, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
     m_minCoins = kDefaultMinCoins;

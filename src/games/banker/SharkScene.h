@@ -263,11 +263,11 @@ private:
     banker::BonusWeights m_bonus;
     banker::LastBetStore m_lastStore{"iLastBetNumShark"};
     banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
+    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
-    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
+    banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};
     banker::RecordStrip m_record;
     std::vector<int> m_fixedStops;
     int m_stopsDone = 0;

@@ -71,7 +71,7 @@ std::string readTable(const char* path) {
 }  // namespace
 
 SlotScene::SlotScene()
-    : RoomShape(banker::roomSpec(banker::RoomId::Fruit), banker::BetBookConfig{}, kTagCountUp),
+    : RoomShape(banker::roomDescription(banker::RoomId::Fruit), banker::BetBookConfig{}, kTagCountUp),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {}
 
 SlotScene* SlotScene::create() {

@@ -213,11 +213,11 @@ private:
 
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
     banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_spec, m_banker, m_widgets, kTagBankerCoin};
+    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
-    banker::RingShow m_show{this, m_spec.ring, m_ring, m_runner, kTagLoopStart};
+    banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};
     banker::FruitResult m_targets;
     int m_stopsDone = 0;
     std::vector<int> m_usedStops;

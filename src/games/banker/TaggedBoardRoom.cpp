@@ -18,7 +18,7 @@ eng::Node* TaggedBoardRoom::cellLabel(int areaId, const char* name) const {
 }
 
 bool TaggedBoardRoom::addBetCoin(long long amount, int areaId, bool sync) {
-    const int area = m_spec.areaOfWire(areaId);
+    const int area = m_desc.areaOfWire(areaId);
     if (!m_book.validArea(area)) return false;
     syncBanker();
     auto outcome = m_book.addBet(area, amount, canBetNow(), getBetLimit());
@@ -32,7 +32,7 @@ bool TaggedBoardRoom::addBetCoin(long long amount, int areaId, bool sync) {
 }
 
 bool TaggedBoardRoom::setBetCoin(long long value, int areaId, bool sync) {
-    const int area = m_spec.areaOfWire(areaId);
+    const int area = m_desc.areaOfWire(areaId);
     if (!m_book.validArea(area)) return false;
     syncBanker();
     auto outcome = m_book.setBet(area, value, getBetLimit());
@@ -44,7 +44,7 @@ bool TaggedBoardRoom::setBetCoin(long long value, int areaId, bool sync) {
 }
 
 void TaggedBoardRoom::clearBetCoin() {
-    for (int area = 0; area < m_book.areas(); ++area) setBetCoin(0, m_spec.wireOf(area), false);
+    for (int area = 0; area < m_book.areas(); ++area) setBetCoin(0, m_desc.wireOf(area), false);
     updateBetSum(false);
 }
 
@@ -66,7 +66,7 @@ void TaggedBoardRoom::setBetCoinByLastData() {
     showBetToast(outcome, m_book.lastSum());
     if (outcome == BetBook::AddOutcome::BelowMinimum || outcome == BetBook::AddOutcome::NeedsRecharge) return;
     for (int area = 0; area < m_book.areas(); ++area)
-        setBetCoin(m_book.bet(area), m_spec.wireOf(area), false);
+        setBetCoin(m_book.bet(area), m_desc.wireOf(area), false);
     updateBetSum(true);
 }
 
@@ -84,7 +84,7 @@ eng::ui::Button* TaggedBoardRoom::betButton(int areaId) const {
 }
 
 eng::ui::Widget* TaggedBoardRoom::firstAreaButton() const {
-    eng::ui::Button* first = betButton(m_spec.wireOf(0));
+    eng::ui::Button* first = betButton(m_desc.wireOf(0));
     return first ? first : (m_betButtons.empty() ? nullptr : m_betButtons.front());
 }
 

@@ -43,7 +43,7 @@ public:
     const std::string& lastBetSound() const { return m_lastBetSound; }
 
 protected:
-    TaggedBoardRoom(const RoomSpec& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
+    TaggedBoardRoom(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
         : RoomShape(desc, bookConfig, countUpTag), m_holdTag(holdTag) {}
 
     // The player may bet now (the room's minimum rule).

@@ -19,7 +19,7 @@ eng::Node* WidgetTable::named(const char* name) const {
 }
 
 eng::Node* WidgetTable::node(int number) const {
-    return named(m_spec.widgetName(number));
+    return named(m_desc.widgetName(number));
 }
 
 }  // namespace banker

@@ -1,5 +1,5 @@
 // The one way a room reaches a widget of its layout: by its layout name, or by the number its code
-// uses for it in the room's table (RoomSpec::widgets). Every look-up walks the tree once and is kept,
+// uses for it in the room's table (RoomDescription::widgets). Every look-up walks the tree once and is kept,
 // a missing widget too (as null).
 //
 //   banker::WidgetTable w{desc};
@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 
 namespace eng {
 class Node;
@@ -21,7 +21,7 @@ namespace banker {
 
 class WidgetTable {
 public:
-    explicit WidgetTable(const RoomSpec& desc) : m_spec(desc) {}
+    explicit WidgetTable(const RoomDescription& desc) : m_desc(desc) {}
 
     // The layout the names are looked up in (forgets what was kept).
     void setRoot(eng::Node* root);
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    const RoomSpec& m_spec;
+    const RoomDescription& m_desc;
     eng::Node* m_root = nullptr;
     mutable std::map<std::string, eng::Node*> m_named;
 };

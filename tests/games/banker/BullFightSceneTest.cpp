@@ -987,7 +987,7 @@ TEST_F(BullFightSceneTest, TheCoinRainFallsOnlyForAWin) {
 TEST_F(BullFightSceneTest, EveryNumberedButtonOfTheRoomIsInItsLayoutAndAnswersATouch) {
     HBullFightScene* room = enter(3700, 1, 60);
     ASSERT_NE(room, nullptr);
-    const banker::RoomSpec& desc = HBullFightScene::desc();
+    const banker::RoomDescription& desc = HBullFightScene::desc();
     ASSERT_EQ(desc.widgets.size(), 26u);
     for (const auto& [number, name] : desc.widgets) {
         auto* w =

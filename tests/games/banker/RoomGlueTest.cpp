@@ -21,8 +21,8 @@
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RingShow.h"
+#include "games/banker/RoomDescription.h"
 #include "games/banker/RoomPorts.h"
-#include "games/banker/RoomSpec.h"
 #include "games/banker/Settlement.h"
 #include "games/banker/WidgetTable.h"
 #include "proto/msg/Records.h"
@@ -30,15 +30,15 @@
 
 namespace {
 
+using banker::RoomDescription;
 using banker::RoomId;
-using banker::RoomSpec;
 using banker::RoundCheck;
 
 const char* nameOf(RoomId id) {
-    return banker::roomSpec(id).name;
+    return banker::roomDescription(id).name;
 }
 
-TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
+TEST(RoomDescriptionTable, EachRoomDescribesItselfOnce) {
     struct Row {
         RoomId room;
         const char* name;
@@ -59,11 +59,11 @@ TEST(RoomSpecTable, EachRoomDescribesItselfOnce) {
         {RoomId::BigWheel, "BigWheelScene", "wheel", 7, 5, 8, 60.f, 1, 2, {1}, 2, 0, true, 0},
         {RoomId::BullFight, "HBullFightScene", "bull", 4, 0, 3, 0.f, 1, 3, {1}, -1, 0, true, 0},
     };
-    ASSERT_EQ(banker::allRoomSpecs().size(), std::size(rows));
+    ASSERT_EQ(banker::allRoomDescriptions().size(), std::size(rows));
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const RoomSpec& s = banker::roomSpec(r.room);
-        EXPECT_EQ(banker::allRoomSpecs()[static_cast<size_t>(r.room)], &s);
+        const RoomDescription& s = banker::roomDescription(r.room);
+        EXPECT_EQ(banker::allRoomDescriptions()[static_cast<size_t>(r.room)], &s);
         EXPECT_STREQ(s.name, r.name);
         EXPECT_STREQ(s.requestsKey, r.requests);
         EXPECT_EQ(s.areas, r.areas);
@@ -99,13 +99,13 @@ protected:
         bool operator==(const Sent&) const = default;
     };
     struct Board {
-        const RoomSpec& desc;
+        const RoomDescription& desc;
         banker::BetBook book;
         bool betting = true;
         uint32_t round = 40;
         int errors = 0;
         banker::BoardWire wire;
-        Board(const RoomSpec& s, eng::Node* host, banker::SendTiming timing)
+        Board(const RoomDescription& s, eng::Node* host, banker::SendTiming timing)
             : desc(s),
               book(banker::BetBookConfig{s.areas}),
               wire(s, book, host,
@@ -119,7 +119,7 @@ protected:
         host = runScene();
     }
     std::unique_ptr<Board> board(RoomId id) {
-        const RoomSpec& s = banker::roomSpec(id);
+        const RoomDescription& s = banker::roomDescription(id);
         auto& r = banker::roomRequests(s.requestsKey);
         r = {};
         r.bet = [this](const int* ids, const long long* amounts, int n, uint8_t unit, uint32_t round) {
@@ -186,7 +186,7 @@ TEST_F(BoardWireTest, ASendCarriesThePositiveAreasByWireIdWithItsTraceLine) {
         EXPECT_EQ(trace, (std::vector<std::string>{r.trace}));
         // An empty board goes out only in the room that sends every area.
         b->book.clearBets();
-        const bool everyArea = banker::roomSpec(r.room).sendsEveryArea;
+        const bool everyArea = banker::roomDescription(r.room).sendsEveryArea;
         EXPECT_EQ(b->wire.send(), everyArea);
         EXPECT_EQ(sent.size(), everyArea ? 2u : 1u);
     }
@@ -194,7 +194,7 @@ TEST_F(BoardWireTest, ASendCarriesThePositiveAreasByWireIdWithItsTraceLine) {
 
 TEST_F(BoardWireTest, ServerListsRefuseUnknownAreasAndValuesBelowZero) {
     for (RoomId id : rooms()) {
-        const RoomSpec& s = banker::roomSpec(id);
+        const RoomDescription& s = banker::roomDescription(id);
         SCOPED_TRACE(s.name);
         auto b = board(id);
         CSProto::PROPERTY items[4]{};
@@ -240,7 +240,7 @@ TEST_F(BoardWireTest, APendingSendGoesOutAtTheCloseAndAnAppliedRoundEndCancelsIt
         b->wire.flush();
         EXPECT_FALSE(b->wire.pending());
         ASSERT_EQ(sent.size(), 2u);
-        const std::vector<long long> flushed = banker::roomSpec(id).sendsEveryArea
+        const std::vector<long long> flushed = banker::roomDescription(id).sendsEveryArea
                                                    ? std::vector<long long>{20, 0, 0, 0}
                                                    : std::vector<long long>{20};
         EXPECT_EQ(sent[1].amounts, flushed);
@@ -367,7 +367,7 @@ TEST_F(ChatFeedTest, ADelayedLineIsReleasedAtOnceOnlyInTheRoomsReleaseStatuses) 
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(nameOf(r.room)) + " status " + std::to_string(r.status));
-        banker::ChatFeed feed(banker::roomSpec(r.room));
+        banker::ChatFeed feed(banker::roomDescription(r.room));
         feed.route(5, false, false, {0, 1, "a", "line", 0, 0}, r.status, nullptr);
         EXPECT_EQ(feed.delayedQueued(), r.released ? 0u : 1u);
         feed.releaseDelayed();
@@ -376,7 +376,7 @@ TEST_F(ChatFeedTest, ADelayedLineIsReleasedAtOnceOnlyInTheRoomsReleaseStatuses) 
 }
 
 TEST_F(ChatFeedTest, TheSkipByteIsHonouredByEveryRoomButTheShark) {
-    for (const RoomSpec* s : banker::allRoomSpecs()) {
+    for (const RoomDescription* s : banker::allRoomDescriptions()) {
         SCOPED_TRACE(s->name);
         banker::ChatFeed feed(*s);
         int echoes = 0;
@@ -426,7 +426,7 @@ TEST_F(RingShowTest, TheItemsLightTheirTrailWithTheRoomsFrameAndTheRunPlaysItsSo
     for (const auto& r : rows) {
         SCOPED_TRACE(nameOf(r.room));
         eng::Scene* host = runScene();
-        const banker::RingLook& look = banker::roomSpec(r.room).ring;
+        const banker::RingLook& look = banker::roomDescription(r.room).ring;
         ASSERT_NE(look.frame, nullptr);
         banker::LightRing ring;
         banker::LightRunner runner(host, 7, ring);
@@ -504,7 +504,7 @@ TEST_F(SettlementTest, TheBigWinnerBoxStandsAtTheRoomsOffset) {
         SCOPED_TRACE(nameOf(r.room));
         runScene();
         trace.clear();
-        banker::Settlement settle(banker::roomSpec(r.room), 16);
+        banker::Settlement settle(banker::roomDescription(r.room), 16);
         MsgBoxUI* box = settle.showBigWinner(winner);
         ASSERT_NE(box, nullptr);
         EXPECT_FLOAT_EQ(box->getPositionY(), baseY + r.offset);
@@ -518,7 +518,7 @@ TEST_F(SettlementTest, TheBigWinnerBoxStandsAtTheRoomsOffset) {
 }
 
 TEST_F(SettlementTest, TheDeadlineIsTheRoomsSecondsAndThreeOnceTheWinHasCounted) {
-    for (const RoomSpec* s : banker::allRoomSpecs()) {
+    for (const RoomDescription* s : banker::allRoomDescriptions()) {
         SCOPED_TRACE(s->name);
         banker::Settlement settle(*s, 16);
         EXPECT_FALSE(settle.due(1000));
@@ -573,9 +573,9 @@ TEST_F(BankerPanelTest, TheListShowsEveryEntryUpToItsCellsWithTheRoomsNameWidth)
         std::vector<banker::BankerQueue::Entry> entries;
         for (int i = 0; i < r.entries; ++i) entries.push_back({"abcdefghijklmnopqrstuvwxyz", 1000});
         queue.setList(entries);
-        banker::WidgetTable widgets(banker::roomSpec(r.room));
+        banker::WidgetTable widgets(banker::roomDescription(r.room));
         widgets.setRoot(root);
-        banker::BankerPanel panel(banker::roomSpec(r.room), queue, widgets, 14);
+        banker::BankerPanel panel(banker::roomDescription(r.room), queue, widgets, 14);
         panel.updateList();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(list->getChildren()[static_cast<size_t>(i)]->isVisible(),
@@ -600,9 +600,9 @@ TEST_F(BankerPanelTest, TheRankLabelHidesAtZeroAndTheButtonsFollowTheQueue) {
             w[n] = node;
         }
         banker::BankerQueue queue;
-        banker::WidgetTable widgets(banker::roomSpec(id));
+        banker::WidgetTable widgets(banker::roomDescription(id));
         widgets.setRoot(root);
-        banker::BankerPanel panel(banker::roomSpec(id), queue, widgets, 14);
+        banker::BankerPanel panel(banker::roomDescription(id), queue, widgets, 14);
         panel.setRank(0);
         EXPECT_FALSE(w["Label_tobebankerrank"]->isVisible());
         panel.setRank(4);
@@ -645,7 +645,7 @@ TEST_F(WidgetTableTest, ANumberReachesTheWidgetItsRoomNamesAndANameIsLookedUpOnc
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(nameOf(r.room)) + " " + std::to_string(r.number));
-        const RoomSpec& s = banker::roomSpec(r.room);
+        const RoomDescription& s = banker::roomDescription(r.room);
         if (!r.name) {
             EXPECT_EQ(s.widgetName(r.number), nullptr);
             continue;

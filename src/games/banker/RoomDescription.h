@@ -4,7 +4,7 @@
 // of its settlement. The glue (RoomShape, BoardWire, ChatFeed, Settlement, WidgetTable) reads these
 // values instead of each room writing them into its own copy of the code.
 //
-//   const banker::RoomSpec& desc = banker::roomSpec(banker::RoomId::Shark);
+//   const banker::RoomDescription& desc = banker::roomDescription(banker::RoomId::Shark);
 //   desc.areaOfWire(53);          // 2
 //   desc.releasesDelayed(status); // the shark releases delayed chat lines in 1 and 2
 #pragma once
@@ -46,7 +46,7 @@ struct RingLook {
     float loopDelay = 0.f;  // the loop sound starts this long after the start sound
 };
 
-struct RoomSpec {
+struct RoomDescription {
     const char* name;  // the scene's name as its trace lines carry it
     RoomId id;
     const char* requestsKey;  // its set of RoomRequests
@@ -91,8 +91,8 @@ struct RoomSpec {
     const char* widgetName(int number) const;
 };
 
-const RoomSpec& roomSpec(RoomId id);
+const RoomDescription& roomDescription(RoomId id);
 // All five, in the order of RoomId.
-const std::vector<const RoomSpec*>& allRoomSpecs();
+const std::vector<const RoomDescription*>& allRoomDescriptions();
 
 }  // namespace banker

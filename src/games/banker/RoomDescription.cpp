@@ -1,4 +1,4 @@
-#include "games/banker/RoomSpec.h"
+#include "games/banker/RoomDescription.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ std::vector<int> run(int first, int count) {
     return ids;
 }
 
-const RoomSpec kFruit{
+const RoomDescription kFruit{
     "SlotScene",
     RoomId::Fruit,
     "fruit",
@@ -65,7 +65,7 @@ const RoomSpec kFruit{
     {"Image_hlbg", true, true, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
 };
 
-const RoomSpec kShark{
+const RoomDescription kShark{
     "SharkScene",
     RoomId::Shark,
     "shark",
@@ -101,7 +101,7 @@ const RoomSpec kShark{
     {"Image_rect", false, false, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
 };
 
-const RoomSpec kCar{
+const RoomDescription kCar{
     "CarScene",
     RoomId::Car,
     "car",
@@ -130,7 +130,7 @@ const RoomSpec kCar{
     {"Image_hlbg", true, true, "music/bcbm_start.ogg", "music/bcbm_loop.ogg", 3.1f},
 };
 
-const RoomSpec kBigWheel{
+const RoomDescription kBigWheel{
     "BigWheelScene",
     RoomId::BigWheel,
     "wheel",
@@ -164,7 +164,7 @@ const RoomSpec kBigWheel{
 
 // The bull fight keeps its own stage model: its betting status is the bet stage (1), its close the
 // deal (3), its waiting the wait for the last round (5), its round-id error stage 10.
-const RoomSpec kBullFight{
+const RoomDescription kBullFight{
     "HBullFightScene",
     RoomId::BullFight,
     "bull",
@@ -201,30 +201,30 @@ const RoomSpec kBullFight{
 
 }  // namespace
 
-int RoomSpec::areaOfWire(int wireId) const {
+int RoomDescription::areaOfWire(int wireId) const {
     for (size_t i = 0; i < wireIds.size() && static_cast<int>(i) < areas; ++i)
         if (wireIds[i] == wireId) return static_cast<int>(i);
     return -1;
 }
 
-int RoomSpec::wireOf(int area) const {
+int RoomDescription::wireOf(int area) const {
     return area >= 0 && area < areas && static_cast<size_t>(area) < wireIds.size()
                ? wireIds[static_cast<size_t>(area)]
                : -1;
 }
 
-bool RoomSpec::releasesDelayed(int status) const {
+bool RoomDescription::releasesDelayed(int status) const {
     return std::find(statuses.releaseDelayed.begin(), statuses.releaseDelayed.end(), status) !=
            statuses.releaseDelayed.end();
 }
 
-const char* RoomSpec::widgetName(int number) const {
+const char* RoomDescription::widgetName(int number) const {
     for (const auto& [n, name] : widgets)
         if (n == number) return name;
     return nullptr;
 }
 
-const RoomSpec& roomSpec(RoomId id) {
+const RoomDescription& roomDescription(RoomId id) {
     switch (id) {
         case RoomId::Fruit:
             return kFruit;
@@ -240,8 +240,8 @@ const RoomSpec& roomSpec(RoomId id) {
     return kFruit;
 }
 
-const std::vector<const RoomSpec*>& allRoomSpecs() {
-    static const std::vector<const RoomSpec*> all{&kFruit, &kShark, &kCar, &kBigWheel, &kBullFight};
+const std::vector<const RoomDescription*>& allRoomDescriptions() {
+    static const std::vector<const RoomDescription*> all{&kFruit, &kShark, &kCar, &kBigWheel, &kBullFight};
     return all;
 }
 
