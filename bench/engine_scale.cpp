@@ -1,6 +1,9 @@
 // How the engine's per-event and per-frame work grows with the screen: a touch over 2000
 // touch-enabled widgets must cost at most 2.5 times one over 1000, and a frame of 16,000 nodes with
-// 3,200 running actions at most 24 times a frame of 1,000 nodes with 200 (16^1.15). Work in
+// 3,200 running actions at most 24 times a frame of 1,000 nodes with 200 (16^1.15), and taking
+// down a screen of 16,000 touch-enabled widgets at most 48 times one of 1,000: each widget drops
+// its touch listener as it goes, a removal by look-up measures about 32 (the look-ups of the large
+// screen miss the cache), one that walks every listener about 380. Work in
 // proportion to the screen measures about 14 (the smaller frame carries the frame's fixed costs);
 // a step whose cost grows with the square of the nodes, of the running actions or of the scene's
 // direct children measures above 30 even when it is a fifth of the smaller frame's time, and a
@@ -14,6 +17,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EngineReset.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/ui/Widget.h"
@@ -96,6 +100,27 @@ void frameOf(benchmark::State& state, int nodes) {
     eng::resetEngineForTests();
 }
 
+// A panel of touch-enabled widgets is built untimed, then removed from the scene and released:
+// every widget takes its touch listener out of the dispatcher on its way.
+void teardownOf(benchmark::State& state, int widgets) {
+    eng::Scene* scene = freshScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* panel = eng::ui::Widget::create();
+        scene->addChild(panel);
+        for (int i = 0; i < widgets; ++i) {
+            auto* w = eng::ui::Widget::create();
+            w->setTouchEnabled(true);
+            panel->addChild(w);
+        }
+        eng::AutoreleasePool::getInstance()->clear();
+        leaveCoreCaches();
+        state.ResumeTiming();
+        panel->removeFromParent();
+    }
+    eng::resetEngineForTests();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,9 +138,16 @@ int main(int argc, char** argv) {
     benchratio::fastest(benchmark::RegisterBenchmark("BM_Frame16000", [](benchmark::State& s) {
                             frameOf(s, 16000);
                         })->Iterations(300));
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_Teardown1000", [](benchmark::State& s) {
+                            teardownOf(s, 1000);
+                        })->Iterations(20));
+    benchratio::fastest(benchmark::RegisterBenchmark("BM_Teardown16000", [](benchmark::State& s) {
+                            teardownOf(s, 16000);
+                        })->Iterations(20));
     benchratio::Reporter reporter;
     benchratio::runRepeated(argc, argv, reporter, 15);
     bool ok = reporter.check("BM_TouchOver2000", "BM_TouchOver1000", 2.5);
     ok = reporter.check("BM_Frame16000", "BM_Frame1000", 24.0) && ok;
+    ok = reporter.check("BM_Teardown16000", "BM_Teardown1000", 48.0) && ok;
     return ok ? 0 : 1;
 }

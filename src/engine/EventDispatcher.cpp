@@ -17,10 +17,11 @@ EventDispatcher& EventDispatcher::getInstance() {
 ListenerId EventDispatcher::add(ListenerPtr listener) {
     std::lock_guard<std::mutex> lock(mutex_);
     listener->id = nextId_++;
-    if (listener->owner) ++ownerCounts_[listener->owner];
+    if (listener->owner) owners_[listener->owner].insert(listener->id);
     if (listener->kind == ListenerKind::Touch) ++touchGeneration_;
-    listeners_.push_back(listener);
-    return listener->id;
+    const ListenerId id = listener->id;
+    listeners_.emplace_hint(listeners_.end(), id, std::move(listener));
+    return id;
 }
 
 ListenerId EventDispatcher::addCustomEventListener(const std::string& name, CustomCallback fn, void* owner) {
@@ -85,7 +86,7 @@ ListenerId EventDispatcher::addEventListenerWithFixedPriority(
 std::vector<std::shared_ptr<EventListenerTouchOneByOne>> EventDispatcher::touchListeners() const {
     std::vector<std::shared_ptr<EventListenerTouchOneByOne>> out;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& l : listeners_)
+    for (const auto& [id, l] : listeners_)
         if (l->kind == ListenerKind::Touch) out.push_back(l->touch);
     return out;
 }
@@ -93,35 +94,44 @@ std::vector<std::shared_ptr<EventListenerTouchOneByOne>> EventDispatcher::touchL
 bool EventDispatcher::isListenerRegistered(ListenerId id) const {
     if (id == kNoListener) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [id](const ListenerPtr& l) { return l->id == id; });
+    return listeners_.count(id) != 0;
+}
+
+void EventDispatcher::unlinkLocked(std::map<ListenerId, ListenerPtr>::iterator it,
+                                   std::vector<ListenerPtr>& removed) {
+    Listener& l = *it->second;
+    l.alive = false;
+    if (l.kind == ListenerKind::Touch) ++touchGeneration_;
+    if (l.owner) {
+        auto owner = owners_.find(l.owner);
+        if (owner != owners_.end()) {
+            owner->second.erase(l.id);
+            if (owner->second.empty()) owners_.erase(owner);
+        }
+    }
+    if (l.touch) l.touch->_id = kNoListener;
+    if (l.mouse) l.mouse->_id = kNoListener;
+    removed.push_back(std::move(it->second));
+    listeners_.erase(it);
 }
 
 template <class Pred>
 void EventDispatcher::removeIf(Pred pred) {
     std::vector<ListenerPtr> removed;  // callbacks are destroyed outside the lock
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = std::stable_partition(listeners_.begin(), listeners_.end(),
-                                        [&](const ListenerPtr& l) { return !pred(*l); });
-        for (auto r = it; r != listeners_.end(); ++r) {
-            (*r)->alive = false;
-            if ((*r)->kind == ListenerKind::Touch) ++touchGeneration_;
-            if ((*r)->owner) {
-                auto count = ownerCounts_.find((*r)->owner);
-                if (count != ownerCounts_.end() && --count->second == 0) ownerCounts_.erase(count);
-            }
-            if ((*r)->touch) (*r)->touch->_id = kNoListener;
-            if ((*r)->mouse) (*r)->mouse->_id = kNoListener;
-            removed.push_back(std::move(*r));
-        }
-        listeners_.erase(it, listeners_.end());
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        auto next = std::next(it);
+        if (pred(*it->second)) unlinkLocked(it, removed);
+        it = next;
     }
 }
 
 void EventDispatcher::removeEventListener(ListenerId id) {
     if (id == kNoListener) return;
-    removeIf([id](const Listener& l) { return l.id == id; });
+    std::vector<ListenerPtr> removed;  // destroyed after the lock is released
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = listeners_.find(id);
+    if (it != listeners_.end()) unlinkLocked(it, removed);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
@@ -130,11 +140,15 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
 
 void EventDispatcher::removeListenersForOwner(void* owner) {
     if (!owner) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (ownerCounts_.find(owner) == ownerCounts_.end()) return;
+    std::vector<ListenerPtr> removed;  // destroyed after the lock is released
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = owners_.find(owner);
+    if (found == owners_.end()) return;
+    const std::set<ListenerId> ids = found->second;
+    for (ListenerId id : ids) {
+        auto it = listeners_.find(id);
+        if (it != listeners_.end()) unlinkLocked(it, removed);
     }
-    removeIf([owner](const Listener& l) { return l.owner == owner; });
 }
 
 void EventDispatcher::removeAllListeners() {
@@ -143,8 +157,8 @@ void EventDispatcher::removeAllListeners() {
 
 void EventDispatcher::keepOnReset(ListenerId id) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& l : listeners_)
-        if (l->id == id) l->keepOnReset = true;
+    auto it = listeners_.find(id);
+    if (it != listeners_.end()) it->second->keepOnReset = true;
 }
 
 void EventDispatcher::resetForTest() {
@@ -155,7 +169,7 @@ std::vector<EventDispatcher::ListenerPtr> EventDispatcher::snapshot(ListenerKind
                                                                     const std::string* name) const {
     std::vector<ListenerPtr> out;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& l : listeners_)
+    for (const auto& [id, l] : listeners_)
         if (l->kind == kind && (!name || l->name == *name)) out.push_back(l);
     return out;
 }
@@ -171,7 +185,8 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, EventUserData
         if (stillAlive(l)) l->custom(event);
 }
 
-std::vector<EventDispatcher::ListenerPtr> EventDispatcher::onScreenFrontFirst(std::vector<ListenerPtr> listeners) const {
+std::vector<EventDispatcher::ListenerPtr> EventDispatcher::onScreenFrontFirst(
+    std::vector<ListenerPtr> listeners) const {
     struct OnScreen {
         DrawPath path;
         ListenerPtr listener;
@@ -204,8 +219,8 @@ void EventDispatcher::dispatchKeyEvent(KeyCode code, bool pressed) {
         if (stillAlive(l)) l->key(code, pressed);
 }
 
-ListenerId EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener,
-                                                                  Node* node) {
+ListenerId EventDispatcher::addEventListenerWithSceneGraphPriority(
+    std::shared_ptr<EventListenerMouse> listener, Node* node) {
     if (!listener || !node || listener->isRegistered()) return kNoListener;
     auto l = std::make_shared<Listener>();
     l->kind = ListenerKind::Mouse;
@@ -220,8 +235,8 @@ void EventDispatcher::dispatchMouseEvent(EventMouse& event) {
     for (const auto& l : onScreenFrontFirst(snapshot(ListenerKind::Mouse, nullptr))) {
         if (!stillAlive(l) || !l->node->isRunning() || !l->mouse->isEnabled()) continue;
         EventListenerMouse& m = *l->mouse;
-        const auto& fn = event.getMouseEventType() == EventMouse::MouseEventType::DOWN ? m.onMouseDown
-                         : event.getMouseEventType() == EventMouse::MouseEventType::UP ? m.onMouseUp
+        const auto& fn = event.getMouseEventType() == EventMouse::MouseEventType::DOWN   ? m.onMouseDown
+                         : event.getMouseEventType() == EventMouse::MouseEventType::UP   ? m.onMouseUp
                          : event.getMouseEventType() == EventMouse::MouseEventType::MOVE ? m.onMouseMove
                                                                                          : m.onMouseScroll;
         if (fn) {
@@ -234,8 +249,8 @@ void EventDispatcher::dispatchMouseEvent(EventMouse& event) {
 
 std::size_t EventDispatcher::listenerCountForOwner(const void* owner) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = ownerCounts_.find(owner);
-    return it == ownerCounts_.end() ? 0 : it->second;
+    auto it = owners_.find(owner);
+    return it == owners_.end() ? 0 : it->second.size();
 }
 
 uint64_t EventDispatcher::getTouchListenerGeneration() const {
@@ -245,15 +260,16 @@ uint64_t EventDispatcher::getTouchListenerGeneration() const {
 
 bool EventDispatcher::hasCustomEventListener(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const ListenerPtr& l) {
-        return l->kind == ListenerKind::Custom && l->name == name;
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& entry) {
+        return entry.second->kind == ListenerKind::Custom && entry.second->name == name;
     });
 }
 
 std::size_t EventDispatcher::listenerCount(ListenerKind kind) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                                  [kind](const ListenerPtr& l) { return l->kind == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(),
+                      [kind](const auto& entry) { return entry.second->kind == kind; }));
 }
 
 }  // namespace eng

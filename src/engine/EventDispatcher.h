@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -89,7 +90,8 @@ public:
     ListenerId addEventListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
                                                  int fixedPriority);
     // A mouse listener of a node (engine/Mouse.h); kNoListener when it is already registered.
-    ListenerId addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener, Node* node);
+    ListenerId addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListenerMouse> listener,
+                                                      Node* node);
     // To the enabled mouse listeners on the screen, front-most first, until one stops the event.
     void dispatchMouseEvent(EventMouse& event);
     // The touch listeners in order of addition.
@@ -125,12 +127,18 @@ private:
     bool stillAlive(const ListenerPtr& l) const;
     template <class Pred>
     void removeIf(Pred pred);
+    // Takes the listener out of both indexes (under mutex_); it goes into removed, so that its
+    // callback is destroyed after the lock is released.
+    void unlinkLocked(std::map<ListenerId, ListenerPtr>::iterator it, std::vector<ListenerPtr>& removed);
     // The node listeners of a kind that are on the screen, front-most first.
     std::vector<ListenerPtr> onScreenFrontFirst(std::vector<ListenerPtr> listeners) const;
 
     mutable std::mutex mutex_;
-    std::vector<ListenerPtr> listeners_;  // in order of addition
-    std::map<const void*, std::size_t> ownerCounts_;  // so owners without listeners cost no walk
+    // By id: ids grow with every addition, so this is also the order of addition. A removal by id
+    // or by owner costs a look-up, not a walk over every listener (a screen of many widgets drops
+    // its listeners one by one as it is destroyed).
+    std::map<ListenerId, ListenerPtr> listeners_;
+    std::map<const void*, std::set<ListenerId>> owners_;
     ListenerId nextId_ = 1;
     uint64_t touchGeneration_ = 0;
 };

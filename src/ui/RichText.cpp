@@ -371,8 +371,9 @@ void RichTextUI::formatText() {
 }
 
 void RichTextUI::layoutLines() {
-    while (m_lines.size() > static_cast<size_t>(std::max<short>(m_lineLimit, 1)))
-        m_lines.erase(m_lines.begin());
+    // Only the newest lines up to the limit stay, dropped in one go.
+    const size_t keep = static_cast<size_t>(std::max<short>(m_lineLimit, 1));
+    if (m_lines.size() > keep) m_lines.erase(m_lines.begin(), m_lines.end() - static_cast<std::ptrdiff_t>(keep));
     m_lineHeights.clear();
     float total = 0;
     for (const auto& line : m_lines) {
