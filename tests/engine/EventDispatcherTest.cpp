@@ -131,11 +131,23 @@ TEST_F(EventDispatcherTest, RemovingByOwnerDropsOnlyThatOwnersListeners) {
     d().addKeyListener([&](KeyCode, bool) { calls.push_back("A key"); }, &sceneA);
     d().addCustomEventListener(
         "e", [&](EventCustom&) { calls.push_back("B"); }, &sceneB);
+    const ListenerId secondOfB = d().addCustomEventListener(
+        "e", [&](EventCustom&) { calls.push_back("B2"); }, &sceneB);
+    d().addCustomEventListener(
+        "e", [&](EventCustom&) { calls.push_back("B3"); }, &sceneB);
+    d().removeEventListener(secondOfB);
+    EXPECT_EQ(d().listenerCountForOwner(&sceneA), 2u);
+    EXPECT_EQ(d().listenerCountForOwner(&sceneB), 2u);
     d().removeListenersForOwner(&sceneA);
     d().dispatchCustomEvent("e");
     d().dispatchKeyEvent(KeyCode::KEY_BACK, false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"B", "B3"}));
     EXPECT_EQ(d().listenerCount(ListenerKind::Keyboard), 0u);
+    EXPECT_EQ(d().listenerCountForOwner(&sceneA), 0u);
+    EXPECT_FALSE(d().isListenerRegistered(secondOfB));
+    d().removeListenersForOwner(&sceneB);
+    EXPECT_EQ(d().listenerCountForOwner(&sceneB), 0u);
+    EXPECT_FALSE(d().hasCustomEventListener("e"));
 }
 
 TEST_F(EventDispatcherTest, KeyListenersGetTheCodeAndWhetherItWasPressed) {
