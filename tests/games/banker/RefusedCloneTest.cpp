@@ -10,9 +10,11 @@
 
 #include "RoomFixture.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
 #include "games/banker/BigWheelScene.h"
 #include "games/banker/CarScene.h"
+#include "games/banker/HBullFightScene.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/SlotScene.h"
 #include "support/RefusedClones.h"
@@ -190,6 +192,38 @@ TEST_F(RefusedCloneTest, ACallerWhoseTemplateCannotBeClonedLacksThatCopyAndKeeps
              return Seen{refusedCopies, items("Panel_list1") + items("Panel_list2")};
          },
          {0, 6}},
+        {"bull fight rank list",
+         "Panel_default",
+         [](RefusedClones& refused) {
+             refused.refuse(nullptr);
+             HBullFightScene* room = HBullFightScene::create();
+             if (!room) return Seen{};
+             director()->runWithScene(room);
+             runFrames(2);
+             refused.refuse([](const eng::ui::Widget& w) { return w.getName() == "Panel_default"; });
+             std::vector<CSProto::OneRankData> rows(3);
+             for (size_t i = 0; i < rows.size(); ++i) rows[i].position = static_cast<int16_t>(i + 1);
+             room->updateRank(rows.data(), 3);
+             auto* list = dynamic_cast<eng::ui::ListView*>(child(room, "ListView_rank"));
+             return Seen{list ? static_cast<int>(list->getItems().size()) : -1, list ? 1 : 0};
+         },
+         {0, 1}},
+        {"bull fight chat record",
+         "Panel_recordef",
+         [](RefusedClones&) {
+             HBullFightScene* room = HBullFightScene::create();
+             if (!room) return Seen{};
+             director()->runWithScene(room);
+             runFrames(2);
+             CSProto::CMD_CHATSC line{};
+             line.channel = 2;
+             line.name.Assign("someone");
+             line.text.Assign("hello");
+             room->receiveChatMsg(line);
+             runFrames(10);
+             return Seen{room->recordSize(), 1};
+         },
+         {0, 1}},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.caller);
