@@ -128,6 +128,7 @@ void ConLoginGiftUI::initCards() {
         const float x = (W - 3 * w) * (c + 1) * 0.25f + c * w;
         const float y = H - ((H - 3 * h) * (r + 1) * 0.25f + r * h) - h;
         eng::ui::Widget* cardNode = model->clone();
+        if (!cardNode) continue;
         if (eng::Node* coins = childOf(cardNode, "Panel_coin"))
             for (eng::Node* picture : coins->getChildren()) picture->setVisible(picture->getTag() == i + 1);
         cardNode->setTag(i);

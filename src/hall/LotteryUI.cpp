@@ -188,10 +188,11 @@ void LotteryUI::initHisLotteryInfo() {
         if (!cell) continue;
         cell->setVisible(true);
         if (auto* award = dynamic_cast<eng::ui::Widget*>(awardCell(convertDrawRetToCode(history[i - 1])))) {
-            eng::ui::Widget* icon = award->clone();
-            icon->setPosition(eng::Vec2(m_cellSize.width * 0.5f, m_cellSize.height * 0.5f - 10));
-            icon->setScale(m_iconScale);
-            cell->addChild(icon);
+            if (eng::ui::Widget* icon = award->clone()) {
+                icon->setPosition(eng::Vec2(m_cellSize.width * 0.5f, m_cellSize.height * 0.5f - 10));
+                icon->setScale(m_iconScale);
+                cell->addChild(icon);
+            }
         }
         cell->setTag(i);
         cell->setPosition(eng::Vec2(static_cast<float>(i - 1) * m_cellSize.width, 0));
@@ -359,28 +360,31 @@ void LotteryUI::lotteryHisUpdate(int code, int type) {
     if (strip) strip->scrollToLeft(0.4f, true);
     m_newHistoryCell = nullptr;
     if (strip && def) {
-        eng::ui::Widget* cell = def->clone();
-        cell->setVisible(true);
-        cell->setPosition(eng::Vec2(-m_cellSize.width, 0));
-        // Every cell moves one place right, the new one into the first place.
+        // Every cell moves one place right, the new one into the first place (left empty when the
+        // cell template cannot be copied, so the cells still stand at their draws' places).
         for (eng::Node* child :
              std::vector<eng::Node*>(strip->getChildren().begin(), strip->getChildren().end())) {
             child->runAction(eng::Sequence::create(
                 eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
                 eng::CallFuncN::create([](eng::Node* moved) { moved->setTag(moved->getTag() + 1); })));
         }
-        cell->setTag(0);
-        strip->addChild(cell);
-        cell->runAction(eng::Sequence::create(
-            eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
-            eng::CallFuncN::create([](eng::Node* moved) { moved->setTag(moved->getTag() + 1); })));
-        m_newHistoryCell = cell;
+        if (eng::ui::Widget* cell = def->clone()) {
+            cell->setVisible(true);
+            cell->setPosition(eng::Vec2(-m_cellSize.width, 0));
+            cell->setTag(0);
+            strip->addChild(cell);
+            cell->runAction(eng::Sequence::create(
+                eng::MoveBy::create(0.5f, eng::Vec2(m_cellSize.width, 0)),
+                eng::CallFuncN::create([](eng::Node* moved) { moved->setTag(moved->getTag() + 1); })));
+            m_newHistoryCell = cell;
+        }
     }
     eng::Node* awards = node("Panel_award");
     auto* award = dynamic_cast<eng::ui::Widget*>(awardCell(code));
     m_flyingIcon = nullptr;
-    if (awards && award) {
-        eng::ui::Widget* icon = award->clone();
+    // Without a copy of the award the draw ends at once (below), as without an award cell.
+    eng::ui::Widget* icon = awards && award ? award->clone() : nullptr;
+    if (icon) {
         awards->addChild(icon);
         m_flyingIcon = icon;
         icon->runAction(eng::Spawn::create(
@@ -421,6 +425,7 @@ void LotteryUI::initTimesUseUpBox() {
     eng::Node* frame = node("Panel_frame");
     if (!model || !frame) return;
     eng::ui::Widget* box = model->clone();
+    if (!box) return;
     box->setVisible(true);
     box->setName("TimesUseUpBox");
     frame->addChild(box);

@@ -183,6 +183,7 @@ void MailUI::fillRow(eng::ui::Widget* row, const CSProto::MailBaseInfo& mail) {
                 const int type = kept[i].amount.type;
                 const long long amount = kept[i].amount.value;
                 eng::ui::Widget* cell = model->clone();
+                if (!cell) continue;
                 cell->setVisible(true);
                 cell->setPosition(
                     eng::Vec2(0, holder->getContentSize().height - static_cast<float>(i + 1) * h));

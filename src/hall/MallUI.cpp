@@ -161,8 +161,8 @@ void MallUI::updateCells() {
         std::vector<eng::ui::Widget*> widgets;
         const std::size_t rows = (goods.size() + 1) / 2;
         for (std::size_t r = 0; r < rows; ++r) {
-            list->pushBackDefaultItem();
-            eng::ui::Widget* row = list->getItems().back();
+            eng::ui::Widget* row = list->pushBackDefaultItem();
+            if (!row) continue;
             for (const char* name : {"Goods_button1", "Goods_button2"}) {
                 auto* widget = NodeHelper::find<eng::ui::Widget>(row, name);
                 show(widget, false);
@@ -224,8 +224,8 @@ void MallUI::initData() {
                                                   : "publish/UI03/2_store_%dyuan.png";
         const std::size_t rows = (goods->size() + perRow - 1) / perRow;
         for (std::size_t r = 0; r < rows; ++r) {
-            list->pushBackDefaultItem();
-            eng::ui::Widget* row = list->getItems().back();
+            eng::ui::Widget* row = list->pushBackDefaultItem();
+            if (!row) continue;
             std::vector<eng::ui::Widget*> cells;
             if (perRow == 1) {
                 cells.push_back(row);

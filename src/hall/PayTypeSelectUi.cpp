@@ -108,8 +108,8 @@ void PayTypeSelectUi::updatePayItems(int goodsId) {
     const std::vector<std::string>& names = *plugins;
     std::vector<eng::Node*> buttons;
     for (std::size_t r = 0; r < (names.size() + 1) / 2; ++r) {
-        list->pushBackDefaultItem();
-        eng::ui::Widget* row = list->getItems().back();
+        eng::ui::Widget* row = list->pushBackDefaultItem();
+        if (!row) continue;
         for (const char* name : {"paybutton_1", "paybutton_2"}) {
             eng::Node* button = NodeHelper::GetChildByNameRecursion(row, name);
             if (!button) continue;
@@ -142,8 +142,7 @@ void UcPayTypeSelectUi::updatePayItems(int goodsId) {
     if (!plugins || !list || !model) return;
     for (const std::string& name : *plugins) {
         if (name.empty() || name == "ucpayselect") continue;
-        list->pushBackDefaultItem();
-        setupPayItem(list->getItems().back(), name, goodsId);
+        if (eng::ui::Widget* item = list->pushBackDefaultItem()) setupPayItem(item, name, goodsId);
     }
     model->setVisible(false);
 }
@@ -213,8 +212,8 @@ void YSDKTypeSelectUi::updatePayItems(int goodsId) {
         if (!button.empty()) kept.emplace_back(name, button);
     }
     for (const auto& [name, buttonName] : kept) {
-        list->pushBackDefaultItem();
-        eng::ui::Widget* row = list->getItems().back();
+        eng::ui::Widget* row = list->pushBackDefaultItem();
+        if (!row) continue;
         eng::Node* button = nullptr;
         for (eng::Node* child : row->getChildren()) {
             const bool mine = child->getName() == buttonName;

@@ -147,8 +147,8 @@ void ServiceUI::initComInfo() {
     list->setItemsMargin(kItemMargin);
     const eng::Size modelSize = model->getContentSize();
     for (size_t i = 0; i < m_contacts.size(); ++i) {
-        list->pushBackDefaultItem();
-        eng::ui::Widget* item = list->getItems().back();
+        eng::ui::Widget* item = list->pushBackDefaultItem();
+        if (!item) continue;
         item->setTag(static_cast<int>(i));
         RichTextUI* name = richText(item, m_contacts[i].first, eng::Color3B::WHITE, 24, modelSize.width);
         RichTextUI* value =

@@ -1,16 +1,19 @@
 // Scroll, list and page views: the inner container, item stacking and its copies, dragging over
 // buttons, timed scrolls on the frame clock, item clipping, page turns and their events.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/EngineLog.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "support/RefusedClones.h"
 
 namespace eng::test {
 namespace {
@@ -100,6 +103,40 @@ TEST_F(ListViewTest, DefaultItemsAreCopiesOfTheModelWithItsHandlers) {
     // Item 1 sits at 50..100 from the container's top (300): world y 100 + 200..250.
     TouchInjector::tap(Vec2(150, 320));
     EXPECT_EQ(clicked, (std::vector<int>{1}));
+}
+
+// A default item is handed back as added, so a caller fills that very item; without a model, or
+// with one that cannot be cloned, nothing is added and the caller gets null.
+TEST_F(ListViewTest, ADefaultItemIsReturnedAsAddedOrNullWhenTheModelCannotBeCopied) {
+    struct Row {
+        const char* model;
+        std::function<Widget*()> make;
+        bool added;
+    } rows[] = {
+        {"no model", [] { return static_cast<Widget*>(nullptr); }, false},
+        {"a layout", [] { return static_cast<Widget*>(Layout::create()); }, true},
+        {"a class without a clone of its own",
+         [] { return static_cast<Widget*>(eng::test::UncloneableLayout::create()); }, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.model);
+        ListView* l = list(0);
+        Layout* first = Layout::create();
+        l->pushBackCustomItem(first);
+        l->setItemModel(r.make());
+        const LogSink before = setLogSink([](const std::string&) {});
+        Widget* pushed = l->pushBackDefaultItem();
+        Widget* inserted = l->insertDefaultItem(0);
+        setLogSink(before);
+        EXPECT_EQ(pushed != nullptr, r.added);
+        EXPECT_EQ(inserted != nullptr, r.added);
+        ASSERT_EQ(l->getItems().size(), r.added ? 3u : 1u);
+        if (r.added) {
+            EXPECT_EQ(l->getItem(0), inserted);
+            EXPECT_EQ(l->getItem(2), pushed);
+        }
+        EXPECT_EQ(l->getItem(r.added ? 1 : 0), first);
+    }
 }
 
 TEST_F(ListViewTest, DraggingOverAButtonScrollsAndDoesNotClick) {

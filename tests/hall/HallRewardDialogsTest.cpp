@@ -41,6 +41,7 @@
 #include "platform/AnalyticsSink.h"
 #include "platform/JavaHost.h"
 #include "support/LinkCapture.h"
+#include "support/RefusedClones.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -1850,6 +1851,168 @@ TEST_F(HallRewardDialogsTest, APayCellShowsItsTextsAndItsPriceAndItsButtonRunsTh
     EXPECT_EQ(textOf(cell, "Label_num"), "free");
     EXPECT_TRUE(click(copy, "Button_pay"));
     EXPECT_EQ(paid, (std::vector<PayCell*>{cell, copy}));
+}
+
+// ---- templates that cannot be cloned -----------------------------------------------------------
+
+bool named(const eng::ui::Widget& w, const char* name) {
+    return w.getName() == name;
+}
+bool hasListAncestor(const eng::Node* n) {
+    for (const eng::Node* p = n ? n->getParent() : nullptr; p; p = p->getParent())
+        if (dynamic_cast<const eng::ui::ListView*>(p)) return true;
+    return false;
+}
+int childrenNamed(eng::Node* parent, const char* name) {
+    int n = 0;
+    if (parent)
+        for (eng::Node* c : parent->getChildren()) n += c->getName() == name ? 1 : 0;
+    return n;
+}
+
+// Each dialog list whose template cannot be cloned lacks that copy: no child added, the other
+// items still there, the refusal logged with the template's name, and the dialog goes on (a draw
+// still ends, a claim still shows).
+TEST_F(HallRewardDialogsTest, ADialogWhoseTemplateCannotBeClonedLacksThatCopyAndKeepsTheRest) {
+    struct Seen {
+        int refusedCopies = -1;
+        int others = -1;
+        bool operator==(const Seen&) const = default;
+    };
+    using eng::test::RefusedClones;
+    using Widget = eng::ui::Widget;
+    DataManager* player = DataManager::getInstance();
+    auto strip = [](LotteryUI* lottery) {
+        return NodeHelper::find<eng::ui::ScrollView>(lottery->getRootWidget(), "ScrollView_hisLottery");
+    };
+    // Runs a draw of 5000 coins (cell 3) to its end.
+    auto draw = [this](LotteryUI* lottery) {
+        if (!click(lottery->getRootWidget(), "Button_start")) return false;
+        CSProto::packs answer{};
+        answer.cmd = 916;
+        answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().result = 1;
+        answer.Body<CSProto::CMD_PLAY_PRIZEDRAWSC>().prize = CSProto::PROPERTY{2, 5000};
+        inject(answer);
+        return stepUntil([&] { return !lottery->isBusy(); }, 60 * 14);
+    };
+    auto threeDraws = [player] {
+        std::vector<CSProto::PROPERTY> history(3, CSProto::PROPERTY{2, 1000});
+        player->setAstDrawHis_arraylen(3);
+        player->setAstDrawHis(history.data(), 3);
+    };
+    struct Row {
+        const char* dialog;
+        const char* refusedName;
+        std::function<bool(const Widget&)> refuses;  // from the start; the row may change it
+        std::function<Seen(RefusedClones&)> run;
+        Seen expected;
+    } rows[] = {
+        {"lucky draw history: the award icons in the cells",
+         "Panel_cell1",
+         [](const Widget& w) { return named(w, "Panel_cell1"); },
+         [&](RefusedClones&) {
+             threeDraws();
+             LotteryUI* lottery = opened(LotteryUI::create());
+             int icons = 0;
+             for (eng::Node* cell : strip(lottery)->getChildren())
+                 icons += childrenNamed(cell, "Panel_cell1");
+             return Seen{icons, static_cast<int>(strip(lottery)->getChildren().size())};
+         },
+         {0, 3}},
+        {"lucky draw history: the new cell after a draw",
+         "Panel_def",
+         nullptr,
+         [&](RefusedClones& refused) {
+             threeDraws();
+             player->setLeftLotteryTimes(1);
+             LotteryUI* lottery = opened(LotteryUI::create());
+             refused.refuse([](const Widget& w) { return named(w, "Panel_def"); });
+             EXPECT_TRUE(draw(lottery));
+             runSeconds(1);
+             // The draw is kept in the history; the strip shows the three cells it had, moved on (cells
+             // 2 to 4), and the first place stays empty.
+             EXPECT_EQ(player->getAstDrawHis_arraylen(), 4);
+             EXPECT_EQ(strip(lottery)->getChildByTag(1), nullptr);
+             EXPECT_NE(strip(lottery)->getChildByTag(2), nullptr);
+             return Seen{static_cast<int>(strip(lottery)->getChildren().size()) - 3,
+                         static_cast<int>(strip(lottery)->getChildren().size())};
+         },
+         {0, 3}},
+        {"lucky draw history: the award flying into the new cell",
+         "Panel_cell3",
+         nullptr,
+         [&](RefusedClones& refused) {
+             threeDraws();
+             player->setLeftLotteryTimes(1);
+             LotteryUI* lottery = opened(LotteryUI::create());
+             refused.refuse([](const Widget& w) { return named(w, "Panel_cell3"); });
+             EXPECT_TRUE(draw(lottery));
+             runSeconds(1);
+             eng::Node* fresh = strip(lottery)->getChildByTag(1);
+             EXPECT_NE(fresh, nullptr);
+             EXPECT_EQ(
+                 childrenNamed(NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "Panel_award"),
+                               "Panel_cell3"),
+                 1);  // the wheel's own cell, no copy beside it
+             return Seen{childrenNamed(fresh, "Panel_cell3"),
+                         static_cast<int>(strip(lottery)->getChildren().size())};
+         },
+         {0, 4}},
+        {"lucky draw used-up box",
+         "Panel_timnes_useup",
+         [](const Widget& w) { return named(w, "Panel_timnes_useup"); },
+         [&](RefusedClones&) {
+             player->setLeftLotteryTimes(0);
+             LotteryUI* lottery = opened(LotteryUI::create());
+             EXPECT_TRUE(click(lottery->getRootWidget(), "Button_start"));
+             runFrames(2);
+             eng::Node* frame = NodeHelper::GetChildByNameRecursion(lottery->getRootWidget(), "Panel_frame");
+             return Seen{childrenNamed(frame, "TimesUseUpBox"), lottery->isVisible() ? 1 : 0};
+         },
+         {0, 1}},
+        {"mail attachments",
+         "Panel_default",
+         [](const Widget& w) {
+             return named(w, "Panel_default") && w.getParent() &&
+                    w.getParent()->getName() == "Panel_attach" && hasListAncestor(&w);
+         },
+         [&](RefusedClones&) {
+             MailUI* mail = opened(MailUI::create());
+             sentPackets();
+             inject(mailPage(1, 1, {41, 42}, MailUI::kHasAttachment, {{2, 25000}, {2, 30000}}));
+             int cells = 0;
+             for (unsigned id : {41u, 42u}) {
+                 eng::Node* attach =
+                     NodeHelper::GetChildByNameRecursion(mail->getMailById(id), "Panel_attach");
+                 cells += childrenNamed(NodeHelper::GetChildByNameRecursion(attach, "Panel_content"),
+                                        "Panel_default");
+             }
+             return Seen{cells, static_cast<int>(mail->getList()->getItems().size())};
+         },
+         {0, 2}},
+        {"login streak cards",
+         "Panel_card1",
+         [](const Widget& w) { return named(w, "Panel_card1"); },
+         [&](RefusedClones&) {
+             ConLoginGiftUI* gift = opened(ConLoginGiftUI::create());
+             gift->setConLoginDays(3);
+             eng::Node* list = NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_cardlist");
+             // The template stays hidden where it stands.
+             eng::Node* model = NodeHelper::GetChildByNameRecursion(gift->getRootWidget(), "Panel_card1");
+             EXPECT_FALSE(model && model->isVisible());
+             return Seen{list ? static_cast<int>(list->getChildrenCount()) : -1, gift->card(0) ? 1 : 0};
+         },
+         {0, 0}},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.dialog);
+        RefusedClones refused(r.refuses);
+        scene_ = runScene();
+        EXPECT_EQ(r.run(refused), r.expected);
+        EXPECT_TRUE(refused.named(r.refusedName))
+            << (refused.lines().empty() ? "no log line" : refused.lines().front());
+        runFrames(2);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // dialog's rows and lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "core/DataManager.h"
 #include "core/DeviceManager.h"
 #include "core/GoodsManager.h"
@@ -23,6 +26,7 @@
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
+#include "support/RefusedClones.h"
 #include "ui/NodeHelper.h"
 #include "ui/RichText.h"
 
@@ -479,6 +483,59 @@ TEST_F(PayDialogsTest, TheHallServicesReachTheFlagAndTheHallsEmbeddedShop) {
     EXPECT_EQ(lines, (std::vector<std::string>{"hall: no dialog named \"Panel_service\"",
                                                "hall: no dialog named \"\""}));
     ServiceRegistry::get().clear();
+}
+
+// A list whose row template cannot be cloned shows no rows (none half-filled, no other row filled
+// twice) and the dialog still opens.
+TEST_F(PayDialogsTest, AListWhoseRowTemplateCannotBeClonedShowsNoRows) {
+    struct Row {
+        const char* dialog;
+        const char* refusedName;
+        std::function<int()> rows;  // builds the dialog and gives the rows its list holds
+    } rows[] = {
+        {"mall goods", "Panel_celldef",
+         [this] {
+             MallUI* mall = MallUI::create();
+             if (!mall) return -1;
+             scene_->addChild(mall);
+             mall->open();
+             runSeconds(1);
+             eng::ui::ListView* list = coinList(mall);
+             return list ? static_cast<int>(list->getItems().size()) : -1;
+         }},
+        {"general pay chooser", "payitem_default",
+         [this] {
+             setPlugins("alipay_wxpay_qqwallet");
+             PayTypeSelectUi* chooser = PayTypeSelectUi::create();
+             if (!chooser) return -1;
+             scene_->addChild(chooser);
+             chooser->updatePayItems(1);
+             chooser->open();
+             runSeconds(1);
+             auto* list = NodeHelper::find<eng::ui::ListView>(chooser->getRootWidget(), "pay_items");
+             return list ? static_cast<int>(list->getItems().size()) : -1;
+         }},
+        {"YSDK pay chooser", "Panel_def",
+         [this] {
+             setPlugins("alipay_wxpay_unionpay");
+             YSDKTypeSelectUi* chooser = YSDKTypeSelectUi::create();
+             if (!chooser) return -1;
+             scene_->addChild(chooser);
+             chooser->updatePayItems(1);
+             chooser->open();
+             runSeconds(1);
+             auto* list = NodeHelper::find<eng::ui::ListView>(chooser->getRootWidget(), "pay_items");
+             return list ? static_cast<int>(list->getItems().size()) : -1;
+         }},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.dialog);
+        const std::string name = r.refusedName;
+        eng::test::RefusedClones refused([name](const eng::ui::Widget& w) { return w.getName() == name; });
+        EXPECT_EQ(r.rows(), 0);
+        EXPECT_TRUE(refused.named(name))
+            << (refused.lines().empty() ? "no log line" : refused.lines().front());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/InfoDialogs.h"
 #include "lobby/MoreUI.h"
+#include "support/RefusedClones.h"
 #include "ui/NodeHelper.h"
 
 namespace {
@@ -209,6 +210,20 @@ TEST_F(InfoDialogsTest, TheServiceListShowsOneItemPerEntryWithTheFirstSeparatorH
             NodeHelper::find<eng::ui::Widget>(service, "Panel_content")->getChildByName("Panel_default"),
             nullptr);
     }
+}
+
+// The service list's item template cannot be cloned: the list stays empty, the dialog is built.
+TEST_F(InfoDialogsTest, AServiceItemTemplateThatCannotBeClonedLeavesTheListEmpty) {
+    roots_.write("res/config/service.xml", "<s><a><name>QQ</name><value>123</value></a></s>");
+    eng::test::RefusedClones refused([](const eng::ui::Widget& w) { return w.getName() == "Panel_default"; });
+    ServiceUI* service = add(ServiceUI::create());
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->getContacts().size(), 1u);
+    auto* list = NodeHelper::find<eng::ui::ListView>(service, "ListView_content");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->getItems().empty());
+    EXPECT_TRUE(refused.named("Panel_default"));
+    runFrames(2);
 }
 
 TEST_F(InfoDialogsTest, TheHelpPageWalksItsSubtitles) {

@@ -43,14 +43,15 @@ void ListView::setItemModel(Widget* model) {
     _model = model;
 }
 
-void ListView::pushBackDefaultItem() {
-    if (!_model) return;
-    pushBackCustomItem(_model->clone());
+Widget* ListView::pushBackDefaultItem() {
+    return insertDefaultItem(static_cast<ssize_t>(_items.size()));
 }
 
-void ListView::insertDefaultItem(ssize_t index) {
-    if (!_model) return;
-    insertCustomItem(_model->clone(), index);
+Widget* ListView::insertDefaultItem(ssize_t index) {
+    Widget* item = _model ? _model->clone() : nullptr;
+    if (!item) return nullptr;
+    insertCustomItem(item, index);
+    return item;
 }
 
 void ListView::pushBackCustomItem(Widget* item) {

@@ -31,9 +31,10 @@ public:
     // Retained; null clears it.
     void setItemModel(Widget* model);
     Widget* getItemModel() const { return _model; }
-    // No-ops without a model.
-    void pushBackDefaultItem();
-    void insertDefaultItem(ssize_t index);
+    // The copy added, or null (nothing added) without a model or when the model cannot be
+    // cloned (Widget::clone refuses it).
+    Widget* pushBackDefaultItem();
+    Widget* insertDefaultItem(ssize_t index);
     void pushBackCustomItem(Widget* item);
     // An index past the end appends.
     void insertCustomItem(Widget* item, ssize_t index);

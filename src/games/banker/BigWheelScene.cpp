@@ -973,6 +973,7 @@ void BigWheelScene::initRecord() {
         m_recordCells.push_back(cell);
         for (int i = 1; i <= 5; ++i) {
             eng::ui::Widget* copy = cell->clone();
+            if (!copy) continue;
             copy->setTag(i);
             grid->addChild(copy);
             m_recordCells.push_back(copy);
@@ -1168,7 +1169,7 @@ void BigWheelScene::initOnlinePlayer() {
         show(slot0, false);
         if (page) {
             m_pageTemplate = page->clone();
-            m_pageTemplate->retain();
+            if (m_pageTemplate) m_pageTemplate->retain();
         }
         view->addEventListener([this](eng::Ref*, eng::ui::PageView::EventType) { onPageTurned(); });
     }

@@ -929,6 +929,7 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
         if (!container) continue;
         const CSProto::OneRankData& row = rows[i];
         eng::ui::Widget* copy = tmpl->clone();
+        if (!copy) continue;
         setText(banker::nodes::find(copy, "Label_rank"), std::to_string(std::min<int>(row.position, 999)));
         setText(banker::nodes::find(copy, "Label_name"),
                 StringHelper::DealUTF8StringWithMaxLen(protoText(row.nickname), 12));

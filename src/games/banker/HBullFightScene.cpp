@@ -1370,8 +1370,8 @@ void HBullFightScene::initCardsType() {
     for (const auto& row :
          banker::readCsvRows(eng::FileUtils::getInstance().getDataFromFile("config/HBCardsType.csv"))) {
         if (row.size() < 4) continue;
-        list->pushBackDefaultItem();
-        eng::ui::Widget* item = list->getItems().back();
+        eng::ui::Widget* item = list->pushBackDefaultItem();
+        if (!item) continue;
         setText(widget(item, "Label_times"), row[1]);
         setText(widget(item, "Label_type"), row[2]);
         std::vector<int> values;
@@ -1785,8 +1785,8 @@ void HBullFightScene::updateBankerList(const CSProto::BullBanker* queue, int cou
     setText(widget(panel, "Label_myranking"), mine);
     list->removeAllItems();
     auto addRow = [list](int rank, int vip, const std::string& name, long long coin) {
-        list->pushBackDefaultItem();
-        eng::ui::Widget* item = list->getItems().back();
+        eng::ui::Widget* item = list->pushBackDefaultItem();
+        if (!item) return;
         eng::Node* r = NodeHelper::GetChildByNameRecursion(item, "AtlasLabel_brank");
         show(r, rank > 0);
         setText(r, std::to_string(rank));
@@ -1834,8 +1834,8 @@ void HBullFightScene::updateRank(const CSProto::OneRankData* rows, int count) {
     list->removeAllItems();
     for (int i = 0; i < count; ++i) {
         const auto& r = rows[i];
-        list->pushBackDefaultItem();
-        eng::ui::Widget* item = list->getItems().back();
+        eng::ui::Widget* item = list->pushBackDefaultItem();
+        if (!item) continue;
         auto f = [item](const char* n) { return NodeHelper::GetChildByNameRecursion(item, n); };
         show(f("AtlasLabel_rank"), r.position > 3);
         setText(f("AtlasLabel_rank"), std::to_string(r.position));
@@ -1857,8 +1857,8 @@ void HBullFightScene::updateRend(const CSProto::BullResult* results, int count) 
     takeItemModel(list, panel, "Panel_default", false);
     list->removeAllItems();
     for (int i = 0; i < count; ++i) {
-        list->pushBackDefaultItem();
-        eng::ui::Widget* item = list->getItems().back();
+        eng::ui::Widget* item = list->pushBackDefaultItem();
+        if (!item) continue;
         show(NodeHelper::GetChildByNameRecursion(item, "Image_bg1"), i % 2 == 0);
         show(NodeHelper::GetChildByNameRecursion(item, "Image_bg2"), i % 2 == 1);
         eng::Node* flags = NodeHelper::GetChildByNameRecursion(item, "Panel_subflags");
@@ -2085,8 +2085,8 @@ void HBullFightScene::dealChatMsg() {
     if (!list) return;
     takeItemModel(list, m_bottom, "Panel_recordef", true);
     while (static_cast<int>(list->getItems().size()) >= kRecordCap) list->removeLastItem();
-    list->insertDefaultItem(0);
-    eng::ui::Widget* item = list->getItems().front();
+    eng::ui::Widget* item = list->insertDefaultItem(0);
+    if (!item) return;
     if (RichTextUI* rich = ChatHelper::getInstance()->createRichText(*line, item->getContentSize().width)) {
         rich->setTouchEnabled(false);
         rich->setAnchorPoint(eng::Vec2(0, 0));

@@ -65,6 +65,7 @@ void RecordStrip::fill() {
         eng::ui::Widget* tmpl = templateOf(m_record[static_cast<size_t>(i)]);
         if (!tmpl) continue;
         eng::ui::Widget* icon = tmpl->clone();
+        if (!icon) continue;
         icon->setName(std::to_string(m_record[static_cast<size_t>(i)]));
         icon->setVisible(true);
         icon->setTag(i);
@@ -90,8 +91,9 @@ void RecordStrip::push(const eng::Vec2& from, float scale, int code) {
         }
     }
     eng::ui::Widget* tmpl = templateOf(code);
-    if (tmpl && cells() > 0) {
-        eng::ui::Widget* icon = tmpl->clone();
+    // A template that cannot be copied leaves cell 0 empty, as a code without a template does.
+    eng::ui::Widget* icon = tmpl && cells() > 0 ? tmpl->clone() : nullptr;
+    if (icon) {
         icon->setName(std::to_string(code));
         icon->setVisible(true);
         icon->setTag(0);
@@ -109,6 +111,7 @@ void RecordStrip::push(const eng::Vec2& from, float scale, int code) {
                                                eng::ScaleTo::create(0.25f, ownScale),
                                                eng::CallFunc::create([tmpl, grids, target, code] {
                                                    eng::ui::Widget* settled = tmpl->clone();
+                                                   if (!settled) return;
                                                    settled->setName(std::to_string(code));
                                                    settled->setVisible(true);
                                                    settled->setTag(0);

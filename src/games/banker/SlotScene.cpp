@@ -990,6 +990,7 @@ void SlotScene::initBonusRecord() {
     float w = grids->getContentSize().width;
     for (int i = 1; i <= 5; ++i) {
         auto* cell = tmpl->clone();
+        if (!cell) continue;
         cell->setTag(i);
         cell->setPosition(eng::Vec2(x0 + i * (w - 2 * x0) / 6, tmpl->getPositionY()));
         grids->addChild(cell);

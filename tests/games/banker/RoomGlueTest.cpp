@@ -4,6 +4,8 @@
 // big-winner box offset and the widget table.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,20 +13,28 @@
 #include "RoomFixture.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "games/banker/BankerPanel.h"
 #include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
+#include "games/banker/BigWheelScene.h"
 #include "games/banker/BoardWire.h"
+#include "games/banker/CarScene.h"
 #include "games/banker/ChatFeed.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RingShow.h"
 #include "games/banker/RoomDescription.h"
 #include "games/banker/RoomPorts.h"
+#include "games/banker/RoomShape.h"
+#include "games/banker/RoomText.h"
 #include "games/banker/Settlement.h"
+#include "games/banker/SharkScene.h"
+#include "games/banker/SlotScene.h"
 #include "games/banker/WidgetTable.h"
+#include "platform/AnalyticsSink.h"
 #include "proto/msg/Records.h"
 #include "ui/MsgBoxUI.h"
 
@@ -666,6 +676,347 @@ TEST_F(WidgetTableTest, ANumberReachesTheWidgetItsRoomNamesAndANameIsLookedUpOnc
         table.setRoot(root);
         EXPECT_EQ(table.named(r.name), nullptr);
     }
+}
+
+// ---- the shape's own steps, in each of the four rooms built on it ------------------------------
+
+// The shape's steps as a room reaches them from its own code.
+struct Shape : banker::RoomShape {
+    using RoomShape::armResultGuard;
+    using RoomShape::beginStatus;
+    using RoomShape::countUpWin;
+    using RoomShape::m_book;
+    using RoomShape::m_leaving;
+    using RoomShape::m_settle;
+    using RoomShape::reportCoinsUsed;
+    using RoomShape::setWinCoin;
+    using RoomShape::showBankerBalance;
+    using RoomShape::showCover;
+};
+
+class RoomShapeTest : public bankertest::RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        banker::playerFacts().coins = [this] { return coins; };
+        platform::AnalyticsSink::getInstance().clearRecords();
+    }
+    // The room made by its own create, running, one frame stepped.
+    static banker::RoomShape* make(RoomId id) {
+        eng::Director::getInstance()->reset();
+        banker::RoomShape* room = nullptr;
+        switch (id) {
+            case RoomId::Fruit:
+                room = SlotScene::create();
+                break;
+            case RoomId::Shark:
+                room = SharkScene::create();
+                break;
+            case RoomId::Car:
+                room = CarScene::create();
+                break;
+            case RoomId::BigWheel:
+                room = BigWheelScene::create();
+                break;
+            default:
+                break;
+        }
+        EXPECT_NE(room, nullptr);
+        if (!room) return nullptr;
+        director()->runWithScene(room);
+        runFrames(1);
+        return room;
+    }
+    static eng::ui::TextAtlas* atlas(banker::RoomShape* room, const char* name) {
+        return dynamic_cast<eng::ui::TextAtlas*>(room->named(name));
+    }
+    static std::string textOf(banker::RoomShape* room, const char* name) {
+        eng::ui::TextAtlas* a = atlas(room, name);
+        return a ? a->getString() : "<none>";
+    }
+    static bool shown(banker::RoomShape* room, const char* name) {
+        eng::Node* n = room->named(name);
+        return n && n->isVisible();
+    }
+    static long long numberOf(banker::RoomShape* room, const char* name) {
+        return std::strtoll(textOf(room, name).c_str(), nullptr, 10);
+    }
+    int statusLines(const std::string& room, int status) const {
+        const std::string line = "room " + room + " status " + std::to_string(status);
+        return static_cast<int>(std::count(trace.begin(), trace.end(), line));
+    }
+
+    long long coins = 25000;
+};
+
+TEST_F(RoomShapeTest, TheWinLabelShowsALossOnTheLossLabelAndCountsFromTheShownNumber) {
+    struct Row {
+        RoomId room;
+        bool labels;  // the layout has both the win and the loss label
+    } rows[] = {{RoomId::Fruit, true}, {RoomId::Shark, true}, {RoomId::Car, true}, {RoomId::BigWheel, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        auto setWinCoin = [room](long long v, bool animate, std::function<void()> done) {
+            (room->*&Shape::setWinCoin)(v, animate, std::move(done));
+        };
+        int done = 0;
+        auto count = [&done] { ++done; };
+        // At once: a loss shows its size on the loss label only, a win on the win label only.
+        setWinCoin(-500, false, count);
+        EXPECT_EQ(shown(room, "AtlasLabel_losecoin"), r.labels);
+        EXPECT_FALSE(shown(room, "AtlasLabel_wincoin"));
+        setWinCoin(1200, false, count);
+        EXPECT_EQ(shown(room, "AtlasLabel_wincoin"), r.labels);
+        EXPECT_FALSE(shown(room, "AtlasLabel_losecoin"));
+        EXPECT_EQ(done, 0);
+        if (!r.labels) {
+            setWinCoin(0, true, count);
+            runSeconds(2);
+            EXPECT_EQ(done, 0);
+            continue;
+        }
+        EXPECT_EQ(textOf(room, "AtlasLabel_wincoin"), "1200");
+        setWinCoin(-LLONG_MAX, false, count);
+        EXPECT_EQ(textOf(room, "AtlasLabel_losecoin"), std::to_string(LLONG_MAX));
+        // Counted: from the shown label's number (here 300 on the win label) up to the value in one
+        // second (a difference up to 10000), done once at its end.
+        setWinCoin(300, false, count);
+        setWinCoin(5300, true, count);
+        runSeconds(0.5);
+        const long long mid = numberOf(room, "AtlasLabel_wincoin");
+        EXPECT_GT(mid, 300);
+        EXPECT_LT(mid, 5300);
+        EXPECT_EQ(done, 0);
+        runSeconds(0.6);
+        EXPECT_EQ(textOf(room, "AtlasLabel_wincoin"), "5300");
+        EXPECT_EQ(done, 1);
+        // A shown loss counts down on the loss label.
+        setWinCoin(-800, false, nullptr);
+        setWinCoin(0, true, count);
+        runSeconds(1.1);
+        EXPECT_EQ(textOf(room, "AtlasLabel_losecoin"), "0");
+        EXPECT_TRUE(shown(room, "AtlasLabel_losecoin"));
+        EXPECT_EQ(done, 2);
+        // Nothing to count: nothing runs and done is not called.
+        setWinCoin(0, true, count);
+        runSeconds(2);
+        EXPECT_EQ(done, 2);
+    }
+}
+
+TEST_F(RoomShapeTest, TheSettlementCountUpBringsTheCoinsUpAndTheWinDownThenHandsOverThePlayersCoins) {
+    struct Row {
+        RoomId room;
+        int countUpTag;
+    } rows[] = {{RoomId::Fruit, 16}, {RoomId::Shark, 16}, {RoomId::Car, 15}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        atlas(room, "AtlasLabel_coin")->setString("20000");
+        (room->*&Shape::setWinCoin)(1500, false, nullptr);
+        std::vector<long long> handed;
+        (room->*&Shape::countUpWin)([&handed](long long c) { handed.push_back(c); });
+        EXPECT_NE(atlas(room, "AtlasLabel_coin")->getActionByTag(r.countUpTag), nullptr);
+        EXPECT_NE(atlas(room, "AtlasLabel_wincoin")->getActionByTag(r.countUpTag), nullptr);
+        runSeconds(0.5);
+        EXPECT_TRUE(handed.empty());
+        runSeconds(0.6);
+        EXPECT_EQ(textOf(room, "AtlasLabel_coin"), "25000");
+        EXPECT_EQ(textOf(room, "AtlasLabel_wincoin"), "0");
+        EXPECT_EQ(handed, (std::vector<long long>{25000}));
+        // The settlement ends 3 s after the count.
+        EXPECT_EQ((room->*&Shape::m_settle).deadline(), eng::Clock::wallSeconds() + 3);
+    }
+}
+
+TEST_F(RoomShapeTest, TheResultGuardTakesTheRoomToItsResultMissingStatusAfterTwentySeconds) {
+    struct Row {
+        RoomId room;
+        int tag;
+        int missing;
+    } rows[] = {
+        {RoomId::Fruit, 26, 9}, {RoomId::Shark, 26, 10}, {RoomId::Car, 25, 8}, {RoomId::BigWheel, 26, 11}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->desc().statuses.resultMissing, r.missing);
+        const int before = room->getStatus();
+        trace.clear();
+        (room->*&Shape::armResultGuard)(r.tag);
+        ASSERT_NE(room->getActionByTag(r.tag), nullptr);
+        runSeconds(19.9);
+        EXPECT_EQ(statusLines(nameOf(r.room), r.missing), 0);
+        ASSERT_EQ(director()->getRunningScene(), room);
+        EXPECT_EQ(room->getStatus(), before);
+        runSeconds(0.2);
+        EXPECT_EQ(statusLines(nameOf(r.room), r.missing), 1);
+        // (The room may have gone back to the hall from there.) A guard stopped (the result came)
+        // does nothing.
+        room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        trace.clear();
+        (room->*&Shape::armResultGuard)(r.tag);
+        runSeconds(5);
+        room->stopActionByTag(r.tag);
+        runSeconds(20);
+        EXPECT_EQ(statusLines(nameOf(r.room), r.missing), 0);
+    }
+}
+
+TEST_F(RoomShapeTest, TheBankerBalancePanelShowsDuringItsTimelineThenTheNextStatusComes) {
+    struct Row {
+        RoomId room;
+        double timeline;  // seconds of the layout's "showBankruptcy" (0: the layout has none)
+    } rows[] = {{RoomId::Fruit, 1.5}, {RoomId::Shark, 1.0}, {RoomId::Car, 0}, {RoomId::BigWheel, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        const int next = room->desc().statuses.waiting;
+        auto* panel = eng::ui::Layout::create();
+        panel->setVisible(false);
+        room->addChild(panel);
+        int updates = 0;
+        auto update = [&updates] { ++updates; };
+        // No bankruptcy: the balance now, the next status now, no panel.
+        trace.clear();
+        EXPECT_FALSE((room->*&Shape::showBankerBalance)(false, panel, update, next));
+        EXPECT_EQ(updates, 1);
+        EXPECT_EQ(room->getStatus(), next);
+        EXPECT_FALSE(panel->isVisible());
+        // A bankruptcy: the panel during the timeline, then hidden, the next status, the balance.
+        (room->*&Shape::beginStatus)(5);
+        trace.clear();
+        EXPECT_TRUE((room->*&Shape::showBankerBalance)(true, panel, update, next));
+        if (r.timeline > 0) {
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(updates, 1);
+            runSeconds(r.timeline - 0.1);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(room->getStatus(), 5);
+            runSeconds(0.2);
+        }
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(room->getStatus(), next);
+        EXPECT_EQ(statusLines(nameOf(r.room), next), 1);
+        EXPECT_EQ(updates, 2);
+    }
+}
+
+TEST_F(RoomShapeTest, TheCoversFollowTheirTwoSwitches) {
+    struct Row {
+        RoomId room;
+        bool waitPanel;  // the layout has the wait-for-the-last-round panel
+    } rows[] = {{RoomId::Fruit, true}, {RoomId::Shark, true}, {RoomId::Car, true}, {RoomId::BigWheel, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        for (bool mask : {true, false})
+            for (bool wait : {true, false}) {
+                SCOPED_TRACE(std::string(mask ? "mask" : "no mask") + (wait ? ", wait" : ", no wait"));
+                (room->*&Shape::showCover)(mask, wait);
+                EXPECT_EQ(shown(room, "Panel_rollmask"), mask);
+                EXPECT_EQ(shown(room, "Panel_waitlastround"), wait && r.waitPanel);
+            }
+    }
+}
+
+TEST_F(RoomShapeTest, AStatusIsTakenWithItsTraceLineAndRefusedWhileLeaving) {
+    for (RoomId id : {RoomId::Fruit, RoomId::Shark, RoomId::Car, RoomId::BigWheel}) {
+        SCOPED_TRACE(nameOf(id));
+        banker::RoomShape* room = make(id);
+        ASSERT_NE(room, nullptr);
+        trace.clear();
+        EXPECT_TRUE((room->*&Shape::beginStatus)(7));
+        EXPECT_EQ(room->getStatus(), 7);
+        EXPECT_EQ(trace, (std::vector<std::string>{std::string("room ") + nameOf(id) + " status 7"}));
+        room->*& Shape::m_leaving = true;
+        trace.clear();
+        EXPECT_FALSE((room->*&Shape::beginStatus)(2));
+        EXPECT_EQ(room->getStatus(), 7);
+        EXPECT_TRUE(trace.empty());
+    }
+}
+
+TEST_F(RoomShapeTest, TheCoinsStakedAreReportedOncePerRunAndOnlyWhenThereAreAny) {
+    struct Row {
+        RoomId room;
+        int runStatus;  // the status whose start reports the stakes
+        std::vector<std::pair<int, long long>> bets;
+        long long costPerUnit;
+        std::vector<std::string> reported;  // the counts of the "coin" use records
+    } rows[] = {
+        {RoomId::Fruit, 3, {{0, 100}, {7, 5}}, 1, {"105"}},
+        {RoomId::Shark, 4, {{2, 500000}}, 1, {"500000"}},
+        {RoomId::Car, 3, {}, 1, {}},
+        {RoomId::BigWheel, 3, {{1, 3}, {6, 2}}, 1000, {"5000"}},
+        // Above what a count holds: the largest count.
+        {RoomId::Fruit, 3, {{0, 1500000000}, {1, 1500000000}}, 1, {"2147483647"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(nameOf(r.room));
+        banker::RoomShape* room = make(r.room);
+        ASSERT_NE(room, nullptr);
+        banker::BetBook& book = room->*&Shape::m_book;
+        book.setCostPerUnit(r.costPerUnit);
+        for (auto [area, value] : r.bets) book.setBet(area, value, 1LL << 40);
+        platform::AnalyticsSink::getInstance().clearRecords();
+        room->setStatus(r.runStatus);
+        std::vector<std::string> counts;
+        for (const auto& rec : platform::AnalyticsSink::getInstance().recordsOf("onUse")) {
+            EXPECT_EQ(rec.args.front(), "coin");
+            counts.push_back(rec.args.back());
+        }
+        EXPECT_EQ(counts, r.reported);
+        room->stopAllActions();
+    }
+}
+
+TEST(RoomTextTable, AFormatTakingOneIntGetsItAndAnyOtherTextGivesTheNumberAlone) {
+    eng::test::TempRoots roots;
+    ASSERT_TRUE(roots.open("hc_roomtext_"));
+    roots.write("res/config/String_new.csv",
+                "room_int,\"%d seats\"\nroom_wan,\"%d万\"\nroom_lld,\"%lld coins\"\nroom_str,\"%s\"\n"
+                "room_two,\"%d of %d\"\nroom_plain,\"no number\"\n");
+    GameText::getInstance()->resetForTest();
+    GameText::getInstance()->loadCfg();
+    struct Row {
+        const char* key;
+        int value;
+        const char* shown;
+    } rows[] = {
+        {"room_int", 12, "12 seats"},
+        {"room_int", -5, "-5 seats"},
+        {"room_int", 1234567, "1234567 seats"},  // no grouping
+        {"room_int", INT_MIN, "-2147483648 seats"},
+        {"room_wan", INT_MAX, "2147483647万"},
+        {"room_lld", 7, "7"},
+        {"room_str", 7, "7"},
+        {"room_two", 7, "7"},
+        {"room_plain", -7, "-7"},
+        {"no_such_key", 42, "42"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(banker::roomtext::fmtInt(r.key, r.value), r.shown) << r.key << " " << r.value;
+    EXPECT_STREQ(banker::roomtext::text("room_plain"), "no number");
+    ASSERT_NE(banker::roomtext::text("no_such_key"), nullptr);
+    EXPECT_STREQ(banker::roomtext::text("no_such_key"), "");
+    GameText::getInstance()->resetForTest();
+    roots.close();
+}
+
+class RoomClockTextTest : public eng::test::EngineFixture {};
+
+TEST_F(RoomClockTextTest, NowIsTheEnginesWallClock) {
+    const time_t start = banker::roomtext::now();
+    EXPECT_EQ(start, eng::Clock::wallSeconds());
+    runSeconds(2);
+    EXPECT_EQ(banker::roomtext::now(), start + 2);
 }
 
 }  // namespace
