@@ -97,7 +97,20 @@ BigWheelScene::BigWheelScene()
     : RoomShape(banker::roomDescription(banker::RoomId::BigWheel), bookConfig(), kTagWinCount),
       m_big(kBigSegments),
       m_colourWheel(kColourSegments),
-      m_timesWheel(kTimesSegments) {}
+      m_timesWheel(kTimesSegments) {
+    handleStatuses<BigWheelScene>({{kWaiting, &BigWheelScene::enterWaiting},
+                                   {kBetting, &BigWheelScene::enterBetting},
+                                   {kBetClosed, &BigWheelScene::enterBetClosed},
+                                   {kWheelOpen, &BigWheelScene::enterWheelOpen},
+                                   {kWheelStopping, &BigWheelScene::enterWheelStopping},
+                                   {kWheelStopped, &BigWheelScene::enterWheelStopped},
+                                   {kTimesWheel, &BigWheelScene::enterTimesWheel},
+                                   {kTimesClosed, &BigWheelScene::enterTimesClosed},
+                                   {kColourWheel, &BigWheelScene::enterColourWheel},
+                                   {kColourClosed, &BigWheelScene::enterColourClosed},
+                                   {kSettle, &BigWheelScene::enterSettle},
+                                   {kNoResult, &BigWheelScene::enterNoResult}});
+}
 
 eng::ui::Widget* BigWheelScene::firstAreaButton() const {
     return betButton(0);
@@ -179,18 +192,12 @@ bool BigWheelScene::init() {
     return true;
 }
 
-void BigWheelScene::onEnter() {
-    updateDesignResolutionSize(false);
-    eng::Scene::onEnter();
+void BigWheelScene::roomEntered() {
     layoutRecord();
-    enterRoom();
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void BigWheelScene::onExit() {
-    eng::Scene::onExit();
-    exitRoom();
+void BigWheelScene::roomLeft() {
     m_loopSound = 0;
     m_countUpSound = -1;
 }
@@ -309,78 +316,30 @@ void BigWheelScene::setCountDownSecond(int s) {
     m_lastShown = shown;
 }
 
-void BigWheelScene::update(float) {
+void BigWheelScene::update(float dt) {
     if (m_leaving) return;
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
+    RoomShape::update(dt);
+}
+
+void BigWheelScene::roundFrame(time_t t) {
     if (m_status == kWheelOpen && m_resultArrived) setStatus(kWheelStopping);
-    if (m_status == kSettle && (m_settleDone || m_clock.betEnd() - now() <= 9)) setStatus(kBetting);
+    if (m_status == kSettle && (m_settleDone || m_clock.betEnd() - t <= 9)) setStatus(kBetting);
     if (m_status == kBetting && m_clock.hasBetEnd())
-        setCountDownSecond(static_cast<int>(m_clock.betEnd() - now()) - m_clock.config().closeLead);
-    dealChatMsg();
+        setCountDownSecond(static_cast<int>(m_clock.betEnd() - t) - m_clock.config().closeLead);
 }
 
-void BigWheelScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    banker::roomTrace("room BigWheelScene status " + std::to_string(s));
-    updateGuideStatus();
-    updateButtonStatus();
+void BigWheelScene::statusBegun(int s) {
     show(getNode(20), s != kBetting);
-    switch (s) {
-        case kWaiting:
-            enterWaiting();
-            break;
-        case kBetting:
-            enterBetting();
-            break;
-        case kBetClosed:
-            enterBetClosed();
-            break;
-        case kWheelOpen:
-            enterWheelOpen();
-            break;
-        case kWheelStopping:
-            enterWheelStopping();
-            break;
-        case kWheelStopped:
-            enterWheelStopped();
-            break;
-        case kTimesWheel:
-            enterTimesWheel();
-            break;
-        case kTimesClosed:
-            enterTimesClosed();
-            break;
-        case kColourWheel:
-            enterColourWheel();
-            break;
-        case kColourClosed:
-            enterColourClosed();
-            break;
-        case kSettle:
-            enterSettle();
-            break;
-        case kNoResult:
-            enterNoResult();
-            break;
-        case kRoundIdError:
-            enterRoundIdError();
-            break;
-        default:
-            break;
-    }
 }
 
-void BigWheelScene::enterWaiting() {
+bool BigWheelScene::enterWaiting() {
     clearBetCoin();
     setText(getNode(4), text("lottery_alert_wait_prew_round"));
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
+    return true;
 }
 
-void BigWheelScene::enterBetting() {
+bool BigWheelScene::enterBetting() {
     lightNormal();
     m_roundId = m_nextRoundId;
     updateFengchePg();
@@ -393,10 +352,10 @@ void BigWheelScene::enterBetting() {
     setAutoBetTimes(m_autoBet.left());
     clearBetCoin();
     if (repeat) setBetCoinByLastData();
-    updateButtonStatus();
+    return true;
 }
 
-void BigWheelScene::enterBetClosed() {
+bool BigWheelScene::enterBetClosed() {
     // The local close: what still waits goes out now, while the server takes bets.
     m_wire.flush();
     setText(getNode(4), text("lottery_alert_wait_bonus"));
@@ -410,64 +369,68 @@ void BigWheelScene::enterBetClosed() {
         if (m_status == kBetClosed) setStatus(kWheelOpen);
     });
     beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return m_status == kBetClosed;
 }
 
-void BigWheelScene::enterWheelOpen() {
+bool BigWheelScene::enterWheelOpen() {
     setText(getNode(4), text("lottery_alert_open"));
     startWheel();
     reportCoinsUsed();
     if (m_resultArrived) {
         setStatus(kWheelStopping);
-        return;
+        return false;
     }
-    {
-        stopActionByTag(kTagTimeout);
-        armResultGuard(kTagTimeout);
-    }
+    stopActionByTag(kTagTimeout);
+    armResultGuard(kTagTimeout);
+    return true;
 }
 
-void BigWheelScene::enterWheelStopping() {
+bool BigWheelScene::enterWheelStopping() {
     toStopWheel();
     stopActionByTag(kTagTimeout);
+    return m_status == kWheelStopping;
 }
 
-void BigWheelScene::enterWheelStopped() {
+bool BigWheelScene::enterWheelStopped() {
     int keep = m_chargeTarget;
     if (m_plan == 2) m_chargeTarget = 5;
     updateFengchePg();
     m_chargeTarget = keep;
     setStatus(m_plan == 1 || m_plan == 2 ? kTimesWheel : kSettle);
+    return false;
 }
 
-void BigWheelScene::enterTimesWheel() {
+bool BigWheelScene::enterTimesWheel() {
     starSmallWheel(kTimesType);
     toStopSmallWheel();
+    return m_status == kTimesWheel;
 }
 
-void BigWheelScene::enterTimesClosed() {
+bool BigWheelScene::enterTimesClosed() {
     setStatus(m_plan == 2 ? kColourWheel : kSettle);
+    return false;
 }
 
-void BigWheelScene::enterColourWheel() {
+bool BigWheelScene::enterColourWheel() {
     starSmallWheel(kColourType);
     toStopSmallWheel();
+    return m_status == kColourWheel;
 }
 
-void BigWheelScene::enterColourClosed() {
+bool BigWheelScene::enterColourClosed() {
     setStatus(kSettle);
+    return false;
 }
 
-void BigWheelScene::enterSettle() {
+bool BigWheelScene::enterSettle() {
     settle();
+    return m_status == kSettle;
 }
 
-void BigWheelScene::enterNoResult() {
+bool BigWheelScene::enterNoResult() {
     toast(text("commom_getrelmsg_timeout"));
     backToHall();
-}
-
-void BigWheelScene::enterRoundIdError() {
-    // The shape reports it and returns to the hall.
+    return true;
 }
 
 void BigWheelScene::settle() {
@@ -1547,19 +1510,10 @@ void BigWheelScene::dealDelayMsg() {
     m_chat.releaseDelayed();
 }
 
-void BigWheelScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty() || getChildByTag(NewGuide::kTag)) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back"))
-        passThrough.push_back(back);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    eng::ui::Button* first = m_betButtons.front();
-    guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 5);
-    guide->createMode();
-    updateGuideStatus();
+std::vector<eng::ui::Button*> BigWheelScene::guidePassThrough() const {
+    std::vector<eng::ui::Button*> buttons;
+    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back")) buttons.push_back(back);
+    return buttons;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1568,21 +1522,9 @@ void registerBigWheelScene() {
     auto& req = banker::wheelRequests();
     if (!req.bet) {
         req.bet = &MsgHelper::SendBetOnLottery;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
         req.onlinePage = [](int32_t room, int16_t page) { MsgHelper::SendGetOnlinelistLottery(room, page); };
     }
-    ServiceRegistry::get().games.enterBigWheel = [](const CSProto::CMD_LOTTERY_ENTERSC& m) -> eng::Scene* {
-        BigWheelScene* scene = BigWheelScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterBigWheel =
+        banker::enterHandler<BigWheelScene, CSProto::CMD_LOTTERY_ENTERSC>();
 }

@@ -101,8 +101,6 @@ public:
     static BigWheelScene* create();
     bool init() override;
     ~BigWheelScene() override;
-    void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
     // Local areas 0 to 6 are the server's areas 5, 6, 1, 2, 4, 3, 8 (-1 outside); results 1 to 10
@@ -116,14 +114,13 @@ public:
     bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg);
     void setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data, long lateSeconds);
     void setStatusByServer(int serverStatus);
-    void setStatus(int status) override;
     void onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg);
     // The server's statement of the own bets after a refused request.
     void onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& msg);
     uint32_t lastMessageId() const { return static_cast<uint32_t>(m_lastMsgId); }
     uint32_t lastMessageRound() const { return m_lastMsgRound; }
     void setCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     time_t getEndTime() const { return m_clock.betEnd(); }
     bool resultReceived() const { return m_resultArrived; }
     int targetArea() const { return m_targetArea; }
@@ -188,8 +185,12 @@ public:
     void setCoin(long long coins, bool animate = false);
     void onCredit(long long coins) override;
     void dealDelayMsg();
-    void dealChatMsg() { m_chat.frame(); }
-    void updateButtonStatus();
+    void updateButtonStatus() override;
+    void statusBegun(int status) override;
+    void roundFrame(time_t now) override;
+    void roomEntered() override;
+    void roomLeft() override;
+    std::vector<eng::ui::Button*> guidePassThrough() const override;
     void lightOff();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
@@ -201,20 +202,20 @@ public:
     eng::ui::Button* betButton(int area) const;
 
 private:
-    // One handler a status (the table above).
-    void enterWaiting();
-    void enterBetting();
-    void enterBetClosed();
-    void enterWheelOpen();
-    void enterWheelStopping();
-    void enterWheelStopped();
-    void enterTimesWheel();
-    void enterTimesClosed();
-    void enterColourWheel();
-    void enterColourClosed();
-    void enterSettle();
-    void enterNoResult();
-    void enterRoundIdError();
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterWheelOpen();
+    bool enterWheelStopping();
+    bool enterWheelStopped();
+    bool enterTimesWheel();
+    bool enterTimesClosed();
+    bool enterColourWheel();
+    bool enterColourClosed();
+    bool enterSettle();
+    bool enterNoResult();
     friend class banker::RoomShape;
     BigWheelScene();
     int sendUnit() const override { return m_betUnitId; }
@@ -238,7 +239,6 @@ private:
     void initPe();
     void initData();
     void initMsg();
-    void initNewGuide();
     void showLimitToast();
     void settle();
     void runSettleEffects();
@@ -273,7 +273,6 @@ private:
     int m_colourTarget = 0;
     long long m_win = 0;
     bool m_settleDone = false;
-    bool m_guideRefreshNextFrame = false;
 
     // Room values.
     long long m_pool = 0;
@@ -307,8 +306,6 @@ private:
     banker::LastBetStore m_lastStore{"iLastBetNum", true};
 
     eng::ui::Widget* m_backButton = nullptr;
-    std::vector<eng::ui::Button*> m_betButtons;
-    std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::Node*> m_recordCells;
     EmojiUI* m_emoji = nullptr;
     std::function<void()> m_resetChatInput;

@@ -86,6 +86,15 @@ CarScene::CarScene()
                       banker::BetBookConfig{kAreas, false, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);
+    handleStatuses<CarScene>({{kStart, &CarScene::enterStart},
+                              {kBetting, &CarScene::enterBetting},
+                              {kBetClosed, &CarScene::enterBetClosed},
+                              {kRolling, &CarScene::enterRolling},
+                              {kStopping, &CarScene::enterStopping},
+                              {kWinAnimation, &CarScene::enterWinAnimation},
+                              {kSettle, &CarScene::enterSettle},
+                              {kPayOut, &CarScene::enterPayOut},
+                              {kResultTimeout, &CarScene::enterResultTimeout}});
     m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
     for (const char* s : {"music/bcbm_count.ogg", "music/bcbm_start.ogg", "music/bcbm_loop.ogg",
                           "music/bcbm_stop.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
@@ -439,67 +448,14 @@ void CarScene::setCountDownSecond(int seconds) {
     m_lastShownSecond = v;
 }
 
-void CarScene::update(float) {
-    const time_t t = now();
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        const int left = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
-        if (left > 0) {
-            setCountDownSecond(left);
-        } else {
-            setCountDownSecond(0);
-            setStatus(kBetClosed);
-        }
-    }
-    if (m_status == kPayOut && m_settle.due(t)) startRound();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void CarScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
+void CarScene::statusBegun(int s) {
     if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut)
         showCover(true, false);
-    bool buttons = true;
-    switch (s) {
-        case kStart:
-            buttons = enterStart();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kStopping:
-            buttons = enterStopping();
-            break;
-        case kWinAnimation:
-            buttons = enterWinAnimation();
-            break;
-        case kSettle:
-            buttons = enterSettle();
-            break;
-        case kPayOut:
-            buttons = enterPayOut();
-            break;
-        case kResultTimeout:
-            buttons = enterResultTimeout();
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
 }
 
 bool CarScene::enterStart() {
     showCover(true, true);
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
     return true;
 }
 
@@ -954,36 +910,20 @@ void CarScene::dealDelayMsg() {
     m_chat.releaseDelayed();
 }
 
-// ---- tutorial and stage -------------------------------------------------------------------------
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void CarScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = dynamic_cast<eng::ui::Button*>(find(name))) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    if (eng::Node* panel = find("Panel_betbuttons"))
-        guide->setHintPositionY(panel->getContentSize().height + panel->getPositionY() + 5);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void CarScene::onEnter() {
-    eng::Scene::onEnter();
-    enterRoom();
+void CarScene::roomEntered() {
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void CarScene::onExit() {
+void CarScene::roomLeft() {
     updateDesignResolutionSize(false);
-    exitRoom();
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
-    eng::Scene::onExit();
+}
+
+float CarScene::guideHintY() const {
+    eng::Node* panel = find("Panel_betbuttons");
+    return panel ? panel->getContentSize().height + panel->getPositionY() + 5 : 0.f;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -992,20 +932,7 @@ void registerCarScene() {
     auto& req = banker::roomRequests("car");
     if (!req.bet) {
         req.bet = &MsgHelper::SendBetOnCar;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
-        CarScene* scene = CarScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterCar = banker::enterHandler<CarScene, CSProto::CMD_CAR_ENTERDATASC>();
 }

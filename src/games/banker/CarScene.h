@@ -100,21 +100,17 @@ public:
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     static int getServerBetIndex(int areaId) { return areaId; }
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
-    void startRound();
+    void startRound() override;
     void setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData& data, long secondsToSubtract);
     void setDataWithTimerData(const CSProto::CarTimerData& data);
     void onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg);
     void setCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     int shownCountdown() const { return m_lastShownSecond; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
@@ -190,8 +186,11 @@ private:
     void initGlows();
     void initMsg();
     void initData();
-    void updateButtonStatus();
-    void initNewGuide();
+    void statusBegun(int status) override;
+    void updateButtonStatus() override;
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void popExitMsgBox();
 
     void arrive();
@@ -211,7 +210,6 @@ private:
     std::vector<long long> m_extraWins;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    bool m_guideRefreshNextFrame = false;
     bool m_timeoutStop = false;
     int m_twinkles = 0;
     int m_shownBadge = 0;

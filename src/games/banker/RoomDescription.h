@@ -30,6 +30,8 @@ struct RoomStatuses {
     std::vector<int> releaseDelayed;
     int resultMissing = -1;
     int roundIdError = -1;
+    // The settlement, whose deadline opens the next round (-1: the room decides on its own).
+    int settlement = -1;
 };
 
 // The steps of a settlement, in the room's order.

@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameText.h"
+#include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
@@ -12,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BetToasts.h"
@@ -49,6 +51,46 @@ bool RoomShape::loadLayout() {
     addChild(m_root);
     m_widgets.setRoot(m_root);
     return true;
+}
+
+void RoomShape::onEnter() {
+    updateDesignResolutionSize(false);
+    eng::Scene::onEnter();
+    enterRoom();
+    roomEntered();
+    initNewGuide();
+}
+
+void RoomShape::onExit() {
+    eng::Scene::onExit();
+    exitRoom();
+    m_settle.countUp().forgetSound();
+    roomLeft();
+}
+
+void RoomShape::initNewGuide() {
+    if (m_desc.tutorialBit < 0 || NewGuide::isStepDone(m_desc.tutorialBit) || m_betButtons.empty() ||
+        getChildByTag(NewGuide::kTag))
+        return;
+    NewGuide* guide = NewGuide::create();
+    if (!guide) return;
+    guide->setCanClickBtn(m_betButtons);
+    guide->setCanClickBtnOt(guidePassThrough());
+    guide->setHintPositionY(guideHintY());
+    guide->createMode();
+    updateGuideStatus();
+}
+
+std::vector<eng::ui::Button*> RoomShape::guidePassThrough() const {
+    std::vector<eng::ui::Button*> buttons;
+    for (const char* name : {"Button_back", "Button_recharge"})
+        if (auto* b = nodes::find<eng::ui::Button>(m_root, name)) buttons.push_back(b);
+    return buttons;
+}
+
+float RoomShape::guideHintY() const {
+    const eng::ui::Button* first = m_betButtons.front();
+    return first->getPositionY() + first->getContentSize().height / 2 + 5;
 }
 
 void RoomShape::enterRoom() {
@@ -247,6 +289,35 @@ void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<v
          [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
          std::move(closed)},
         openButtons);
+}
+
+void RoomShape::setStatus(int status) {
+    if (!beginStatus(status)) return;
+    statusBegun(status);
+    auto handler = m_handlers.find(status);
+    if (handler == m_handlers.end() || handler->second()) updateButtonStatus();
+}
+
+void RoomShape::update(float) {
+    const time_t t = eng::Clock::wallSeconds();
+    roundFrame(t);
+    if (keepAliveDue(t)) {
+        auto& req = roomRequests(m_desc.requestsKey);
+        if (req.keepAlive) req.keepAlive();
+    }
+    if (m_guideRefreshNextFrame) {
+        m_guideRefreshNextFrame = false;
+        updateGuideStatus();
+    }
+    m_chat.frame();
+}
+
+void RoomShape::roundFrame(time_t t) {
+    if (m_status == m_desc.statuses.betting && m_clock.hasBetEnd()) {
+        setCountDownSecond(m_clock.shownSecond(t));
+        if (m_clock.closesAt(t)) setStatus(m_desc.statuses.closed);
+    }
+    if (m_status == m_desc.statuses.settlement && m_settle.due(t)) startRound();
 }
 
 bool RoomShape::beginStatus(int status) {

@@ -20,9 +20,11 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -40,8 +42,9 @@
 #include "proto/CSProto.h"
 
 namespace eng::ui {
+class Button;
 class Widget;
-}
+}  // namespace eng::ui
 
 namespace banker {
 
@@ -70,7 +73,21 @@ public:
     int bettingStatus() const override { return m_desc.statuses.betting; }
     uint32_t roomRound() const override { return m_roundId; }
 
-    virtual void setStatus(int status) = 0;
+    // The room enters status: the common start (beginStatus), the room's step before every status
+    // (statusBegun), then the status's handler from the room's state table (handleStatuses); the
+    // buttons follow the status unless the handler has moved the room on.
+    void setStatus(int status);
+    // The round opens for bets; by default the room enters its betting status.
+    virtual void startRound() { setStatus(m_desc.statuses.betting); }
+    // The closing countdown's seconds, never below 0.
+    virtual void setCountDownSecond(int seconds) = 0;
+    // A frame: the room's round step (roundFrame), the banker's keep-alive when due, the tutorial
+    // refresh asked for the frame after and the chat's frame.
+    void update(float dt) override;
+    // Entering: the room's music and the back-key flag, the room's own step (roomEntered), then
+    // the tutorial. Leaving: the sounds stop, the flag drops, the room's own step (roomLeft).
+    void onEnter() override;
+    void onExit() override;
     int getStatus() const { return m_status; }
     uint32_t getRoundId() const { return m_roundId; }
     uint32_t getNextRoundId() const { return m_nextRoundId; }
@@ -82,6 +99,8 @@ public:
     // A widget of the layout by name, looked up once.
     eng::Node* named(const char* name) const { return m_widgets.named(name); }
     const WidgetTable& widgets() const { return m_widgets; }
+    // The buttons of the betting board, in the board's order.
+    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
 
     // The bet unit and its coins, and the player's limit per area from the room's limit table.
     int getBetUnit() const { return m_betUnitId; }
@@ -118,6 +137,38 @@ public:
 
 protected:
     RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag);
+
+    // The room's handler of each status: it returns true when the room stays in the status (the
+    // buttons then follow), false when it has moved on. A status without a handler takes the
+    // buttons only.
+    //   handleStatuses<SharkScene>({{kWaiting, &SharkScene::enterWaiting}, ...});
+    template <class Room>
+    void handleStatuses(std::initializer_list<std::pair<int, bool (Room::*)()>> table) {
+        Room* room = static_cast<Room*>(this);
+        for (const auto& [status, enter] : table)
+            m_handlers[status] = [room, enter = enter] { return (room->*enter)(); };
+    }
+    // Runs on entering any status, before its handler.
+    virtual void statusBegun(int) {}
+    // The bet buttons and the room's controls follow the status.
+    virtual void updateButtonStatus() = 0;
+    // The frame's round step: while betting, the closing countdown and the local close at its end;
+    // in the settlement, the next round at its deadline.
+    virtual void roundFrame(time_t now);
+    // The banker's keep-alive is due (rooms with a player banker).
+    virtual bool keepAliveDue(time_t) { return false; }
+    // The tutorial follows the status again on the next frame.
+    void refreshGuideNextFrame() { m_guideRefreshNextFrame = true; }
+    // The room's own steps of entering (before the tutorial) and of leaving.
+    virtual void roomEntered() {}
+    virtual void roomLeft() {}
+    // The tutorial over the bet buttons until its step (the description's bit) is done, once a
+    // scene: the pass-through buttons stay usable and the hint stands at guideHintY.
+    void initNewGuide();
+    // By default the back and the mall buttons pass through, and the hint stands 5 above the
+    // first bet button's centre plus half its height.
+    virtual std::vector<eng::ui::Button*> guidePassThrough() const;
+    virtual float guideHintY() const;
 
     // The layout of the description, centred vertically and added; false when it cannot be read.
     bool loadLayout();
@@ -209,6 +260,11 @@ protected:
     int m_betUnitId = 0;
     long long m_minCoins = 0;
     int m_openTag = -1;
+    bool m_guideRefreshNextFrame = false;
+    // The board's bet buttons, and every control that takes bets (enabled only while betting).
+    std::vector<eng::ui::Button*> m_betButtons;
+    std::vector<eng::ui::Widget*> m_betControls;
+    std::map<int, std::function<bool()>> m_handlers;
     std::vector<std::unique_ptr<MsgDispatcher::Callback>> m_callbacks;
 };
 

@@ -115,6 +115,17 @@ SharkScene::SharkScene()
                       banker::BetBookConfig{kAreas, true, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
     m_minCoins = kDefaultMinCoins;
+    handleStatuses<SharkScene>({{kWaiting, &SharkScene::enterWaiting},
+                                {kPrizeChoice, &SharkScene::enterPrizeChoice},
+                                {kBetting, &SharkScene::enterBetting},
+                                {kBetClosed, &SharkScene::enterBetClosed},
+                                {kRolling, &SharkScene::enterRolling},
+                                {kResultKnown, &SharkScene::enterResultKnown},
+                                {kResultShown, &SharkScene::enterResultShown},
+                                {kRecord, &SharkScene::enterRecord},
+                                {kBankerBalance, &SharkScene::enterBankerBalance},
+                                {kSettlement, &SharkScene::enterSettlement},
+                                {kResultMissing, &SharkScene::enterResultMissing}});
 }
 
 SharkScene* SharkScene::create() {
@@ -494,73 +505,10 @@ void SharkScene::setCountDownSecond(int seconds) {
     m_lastShownSecond = v;
 }
 
-void SharkScene::update(float) {
-    const time_t t = now();
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        int s = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
-        if (s > 0) {
-            setCountDownSecond(s);
-        } else {
-            setCountDownSecond(0);
-            setStatus(kBetClosed);
-        }
-    }
-    if (m_status == kSettlement && m_settle.due(t)) startRound();
-    if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void SharkScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
-    bool buttons = true;
-    switch (s) {
-        case kWaiting:
-            buttons = enterWaiting();
-            break;
-        case kPrizeChoice:
-            buttons = enterPrizeChoice();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kResultKnown:
-            buttons = enterResultKnown();
-            break;
-        case kResultShown:
-            buttons = enterResultShown();
-            break;
-        case kRecord:
-            buttons = enterRecord();
-            break;
-        case kBankerBalance:
-            buttons = enterBankerBalance();
-            break;
-        case kSettlement:
-            buttons = enterSettlement();
-            break;
-        case kResultMissing:
-            buttons = enterResultMissing();
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
-}
-
 bool SharkScene::enterWaiting() {
     showCover(true, true);
     updateCurBankerInfo();
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
     return true;
 }
 
@@ -1134,37 +1082,20 @@ void SharkScene::dealDelayMsg() {
     m_chat.releaseDelayed();
 }
 
-// ---- tutorial -----------------------------------------------------------------------------------
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void SharkScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    auto* hintButton = find<eng::ui::Widget>(m_root, "Button_bet8");
-    if (!hintButton) hintButton = m_betButtons.front();
-    guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void SharkScene::onEnter() {
-    updateDesignResolutionSize(false);
-    eng::Scene::onEnter();
-    enterRoom();
+void SharkScene::roomEntered() {
     setCoin(m_book.coinsLeft());
-    initNewGuide();
 }
 
-void SharkScene::onExit() {
-    eng::Scene::onExit();
-    exitRoom();
+void SharkScene::roomLeft() {
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
+}
+
+float SharkScene::guideHintY() const {
+    const eng::ui::Widget* hint = find<eng::ui::Widget>(m_root, "Button_bet8");
+    if (!hint) hint = m_betButtons.front();
+    return hint->getPositionY() + hint->getContentSize().height / 2 + 5;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1177,20 +1108,8 @@ void registerSharkScene() {
         req.signUpBanker = &MsgHelper::SendSignupBankerShark;
         req.quitBanker = &MsgHelper::SendQuitBankerShark;
         req.setPrize = &MsgHelper::SendSetPrizeShark;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
-        SharkScene* scene = SharkScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterShark =
+        banker::enterHandler<SharkScene, CSProto::CMD_SHARK_ENTERDATASC>();
 }

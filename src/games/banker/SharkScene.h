@@ -102,9 +102,6 @@ public:
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     // The area a result kind also lights (61 or 62), or 0.
     static int groupAreaOf(int kind);
@@ -112,15 +109,14 @@ public:
     static int betSoundOf(int place);
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
-    void startRound();
+    void startRound() override;
     void setDataWithSharkAllData(uint32_t nextRound, const CSProto::SharkAllData& data, long elapsed);
     void setDataWithTimerData(const CSProto::SharkTimerData& data);
     void onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg);
     void setCountdownTime(int seconds);
     void setSelRetCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     int shownCountdown() const { return m_lastShownSecond; }
     uint16_t getMapId() const { return m_mapId; }
     long initSeconds() const { return m_initSeconds; }
@@ -222,8 +218,11 @@ private:
     void initMsg();
     void initData();
     void initRoomSpecifial();
-    void updateButtonStatus();
-    void initNewGuide();
+    void updateButtonStatus() override;
+    bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void lightOff();
 
     void stopRoutine();
@@ -255,7 +254,6 @@ private:
     int m_lastShownSecond = -1;
     int m_pendingRank = 0;
     int m_prizeArea = -1;
-    bool m_guideRefreshNextFrame = false;
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;

@@ -72,7 +72,18 @@ std::string readTable(const char* path) {
 
 SlotScene::SlotScene()
     : RoomShape(banker::roomDescription(banker::RoomId::Fruit), banker::BetBookConfig{}, kTagCountUp),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {}
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {
+    handleStatuses<SlotScene>({{kWaiting, &SlotScene::enterWaiting},
+                               {kBetting, &SlotScene::enterBetting},
+                               {kBetClosed, &SlotScene::enterBetClosed},
+                               {kRolling, &SlotScene::enterRolling},
+                               {kResultKnown, &SlotScene::enterResultKnown},
+                               {kLightStopped, &SlotScene::enterLightStopped},
+                               {kResultShown, &SlotScene::enterResultShown},
+                               {kBankerBanners, &SlotScene::enterBankerBanners},
+                               {kSettlement, &SlotScene::enterSettlement},
+                               {kResultMissing, &SlotScene::enterResultMissing}});
+}
 
 SlotScene* SlotScene::create() {
     return make<SlotScene>();
@@ -478,67 +489,10 @@ void SlotScene::setCountDownSecond(int second) {
     m_lastShownSecond = second;
 }
 
-void SlotScene::update(float) {
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        setCountDownSecond(m_clock.shownSecond(now()));
-        if (m_clock.closesAt(now())) setStatus(kBetClosed);
-    }
-    if (m_status == kSettlement && m_settle.due(now())) setStatus(kBetting);
-    if (m_banker.keepAliveDue(now()) && banker::fruitRequests().keepAlive)
-        banker::fruitRequests().keepAlive();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void SlotScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
-    bool buttons = true;
-    switch (s) {
-        case kWaiting:
-            buttons = enterWaiting();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kResultKnown:
-            buttons = enterResultKnown();
-            break;
-        case kLightStopped:
-            buttons = enterLightStopped();
-            break;
-        case kResultShown:
-            buttons = enterResultShown();
-            break;
-        case kBankerBanners:
-            buttons = enterBankerBanners();
-            break;
-        case kSettlement:
-            buttons = enterSettlement();
-            break;
-        case kResultMissing:
-            buttons = enterResultMissing();
-            break;
-        case kRoundIdError:
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
-}
-
 bool SlotScene::enterWaiting() {
     showCover(true, true);
     updateCurBankerInfo();
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
     show(getNode(61), false);
     return true;
 }
@@ -765,36 +719,19 @@ void SlotScene::dealDelayMsg() {
     m_chat.releaseDelayed();
 }
 
-// ---- tutorial -----------------------------------------------------------------------------------
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void SlotScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    eng::ui::Button* first = m_betButtons.front();
-    guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 10);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void SlotScene::onEnter() {
-    eng::Scene::onEnter();
-    updateDesignResolutionSize(false);
-    enterRoom();
+void SlotScene::roomEntered() {
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void SlotScene::onExit() {
-    exitRoom();
+void SlotScene::roomLeft() {
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
-    eng::Scene::onExit();
+}
+
+float SlotScene::guideHintY() const {
+    const eng::ui::Button* first = m_betButtons.front();
+    return first->getPositionY() + first->getContentSize().height / 2 + 10;
 }
 
 // ---- light ring ---------------------------------------------------------------------------------
@@ -1057,20 +994,8 @@ void registerSlotScene() {
         req.keepAlive = &MsgHelper::SendHeartVelkor;
         req.signUpBanker = &MsgHelper::SendSignupBankerVelkor;
         req.quitBanker = &MsgHelper::SendQuitBankerVelkor;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterSlot = [](const CSProto::CMD_VELKORA_ENTERDATASC& m) -> eng::Scene* {
-        SlotScene* scene = SlotScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterSlot =
+        banker::enterHandler<SlotScene, CSProto::CMD_VELKORA_ENTERDATASC>();
 }

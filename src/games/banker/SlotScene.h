@@ -93,19 +93,15 @@ public:
     ~SlotScene() override;
 
     bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     static int getServerBetIndex(int area) { return area + 31; }
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
     void setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAllData& data, long elapsed);
     void setDataWithTimerData(const CSProto::VelkoraTimerData& data);
     void onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg);
-    void setCountDownSecond(int second);
+    void setCountDownSecond(int second) override;
     uint16_t getMapId() const { return m_mapId; }
 
     // Betting.
@@ -185,8 +181,11 @@ private:
     void initMsg();
     void initData();
     void initRoomSpecifial();
-    void updateButtonStatus();
-    void initNewGuide();
+    void updateButtonStatus() override;
+    bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void popExitMsgBox();
 
     void stopRoutine();
@@ -209,7 +208,6 @@ private:
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
     int m_pendingRank = 0;
-    bool m_guideRefreshNextFrame = false;
 
     banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
     banker::BankerQueue m_banker;
@@ -233,8 +231,6 @@ private:
         eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
     } m_w;
     eng::ui::Widget* m_backButton = nullptr;
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
 };
 

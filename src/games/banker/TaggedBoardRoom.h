@@ -10,7 +10,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "games/banker/RoomShape.h"
 
@@ -37,7 +36,6 @@ public:
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
     eng::ui::Widget* firstAreaButton() const override;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
     // A tap on a bet button as the button's touch places it (bet and sound).
     bool tapBet(int areaId);
     const std::string& lastBetSound() const { return m_lastBetSound; }
@@ -54,8 +52,6 @@ protected:
     // Every button under "Panel_betbuttons": hold-to-repeat, its sound by its place.
     void initBetButton();
 
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
     std::string m_lastBetSound;
 
 private:
