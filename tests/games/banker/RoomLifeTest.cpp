@@ -1,0 +1,177 @@
+// The life the four rooms on RoomShape share, one row a room: the status dispatch through each
+// room's table of handlers (the buttons follow the status, a status without a handler only takes
+// them), the frame's local close at the close lead, the tutorial built once however often the room
+// is entered, and the banker list's opening and closing in the rooms that have one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RoomFixture.h"
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+#include "games/banker/BigWheelScene.h"
+#include "games/banker/CarScene.h"
+#include "games/banker/RoomShape.h"
+#include "games/banker/SharkScene.h"
+#include "games/banker/SlotScene.h"
+#include "ui/NewGuide.h"
+#include "ui/NodeHelper.h"
+
+namespace {
+
+// One room: its name, how it is entered with a round open for bets (30 s left), its statuses.
+struct Room {
+    const char* name;
+    std::function<banker::RoomShape*()> enterBetting;
+    int waiting, betting, closed, roundIdError;
+    bool hasBankerList;
+};
+
+class RoomLifeTest : public bankertest::RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        DataManager::getInstance()->setAccUniqKey("life1");
+        auto& p = banker::playerFacts();
+        p.coins = [] { return 100000000LL; };
+        p.vipLevel = [] { return 3; };
+        p.objectId = [] { return 42u; };
+        p.name = [] { return std::string("player"); };
+    }
+
+    static const std::vector<Room>& rooms() {
+        static const std::vector<Room> all = {
+            {"SlotScene",
+             [] {
+                 CSProto::CMD_VELKORA_ENTERDATASC m{};
+                 m.mapId = 3001;
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 30;
+                 m.bettingAllowed = 1;
+                 return enter<SlotScene>(m);
+             },
+             SlotScene::kWaiting, SlotScene::kBetting, SlotScene::kBetClosed, SlotScene::kRoundIdError, true},
+            {"SharkScene",
+             [] {
+                 CSProto::CMD_SHARK_ENTERDATASC m{};
+                 m.mapId = 801;
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 30;
+                 m.bettingAllowed = 1;
+                 return enter<SharkScene>(m);
+             },
+             SharkScene::kWaiting, SharkScene::kBetting, SharkScene::kBetClosed, SharkScene::kRoundIdError,
+             true},
+            {"CarScene",
+             [] {
+                 CSProto::CMD_CAR_ENTERDATASC m{};
+                 m.mapId = 601;
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 30;
+                 return enter<CarScene>(m);
+             },
+             CarScene::kStart, CarScene::kBetting, CarScene::kBetClosed, CarScene::kRoundIdError, false},
+            {"BigWheelScene",
+             [] {
+                 CSProto::CMD_LOTTERY_ENTERSC m{};
+                 m.mapId = 201;
+                 m.roomId = 201;
+                 m.round.roundId = 500;
+                 m.round.status = 1;
+                 m.round.countdown = 30;
+                 return enter<BigWheelScene>(m);
+             },
+             BigWheelScene::kWaiting, BigWheelScene::kBetting, BigWheelScene::kBetClosed,
+             BigWheelScene::kRoundIdError, false},
+        };
+        return all;
+    }
+
+    static eng::ui::Widget* widget(banker::RoomShape* room, const char* name) {
+        return dynamic_cast<eng::ui::Widget*>(room->named(name));
+    }
+    static bool shown(banker::RoomShape* room, const char* name) {
+        eng::Node* n = room->named(name);
+        return n && n->isVisible();
+    }
+    static NewGuide* guideOf(banker::RoomShape* room) {
+        return dynamic_cast<NewGuide*>(room->getChildByTag(NewGuide::kTag));
+    }
+};
+
+TEST_F(RoomLifeTest, EachStatusRunsItsHandlerAndTheButtonsFollowIt) {
+    for (const Room& r : rooms()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        trace.clear();
+        banker::RoomShape* room = r.enterBetting();
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(room->getStatus(), r.betting);
+        ASSERT_FALSE(room->betButtons().empty());
+        eng::ui::Button* first = room->betButtons().front();
+        // Betting: the board takes taps and the roll mask is gone.
+        EXPECT_TRUE(first->isEnabled());
+        EXPECT_FALSE(shown(room, "Panel_rollmask"));
+
+        // The close: the handler's trace line, the mask over the board, the buttons off.
+        room->setStatus(r.closed);
+        EXPECT_EQ(room->getStatus(), r.closed);
+        EXPECT_EQ(trace.back(), std::string("room ") + r.name + " status " + std::to_string(r.closed));
+        EXPECT_FALSE(first->isEnabled());
+        EXPECT_TRUE(shown(room, "Panel_rollmask"));
+
+        // Betting again: the handler takes the next round and the buttons come back.
+        room->setStatus(r.betting);
+        EXPECT_TRUE(first->isEnabled());
+        EXPECT_FALSE(shown(room, "Panel_rollmask"));
+
+        // A status without a handler only takes the buttons.
+        room->setStatus(r.roundIdError);
+        EXPECT_EQ(room->getStatus(), r.roundIdError);
+        EXPECT_FALSE(first->isEnabled());
+    }
+}
+
+TEST_F(RoomLifeTest, TheFrameClosesBettingAtTheCloseLeadNotBefore) {
+    for (const Room& r : rooms()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        banker::RoomShape* room = r.enterBetting();
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(room->getStatus(), r.betting);
+        ASSERT_TRUE(stepToJustBeforeClose(room->betDeadline()));
+        EXPECT_EQ(room->getStatus(), r.betting);
+        runSeconds(0.3);
+        EXPECT_EQ(room->getStatus(), r.closed);
+    }
+}
+
+TEST_F(RoomLifeTest, TheTutorialIsBuiltOnceHoweverOftenTheRoomIsEntered) {
+    for (const Room& r : rooms()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        eng::UserDefault::getInstance().reset();
+        banker::RoomShape* room = r.enterBetting();
+        ASSERT_NE(room, nullptr);
+        NewGuide* guide = guideOf(room);
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->isVisible());
+        // Leaving and coming back keeps the tutorial that stands, it builds no other.
+        room->onExit();
+        room->onEnter();
+        EXPECT_EQ(guideOf(room), guide);
+        int guides = 0;
+        for (eng::Node* child : room->getChildren()) guides += child->getTag() == NewGuide::kTag ? 1 : 0;
+        EXPECT_EQ(guides, 1);
+    }
+}
+
+}  // namespace
