@@ -63,6 +63,7 @@ const RoomDescription kFruit{
     false,
     false,
     {"Image_hlbg", true, true, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
+    "slot_nobanker_tips",
 };
 
 const RoomDescription kShark{
@@ -99,6 +100,7 @@ const RoomDescription kShark{
     false,
     false,
     {"Image_rect", false, false, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
+    "shark_nobanker_tips",
 };
 
 const RoomDescription kCar{

@@ -83,6 +83,8 @@ struct RoomDescription {
     // The stored last bets' keys chain the area indices ("_0", "_01", ...; the bull fight).
     bool lastBetKeysChained = false;
     RingLook ring{};
+    // The text of the banker list's tip while no one is banker (rooms with a player banker).
+    const char* noBankerTip = nullptr;
 
     // The area of a wire id, or -1 when the room has no such area.
     int areaOfWire(int wireId) const;

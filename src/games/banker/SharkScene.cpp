@@ -644,35 +644,9 @@ void SharkScene::initMsg() {
 // ---- banker -------------------------------------------------------------------------------------
 
 void SharkScene::initBanker() {
-    auto* list = named("Panel_bankerlist");
-    if (auto* def = named("Panel_portaitbankerdef")) def->setLocalZOrder(-2);
-    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
-    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
-    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
-    auto setTouch = [bankerPanel, noBanker](bool on) {
-        if (bankerPanel) bankerPanel->setTouchEnabled(on);
-        if (noBanker) noBanker->setTouchEnabled(on);
-    };
-    auto open = [this, setTouch, mask] {
-        setTouch(false);
-        playTimeline("showBankerlist", [setTouch, mask] {
-            setTouch(true);
-            if (mask) mask->setVisible(true);
-        });
-    };
-    onRelease(bankerPanel, open);
-    onRelease(noBanker, open);
-    onRelease(mask, [this, setTouch, mask] {
-        setTouch(false);
-        mask->setVisible(false);
-        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
+    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
+        playTimeline(name, std::move(done));
     });
-    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
-    long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
-    setText(named("Label_nobankeralert"), v <= 100000
-                                              ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
-                                              : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
 }
 
 void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {

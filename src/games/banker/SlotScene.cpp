@@ -648,37 +648,9 @@ void SlotScene::initMsg() {
 // ---- banker -------------------------------------------------------------------------------------
 
 void SlotScene::initBanker() {
-    auto* list = find<eng::Node>(m_root, "Panel_bankerlist");
-    if (auto* def = find<eng::Node>(m_root, "Panel_portaitbankerdef")) def->setLocalZOrder(-2);
-    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
-    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
-    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
-    auto setTouch = [bankerPanel, noBanker](bool on) {
-        if (bankerPanel) bankerPanel->setTouchEnabled(on);
-        if (noBanker) noBanker->setTouchEnabled(on);
-    };
-    auto show = [this, setTouch, mask] {
-        setTouch(false);
-        playTimeline("showBankerlist", [setTouch, mask] {
-            setTouch(true);
-            if (mask) mask->setVisible(true);
-        });
-    };
-    onRelease(bankerPanel, show);
-    onRelease(noBanker, show);
-    onRelease(mask, [this, setTouch, mask] {
-        setTouch(false);
-        mask->setVisible(false);
-        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
+    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
+        playTimeline(name, std::move(done));
     });
-    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
-            sprite->setName("ImageSprite_portait");
-        }
-    long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
-    setText(find<eng::Node>(m_root, "Label_nobankeralert"),
-            v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v))
-                        : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
 }
 
 void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {

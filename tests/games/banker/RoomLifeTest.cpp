@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BigWheelScene.h"
 #include "games/banker/CarScene.h"
@@ -171,6 +172,38 @@ TEST_F(RoomLifeTest, TheTutorialIsBuiltOnceHoweverOftenTheRoomIsEntered) {
         int guides = 0;
         for (eng::Node* child : room->getChildren()) guides += child->getTag() == NewGuide::kTag ? 1 : 0;
         EXPECT_EQ(guides, 1);
+    }
+}
+
+TEST_F(RoomLifeTest, TheBankerListOpensOnTheBankerPanelAndClosesOnItsMask) {
+    for (const Room& r : rooms()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        banker::RoomShape* room = r.enterBetting();
+        ASSERT_NE(room, nullptr);
+        eng::ui::Widget* mask = widget(room, "Panel_bankerlistmask");
+        if (!r.hasBankerList) {
+            EXPECT_EQ(mask, nullptr);
+            continue;
+        }
+        ASSERT_NE(mask, nullptr);
+        auto* noBanker = dynamic_cast<eng::ui::Widget*>(
+            NodeHelper::GetChildByNameRecursion(room->named("Panel_bankerlist"), "Panel_nobanker"));
+        ASSERT_NE(noBanker, nullptr);
+        noBanker->setVisible(true);
+        EXPECT_FALSE(mask->isVisible());
+        ASSERT_TRUE(eng::ui::simulateClick(noBanker));
+        ASSERT_TRUE(stepUntil([&] { return mask->isVisible(); }, 5 * 60));
+        EXPECT_TRUE(noBanker->isTouchEnabled());
+        ASSERT_TRUE(eng::ui::simulateClick(mask));
+        EXPECT_FALSE(mask->isVisible());
+        runSeconds(3);
+        EXPECT_FALSE(mask->isVisible());
+        EXPECT_TRUE(noBanker->isTouchEnabled());
+        // The tip names the sign-up minimum in the room's own words.
+        auto* tip = dynamic_cast<eng::ui::Text*>(room->named("Label_nobankeralert"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FALSE(tip->getString().empty());
     }
 }
 
