@@ -48,7 +48,6 @@
 #include "ui/UIBase.h"
 
 using banker::BetBook;
-using banker::RoundCheck;
 
 using namespace banker::nodes;
 
@@ -252,18 +251,14 @@ void BigWheelScene::setStatusByServer(int s) {
         kTagOpen, [this] { setStatus(kBetting); }, [this] { setStatus(kBetting); });
 }
 
+void BigWheelScene::roundEndError(uint32_t round) {
+    setLastMessage(603, round);
+    roundIdError();
+}
+
 void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
     uint32_t i = msg.round.roundId;
-    switch (m_wire.checkRoundEnd(i, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setLastMessage(603, i);
-            roundIdError();
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(i)) return;
     // A delayed opening of betting belongs to the round that has just ended.
     stopDelayedOpening();
     m_win = static_cast<long long>(static_cast<uint32_t>(msg.winnings));

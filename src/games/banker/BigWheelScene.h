@@ -187,6 +187,7 @@ public:
     void dealDelayMsg();
     void updateButtonStatus() override;
     void statusBegun(int status) override;
+    void roundEndError(uint32_t round) override;
     void roundFrame(time_t now) override;
     void roomEntered() override;
     void roomLeft() override;
@@ -266,12 +267,10 @@ private:
     // Round.
     int m_lastShown = -1;
     long m_initSeconds = 0;
-    bool m_resultArrived = false;
     int m_targetArea = 7;
     int m_plan = 0;
     int m_timesTarget = 0;
     int m_colourTarget = 0;
-    long long m_win = 0;
     bool m_settleDone = false;
 
     // Room values.

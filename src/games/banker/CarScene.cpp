@@ -46,8 +46,6 @@
 #include "ui/RichText.h"
 #include "ui/UIBase.h"
 
-using banker::BetBook;
-using banker::RoundCheck;
 using namespace banker::nodes;
 
 namespace {
@@ -192,7 +190,7 @@ void CarScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, in
 }
 
 void CarScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool) {
-    if (m_resultKnown) return;
+    if (m_resultArrived) return;
     setBetSumData(round, pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas));
 }
 
@@ -370,7 +368,7 @@ void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
     setStatusByServer(data.status);
     setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
     m_pond = data.jackpotCoins;
-    if (!m_resultKnown)
+    if (!m_resultArrived)
         setText(find("AtlasLabel_totalbonus"),
                 banker::PoolFigures::poolText(m_pond, banker::PoolFigures::showMax("car_jackpot_show_max")));
 }
@@ -378,7 +376,7 @@ void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
 void CarScene::startRound() {
     if (m_leaving) return;
     m_win = 0;
-    m_resultKnown = false;
+    m_resultArrived = false;
     m_book.clearRoomTotals();
     eng::Node* board = find("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
@@ -399,19 +397,11 @@ void CarScene::startRound() {
 
 void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
     const uint32_t r = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kStart)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultTimeout);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(r)) return;
     setRetByServerIdx(msg.result, msg.secondResult);
     setWinCoinRet(msg.winnings, msg.secondWinnings);
     banker::roomTrace("room CarScene result round " + std::to_string(r) + " badge " +
-                      std::to_string(m_resultBadge) + " extra " +
+                      std::to_string(m_result) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // A delayed opening of betting belongs to the round that has just ended.
@@ -479,7 +469,7 @@ bool CarScene::enterBetClosed() {
 bool CarScene::enterRolling() {
     startRooling();
     reportCoinsUsed();
-    if (m_resultKnown) {
+    if (m_resultArrived) {
         setStatus(kStopping);
         return false;
     }
@@ -495,22 +485,16 @@ bool CarScene::enterStopping() {
 bool CarScene::enterWinAnimation() {
     eng::Node* bonus = find("Panel_bonus");
     show(bonus, true);
-    m_shownBadge = m_resultBadge;
+    m_shownBadge = m_result;
     if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
-        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
-    banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
+        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_result);
+    banker::roomTrace("room CarScene logo " + std::to_string(m_result));
     playTimeline("logo", [this, bonus] {
         show(bonus, false);
         if (m_status != kWinAnimation) return;
-        if (m_extraResults.empty()) {
+        if (!takeExtraResult()) {
             setStatus(kSettle);
             return;
-        }
-        m_resultBadge = m_extraResults.front();
-        m_extraResults.erase(m_extraResults.begin());
-        if (!m_extraWins.empty()) {
-            m_win += m_extraWins.front();
-            m_extraWins.erase(m_extraWins.begin());
         }
         setStatus(kRolling);
         if (m_status == kRolling) setStatus(kStopping);
@@ -536,7 +520,7 @@ bool CarScene::enterPayOut() {
 bool CarScene::enterResultTimeout() {
     eng::Node* mask = find("Panel_rollmask");
     show(mask, true);
-    m_resultBadge = kMissingBadge;
+    m_result = kMissingBadge;
     m_timeoutStop = true;
     toStopRooling();
     toast(text("commom_getrelmsg_timeout"));
@@ -583,23 +567,10 @@ void CarScene::startRooling() {
     m_show.startRun([this] { return m_status == kStopping; }, [this] { toStopRooling(); });
 }
 
-void CarScene::setRetByServerIdx(int result, int extraResult) {
-    m_resultBadge = result;
-    m_extraResults.clear();
-    if (extraResult != 0) m_extraResults.push_back(extraResult);
-    m_resultKnown = true;
-}
-
-void CarScene::setWinCoinRet(long long win, long long extraWin) {
-    m_win = win;
-    m_extraWins.clear();
-    if (extraWin > 0) m_extraWins.push_back(extraWin);
-}
-
 void CarScene::toStopRooling() {
-    const int stop = m_ring.findTarget(m_resultBadge, -1, {});
+    const int stop = m_ring.findTarget(m_result, -1, {});
     if (stop < 0)
-        banker::roomTrace("room CarScene: no item carries badge " + std::to_string(m_resultBadge) +
+        banker::roomTrace("room CarScene: no item carries badge " + std::to_string(m_result) +
                           ", light stays");
     const int steps = m_ring.stopDistance(stop, -1, true);
     m_lastStopSteps = steps;
@@ -627,28 +598,27 @@ void CarScene::arrive() {
     m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     // The values are read when the 3 s have passed.
-    auto* later =
-        eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                   eng::Node* item = m_show.panelAt(m_ring.position());
-                                   if (!item) return;
-                                   m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
-                               })});
+    auto* later = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                             eng::Node* item = m_show.panelAt(m_ring.position());
+                                             if (!item) return;
+                                             m_record.push(worldCentre(item), item->getScale(), m_result);
+                                         })});
     runAction(later);
-    if (m_resultBadge >= 75 && m_resultBadge <= 78)
+    if (m_result >= 75 && m_result <= 78)
         playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
-    else if (m_resultBadge >= 71 && m_resultBadge <= 74)
+    else if (m_result >= 71 && m_result <= 74)
         playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
 }
 
 void CarScene::splashBonus(float interval, int times) {
     eng::Node* board = find("Panel_betnum");
-    if (eng::Node* cell = board ? board->getChildByTag(m_resultBadge) : nullptr)
+    if (eng::Node* cell = board ? board->getChildByTag(m_result) : nullptr)
         for (eng::Node* child : cell->getChildren()) {
             if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
             child->stopActionByTag(kTagBlink);
             child->runAction(blink(interval, times, false, kTagBlink));
         }
-    if (eng::ui::Button* button = betButton(m_resultBadge)) {
+    if (eng::ui::Button* button = betButton(m_result)) {
         auto* once = eng::Sequence::create({eng::DelayTime::create(interval),
                                             eng::CallFunc::create([button] { button->setBright(true); }),
                                             eng::DelayTime::create(interval),

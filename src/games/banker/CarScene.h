@@ -115,7 +115,7 @@ public:
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
     time_t payOutEnd() const { return m_settle.deadline(); }
-    bool resultKnown() const { return m_resultKnown; }
+    bool resultKnown() const { return m_resultArrived; }
 
     // Betting.
     void setBetUnit(int id) override;
@@ -129,11 +129,7 @@ public:
     // Light ring and result.
     void startRooling();
     void toStopRooling();
-    void setRetByServerIdx(int result, int extraResult);
-    void setWinCoinRet(long long win, long long extraWin);
-    int resultBadge() const { return m_resultBadge; }
-    const std::vector<int>& extraResults() const { return m_extraResults; }
-    long long win() const { return m_win; }
+    int resultBadge() const { return m_result; }
     const banker::LightRing& ring() const { return m_ring; }
     int runSteps() const { return m_runner.steps(); }
     int lastStopSteps() const { return m_lastStopSteps; }
@@ -203,11 +199,6 @@ private:
     void payOut();
 
     bool m_noMinimum = false;
-    bool m_resultKnown = false;
-    int m_resultBadge = 0;
-    std::vector<int> m_extraResults;
-    long long m_win = 0;
-    std::vector<long long> m_extraWins;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
     bool m_timeoutStop = false;

@@ -154,6 +154,19 @@ void RoomShape::roundIdError() {
     backToHall();
 }
 
+bool RoomShape::roundEndApplies(uint32_t round) {
+    switch (m_wire.checkRoundEnd(round, m_roundId, m_status == m_desc.statuses.waiting)) {
+        case RoundCheck::Ignore:
+            return false;
+        case RoundCheck::Error:
+            roundEndError(round);
+            return false;
+        case RoundCheck::Apply:
+            return true;
+    }
+    return false;
+}
+
 void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) {
     constexpr int kProc = 96;
     auto cb = std::make_unique<MsgDispatcher::Callback>(

@@ -113,6 +113,7 @@ public:
     // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
     void chooseAutoBet(int choice) { setAutoBetTimes(AutoBet::leftAfterChoice(choice)); }
     int autoBetLeft() const { return m_autoBet.left(); }
+    long long win() const { return m_win; }
     // The tutorial overlay shows only while the room takes bets.
     void updateGuideStatus();
     // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
@@ -184,6 +185,11 @@ protected:
     void playTimeline(const char* name, std::function<void()> done);
     // The round-id error: the room's error status, the report, the toast and the hall.
     void roundIdError();
+    // The round-end rule for a round end of round: true when the room applies it; one the rule
+    // calls an error goes to roundEndError.
+    bool roundEndApplies(uint32_t round);
+    // By default the room goes to its result-missing status.
+    virtual void roundEndError(uint32_t) { setStatus(m_desc.statuses.resultMissing); }
     // The map id a round-id report carries where the description gives no code.
     virtual uint16_t reportMapId() const { return 0; }
     // The unit a bet send carries.
@@ -260,6 +266,9 @@ protected:
     int m_betUnitId = 0;
     long long m_minCoins = 0;
     int m_openTag = -1;
+    // The round's result has come, and the player's win in it.
+    bool m_resultArrived = false;
+    long long m_win = 0;
     bool m_guideRefreshNextFrame = false;
     // The board's bet buttons, and every control that takes bets (enabled only while betting).
     std::vector<eng::ui::Button*> m_betButtons;

@@ -50,9 +50,6 @@
 #include "ui/UIBase.h"
 #include "ui/WebImage.h"
 
-using banker::BetBook;
-using banker::RoundCheck;
-
 using namespace banker::nodes;
 
 namespace {
@@ -448,15 +445,7 @@ void SharkScene::startRound() {
 
 void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     uint32_t r = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultMissing);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(r)) return;
     setRetByServerIdx(msg.result, msg.secondResult);
     setWinCoinRet(msg.winnings, msg.secondWinnings);
     const auto& sw = msg.bankerReport;
@@ -464,7 +453,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
                       sw.bankrupt != 0, sw.showTerm != 0};
     m_jackpotWon = msg.poolWinnings;
     banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " +
-                      std::to_string(m_resultKind) + " extra " +
+                      std::to_string(m_result) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // The server has closed the round: a room still betting on it (or choosing its prize) closes
@@ -582,7 +571,7 @@ bool SharkScene::enterSettlement() {
 bool SharkScene::enterResultMissing() {
     eng::Node* mask = getNode(21);
     show(mask, true);
-    m_resultKind = kMissingKind;
+    m_result = kMissingKind;
     m_missingStop = true;
     toStopRooling();
     toast(text("commom_getrelmsg_timeout"));
@@ -814,19 +803,6 @@ void SharkScene::startRooling() {
     m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
-void SharkScene::setRetByServerIdx(int kind, int extraKind) {
-    m_resultKind = kind;
-    m_extraResults.clear();
-    if (extraKind != 0) m_extraResults.push_back(extraKind);
-    m_resultArrived = true;
-}
-
-void SharkScene::setWinCoinRet(long long win, long long extraWin) {
-    m_win = win;
-    m_extraWins.clear();
-    if (extraWin > 0) m_extraWins.push_back(extraWin);
-}
-
 void SharkScene::toStopRooling() {
     m_fixedStops.clear();
     m_stopsDone = 0;
@@ -843,7 +819,7 @@ void SharkScene::stopRoutine() {
         }
         return;
     }
-    const int t = m_resultKind;
+    const int t = m_result;
     const std::vector<int> candidates = m_ring.candidates(t, -1, m_fixedStops);
     const int chosen = banker::LightRing::pickUniform(candidates, randomSource()());
     if (chosen < 0)
@@ -878,7 +854,7 @@ void SharkScene::endOfStop() {
     runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
                                          eng::Node* item = m_show.panelAt(m_ring.position());
                                          if (!item) return;
-                                         m_record.push(worldCentre(item), item->getScale(), m_resultKind);
+                                         m_record.push(worldCentre(item), item->getScale(), m_result);
                                      })}));
 }
 
@@ -903,8 +879,8 @@ void SharkScene::splashBonus(float seconds, int times) {
             button->runAction(repeat);
         }
     };
-    flashArea(m_resultKind);
-    if (int group = groupAreaOf(m_resultKind)) flashArea(group);
+    flashArea(m_result);
+    if (int group = groupAreaOf(m_result)) flashArea(group);
     for (int id : {6, 7})
         if (eng::Node* label = getNode(id); label && label->isVisible()) {
             label->stopActionByTag(kTagBlink);
@@ -914,7 +890,7 @@ void SharkScene::splashBonus(float seconds, int times) {
 
 void SharkScene::showResultPicture() {
     eng::Node* panel = named("Panel_givelight");
-    const int v = m_resultKind + (m_extraResults.empty() ? 0 : 1000);
+    const int v = m_result + (m_extraResults.empty() ? 0 : 1000);
     m_shownPicture = v;
     if (eng::Node* pictures = find(panel, "Panel_lightitems"))
         for (eng::Node* c : pictures->getChildren()) c->setVisible(c->getTag() == v);
@@ -927,15 +903,9 @@ void SharkScene::showResultPicture() {
     playTimeline("givelight", [this, panel] {
         show(panel, false);
         if (m_status != kResultShown) return;
-        if (m_extraResults.empty()) {
+        if (!takeExtraResult()) {
             showHitPoolAnim();
             return;
-        }
-        m_resultKind = m_extraResults.front();
-        m_extraResults.erase(m_extraResults.begin());
-        if (!m_extraWins.empty()) {
-            m_win += m_extraWins.front();
-            m_extraWins.erase(m_extraWins.begin());
         }
         setStatus(kRolling);
         if (m_status == kRolling) setStatus(kResultKnown);

@@ -160,11 +160,7 @@ public:
     // Light ring and result.
     void startRooling();
     void toStopRooling();
-    void setRetByServerIdx(int kind, int extraKind);
-    void setWinCoinRet(long long win, long long extraWin);
-    int resultKind() const { return m_resultKind; }
-    const std::vector<int>& extraResults() const { return m_extraResults; }
-    long long win() const { return m_win; }
+    int resultKind() const { return m_result; }
     long long jackpotWon() const { return m_jackpotWon; }
     const banker::LightRing& ring() const { return m_ring; }
     int runSteps() const { return m_runner.steps(); }
@@ -240,11 +236,6 @@ private:
     // State.
     uint16_t m_mapId = 0;
     bool m_canBet = false;
-    bool m_resultArrived = false;
-    int m_resultKind = 0;
-    std::vector<int> m_extraResults;
-    long long m_win = 0;
-    std::vector<long long> m_extraWins;
     long long m_jackpotWon = 0;
     long long m_poolCoins = 0;
     uint32_t m_poolRate = 0;

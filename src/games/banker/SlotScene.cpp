@@ -50,7 +50,6 @@
 #include "ui/WebImage.h"
 
 using banker::BetBook;
-using banker::RoundCheck;
 
 using namespace banker::nodes;
 
@@ -447,15 +446,7 @@ void SlotScene::setDataWithTimerData(const CSProto::VelkoraTimerData& data) {
 
 void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     uint32_t a = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(a, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultMissing);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(a)) return;
     // A delayed opening of betting belongs to the round that has just ended.
     stopDelayedOpening();
     const auto& sw = msg.bankerReport;

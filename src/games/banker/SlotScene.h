@@ -202,7 +202,6 @@ private:
     // State.
     uint16_t m_mapId = 0;
     bool m_canBet = false;
-    bool m_resultArrived = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;
     long m_initSeconds = 0;

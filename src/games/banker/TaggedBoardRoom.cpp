@@ -77,6 +77,30 @@ void TaggedBoardRoom::setCoin(long long coins) {
     m_book.setShown(coins);
 }
 
+void TaggedBoardRoom::setRetByServerIdx(int result, int extraResult) {
+    m_result = result;
+    m_extraResults.clear();
+    if (extraResult != 0) m_extraResults.push_back(extraResult);
+    m_resultArrived = true;
+}
+
+void TaggedBoardRoom::setWinCoinRet(long long win, long long extraWin) {
+    m_win = win;
+    m_extraWins.clear();
+    if (extraWin > 0) m_extraWins.push_back(extraWin);
+}
+
+bool TaggedBoardRoom::takeExtraResult() {
+    if (m_extraResults.empty()) return false;
+    m_result = m_extraResults.front();
+    m_extraResults.erase(m_extraResults.begin());
+    if (!m_extraWins.empty()) {
+        m_win += m_extraWins.front();
+        m_extraWins.erase(m_extraWins.begin());
+    }
+    return true;
+}
+
 eng::ui::Button* TaggedBoardRoom::betButton(int areaId) const {
     for (auto* b : m_betButtons)
         if (b->getTag() == areaId) return b;

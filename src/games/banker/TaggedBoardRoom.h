@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "games/banker/RoomShape.h"
 
@@ -40,6 +41,12 @@ public:
     bool tapBet(int areaId);
     const std::string& lastBetSound() const { return m_lastBetSound; }
 
+    // The round's result and the extra result that may follow it (none for 0), the win and the
+    // extra result's win (kept only above 0); the result has come.
+    void setRetByServerIdx(int result, int extraResult);
+    void setWinCoinRet(long long win, long long extraWin);
+    const std::vector<int>& extraResults() const { return m_extraResults; }
+
 protected:
     TaggedBoardRoom(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
         : RoomShape(desc, bookConfig, countUpTag), m_holdTag(holdTag) {}
@@ -53,6 +60,14 @@ protected:
     void initBetButton();
 
     std::string m_lastBetSound;
+
+    // The next extra result becomes the result and its win adds to the round's: false when none
+    // is left.
+    bool takeExtraResult();
+
+    int m_result = 0;
+    std::vector<int> m_extraResults;
+    std::vector<long long> m_extraWins;
 
 private:
     eng::Node* cellLabel(int areaId, const char* name) const;
