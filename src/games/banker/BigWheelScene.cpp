@@ -821,7 +821,7 @@ void BigWheelScene::showResultPanel() {
             {eng::DelayTime::create(2.f), eng::CallFunc::create([this] { hideResultPanel(); })});
         hide->setTag(kTagWinHide);
         runAction(hide);
-        setCoin(banker::playerFacts().getCoin(), false);
+        setCoin(banker::playerFacts().getCoin());
         if (m_countUpSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
         m_countUpSound = -1;
         eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
@@ -1287,7 +1287,7 @@ void BigWheelScene::clearBetCoin() {
 void BigWheelScene::updateBetSum(bool updateCoin) {
     long long total = m_book.totalCoins();
     setBetTotal(static_cast<int>(std::clamp<long long>(total, INT32_MIN, INT32_MAX)));
-    if (updateCoin) setCoin(m_book.coinsLeft(), false);
+    if (updateCoin) setCoin(m_book.coinsLeft());
     m_wire.requestSend(now(), m_clock.betEnd());
 }
 
@@ -1326,7 +1326,7 @@ void BigWheelScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void BigWheelScene::setCoin(long long coins, bool) {
+void BigWheelScene::setCoin(long long coins) {
     if (banker::playerFacts().getWaitPaySuccEnd()) return;
     if (coins < 0) coins = 0;
     eng::Node* label = getNode(2);
@@ -1338,7 +1338,7 @@ void BigWheelScene::setCoin(long long coins, bool) {
 void BigWheelScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kBetting) return;
     m_book.credit(coins);
-    setCoin(m_book.coinsLeft(), false);
+    setCoin(m_book.coinsLeft());
 }
 
 void BigWheelScene::initBetButton() {
@@ -1429,7 +1429,7 @@ void BigWheelScene::initData() {
     m_book.setSnapshot(banker::playerFacts().getCoin());
     setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
     setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setCoin(banker::playerFacts().getCoin(), false);
+    setCoin(banker::playerFacts().getCoin());
 }
 
 // ---- messages -----------------------------------------------------------------------------------

@@ -182,7 +182,7 @@ public:
     void setBetCoinByLastData() override;
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
-    void setCoin(long long coins, bool animate = false);
+    void setCoin(long long coins) override;
     void onCredit(long long coins) override;
     void dealDelayMsg();
     void updateButtonStatus() override;
@@ -238,7 +238,7 @@ private:
     void closeAutoBetChooser();
     void initFengchePg();
     void initPe();
-    void initData();
+    void initData() override;
     void initMsg();
     void showLimitToast();
     void settle();
@@ -302,7 +302,6 @@ private:
     int m_twinkle = 0;
 
     // Betting.
-    banker::LastBetStore m_lastStore{"iLastBetNum", true};
 
     eng::ui::Widget* m_backButton = nullptr;
     std::vector<eng::Node*> m_recordCells;

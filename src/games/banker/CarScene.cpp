@@ -242,20 +242,6 @@ void CarScene::updateButtonStatus() {
     }
 }
 
-void CarScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(find("Label_minename"),
-            StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    const long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(find("AtlasLabel_minevip"), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
-}
-
 void CarScene::initCountdownPanel() {
     eng::Node* panel = find("Panel_countdown");
     if (!panel) return;

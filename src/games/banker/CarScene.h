@@ -181,7 +181,6 @@ private:
     void initBigWinnerListInfo();
     void initGlows();
     void initMsg();
-    void initData();
     void statusBegun(int status) override;
     void updateButtonStatus() override;
     void roomEntered() override;
@@ -215,7 +214,6 @@ private:
     time_t m_lastTouch = 0;
     float m_listX[2] = {0, 0};
 
-    banker::LastBetStore m_lastStore{"iLastBetNumCar"};
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};

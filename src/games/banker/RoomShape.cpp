@@ -6,6 +6,7 @@
 #include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -32,6 +33,7 @@ RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int 
     : m_desc(desc),
       m_widgets(desc),
       m_book(bookConfig),
+      m_lastStore(desc.lastBetKey, desc.lastBetAsInt),
       m_wire(desc, m_book, this,
              {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
               [this] { roundIdError(); }}),
@@ -275,6 +277,27 @@ void RoomShape::showBetToast(BetBook::AddOutcome outcome, long long amount) {
 
 void RoomShape::showLimitToast() {
     banker::showLimitToast(getBetLimit(), playerFacts().getVip());
+}
+
+void RoomShape::setCoin(long long coins) {
+    if (playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    nodes::setText(named("Label_minecoin"), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+void RoomShape::initData() {
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    m_lastStore.load(m_book);
+    m_book.setSnapshot(playerFacts().getCoin());
+    nodes::setText(named("Label_minename"),
+                   StringHelper::DealUTF8StringWithMaxLen(playerFacts().getName(), 12));
+    const long long coins = playerFacts().getCoin();
+    setCoin(coins);
+    setCoinBottom(coins);
+    nodes::setText(named("AtlasLabel_minevip"), std::to_string(playerFacts().getVip()));
+    setWinCoin(0, false, nullptr);
 }
 
 void RoomShape::setCoinBottom(long long coins) {

@@ -33,6 +33,7 @@
 #include "games/banker/BettingRoom.h"
 #include "games/banker/BoardWire.h"
 #include "games/banker/ChatFeed.h"
+#include "games/banker/LastBets.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomDescription.h"
 #include "games/banker/RoundClock.h"
@@ -116,6 +117,9 @@ public:
     long long win() const { return m_win; }
     // The tutorial overlay shows only while the room takes bets.
     void updateGuideStatus();
+    // The player's coins on the top label ("Label_minecoin"), never below 0; the book keeps them as
+    // shown. Left alone while a payment result is being shown.
+    virtual void setCoin(long long coins);
     // The coins at the bottom of the board ("AtlasLabel_coin"), never below 0.
     void setCoinBottom(long long coins);
     // The auto-bet chooser: opening it ends a running auto-bet, an option chooses it (and repeats
@@ -171,6 +175,9 @@ protected:
     virtual std::vector<eng::ui::Button*> guidePassThrough() const;
     virtual float guideHintY() const;
 
+    // The player at entry: the board empty, the last bets read, the coins taken as the round's
+    // snapshot and shown, the name (12 characters) and vip level, no win.
+    virtual void initData();
     // The layout of the description, centred vertically and added; false when it cannot be read.
     bool loadLayout();
     // Entering and leaving the scene: the room's music and the back-key flag.
@@ -253,6 +260,7 @@ protected:
     eng::ui::Widget* m_root = nullptr;
     WidgetTable m_widgets;
     BetBook m_book;
+    LastBetStore m_lastStore;
     RoundClock m_clock;
     BoardWire m_wire;
     ChatFeed m_chat;

@@ -306,19 +306,6 @@ void SharkScene::updateButtonStatus() {
     }
 }
 
-void SharkScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
-}
-
 void SharkScene::initRoomSpecifial() {
     initBetUnitCfg();
     initSelBetNumButton();

@@ -212,7 +212,6 @@ private:
     void initBankerSelReult();
     void initBonusCfgs();
     void initMsg();
-    void initData();
     void initRoomSpecifial();
     void updateButtonStatus() override;
     bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
@@ -250,7 +249,6 @@ private:
     int m_shownPicture = 0;
 
     banker::BonusWeights m_bonus;
-    banker::LastBetStore m_lastStore{"iLastBetNumShark"};
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;

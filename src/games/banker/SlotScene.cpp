@@ -268,13 +268,6 @@ void SlotScene::onCredit(long long coins) {
     m_book.setShown(left);
 }
 
-void SlotScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(getNode(2), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
 
 void SlotScene::initBetButton() {
@@ -344,22 +337,6 @@ void SlotScene::updateButtonStatus() {
         bool last = m_book.hasLastBets();
         for (int id : {49, 50, 51}) enable(getNode(id), last);
     }
-}
-
-void SlotScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
-    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
-        NodeHelper::InitMinePortaitNode(portrait);
-    if (auto* def = find<eng::Node>(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
 }
 
 void SlotScene::initRoomSpecifial() {

@@ -116,7 +116,6 @@ public:
     void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
 
     // Banker.
@@ -179,7 +178,6 @@ private:
     void initBanker();
     void initCountdownPanel();
     void initMsg();
-    void initData();
     void initRoomSpecifial();
     void updateButtonStatus() override;
     bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
@@ -208,7 +206,6 @@ private:
     int m_lastShownSecond = -1;
     int m_pendingRank = 0;
 
-    banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
     banker::BankerQueue m_banker;
     banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
     banker::BankerChange m_bankerChange;

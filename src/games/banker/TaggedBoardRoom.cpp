@@ -70,13 +70,6 @@ void TaggedBoardRoom::setBetCoinByLastData() {
     updateBetSum(true);
 }
 
-void TaggedBoardRoom::setCoin(long long coins) {
-    if (playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    nodes::setText(named("Label_minecoin"), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
 void TaggedBoardRoom::setRetByServerIdx(int result, int extraResult) {
     m_result = result;
     m_extraResults.clear();

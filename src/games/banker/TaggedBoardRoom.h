@@ -30,9 +30,6 @@ public:
     // The coins left shown (when updateCoin) and a send asked for.
     void updateBetSum(bool updateCoin);
     void setBetCoinByLastData() override;
-    // The player's coins on the top label ("Label_minecoin"), never below 0; the book keeps them as
-    // shown. Left alone while a payment result is being shown.
-    void setCoin(long long coins);
 
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
