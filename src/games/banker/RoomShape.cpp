@@ -38,7 +38,8 @@ RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int 
              {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
               [this] { roundIdError(); }}),
       m_chat(desc),
-      m_settle(desc, countUpTag) {}
+      m_settle(desc, countUpTag),
+      m_bankerPanel(desc, m_banker, m_widgets, kBankerCoinTag) {}
 
 RoomShape::~RoomShape() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
@@ -154,6 +155,22 @@ void RoomShape::roundIdError() {
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
     backToHall();
+}
+
+void RoomShape::updateBankerButton() {
+    m_bankerPanel.updateButton(bankerSignUpShown());
+}
+
+void RoomShape::setBeBankerRank(int rank) {
+    m_bankerPanel.setRank(rank);
+}
+
+void RoomShape::updateBankerList() {
+    m_bankerPanel.updateList();
+}
+
+void RoomShape::updateBankerBalance() {
+    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 bool RoomShape::roundEndApplies(uint32_t round) {
@@ -337,7 +354,7 @@ void RoomShape::setStatus(int status) {
 void RoomShape::update(float) {
     const time_t t = eng::Clock::wallSeconds();
     roundFrame(t);
-    if (keepAliveDue(t)) {
+    if (m_banker.keepAliveDue(t)) {
         auto& req = roomRequests(m_desc.requestsKey);
         if (req.keepAlive) req.keepAlive();
     }

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "games/banker/BankerPanel.h"
+#include "games/banker/BankerQueue.h"
 #include "games/banker/BetBook.h"
 #include "games/banker/BetTables.h"
 #include "games/banker/BettingRoom.h"
@@ -82,8 +84,8 @@ public:
     virtual void startRound() { setStatus(m_desc.statuses.betting); }
     // The closing countdown's seconds, never below 0.
     virtual void setCountDownSecond(int seconds) = 0;
-    // A frame: the room's round step (roundFrame), the banker's keep-alive when due, the tutorial
-    // refresh asked for the frame after and the chat's frame.
+    // A frame: the room's round step (roundFrame), the banker's keep-alive when due (banker or queued), the
+    // tutorial refresh asked for the frame after and the chat's frame.
     void update(float dt) override;
     // Entering: the room's music and the back-key flag, the room's own step (roomEntered), then
     // the tutorial. Leaving: the sounds stop, the flag drops, the room's own step (roomLeft).
@@ -134,6 +136,15 @@ public:
     void routeChat(int kind, bool skip, bool echo, const RoomChatLine& line);
     const room::TopWinner& topWinner() const { return m_topWinner.kept(); }
 
+    // The player-banker queue and its panel (rooms without a player banker leave the queue empty):
+    // the sign-up buttons, the rank label, the current banker, the list and the balance banner.
+    const BankerQueue& bankerQueue() const { return m_banker; }
+    void updateBankerButton();
+    void setBeBankerRank(int rank);
+    virtual void updateCurBankerInfo() {}
+    void updateBankerList();
+    void updateBankerBalance();
+
     // Chat of the room.
     int chatListSize() const { return m_chat.listSize(); }
     size_t chatQueued() const { return m_chat.chatQueued(); }
@@ -141,6 +152,9 @@ public:
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
 
 protected:
+    // The action tag of the current banker's coin count-up.
+    static constexpr int kBankerCoinTag = 14;
+
     RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag);
 
     // The room's handler of each status: it returns true when the room stays in the status (the
@@ -160,8 +174,8 @@ protected:
     // The frame's round step: while betting, the closing countdown and the local close at its end;
     // in the settlement, the next round at its deadline.
     virtual void roundFrame(time_t now);
-    // The banker's keep-alive is due (rooms with a player banker).
-    virtual bool keepAliveDue(time_t) { return false; }
+    // The sign-up button shows (a room with a player banker).
+    virtual bool bankerSignUpShown() const { return true; }
     // The tutorial follows the status again on the next frame.
     void refreshGuideNextFrame() { m_guideRefreshNextFrame = true; }
     // The room's own steps of entering (before the tutorial) and of leaving.
@@ -267,6 +281,11 @@ protected:
     Settlement m_settle;
     room::TopWinnerKeeper m_topWinner;
     RoomChatBar m_chatBar;
+    BankerQueue m_banker;
+    BankerPanel m_bankerPanel;
+    BankerChange m_bankerChange;
+    // The queue position the rank label shows from the next round.
+    int m_pendingRank = 0;
     AutoBet m_autoBet;
     AutoBetChooser m_autoChooser;
     BetUnitTable m_units;

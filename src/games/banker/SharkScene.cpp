@@ -631,25 +631,9 @@ void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
     if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
 }
 
-void SharkScene::updateBankerButton() {
-    m_bankerPanel.updateButton(bankerSignUpShown());
-}
-
-void SharkScene::setBeBankerRank(int rank) {
-    m_bankerPanel.setRank(rank);
-}
-
 void SharkScene::updateCurBankerInfo() {
     m_bankerPanel.updateCurrent(m_units.roomHasBanker() || m_units.units().empty(),
                                 banker::playerFacts().getObjId(), &bankerCoinText);
-}
-
-void SharkScene::updateBankerList() {
-    m_bankerPanel.updateList();
-}
-
-void SharkScene::updateBankerBalance() {
-    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- prize choice -------------------------------------------------------------------------------

@@ -84,10 +84,10 @@ public:
     static constexpr const char* kTimelineFile = "SharkUi_1_new.csb";
     static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagLight = 9, kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
-                         kTagChatScroll = 20, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26,
-                         kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31,
-                         kTagCountdownBlink = 32, kTagEnd = 33, kTagRecord = 34;
+    static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
+                         kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
+                         kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31, kTagCountdownBlink = 32,
+                         kTagEnd = 33, kTagRecord = 34;
     static constexpr int kChatCap = 50;
     static constexpr int kGuideBit = 4;
     static constexpr long long kDefaultMinCoins = 500000;
@@ -133,12 +133,7 @@ public:
     bool canBet() const { return m_canBet; }
 
     // Banker and prize choice.
-    void updateBankerButton();
-    void setBeBankerRank(int rank);
-    void updateCurBankerInfo();
-    void updateBankerList();
-    void updateBankerBalance();
-    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+    void updateCurBankerInfo() override;
     void showBankerSelReult();
     void hideBankerSelReult();
     void showBankerSelReultCountdown();
@@ -198,7 +193,7 @@ private:
     bool canBetNow() const override { return m_canBet; }
     void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }
     // The sign-up button shows (a room with a player banker).
-    bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
+    bool bankerSignUpShown() const override { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
     int sendUnit() const override { return m_betUnitId; }
     uint16_t reportMapId() const override { return m_mapId; }
@@ -214,7 +209,6 @@ private:
     void initMsg();
     void initRoomSpecifial();
     void updateButtonStatus() override;
-    bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
     void roomEntered() override;
     void roomLeft() override;
     float guideHintY() const override;
@@ -242,16 +236,12 @@ private:
     time_t m_selectDeadline = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    int m_pendingRank = 0;
     int m_prizeArea = -1;
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;
 
     banker::BonusWeights m_bonus;
-    banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
-    banker::BankerChange m_bankerChange;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};

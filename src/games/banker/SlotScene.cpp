@@ -627,26 +627,10 @@ void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
     if (m_status == kWaiting || m_status == kBetting) updateCurBankerInfo();
 }
 
-void SlotScene::updateBankerButton() {
-    m_bankerPanel.updateButton(bankerSignUpShown());
-}
-
-void SlotScene::setBeBankerRank(int rank) {
-    m_bankerPanel.setRank(rank);
-}
-
 void SlotScene::updateCurBankerInfo() {
     // A room without a banker (its unit row says so, or its map has no row) hid these at entry.
     m_bankerPanel.updateCurrent(m_units.roomHasBanker(), banker::playerFacts().getObjId(),
                                 [](long long coins) { return StringHelper::CoinConvert(coins); });
-}
-
-void SlotScene::updateBankerList() {
-    m_bankerPanel.updateList();
-}
-
-void SlotScene::updateBankerBalance() {
-    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- chat ---------------------------------------------------------------------------------------

@@ -81,10 +81,9 @@ public:
     static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
     static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
-                         kTagChatScroll = 20, kTagOpen = 23, kTagSending = 24, kTagBlink = 25,
-                         kTagTimeout = 26, kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagLight = 9,
-                         kTagEnd = 31;
+    static constexpr int kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20, kTagOpen = 23,
+                         kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
+                         kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
     static constexpr int kChatCap = 50;
     static constexpr int kGuideBit = 3;
 
@@ -119,12 +118,7 @@ public:
     bool canBet() const { return m_canBet; }
 
     // Banker.
-    void updateBankerButton();
-    void setBeBankerRank(int rank);
-    void updateCurBankerInfo();
-    void updateBankerList();
-    void updateBankerBalance();
-    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+    void updateCurBankerInfo() override;
 
     // Light ring.
     void startRooling();
@@ -162,8 +156,6 @@ private:
     bool enterSettlement();
     bool enterResultMissing();
     friend class banker::RoomShape;
-    // The sign-up button shows (a room with a player banker).
-    bool bankerSignUpShown() const { return true; }
     SlotScene();
     int sendUnit() const override { return m_betUnitId; }
     uint16_t reportMapId() const override { return m_mapId; }
@@ -180,7 +172,6 @@ private:
     void initMsg();
     void initRoomSpecifial();
     void updateButtonStatus() override;
-    bool keepAliveDue(time_t now) override { return m_banker.keepAliveDue(now); }
     void roomEntered() override;
     void roomLeft() override;
     float guideHintY() const override;
@@ -204,11 +195,7 @@ private:
     long long m_roundResult = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    int m_pendingRank = 0;
 
-    banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
-    banker::BankerChange m_bankerChange;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};
