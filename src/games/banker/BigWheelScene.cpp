@@ -1370,13 +1370,7 @@ void BigWheelScene::initOtherButtons() {
     onRelease(m_backButton, [this] { lightOff(); });
     onRelease(find(find(m_root, "Panel_top"), "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(18), [this] { setBetCoinByLastData(); });
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                lightOff();
-        },
-        this);
+    listenBackKey([this] { lightOff(); });
 }
 
 void BigWheelScene::initSelAutoBetTimebutton() {

@@ -6,32 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
-#include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/RoomShape.h"
-#include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
-namespace eng {
-class FiniteTimeAction;
-}
 namespace eng::ui {
-class Widget;
 class Button;
-class PageView;
+class Widget;
 }  // namespace eng::ui
 class EmojiUI;
 

@@ -131,13 +131,7 @@ bool CarScene::init() {
     show(find("Panel_sending"), false);
     initMsg();
     initData();
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                popExitMsgBox();
-        },
-        this);
+    listenBackKey([this] { popExitMsgBox(); });
     initBigWinnerListInfo();
     m_record.bind(find("Panel_bonusrecord"), this);
     scheduleUpdate();

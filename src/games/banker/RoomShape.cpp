@@ -116,6 +116,16 @@ void RoomShape::backToHall() {
     if (hall) eng::Director::getInstance()->replaceScene(hall);
 }
 
+void RoomShape::listenBackKey(std::function<void()> leave) {
+    eng::EventDispatcher::getInstance().addKeyListener(
+        [this, leave = std::move(leave)](eng::KeyCode code, bool pressed) {
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
+                leave();
+        },
+        this);
+}
+
 void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after) {
     MsgBoxUI* box = MsgBoxUI::createExitMsgBox();
     if (!box) return;

@@ -198,6 +198,8 @@ protected:
     void enterRoom();
     void exitRoom();
     void backToHall();
+    // The back key, released while the room is the running scene, runs leave.
+    void listenBackKey(std::function<void()> leave);
     // The exit box: its OK stops the named timelines of the layout, leaves the trace line, stops a
     // delayed opening, sends the warp to the hall (map 1) and runs after.
     void openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after = nullptr);

@@ -162,13 +162,7 @@ bool SharkScene::init() {
     initMsg();
     initData();
     initBonusCfgs();
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                lightOff();
-        },
-        this);
+    listenBackKey([this] { lightOff(); });
     m_record.bind(named("Panel_bonusrecord"), this);
     scheduleUpdate();
     m_banker.setList({});

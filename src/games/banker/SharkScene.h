@@ -7,38 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BankerPanel.h"
-#include "games/banker/BankerQueue.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/RingShow.h"
-#include "games/banker/RoomControls.h"
-#include "games/banker/RoomShape.h"
-#include "games/banker/RoomWidgets.h"
-#include "games/banker/RoundClock.h"
 #include "games/banker/TaggedBoardRoom.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
 namespace eng::ui {
 class Widget;
-class Button;
-class TextAtlas;
-}  // namespace eng::ui
+}
 
 class SharkScene : public banker::TaggedBoardRoom {
 public:

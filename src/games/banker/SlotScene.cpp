@@ -306,13 +306,7 @@ void SlotScene::initOtherButtons() {
         onRelease(getNode(id), [] {
             if (banker::fruitRequests().signUpBanker) banker::fruitRequests().signUpBanker();
         });
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                popExitMsgBox();
-        },
-        this);
+    listenBackKey([this] { popExitMsgBox(); });
 }
 
 void SlotScene::popExitMsgBox() {

@@ -5,41 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BankerPanel.h"
-#include "games/banker/BankerQueue.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
-#include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RingShow.h"
-#include "games/banker/RoomControls.h"
 #include "games/banker/RoomShape.h"
-#include "games/banker/RoomWidgets.h"
-#include "games/banker/RoundClock.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
 namespace eng::ui {
-class Widget;
 class Button;
-class Text;
-class TextAtlas;
-class ListView;
-class TextField;
+class Widget;
 }  // namespace eng::ui
-class EmojiUI;
-class WebImageSprite;
 
 class SlotScene : public banker::RoomShape {
 public:
