@@ -617,8 +617,7 @@ void BigWheelScene::starSmallWheel(int type) {
     if (image) {
         // The turn is held while the opening timeline plays.
         image->stopActionByTag(kTagRotate);
-        eng::TimelineAction* open =
-            eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "openSmallWheel");
+        eng::TimelineAction* open = timeline("openSmallWheel");
         if (open) open->play();
         list.insert(list.begin(), eng::DelayTime::create(open ? open->getDuration() : 0.f));
         auto* seq = eng::Sequence::create(list);
@@ -750,7 +749,7 @@ void BigWheelScene::stopLoopSound() {
 // ---- lights, result and effects -----------------------------------------------------------------
 
 void BigWheelScene::stopTimeline(const char* name) {
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+    if (auto* tl = timeline(name)) tl->stop();
 }
 
 void BigWheelScene::lightOn() {
@@ -769,7 +768,7 @@ void BigWheelScene::lightNormal(int) {
 void BigWheelScene::lighttwinkle(int count) {
     m_twinkle = count;
     if (count == 0) return;
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    eng::TimelineAction* tl = timeline("lighttwinkle");
     stopTimeline("lightnormal");
     stopTimeline("lightturnon");
     if (!tl) return;
@@ -933,7 +932,7 @@ void BigWheelScene::initRecord() {
         if (auto* b = dynamic_cast<eng::ui::Widget*>(button)) b->setBright(false);
     });
     onRelease(panel, [this, panel, button] {
-        auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "hideRecord");
+        auto* tl = timeline("hideRecord");
         if (tl && tl->isPlaying()) return;
         playTimeline("hideRecord", [panel, button] {
             show(panel, false);

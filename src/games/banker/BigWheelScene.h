@@ -73,11 +73,7 @@ public:
     static constexpr int kSceneTag = 1111114;
     static constexpr int kAreas = 7;
     static constexpr int kAreaCap = 999;
-    static constexpr int kGameCode = 201;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 2;
     static constexpr const char* kLayoutFile = "publish/BigWheelUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "BigWheelUi_1_new.csb";
     // Action tags.
     static constexpr int kTagRotate = 8, kTagColourSpin = 9, kTagColourFadeIn = 10, kTagColourPulse = 11,
                          kTagEffects = 12, kTagHold = 13, kTagCoin = 14, kTagWinCount = 15, kTagWinHide = 16,

@@ -35,10 +35,6 @@ using banker::roomtext::fmtInt;
 using banker::roomtext::now;
 using banker::roomtext::text;
 
-banker::RoomRequests& requests() {
-    return banker::roomRequests("car");
-}
-
 // snprintf into 64 bytes of a text-table format taking one 64-bit value.
 std::string fmt64(const char* key, long long v) {
     const char* f = text(key);
@@ -48,14 +44,6 @@ std::string fmt64(const char* key, long long v) {
     else
         std::snprintf(out, sizeof out, "%lld", v);
     return out;
-}
-
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
-
-eng::TimelineAction* timeline(const char* name) {
-    return eng::TimelineManager::getInstance()->getTimeline(CarScene::kTimelineFile, name);
 }
 
 }  // namespace
@@ -98,8 +86,7 @@ bool CarScene::init() {
     m_units.loadPlain(readTable("config/CarBetUnit.csv"));
     m_limits.load(readTable("config/CarBetUpperLimit.csv"));
     initGlows();
-    m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
-                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    bindChatBar(kTagSending);
     m_show.collect(find("Panel_items"));
     initBetButton();
     initOtherButtons();
@@ -215,14 +202,6 @@ void CarScene::updateButtonStatus() {
         const bool last = m_book.hasLastBets();
         for (const char* name : {"Button_rebet", "Button_autobet"}) enable(find(name), last);
     }
-}
-
-void CarScene::initCountdownPanel() {
-    eng::Node* panel = find("Panel_countdown");
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
 }
 
 namespace {

@@ -58,19 +58,13 @@ public:
     static constexpr int kFirstArea = 71;
     static constexpr int kLastArea = 78;
     static constexpr int kAreas = 8;
-    // The code the round-id error report carries instead of a map id.
-    static constexpr int kGameCode = 601;
     static constexpr const char* kLayoutFile = "publish/CarUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "CarUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
     static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 15, kTagSend = 17, kTagChatScroll = 19,
                          kTagOpen = 22, kTagSending = 23, kTagTimeout = 25, kTagBlink = 26,
                          kTagLoopStart = 27, kTagBeep = 28, kTagCoin = 29, kTagEnd = 30,
                          kTagCountdownBlink = 31, kTagRecord = 32, kTagWinnerCheck = 36, kTagRollTime1 = 37,
                          kTagRollTime2 = 38, kTagRollTotal = 39;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 5;
     static constexpr long long kDefaultMinCoins = 500000;
     // The badge the room stops on when it gives up waiting for a result.
     static constexpr int kMissingBadge = 78;
@@ -162,7 +156,6 @@ private:
     int sendUnit() const override { return m_betUnitId; }
     void initOtherButtons();
     void initSelAutoBetTimebutton();
-    void initCountdownPanel();
     void initBigWinnerListInfo();
     void initGlows();
     void initMsg();

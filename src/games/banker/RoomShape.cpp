@@ -13,8 +13,10 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BetToasts.h"
@@ -44,6 +46,30 @@ RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int 
 RoomShape::~RoomShape() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
     eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+}
+
+std::string RoomShape::readTable(const char* path) {
+    return eng::FileUtils::getInstance().getDataFromFile(path);
+}
+
+eng::TimelineAction* RoomShape::timeline(const char* name) const {
+    return eng::TimelineManager::getInstance()->getTimeline(m_desc.timeline, name);
+}
+
+void RoomShape::initCountdownPanel() {
+    eng::Node* panel = named("Panel_countdown");
+    if (!panel) return;
+    if (eng::ui::Widget* anim =
+            eng::ui::LayoutReader::getInstance()->widgetFromFile("publish/CountdownAnim_1.csb"))
+        panel->addChild(anim);
+    panel->setVisible(false);
+}
+
+void RoomShape::bindChatBar(int sendingTag) {
+    m_chatBar.bind(m_root, this, named("Panel_sending"), sendingTag, [this](const std::string& line) {
+        auto& req = requests();
+        return req.chat && req.chat(line);
+    });
 }
 
 bool RoomShape::loadLayout() {

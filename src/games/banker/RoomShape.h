@@ -38,12 +38,16 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomDescription.h"
+#include "games/banker/RoomPorts.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
 #include "games/banker/WidgetTable.h"
 #include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
+namespace eng {
+class TimelineAction;
+}
 namespace eng::ui {
 class Button;
 class Widget;
@@ -192,6 +196,17 @@ protected:
     // The player at entry: the board empty, the last bets read, the coins taken as the round's
     // snapshot and shown, the name (12 characters) and vip level, no win.
     virtual void initData();
+    // The room's requests (its description's set).
+    RoomRequests& requests() const { return roomRequests(m_desc.requestsKey); }
+    // A table file of the bundle, whole (empty when missing).
+    static std::string readTable(const char* path);
+    // A timeline of the room's layout, or null.
+    eng::TimelineAction* timeline(const char* name) const;
+    // The close countdown's animation put into "Panel_countdown", which hides until the close.
+    void initCountdownPanel();
+    // The chat bar: its line goes out as the room's chat request, "Panel_sending" shows while it
+    // waits (under sendingTag).
+    void bindChatBar(int sendingTag);
     // The layout of the description, centred vertically and added; false when it cannot be read.
     bool loadLayout();
     // Entering and leaving the scene: the room's music and the back-key flag.

@@ -35,14 +35,6 @@ using banker::roomtext::fmtInt;
 using banker::roomtext::now;
 using banker::roomtext::text;
 
-banker::RoomRequests& requests() {
-    return banker::roomRequests("shark");
-}
-
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
-
 }  // namespace
 
 std::function<uint32_t()>& SharkScene::randomSource() {
@@ -122,8 +114,7 @@ bool SharkScene::init() {
     m_chat.bind(named("Panel_msgbanner"), find<eng::ui::ListView>(m_root, "ListView_chatrecord"),
                 kTagChatScroll);
     initBetLimitCfg();
-    m_chatBar.bind(m_root, this, getNode(23), kTagSending,
-                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    bindChatBar(kTagSending);
     m_show.collect(named("Panel_items"));
     initBetButton();
     initOtherButtons();
@@ -244,11 +235,11 @@ void SharkScene::initOtherButtons() {
     onRelease(named("Button_back"), [this] { lightOff(); });
     onRelease(named("Button_recharge"), [this] { openMall(); });
     onRelease(getNode(16), [this] { setBetCoinByLastData(); });
-    onRelease(getNode(18), [] {
+    onRelease(getNode(18), [this] {
         if (requests().quitBanker) requests().quitBanker();
     });
     for (int id : {19, 20})
-        onRelease(getNode(id), [] {
+        onRelease(getNode(id), [this] {
             if (requests().signUpBanker) requests().signUpBanker();
         });
 }
@@ -916,9 +907,8 @@ void SharkScene::lighttwinkle(int times) {
     m_twinkles = times;
     if (times == 0) return;
     if (eng::Node* light = named("light")) light->stopAllActions();
-    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
-        normal->stop();
-    auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    if (auto* normal = timeline("lightnormal")) normal->stop();
+    auto* tl = timeline("lighttwinkle");
     if (!tl) return;
     auto again = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weak = again;
@@ -934,22 +924,12 @@ void SharkScene::lighttwinkle(int times) {
 
 void SharkScene::lightNormal(int) {
     m_twinkles = 0;
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
-        tl->play(nullptr);
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle"))
-        tl->stop();
+    if (auto* tl = timeline("lightnormal")) tl->play(nullptr);
+    if (auto* tl = timeline("lighttwinkle")) tl->stop();
 }
 
 void SharkScene::stopLightAction() {
     if (eng::Node* light = named("light")) light->stopAllActions();
-}
-
-void SharkScene::initCountdownPanel() {
-    eng::Node* panel = getNode(26);
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------

@@ -65,15 +65,11 @@ public:
     static constexpr int kLastArea = 62;
     static constexpr int kAreas = 12;
     static constexpr const char* kLayoutFile = "publish/SharkUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "SharkUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
     static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
                          kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
                          kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31, kTagCountdownBlink = 32,
                          kTagEnd = 33, kTagRecord = 34;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 4;
     static constexpr long long kDefaultMinCoins = 500000;
     // The kind the room stops on when it gives up waiting for a result.
     static constexpr int kMissingKind = 57;
@@ -187,7 +183,6 @@ private:
     void initSelAutoBetTimebutton();
     void initBanker();
     void initSideLights();
-    void initCountdownPanel();
     void initBankerSelReult();
     void initBonusCfgs();
     void initMsg();

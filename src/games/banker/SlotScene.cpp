@@ -42,10 +42,6 @@ std::string fmtInt64(const char* key, long long v) {
     return StringHelper::FormatOne(text(key), v);
 }
 
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
-
 }  // namespace
 
 SlotScene::SlotScene()
@@ -88,10 +84,7 @@ bool SlotScene::init() {
     initBouns();
     initBetButton();
     initOtherButtons();
-    m_chatBar.bind(m_root, this, getNode(57), kTagSending, [](const std::string& line) {
-        auto& req = banker::fruitRequests();
-        return req.chat && req.chat(line);
-    });
+    bindChatBar(kTagSending);
     initSelAutoBetTimebutton();
     initBonusRecord();
     initBanker();
@@ -278,12 +271,12 @@ void SlotScene::initOtherButtons() {
     onRelease(m_backButton, [this] { popExitMsgBox(); });
     onRelease(find<eng::Node>(m_root, "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(49), [this] { setBetCoinByLastData(); });
-    onRelease(getNode(52), [] {
-        if (banker::fruitRequests().quitBanker) banker::fruitRequests().quitBanker();
+    onRelease(getNode(52), [this] {
+        if (requests().quitBanker) requests().quitBanker();
     });
     for (int id : {53, 54})
-        onRelease(getNode(id), [] {
-            if (banker::fruitRequests().signUpBanker) banker::fruitRequests().signUpBanker();
+        onRelease(getNode(id), [this] {
+            if (requests().signUpBanker) requests().signUpBanker();
         });
     listenBackKey([this] { popExitMsgBox(); });
 }
@@ -720,8 +713,7 @@ void SlotScene::stopRoutine() {
             static const char* names[] = {
                 "eff_machinelight_countdown_normal", "eff_machinelight_countdown_reverse",
                 "eff_machinelight_countdown_bingo_short", "eff_machinelight_countdown_bingo_long"};
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, names[id - 4]))
-                tl->stop();
+            if (auto* tl = timeline(names[id - 4])) tl->stop();
         }
         playLightGroups({{k % 2 == 0 ? 4 : 5}});
     }
@@ -796,11 +788,11 @@ void SlotScene::playLightGroups(const std::vector<std::vector<int>>& groups) {
         // Within a group each timeline starts when the one before it ends.
         auto chain = std::make_shared<std::function<void(size_t)>>();
         std::weak_ptr<std::function<void(size_t)>> weak = chain;
-        *chain = [group, weak](size_t i) {
+        *chain = [group, weak, file = m_desc.timeline](size_t i) {
             if (i >= group.size()) return;
             int id = group[i];
             if (id < 0 || id >= 18) return;
-            auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, kLightNames[id]);
+            auto* tl = eng::TimelineManager::getInstance()->getTimeline(file, kLightNames[id]);
             if (!tl) return;
             auto self = weak.lock();
             tl->play(i + 1 < group.size() && self ? std::function<void()>([self, i] { (*self)(i + 1); })
@@ -812,7 +804,7 @@ void SlotScene::playLightGroups(const std::vector<std::vector<int>>& groups) {
 
 void SlotScene::stopAllLightAction() {
     for (const char* name : kLightNames)
-        if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+        if (auto* tl = timeline(name)) tl->stop();
 }
 
 void SlotScene::initBonusRecord() {
@@ -862,14 +854,6 @@ void SlotScene::initBouns() {
         }
     }
     show(bingo, false);
-}
-
-void SlotScene::initCountdownPanel() {
-    eng::Node* panel = getNode(60);
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------

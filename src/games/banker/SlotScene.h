@@ -56,13 +56,11 @@ public:
     static constexpr int kAreas = 8;
     static constexpr const char* kLayoutFile = "publish/SlotmachineUi_1_new.csb";
     static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
     static constexpr int kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20, kTagOpen = 23,
                          kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
                          kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
     static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 3;
 
     static SlotScene* create();
     bool init() override;
@@ -145,7 +143,6 @@ private:
     void initSelAutoBetTimebutton();
     void initBonusRecord();
     void initBanker();
-    void initCountdownPanel();
     void initMsg();
     void initRoomSpecifial();
     void updateButtonStatus() override;
