@@ -206,8 +206,7 @@ bool BigWheelScene::initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) {
     updatePrizePool();
     updateFengchePg();
     updateHappiness();
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     m_sceneId = msg.roomId;
     banker::roomTrace("room BigWheelScene enter round " + std::to_string(m_roundId));
     return true;

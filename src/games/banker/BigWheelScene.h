@@ -160,7 +160,7 @@ public:
     bool setBetCoin(long long units, int area, bool sync);
     void clearBetCoin();
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
-    void updateBetSum(bool updateCoin);
+    void updateBetSum(bool updateCoin) override;
     void setAutoBetTimes(int rounds) override;
     void setBetCoinByLastData() override;
     void updateLastCoinData();
@@ -202,7 +202,6 @@ private:
     bool enterNoResult();
     friend class banker::RoomShape;
     BigWheelScene();
-    int sendUnit() const override { return m_betUnitId; }
     void initBetUnitCfg();
     void initBetLimitCfg();
     void initSelBetNumButton();

@@ -273,8 +273,7 @@ bool CarScene::initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) {
     setLastMessage(1001, m_roundId);
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
     updatePondInfo();
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     m_noMinimum = msg.noMinimum != 0;
     banker::roomTrace("room CarScene enter round " + std::to_string(m_roundId));
     return true;

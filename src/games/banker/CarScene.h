@@ -153,7 +153,6 @@ private:
     // The minimum is checked against the snapshot on every tap, unless the room has none.
     bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
     CarScene();
-    int sendUnit() const override { return m_betUnitId; }
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBigWinnerListInfo();

@@ -37,7 +37,7 @@ RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int 
       m_book(bookConfig),
       m_lastStore(desc.lastBetKey, desc.lastBetAsInt),
       m_wire(desc, m_book, this,
-             {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
+             {[this] { return m_roundId; }, [this] { return m_betUnitId; }, [this] { return takesBetsNow(); },
               [this] { roundIdError(); }}),
       m_chat(desc),
       m_settle(desc, countUpTag),
@@ -187,10 +187,27 @@ void RoomShape::playTimeline(const char* name, std::function<void()> done) {
 void RoomShape::roundIdError() {
     if (m_leaving) return;
     setStatus(m_desc.statuses.roundIdError);
-    m_wire.reportRoundIdError(reportMapId(), m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
+    m_wire.reportRoundIdError(m_mapId, m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
     backToHall();
+}
+
+void RoomShape::enterRound(uint16_t map, uint32_t round, int cmd) {
+    m_mapId = map;
+    m_roundId = round;
+    setLastMessage(cmd, round);
+}
+
+void RoomShape::queueAt(int position) {
+    m_pendingRank = position;
+    m_banker.setRank(position);
+    setBeBankerRank(position);
+}
+
+void RoomShape::countEnteredBets() {
+    m_book.credit(m_book.totalCoins());
+    updateBetSum(true);
 }
 
 void RoomShape::updateBankerButton() {

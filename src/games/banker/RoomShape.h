@@ -98,6 +98,9 @@ public:
     int getStatus() const { return m_status; }
     uint32_t getRoundId() const { return m_roundId; }
     uint32_t getNextRoundId() const { return m_nextRoundId; }
+    // The map the room was entered on (a round-id report carries it where the description gives
+    // no code).
+    uint16_t getMapId() const { return m_mapId; }
     time_t betDeadline() const { return m_clock.betEnd(); }
     const BetBook& book() const { return m_book; }
     bool sendPending() const { return m_wire.pending(); }
@@ -117,6 +120,8 @@ public:
     virtual void setBetUnit(int id) = 0;
     virtual void setAutoBetTimes(int rounds) = 0;
     virtual void setBetCoinByLastData() = 0;
+    // The coins left shown (when updateCoin) and a send asked for.
+    virtual void updateBetSum(bool updateCoin) = 0;
     // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
     void chooseAutoBet(int choice) { setAutoBetTimes(AutoBet::leftAfterChoice(choice)); }
     int autoBetLeft() const { return m_autoBet.left(); }
@@ -228,10 +233,12 @@ protected:
     bool roundEndApplies(uint32_t round);
     // By default the room goes to its result-missing status.
     virtual void roundEndError(uint32_t) { setStatus(m_desc.statuses.resultMissing); }
-    // The map id a round-id report carries where the description gives no code.
-    virtual uint16_t reportMapId() const { return 0; }
-    // The unit a bet send carries.
-    virtual int sendUnit() const = 0;
+    // The start of an enter answer: the room's map, the round it shows and the message taken.
+    void enterRound(uint16_t map, uint32_t round, int cmd);
+    // The player's place in the banker queue: kept for the next round's rank label, and shown now.
+    void queueAt(int position);
+    // The own bets an enter answer listed count as staked, and the board shows them.
+    void countEnteredBets();
     void setLastMessage(int cmd, uint32_t round) {
         m_lastMsgId = cmd;
         m_lastMsgRound = round;
@@ -283,6 +290,7 @@ protected:
 
     const RoomDescription& m_desc;
     int m_status = -1;
+    uint16_t m_mapId = 0;
     uint32_t m_roundId = 0;
     uint32_t m_nextRoundId = 0;
     int m_lastMsgId = 0;

@@ -298,24 +298,19 @@ void SharkScene::initRoomSpecifial() {
 // ---- entering and the round ---------------------------------------------------------------------
 
 bool SharkScene::initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) {
-    m_mapId = msg.mapId;
-    m_roundId = msg.state.roundIndex;
+    enterRound(msg.mapId, msg.state.roundIndex, 801);
     m_banker.setState(msg.bankerState);
     updateBankerButton();
-    setLastMessage(801, m_roundId);
     setDataWithSharkAllData(m_roundId, msg.state, m_initSeconds);
     fmtInt("fruit_online_num_format", msg.online);  // the room shows no online count
     m_record.fill();
     setLastMessage(801, m_roundId);
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
     m_canBet = msg.bettingAllowed != 0;
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
-    setBeBankerRank(msg.queuePosition);
+    queueAt(msg.queuePosition);
     initRoomSpecifial();
     if (msg.betUnit != 0) setBetUnit(msg.betUnit);
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     updatePoolInfo();
     banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " +
                       std::to_string(m_roundId));

@@ -98,7 +98,6 @@ public:
     void setSelRetCountdownTime(int seconds);
     void setCountDownSecond(int seconds) override;
     int shownCountdown() const { return m_lastShownSecond; }
-    uint16_t getMapId() const { return m_mapId; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
     time_t nextRoundTime() const { return m_settle.deadline(); }
@@ -175,8 +174,6 @@ private:
     // The sign-up button shows (a room with a player banker).
     bool bankerSignUpShown() const override { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
-    int sendUnit() const override { return m_betUnitId; }
-    uint16_t reportMapId() const override { return m_mapId; }
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initOtherButtons();
@@ -206,7 +203,6 @@ private:
     void setCurrentBanker(const CSProto::SharkBanker& banker);
 
     // State.
-    uint16_t m_mapId = 0;
     bool m_canBet = false;
     long long m_jackpotWon = 0;
     long long m_poolCoins = 0;

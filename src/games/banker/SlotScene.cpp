@@ -337,24 +337,19 @@ void SlotScene::initRoomSpecifial() {
 // ---- entering and the round ---------------------------------------------------------------------
 
 bool SlotScene::initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg) {
-    m_mapId = msg.mapId;
-    m_roundId = msg.state.roundIndex;
+    enterRound(msg.mapId, msg.state.roundIndex, 701);
     m_banker.setState(msg.bankerState);
     updateBankerButton();
-    setLastMessage(701, m_roundId);
     setDataWithFruitAllData(m_roundId, msg.state, m_initSeconds);
     setText(getNode(8), fmtInt("fruit_online_num_format", msg.online));
     updateBonusRecord();
     setBetTotal(static_cast<uint32_t>(msg.ownTotal));
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, 10));
     m_canBet = msg.bettingAllowed != 0;
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
-    setBeBankerRank(msg.queuePosition);
+    queueAt(msg.queuePosition);
     initRoomSpecifial();
     if (msg.betUnit != 0) setBetUnit(msg.betUnit);
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     banker::roomTrace("room SlotScene enter map " + std::to_string(m_mapId) + " round " +
                       std::to_string(m_roundId));
     return true;

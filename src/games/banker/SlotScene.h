@@ -76,14 +76,13 @@ public:
     void setDataWithTimerData(const CSProto::VelkoraTimerData& data);
     void onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg);
     void setCountDownSecond(int second) override;
-    uint16_t getMapId() const { return m_mapId; }
 
     // Betting.
     void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int area, bool sync);
     bool setBetCoin(long long value, int area, bool sync);
     void clearBetCoin();
-    void updateBetSum(bool updateCoin);
+    void updateBetSum(bool updateCoin) override;
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setBetTotal(long long total);
@@ -132,8 +131,6 @@ private:
     bool enterResultMissing();
     friend class banker::RoomShape;
     SlotScene();
-    int sendUnit() const override { return m_betUnitId; }
-    uint16_t reportMapId() const override { return m_mapId; }
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
@@ -163,7 +160,6 @@ private:
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
 
     // State.
-    uint16_t m_mapId = 0;
     bool m_canBet = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;

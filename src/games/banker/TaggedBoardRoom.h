@@ -28,7 +28,7 @@ public:
     bool setBetCoin(long long value, int areaId, bool sync);
     void clearBetCoin();
     // The coins left shown (when updateCoin) and a send asked for.
-    void updateBetSum(bool updateCoin);
+    void updateBetSum(bool updateCoin) override;
     void setBetCoinByLastData() override;
 
     // The button of an area (its tag) under "Panel_betbuttons".
