@@ -408,8 +408,7 @@ bool BigWheelScene::enterSettle() {
 }
 
 bool BigWheelScene::enterNoResult() {
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 

@@ -223,7 +223,7 @@ private:
     void initData() override;
     void initMsg();
     void showLimitToast();
-    void settle();
+    void settle() override;
     void runSettleEffects();
     void splash(const char* name);
     void stopTimeline(const char* name);

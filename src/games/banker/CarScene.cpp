@@ -462,8 +462,7 @@ bool CarScene::enterResultTimeout() {
     m_result = kMissingBadge;
     m_timeoutStop = true;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 

@@ -199,10 +199,37 @@ void RoomShape::enterRound(uint16_t map, uint32_t round, int cmd) {
     setLastMessage(cmd, round);
 }
 
-void RoomShape::queueAt(int position) {
+void RoomShape::queueNext(int position) {
     m_pendingRank = position;
     m_banker.setRank(position);
+}
+
+void RoomShape::queueAt(int position) {
+    queueNext(position);
     setBeBankerRank(position);
+}
+
+void RoomShape::initBanker() {
+    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
+        playTimeline(name, std::move(done));
+    });
+}
+
+bool RoomShape::enterBankerBalance() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, named("Panel_bankruptcy"), [this] { updateBankerBalance(); },
+        m_desc.statuses.settlement);
+}
+
+bool RoomShape::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == m_desc.statuses.settlement;
+}
+
+void RoomShape::leaveWithoutResult() {
+    nodes::toast(GameText::getInstance()->getText("commom_getrelmsg_timeout"));
+    backToHall();
 }
 
 void RoomShape::countEnteredBets() {

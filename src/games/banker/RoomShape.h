@@ -38,6 +38,7 @@
 #include "games/banker/LastBets.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomDescription.h"
+#include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoundClock.h"
 #include "games/banker/Settlement.h"
@@ -235,8 +236,27 @@ protected:
     virtual void roundEndError(uint32_t) { setStatus(m_desc.statuses.resultMissing); }
     // The start of an enter answer: the room's map, the round it shows and the message taken.
     void enterRound(uint16_t map, uint32_t round, int cmd);
-    // The player's place in the banker queue: kept for the next round's rank label, and shown now.
+    // The player's place in the banker queue: kept for the next round's rank label (queueNext),
+    // and shown now (queueAt).
+    void queueNext(int position);
     void queueAt(int position);
+    // The banker list's opening and closing, the banker's portrait and the no-banker tip.
+    void initBanker();
+    // The current banker from a message's banker record; the panel follows when showNow.
+    template <class Banker>
+    void takeCurrentBanker(const Banker& b, bool showNow) {
+        m_banker.setCurrent(b.playerId, nodes::protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
+                            nodes::protoText(b.portraitUrl));
+        if (showNow) updateCurBankerInfo();
+    }
+    // The handlers of the banker's balance and of the settlement in the rooms with a player
+    // banker: the bankruptcy panel ("Panel_bankruptcy") during its timeline, then the settlement;
+    // the settlement (settle) under the roll mask. Each is true while the room stays in it.
+    bool enterBankerBalance();
+    bool enterSettlement();
+    virtual void settle() {}
+    // No result came: the toast, and back to the hall.
+    void leaveWithoutResult();
     // The own bets an enter answer listed count as staked, and the board shows them.
     void countEnteredBets();
     void setLastMessage(int cmd, uint32_t round) {

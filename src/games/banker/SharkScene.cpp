@@ -416,8 +416,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     }
     setLastMessage(803, r);
     setDataWithSharkAllData(banker::nextRound(r), msg.state, 0);
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
+    queueNext(msg.queuePosition);
 }
 
 void SharkScene::setCountDownSecond(int seconds) {
@@ -501,25 +500,13 @@ bool SharkScene::enterRecord() {
     return false;
 }
 
-bool SharkScene::enterBankerBalance() {
-    return showBankerBalance(
-        m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement);
-}
-
-bool SharkScene::enterSettlement() {
-    showCover(true, false);
-    settle();
-    return m_status == kSettlement;
-}
-
 bool SharkScene::enterResultMissing() {
     eng::Node* mask = getNode(21);
     show(mask, true);
     m_result = kMissingKind;
     m_missingStop = true;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 
@@ -576,16 +563,8 @@ void SharkScene::initMsg() {
 
 // ---- banker -------------------------------------------------------------------------------------
 
-void SharkScene::initBanker() {
-    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
-        playTimeline(name, std::move(done));
-    });
-}
-
 void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
-    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
-                        protoText(b.portraitUrl));
-    if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
+    takeCurrentBanker(b, m_status == kPrizeChoice || m_status == kBetting);
 }
 
 void SharkScene::updateCurBankerInfo() {

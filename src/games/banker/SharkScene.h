@@ -165,8 +165,6 @@ private:
     bool enterResultKnown();
     bool enterResultShown();
     bool enterRecord();
-    bool enterBankerBalance();
-    bool enterSettlement();
     bool enterResultMissing();
     friend class banker::RoomShape;
     bool canBetNow() const override { return m_canBet; }
@@ -178,7 +176,6 @@ private:
     void initBetUnitCfg();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
-    void initBanker();
     void initSideLights();
     void initBankerSelReult();
     void initBonusCfgs();
@@ -198,7 +195,7 @@ private:
     void lighttwinkle(int times);
     void lightNormal(int);
     void stopLightAction();
-    void settle();
+    void settle() override;
 
     void setCurrentBanker(const CSProto::SharkBanker& banker);
 

@@ -54,7 +54,7 @@ SlotScene::SlotScene()
                                {kResultKnown, &SlotScene::enterResultKnown},
                                {kLightStopped, &SlotScene::enterLightStopped},
                                {kResultShown, &SlotScene::enterResultShown},
-                               {kBankerBanners, &SlotScene::enterBankerBanners},
+                               {kBankerBanners, &SlotScene::enterBankerBalance},
                                {kSettlement, &SlotScene::enterSettlement},
                                {kResultMissing, &SlotScene::enterResultMissing}});
 }
@@ -407,8 +407,7 @@ void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     }
     setLastMessage(703, a);
     setDataWithFruitAllData(banker::nextRound(a), msg.state, 0);
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
+    queueNext(msg.queuePosition);
 }
 
 void SlotScene::setCountDownSecond(int second) {
@@ -500,24 +499,12 @@ bool SlotScene::enterResultShown() {
     return false;
 }
 
-bool SlotScene::enterBankerBanners() {
-    return showBankerBalance(
-        m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement);
-}
-
-bool SlotScene::enterSettlement() {
-    showCover(true, false);
-    settle();
-    return m_status == kSettlement;
-}
-
 bool SlotScene::enterResultMissing() {
     eng::Node* rollMask = getNode(55);
     show(rollMask, true);
     m_resultIndex = 1;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 
@@ -576,16 +563,8 @@ void SlotScene::initMsg() {
 
 // ---- banker -------------------------------------------------------------------------------------
 
-void SlotScene::initBanker() {
-    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
-        playTimeline(name, std::move(done));
-    });
-}
-
 void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
-    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
-                        protoText(b.portraitUrl));
-    if (m_status == kWaiting || m_status == kBetting) updateCurBankerInfo();
+    takeCurrentBanker(b, m_status == kWaiting || m_status == kBetting);
 }
 
 void SlotScene::updateCurBankerInfo() {

@@ -126,8 +126,6 @@ private:
     bool enterResultKnown();
     bool enterLightStopped();
     bool enterResultShown();
-    bool enterBankerBanners();
-    bool enterSettlement();
     bool enterResultMissing();
     friend class banker::RoomShape;
     SlotScene();
@@ -139,7 +137,6 @@ private:
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBonusRecord();
-    void initBanker();
     void initMsg();
     void initRoomSpecifial();
     void updateButtonStatus() override;
@@ -154,7 +151,7 @@ private:
     void stopAllLightAction();
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
-    void settle();
+    void settle() override;
 
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
