@@ -1478,10 +1478,6 @@ void BigWheelScene::chatRefused() {
     stopActionByTag(kTagSending);
 }
 
-void BigWheelScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
-
 std::vector<eng::ui::Button*> BigWheelScene::guidePassThrough() const {
     std::vector<eng::ui::Button*> buttons;
     if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back")) buttons.push_back(back);

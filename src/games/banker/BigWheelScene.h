@@ -167,7 +167,6 @@ public:
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
     void setCoin(long long coins) override;
     void onCredit(long long coins) override;
-    void dealDelayMsg();
     void updateButtonStatus() override;
     void statusBegun(int status) override;
     void roundEndError(uint32_t round) override;
@@ -244,7 +243,6 @@ private:
     void sendChat();
     void ownLineEchoed() override;
     void chatRefused() override;
-    void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
     int m_lastShown = -1;

@@ -388,21 +388,8 @@ bool CarScene::enterStart() {
     return true;
 }
 
-bool CarScene::enterBetting() {
-    showCover(false, false);
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
-    return true;
-}
-
 bool CarScene::enterBetClosed() {
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/bcbm_count.ogg");
 }
 
 bool CarScene::enterRolling() {
@@ -809,14 +796,6 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
-
-void CarScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
-
-void CarScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
 
 // ---- entering and leaving -----------------------------------------------------------------------
 

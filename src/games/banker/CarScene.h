@@ -131,8 +131,6 @@ public:
     int winnerWaitSeconds() const { return m_winnerWait; }
 
     // Chat and banners.
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
 
     eng::Node* find(const char* name) const { return named(name); }
@@ -141,7 +139,6 @@ private:
     // One handler a status (the table above): true when the room stays in it and the buttons
     // follow, false when it has moved on.
     bool enterStart();
-    bool enterBetting();
     bool enterBetClosed();
     bool enterRolling();
     bool enterStopping();

@@ -215,6 +215,29 @@ void RoomShape::initBanker() {
     });
 }
 
+bool RoomShape::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool RoomShape::closeBetting(int next, int endTag, int beepTag, const char* countSound) {
+    showCover(true, false);
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(named("Panel_countdown"), endTag, [this, next] { setStatus(next); });
+    beepThreeTimes(countSound, beepTag);
+    return true;
+}
+
+void RoomShape::loadMapUnits(const char* file) {
+    if (!m_units.loadMapRow(readTable(file), m_mapId))
+        roomTrace(std::string("room ") + m_desc.name + ": no bet units for map " + std::to_string(m_mapId) +
+                  ", a tap is 1 coin");
+}
+
 bool RoomShape::enterBankerBalance() {
     return showBankerBalance(
         m_bankerChange.bankrupt, named("Panel_bankruptcy"), [this] { updateBankerBalance(); },

@@ -155,7 +155,9 @@ public:
     void updateBankerList();
     void updateBankerBalance();
 
-    // Chat of the room.
+    // Chat of the room: a line on the banner now, and the delayed lines released.
+    void showMsgBanner(const RoomChatLine& line) { m_chat.showBanner(line); }
+    void dealDelayMsg() { m_chat.releaseDelayed(); }
     int chatListSize() const { return m_chat.listSize(); }
     size_t chatQueued() const { return m_chat.chatQueued(); }
     size_t bannersQueued() const { return m_chat.bannersQueued(); }
@@ -249,6 +251,14 @@ protected:
                             nodes::protoText(b.portraitUrl));
         if (showNow) updateCurBankerInfo();
     }
+    // Betting opens: the covers go, the room takes the next round and the settlement ends.
+    bool enterBetting();
+    // The local close: the pending send goes out now (the server still takes bets), the last bets
+    // are kept, the auto-bet chooser closes, the countdown plays under the roll mask with its
+    // sound three times, and the room goes on to next at its end.
+    bool closeBetting(int next, int endTag, int beepTag, const char* countSound);
+    // The bet units of the room's map from the table file (a tap is 1 coin without a row).
+    void loadMapUnits(const char* file);
     // The handlers of the banker's balance and of the settlement in the rooms with a player
     // banker: the bankruptcy panel ("Panel_bankruptcy") during its timeline, then the settlement;
     // the settlement (settle) under the roll mask. Each is true while the room stays in it.

@@ -160,9 +160,7 @@ void SharkScene::initBetLimitCfg() {
 }
 
 void SharkScene::initBetUnitCfg() {
-    if (!m_units.loadMapRow(readTable("config/SharkBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) +
-                          ", a tap is 1 coin");
+    loadMapUnits("config/SharkBetUnits.csv");
 }
 
 void SharkScene::setBetUnit(int id) {
@@ -450,22 +448,8 @@ bool SharkScene::enterPrizeChoice() {
     return true;
 }
 
-bool SharkScene::enterBetting() {
-    showCover(false, false);
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
-    return true;
-}
-
 bool SharkScene::enterBetClosed() {
-    showCover(true, false);
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/sgj_count.ogg");
 }
 
 bool SharkScene::enterRolling() {
@@ -912,14 +896,6 @@ void SharkScene::stopLightAction() {
 
 void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
     RoomShape::routeChat(kind, false, echo, in);
-}
-
-void SharkScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
-
-void SharkScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
 }
 
 // ---- entering and leaving -----------------------------------------------------------------------

@@ -149,8 +149,6 @@ public:
     using RoomShape::routeChat;
     // The shark room reads no skip byte.
     void routeChat(int kind, bool echo, const ChatLine& line);
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
@@ -159,7 +157,6 @@ private:
     // follow, false when it has moved on.
     bool enterWaiting();
     bool enterPrizeChoice();
-    bool enterBetting();
     bool enterBetClosed();
     bool enterRolling();
     bool enterResultKnown();

@@ -141,9 +141,7 @@ void SlotScene::initBetLimitCfg() {
 }
 
 void SlotScene::initBetUnitCfg() {
-    if (!m_units.loadMapRow(readTable("config/VelkoBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SlotScene: no bet units for map " + std::to_string(m_mapId) +
-                          ", a tap is 1 coin");
+    loadMapUnits("config/VelkoBetUnits.csv");
 }
 
 void SlotScene::setBetUnit(int id) {
@@ -426,9 +424,7 @@ bool SlotScene::enterWaiting() {
 }
 
 bool SlotScene::enterBetting() {
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
-    showCover(false, false);
+    RoomShape::enterBetting();
     setWinCoin(0, false, nullptr);
     m_roundResult = 0;
     m_resultArrived = false;
@@ -451,14 +447,7 @@ bool SlotScene::enterBetting() {
 }
 
 bool SlotScene::enterBetClosed() {
-    showCover(true, false);
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/sgj_count.ogg");
 }
 
 bool SlotScene::enterRolling() {
@@ -574,14 +563,6 @@ void SlotScene::updateCurBankerInfo() {
 }
 
 // ---- chat ---------------------------------------------------------------------------------------
-
-void SlotScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
-
-void SlotScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
 
 // ---- entering and leaving -----------------------------------------------------------------------
 

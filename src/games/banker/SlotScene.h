@@ -105,8 +105,6 @@ public:
     int runSteps() const { return m_runner.steps(); }
 
     // Chat and banners.
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
 
     // The view the road runner drives.
     eng::ui::Widget* firstAreaButton() const override;
