@@ -30,6 +30,8 @@ struct Room {
     const char* name;
     std::function<banker::RoomShape*()> enterBetting;
     int waiting, betting, closed, roundIdError;
+    // The status the close's countdown leads to.
+    int afterClose;
     bool hasBankerList;
 };
 
@@ -57,7 +59,8 @@ protected:
                  m.bettingAllowed = 1;
                  return enter<SlotScene>(m);
              },
-             SlotScene::kWaiting, SlotScene::kBetting, SlotScene::kBetClosed, SlotScene::kRoundIdError, true},
+             SlotScene::kWaiting, SlotScene::kBetting, SlotScene::kBetClosed, SlotScene::kRoundIdError,
+             SlotScene::kRolling, true},
             {"SharkScene",
              [] {
                  CSProto::CMD_SHARK_ENTERDATASC m{};
@@ -69,7 +72,7 @@ protected:
                  return enter<SharkScene>(m);
              },
              SharkScene::kWaiting, SharkScene::kBetting, SharkScene::kBetClosed, SharkScene::kRoundIdError,
-             true},
+             SharkScene::kRolling, true},
             {"CarScene",
              [] {
                  CSProto::CMD_CAR_ENTERDATASC m{};
@@ -79,7 +82,8 @@ protected:
                  m.state.countdown = 30;
                  return enter<CarScene>(m);
              },
-             CarScene::kStart, CarScene::kBetting, CarScene::kBetClosed, CarScene::kRoundIdError, false},
+             CarScene::kStart, CarScene::kBetting, CarScene::kBetClosed, CarScene::kRoundIdError,
+             CarScene::kRolling, false},
             {"BigWheelScene",
              [] {
                  CSProto::CMD_LOTTERY_ENTERSC m{};
@@ -91,7 +95,7 @@ protected:
                  return enter<BigWheelScene>(m);
              },
              BigWheelScene::kWaiting, BigWheelScene::kBetting, BigWheelScene::kBetClosed,
-             BigWheelScene::kRoundIdError, false},
+             BigWheelScene::kRoundIdError, BigWheelScene::kWheelOpen, false},
         };
         return all;
     }
@@ -152,6 +156,11 @@ TEST_F(RoomLifeTest, TheFrameClosesBettingAtTheCloseLeadNotBefore) {
         EXPECT_EQ(room->getStatus(), r.betting);
         runSeconds(0.3);
         EXPECT_EQ(room->getStatus(), r.closed);
+        // The countdown shows during the close; at its end the room goes on.
+        EXPECT_TRUE(shown(room, "Panel_countdown"));
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() != r.closed; }, 5 * 60));
+        EXPECT_EQ(room->getStatus(), r.afterClose);
+        EXPECT_FALSE(shown(room, "Panel_countdown"));
     }
 }
 
