@@ -1,16 +1,19 @@
 // The shape of the four betting rooms that share one round model (the fruit machine, the shark, the
 // car and the big wheel): an eng::Scene and BettingRoom that owns the shared parts and their glue —
-// the betting board and its wire, the round clock, the widget table, the chat feed and the
-// settlement — and the scene's life (create, observers off in the destructor, entering and leaving
-// with the room's music and the back-key flag, back to the hall, the mall, the room's timelines,
-// the round-id error path). A room derives from it with its description and keeps what is its own: its
-// status enum and state table, setStatus, the decoding of its messages, its result show and its
-// own panels. The shape imposes no state machine; it asks the description which statuses bet, close and
-// release delayed chat lines.
+// the betting board and its wire, the round clock, the widget table, the chat feed, the banker
+// queue and its panel and the settlement — and the scene's life (create, observers off in the
+// destructor, entering and leaving with the room's music, the back-key flag and the tutorial, the
+// frame, back to the hall, the mall, the room's timelines, the round-id error path). A room derives
+// from it with its description and keeps what is its own: its status enum and state table with a
+// handler a status, the decoding of its messages, its result show and its own panels. The shape
+// runs the room's table (setStatus) and asks the description which statuses bet, close, settle
+// and release delayed chat lines.
 //
 //   class SharkScene : public banker::RoomShape {
-//       SharkScene() : RoomShape(banker::roomDescription(banker::RoomId::Shark), {12, true, false, 0, false})
-//       {} void setStatus(int status) override;
+//       SharkScene() : RoomShape(banker::roomDescription(banker::RoomId::Shark), {12, true}, 16) {
+//           handleStatuses<SharkScene>({{kWaiting, &SharkScene::enterWaiting}, ...});
+//       }
+//       bool enterWaiting();
 //       ...
 //   };
 //   SharkScene* room = banker::RoomShape::make<SharkScene>();

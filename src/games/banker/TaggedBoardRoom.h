@@ -2,7 +2,8 @@
 // shark and the car rooms): a tap or a hold on a button places one unit on its area, the cell's
 // "AtlasLabel_mine" shows the own bet, the repeat sets the last bets, and every change of the board
 // shows the coins left and asks the wire for a send. The room says whether the player may bet now
-// and keeps the book's banker flag in step.
+// and keeps the book's banker flag in step. Both rooms' rounds end on a result that an extra result
+// may follow, each with its win; the board room keeps them.
 //
 //   class CarScene : public banker::TaggedBoardRoom {
 //       bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
