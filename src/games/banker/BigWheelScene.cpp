@@ -328,10 +328,7 @@ bool BigWheelScene::enterBetting() {
     m_settleDone = false;
     m_lastShown = -1;
     m_book.setSnapshot(banker::playerFacts().getCoin());
-    bool repeat = m_autoBet.startBetting(false);
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
     return true;
 }
 

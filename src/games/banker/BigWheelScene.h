@@ -158,7 +158,7 @@ public:
     void chooseBetUnit(int id);
     bool addBetCoin(int units, int area, bool sync);
     bool setBetCoin(long long units, int area, bool sync);
-    void clearBetCoin();
+    void clearBetCoin() override;
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void updateBetSum(bool updateCoin) override;
     void setAutoBetTimes(int rounds) override;

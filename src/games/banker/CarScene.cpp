@@ -326,10 +326,7 @@ void CarScene::startRound() {
     setWinCoin(0, false, nullptr);
     setCoin(m_book.snapshot());
     setCoinBottom(m_book.snapshot());
-    const bool repeat = m_autoBet.startBetting(false);
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
     playOnly("eff_countdown_normal", {"eff_countdown_bingo"});
     playOnly("carlight_normal", {"carlight_bingo1", "carlight_bingo2"});
 }
@@ -347,13 +344,7 @@ void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
     stopDelayedOpening();
     // The server has closed the round: a room still betting on it closes now (the wire has dropped
     // what still waited to go out).
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kStopping);
-    } else if (m_status == kStart) {
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kStopping);
-    }
+    closeOnRoundEnd(kRolling, kStopping, false);
     setLastMessage(1003, r);
     setDataWithCarAllData(banker::nextRound(r), msg.state, 0);
 }
@@ -422,8 +413,7 @@ bool CarScene::enterWinAnimation() {
             setStatus(kSettle);
             return;
         }
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kStopping);
+        rollTo(kRolling, kStopping);
     });
     return true;
 }

@@ -238,6 +238,29 @@ void RoomShape::loadMapUnits(const char* file) {
                   ", a tap is 1 coin");
 }
 
+void RoomShape::startBetting() {
+    m_book.setBanker(m_banker.isBanker());
+    const bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+}
+
+void RoomShape::rollTo(int rolling, int known) {
+    setStatus(rolling);
+    if (m_status == rolling) setStatus(known);
+}
+
+void RoomShape::closeOnRoundEnd(int rolling, int known, bool openFirst) {
+    if (m_status == m_desc.statuses.betting) setStatus(m_desc.statuses.closed);
+    if (m_status == rolling) {
+        setStatus(known);
+    } else if (m_status == m_desc.statuses.waiting) {
+        if (openFirst) startRound();
+        rollTo(rolling, known);
+    }
+}
+
 bool RoomShape::enterBankerBalance() {
     return showBankerBalance(
         m_bankerChange.bankrupt, named("Panel_bankruptcy"), [this] { updateBankerBalance(); },

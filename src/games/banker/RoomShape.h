@@ -124,6 +124,8 @@ public:
     virtual void setBetUnit(int id) = 0;
     virtual void setAutoBetTimes(int rounds) = 0;
     virtual void setBetCoinByLastData() = 0;
+    // The board's own bets cleared.
+    virtual void clearBetCoin() = 0;
     // The coins left shown (when updateCoin) and a send asked for.
     virtual void updateBetSum(bool updateCoin) = 0;
     // The auto-bet choice 1, 2 or 3 (5, 10 or 50 rounds, this one included).
@@ -262,6 +264,36 @@ protected:
     bool closeBetting(int next, int endTag, int beepTag, const char* countSound);
     // The bet units of the room's map from the table file (a tap is 1 coin without a row).
     void loadMapUnits(const char* file);
+    // The answers to the banker queue's requests from firstCmd on (the sign-up, the quit, a change of
+    // the player's state, the list): the panel takes them, the rank shows at once while waiting or
+    // betting and the list when listNow.
+    template <class SignUp, class Quit, class StateChange, class List>
+    void observeBankerQueue(int firstCmd, std::function<bool()> listNow) {
+        observe(firstCmd, [this](const CSProto::packs& p) {
+            m_pendingRank = m_bankerPanel.signedUp(p.Body<SignUp>(), bankerSignUpShown());
+        });
+        observe(firstCmd + 1, [this](const CSProto::packs& p) {
+            m_pendingRank = m_bankerPanel.quit(p.Body<Quit>(), bankerSignUpShown());
+        });
+        observe(firstCmd + 2, [this](const CSProto::packs& p) {
+            m_pendingRank = m_bankerPanel.stateChanged(
+                p.Body<StateChange>(), bankerSignUpShown(),
+                m_status == m_desc.statuses.waiting || m_status == m_desc.statuses.betting);
+        });
+        observe(firstCmd + 3, [this, listNow = std::move(listNow)](const CSProto::packs& p) {
+            m_bankerPanel.listed(p.Body<List>(), listNow());
+        });
+    }
+    // The round's betting starts: the book learns whether the player banks, a running auto-bet
+    // counts the round and repeats the last bets on the cleared board, the auto-bet panel follows.
+    void startBetting();
+    // The light runs to the round's result: the room rolls and, when the result has come and it
+    // still rolls, knows it.
+    void rollTo(int rolling, int known);
+    // A round end the room applies: a room still betting closes now (the wire has dropped what
+    // waited to go out), a rolling room knows its result, and a room that waited through the round
+    // rolls to it at once (opening the round first where openFirst).
+    void closeOnRoundEnd(int rolling, int known, bool openFirst);
     // The handlers of the banker's balance and of the settlement in the rooms with a player
     // banker: the bankruptcy panel ("Panel_bankruptcy") during its timeline, then the settlement;
     // the settlement (settle) under the roll mask. Each is true while the room stays in it.

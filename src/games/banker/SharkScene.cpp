@@ -378,11 +378,7 @@ void SharkScene::startRound() {
     setWinCoin(0, false, nullptr);
     setCoin(m_book.snapshot());
     setCoinBottom(m_book.snapshot());
-    m_book.setBanker(m_banker.isBanker());
-    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
 }
 
 void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
@@ -404,14 +400,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
         hideBankerSelReult();
         setStatus(kBetting);
     }
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kResultKnown);
-    } else if (m_status == kWaiting) {
-        startRound();
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
-    }
+    closeOnRoundEnd(kRolling, kResultKnown, true);
     setLastMessage(803, r);
     setDataWithSharkAllData(banker::nextRound(r), msg.state, 0);
     queueNext(msg.queuePosition);
@@ -522,22 +511,9 @@ void SharkScene::initMsg() {
         setLastMessage(804, m.roundIndex);
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
-    add(806, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.signedUp(p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>(), bankerSignUpShown());
-    });
-    add(807, [this](const CSProto::packs& p) {
-        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>(), bankerSignUpShown());
-    });
-    add(808, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>(), bankerSignUpShown(),
-                                       m_status == kWaiting || m_status == kBetting);
-    });
-    add(809, [this](const CSProto::packs& p) {
-        m_bankerPanel.listed(p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>(),
-                             m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting);
-    });
+    observeBankerQueue<CSProto::CMD_SHARK_SIGNUP_BANKERSC, CSProto::CMD_SHARK_QUIT_BANKERSC,
+                       CSProto::CMD_SHARK_UPDATE_BANKER_STATSC, CSProto::CMD_SHARK_CURBANKERLISTSC>(
+        806, [this] { return m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting; });
     add(810, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
@@ -798,8 +774,7 @@ void SharkScene::showResultPicture() {
             showHitPoolAnim();
             return;
         }
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
+        rollTo(kRolling, kResultKnown);
     });
 }
 

@@ -396,13 +396,7 @@ void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     // The server has closed the round: a room still betting on it closes now, so that the next
     // round's countdown does not stretch this betting phase (the wire has dropped what still
     // waited to go out for it).
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kResultKnown);
-    } else if (m_status == kWaiting) {
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
-    }
+    closeOnRoundEnd(kRolling, kResultKnown, false);
     setLastMessage(703, a);
     setDataWithFruitAllData(banker::nextRound(a), msg.state, 0);
     queueNext(msg.queuePosition);
@@ -430,11 +424,7 @@ bool SlotScene::enterBetting() {
     m_resultArrived = false;
     m_book.setSnapshot(banker::playerFacts().getCoin());
     setCoin(m_book.snapshot());
-    m_book.setBanker(m_banker.isBanker());
-    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
     updateCurBankerInfo();
     updateBankerList();
     setBeBankerRank(m_pendingRank);
@@ -527,22 +517,9 @@ void SlotScene::initMsg() {
         setLastMessage(704, m.roundIndex);
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, 10));
     });
-    add(706, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.signedUp(p.Body<CSProto::CMD_VELKORA_SIGNUP_BANKERSC>(), bankerSignUpShown());
-    });
-    add(707, [this](const CSProto::packs& p) {
-        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>(), bankerSignUpShown());
-    });
-    add(708, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC>(),
-                                       bankerSignUpShown(), m_status == kWaiting || m_status == kBetting);
-    });
-    add(709, [this](const CSProto::packs& p) {
-        m_bankerPanel.listed(p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>(),
-                             m_status == kWaiting || m_status == kBetting);
-    });
+    observeBankerQueue<CSProto::CMD_VELKORA_SIGNUP_BANKERSC, CSProto::CMD_VELKORA_QUIT_BANKERSC,
+                       CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC, CSProto::CMD_VELKORA_CURBANKERLISTSC>(
+        706, [this] { return m_status == kWaiting || m_status == kBetting; });
     add(710, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);

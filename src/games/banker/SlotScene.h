@@ -81,7 +81,7 @@ public:
     void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int area, bool sync);
     bool setBetCoin(long long value, int area, bool sync);
-    void clearBetCoin();
+    void clearBetCoin() override;
     void updateBetSum(bool updateCoin) override;
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);

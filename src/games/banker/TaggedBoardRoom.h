@@ -27,7 +27,7 @@ public:
     bool addBetCoin(long long amount, int areaId, bool sync);
     // The area's own bet set to value (capped at the limit): true when kept as asked.
     bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
+    void clearBetCoin() override;
     // The coins left shown (when updateCoin) and a send asked for.
     void updateBetSum(bool updateCoin) override;
     void setBetCoinByLastData() override;
