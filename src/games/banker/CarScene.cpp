@@ -526,28 +526,8 @@ void CarScene::arrive() {
 }
 
 void CarScene::splashBonus(float interval, int times) {
-    eng::Node* board = find("Panel_betnum");
-    if (eng::Node* cell = board ? board->getChildByTag(m_result) : nullptr)
-        for (eng::Node* child : cell->getChildren()) {
-            if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
-            child->stopActionByTag(kTagBlink);
-            child->runAction(blink(interval, times, false, kTagBlink));
-        }
-    if (eng::ui::Button* button = betButton(m_result)) {
-        auto* once = eng::Sequence::create({eng::DelayTime::create(interval),
-                                            eng::CallFunc::create([button] { button->setBright(true); }),
-                                            eng::DelayTime::create(interval),
-                                            eng::CallFunc::create([button] { button->setBright(false); })});
-        auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
-        repeat->setTag(kTagBlink);
-        button->stopActionByTag(kTagBlink);
-        button->runAction(repeat);
-    }
-    for (const char* name : {"AtlasLabel_wincoin", "AtlasLabel_losecoin"})
-        if (eng::Node* label = find(name); label && label->isVisible()) {
-            label->stopActionByTag(kTagBlink);
-            label->runAction(blink(interval, times, false, kTagBlink));
-        }
+    flashArea(m_result, interval, times, kTagBlink);
+    flashWinLabels(interval, times, kTagBlink);
 }
 
 void CarScene::lighttwinkle(int times) {

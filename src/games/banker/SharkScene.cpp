@@ -726,33 +726,9 @@ void SharkScene::endOfStop() {
 }
 
 void SharkScene::splashBonus(float seconds, int times) {
-    eng::Node* board = named("Panel_betnum");
-    auto flashArea = [&](int areaId) {
-        if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
-            for (eng::Node* child : cell->getChildren()) {
-                if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
-                child->stopActionByTag(kTagBlink);
-                child->runAction(blink(seconds, times, false, kTagBlink));
-            }
-        if (eng::ui::Button* button = betButton(areaId)) {
-            auto* once =
-                eng::Sequence::create({eng::DelayTime::create(seconds),
-                                       eng::CallFunc::create([button] { button->setBright(true); }),
-                                       eng::DelayTime::create(seconds),
-                                       eng::CallFunc::create([button] { button->setBright(false); })});
-            auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
-            repeat->setTag(kTagBlink);
-            button->stopActionByTag(kTagBlink);
-            button->runAction(repeat);
-        }
-    };
-    flashArea(m_result);
-    if (int group = groupAreaOf(m_result)) flashArea(group);
-    for (int id : {6, 7})
-        if (eng::Node* label = getNode(id); label && label->isVisible()) {
-            label->stopActionByTag(kTagBlink);
-            label->runAction(blink(seconds, times, false, kTagBlink));
-        }
+    flashArea(m_result, seconds, times, kTagBlink);
+    if (int group = groupAreaOf(m_result)) flashArea(group, seconds, times, kTagBlink);
+    flashWinLabels(seconds, times, kTagBlink);
 }
 
 void SharkScene::showResultPicture() {

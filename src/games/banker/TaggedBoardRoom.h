@@ -44,6 +44,11 @@ public:
     void setRetByServerIdx(int result, int extraResult);
     void setWinCoinRet(long long win, long long extraWin);
     const std::vector<int>& extraResults() const { return m_extraResults; }
+    // The won area flashes times, every seconds, under tag: the shown children of its board cell
+    // (but the room total) blink and its button brightens and dims; flashWinLabels blinks the
+    // shown win or loss label likewise.
+    void flashArea(int areaId, float seconds, int times, int tag);
+    void flashWinLabels(float seconds, int times, int tag);
 
 protected:
     TaggedBoardRoom(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
