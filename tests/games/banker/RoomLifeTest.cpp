@@ -216,4 +216,128 @@ TEST_F(RoomLifeTest, TheBankerListOpensOnTheBankerPanelAndClosesOnItsMask) {
     }
 }
 
+// A round end the room applies, during betting and while the room waited through the round.
+struct RoundEndRow {
+    const char* name;
+    // Entered on round 500 with the server's status (1: 30 s of betting left, 0: waiting).
+    std::function<banker::RoomShape*(int serverStatus)> enter;
+    std::function<void(banker::RoomShape*)> roundEnd;
+    int closed;
+    // The status the room reaches with the result in hand.
+    int known;
+};
+
+class RoomRoundEndTest : public RoomLifeTest {
+protected:
+    static std::vector<RoundEndRow> rows() {
+        return {
+            {"SlotScene",
+             [](int status) {
+                 CSProto::CMD_VELKORA_ENTERDATASC m{};
+                 m.mapId = 3001;
+                 m.state.roundIndex = 500;
+                 m.state.status = static_cast<uint8_t>(status);
+                 m.state.countdown = 30;
+                 m.bettingAllowed = 1;
+                 return enter<SlotScene>(m);
+             },
+             [](banker::RoomShape* room) {
+                 CSProto::CMD_VELKORA_ROUND_ENDSC m{};
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 40;
+                 m.result = 1;
+                 static_cast<SlotScene*>(room)->onRoundEnd(m);
+             },
+             SlotScene::kBetClosed, SlotScene::kResultKnown},
+            {"SharkScene",
+             [](int status) {
+                 CSProto::CMD_SHARK_ENTERDATASC m{};
+                 m.mapId = 801;
+                 m.state.roundIndex = 500;
+                 m.state.status = static_cast<uint8_t>(status);
+                 m.state.countdown = 30;
+                 m.bettingAllowed = 1;
+                 return enter<SharkScene>(m);
+             },
+             [](banker::RoomShape* room) {
+                 CSProto::CMD_SHARK_ROUND_ENDSC m{};
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 40;
+                 m.result = 53;
+                 static_cast<SharkScene*>(room)->onRoundEnd(m);
+             },
+             SharkScene::kBetClosed, SharkScene::kResultKnown},
+            {"CarScene",
+             [](int status) {
+                 CSProto::CMD_CAR_ENTERDATASC m{};
+                 m.mapId = 601;
+                 m.state.roundIndex = 500;
+                 m.state.status = static_cast<uint8_t>(status);
+                 m.state.countdown = 30;
+                 return enter<CarScene>(m);
+             },
+             [](banker::RoomShape* room) {
+                 CSProto::CMD_CAR_ROUND_ENDSC m{};
+                 m.state.roundIndex = 500;
+                 m.state.status = 1;
+                 m.state.countdown = 40;
+                 m.result = 71;
+                 static_cast<CarScene*>(room)->onRoundEnd(m);
+             },
+             CarScene::kBetClosed, CarScene::kStopping},
+            {"BigWheelScene",
+             [](int status) {
+                 CSProto::CMD_LOTTERY_ENTERSC m{};
+                 m.mapId = 201;
+                 m.roomId = 201;
+                 m.round.roundId = 500;
+                 m.round.status = static_cast<uint8_t>(status);
+                 m.round.countdown = 30;
+                 return enter<BigWheelScene>(m);
+             },
+             [](banker::RoomShape* room) {
+                 CSProto::CMD_LOTTERY_ROUND_ENDSC m{};
+                 m.round.roundId = 500;
+                 m.round.status = 1;
+                 m.round.countdown = 40;
+                 m.result = 1;
+                 static_cast<BigWheelScene*>(room)->onRoundEnd(m);
+             },
+             BigWheelScene::kBetClosed, BigWheelScene::kWheelStopping},
+        };
+    }
+};
+
+TEST_F(RoomRoundEndTest, DuringBettingTheRoomClosesAtOnceAndRollsToTheResultAfterTheCountdown) {
+    for (const RoundEndRow& r : rows()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        banker::RoomShape* room = r.enter(1);
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(room->getStatus(), room->bettingStatus());
+        eng::ui::Button* first = room->betButtons().front();
+        r.roundEnd(room);
+        EXPECT_EQ(room->getStatus(), r.closed);
+        EXPECT_FALSE(first->isEnabled());
+        ASSERT_TRUE(stepUntil([&] { return room->getStatus() == r.known; }, 6 * 60));
+        EXPECT_TRUE(shown(room, "Panel_rollmask"));
+    }
+}
+
+TEST_F(RoomRoundEndTest, ARoomThatWaitedThroughTheRoundRollsToItsResult) {
+    for (const RoundEndRow& r : rows()) {
+        SCOPED_TRACE(r.name);
+        director()->reset();
+        banker::RoomShape* room = r.enter(0);
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(room->getStatus(), 0);
+        r.roundEnd(room);
+        runFrames(1);
+        EXPECT_EQ(room->getStatus(), r.known);
+        EXPECT_FALSE(room->betButtons().front()->isEnabled());
+    }
+}
+
 }  // namespace
