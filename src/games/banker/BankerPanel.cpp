@@ -1,11 +1,14 @@
 #include "games/banker/BankerPanel.h"
 #include "games/banker/RoomText.h"
 
+#include "core/GameConfig.h"
 #include "core/GameText.h"
 #include "core/StringHelper.h"
+#include "engine/ui/Widget.h"
 #include "games/banker/ChatFeed.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
+#include "ui/NodeHelper.h"
 #include "ui/WebImage.h"
 
 namespace banker {
@@ -16,6 +19,40 @@ using roomtext::fmtInt;
 using roomtext::text;
 
 }  // namespace
+
+void BankerPanel::bindList(eng::Node* root, const PlayTimeline& play) {
+    auto* list = nodes::find(root, "Panel_bankerlist");
+    if (auto* def = nodes::find(root, "Panel_portaitbankerdef")) def->setLocalZOrder(-2);
+    auto* mask = nodes::find<eng::ui::Widget>(root, "Panel_bankerlistmask");
+    auto* bankerPanel = nodes::find<eng::ui::Widget>(list, "Panel_banker");
+    auto* noBanker = nodes::find<eng::ui::Widget>(list, "Panel_nobanker");
+    auto setTouch = [bankerPanel, noBanker](bool on) {
+        if (bankerPanel) bankerPanel->setTouchEnabled(on);
+        if (noBanker) noBanker->setTouchEnabled(on);
+    };
+    auto open = [play, setTouch, mask] {
+        setTouch(false);
+        play("showBankerlist", [setTouch, mask] {
+            setTouch(true);
+            if (mask) mask->setVisible(true);
+        });
+    };
+    nodes::onRelease(bankerPanel, open);
+    nodes::onRelease(noBanker, open);
+    nodes::onRelease(mask, [play, setTouch, mask] {
+        setTouch(false);
+        mask->setVisible(false);
+        play("hideBankerlist", [setTouch] { setTouch(true); });
+    });
+    if (auto* slot = nodes::find<eng::ui::Widget>(root, "Panel_portaitbank"))
+        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
+    if (!m_desc.noBankerTip) return;
+    const long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin");
+    const std::string tip = m_desc.noBankerTip;
+    nodes::setText(nodes::find(root, "Label_nobankeralert"),
+                   v <= 100000 ? fmtInt(tip.c_str(), static_cast<int>(v))
+                               : fmtInt((tip + "_w").c_str(), static_cast<int>(v / 10000)));
+}
 
 std::string BankerPanel::textOf(std::string_view field) {
     const size_t zero = field.find('\0');

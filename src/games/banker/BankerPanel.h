@@ -17,6 +17,10 @@
 #include "games/banker/RoomDescription.h"
 #include "games/banker/WidgetTable.h"
 
+namespace eng {
+class Node;
+}
+
 namespace banker {
 
 class ChatFeed;
@@ -26,6 +30,13 @@ public:
     BankerPanel(const RoomDescription& desc, BankerQueue& queue, const WidgetTable& widgets, int coinTag)
         : m_desc(desc), m_queue(queue), m_widgets(widgets), m_coinTag(coinTag) {}
 
+    // The banker list of the layout under root: a tap on the current banker's panel or on the
+    // no-banker panel plays "showBankerlist" and shows the mask at its end, a tap on the mask hides
+    // it and plays "hideBankerlist"; neither panel takes taps while a timeline plays. Also the
+    // current banker's portrait and the no-banker tip (the description's text with the sign-up
+    // minimum, in ten thousands above 100000).
+    using PlayTimeline = std::function<void(const char* name, std::function<void()> done)>;
+    void bindList(eng::Node* root, const PlayTimeline& play);
     // "Button_letbanker" while banker or queued, else "Button_bebanker" (when the room has a banker);
     // "Button_bebankersmall" is enabled while neither.
     void updateButton(bool withBanker);

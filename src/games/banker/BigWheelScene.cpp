@@ -6,19 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/DataManager.h"
-#include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
-#include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/KeyCodes.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
@@ -28,27 +21,19 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
 #include "games/banker/RoomWidgets.h"
-#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
-#include "ui/ChatHelper.h"
 #include "ui/CustomActions.h"
 #include "ui/CustomParticleWidget.h"
 #include "ui/EmojiUI.h"
 #include "ui/MsgBoxUI.h"
-#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
-#include "ui/RichText.h"
-#include "ui/ToastUI.h"
-#include "ui/UIBase.h"
 
 using banker::BetBook;
-using banker::RoundCheck;
 
 using namespace banker::nodes;
 
@@ -97,7 +82,20 @@ BigWheelScene::BigWheelScene()
     : RoomShape(banker::roomDescription(banker::RoomId::BigWheel), bookConfig(), kTagWinCount),
       m_big(kBigSegments),
       m_colourWheel(kColourSegments),
-      m_timesWheel(kTimesSegments) {}
+      m_timesWheel(kTimesSegments) {
+    handleStatuses<BigWheelScene>({{kWaiting, &BigWheelScene::enterWaiting},
+                                   {kBetting, &BigWheelScene::enterBetting},
+                                   {kBetClosed, &BigWheelScene::enterBetClosed},
+                                   {kWheelOpen, &BigWheelScene::enterWheelOpen},
+                                   {kWheelStopping, &BigWheelScene::enterWheelStopping},
+                                   {kWheelStopped, &BigWheelScene::enterWheelStopped},
+                                   {kTimesWheel, &BigWheelScene::enterTimesWheel},
+                                   {kTimesClosed, &BigWheelScene::enterTimesClosed},
+                                   {kColourWheel, &BigWheelScene::enterColourWheel},
+                                   {kColourClosed, &BigWheelScene::enterColourClosed},
+                                   {kSettle, &BigWheelScene::enterSettle},
+                                   {kNoResult, &BigWheelScene::enterNoResult}});
+}
 
 eng::ui::Widget* BigWheelScene::firstAreaButton() const {
     return betButton(0);
@@ -179,18 +177,12 @@ bool BigWheelScene::init() {
     return true;
 }
 
-void BigWheelScene::onEnter() {
-    updateDesignResolutionSize(false);
-    eng::Scene::onEnter();
+void BigWheelScene::roomEntered() {
     layoutRecord();
-    enterRoom();
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void BigWheelScene::onExit() {
-    eng::Scene::onExit();
-    exitRoom();
+void BigWheelScene::roomLeft() {
     m_loopSound = 0;
     m_countUpSound = -1;
 }
@@ -214,8 +206,7 @@ bool BigWheelScene::initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg) {
     updatePrizePool();
     updateFengchePg();
     updateHappiness();
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     m_sceneId = msg.roomId;
     banker::roomTrace("room BigWheelScene enter round " + std::to_string(m_roundId));
     return true;
@@ -245,18 +236,14 @@ void BigWheelScene::setStatusByServer(int s) {
         kTagOpen, [this] { setStatus(kBetting); }, [this] { setStatus(kBetting); });
 }
 
+void BigWheelScene::roundEndError(uint32_t round) {
+    setLastMessage(603, round);
+    roundIdError();
+}
+
 void BigWheelScene::onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg) {
     uint32_t i = msg.round.roundId;
-    switch (m_wire.checkRoundEnd(i, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setLastMessage(603, i);
-            roundIdError();
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(i)) return;
     // A delayed opening of betting belongs to the round that has just ended.
     stopDelayedOpening();
     m_win = static_cast<long long>(static_cast<uint32_t>(msg.winnings));
@@ -309,78 +296,30 @@ void BigWheelScene::setCountDownSecond(int s) {
     m_lastShown = shown;
 }
 
-void BigWheelScene::update(float) {
+void BigWheelScene::update(float dt) {
     if (m_leaving) return;
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
+    RoomShape::update(dt);
+}
+
+void BigWheelScene::roundFrame(time_t t) {
     if (m_status == kWheelOpen && m_resultArrived) setStatus(kWheelStopping);
-    if (m_status == kSettle && (m_settleDone || m_clock.betEnd() - now() <= 9)) setStatus(kBetting);
+    if (m_status == kSettle && (m_settleDone || m_clock.betEnd() - t <= 9)) setStatus(kBetting);
     if (m_status == kBetting && m_clock.hasBetEnd())
-        setCountDownSecond(static_cast<int>(m_clock.betEnd() - now()) - m_clock.config().closeLead);
-    dealChatMsg();
+        setCountDownSecond(static_cast<int>(m_clock.betEnd() - t) - m_clock.config().closeLead);
 }
 
-void BigWheelScene::setStatus(int s) {
-    if (m_leaving) return;
-    m_status = s;
-    banker::roomTrace("room BigWheelScene status " + std::to_string(s));
-    updateGuideStatus();
-    updateButtonStatus();
+void BigWheelScene::statusBegun(int s) {
     show(getNode(20), s != kBetting);
-    switch (s) {
-        case kWaiting:
-            enterWaiting();
-            break;
-        case kBetting:
-            enterBetting();
-            break;
-        case kBetClosed:
-            enterBetClosed();
-            break;
-        case kWheelOpen:
-            enterWheelOpen();
-            break;
-        case kWheelStopping:
-            enterWheelStopping();
-            break;
-        case kWheelStopped:
-            enterWheelStopped();
-            break;
-        case kTimesWheel:
-            enterTimesWheel();
-            break;
-        case kTimesClosed:
-            enterTimesClosed();
-            break;
-        case kColourWheel:
-            enterColourWheel();
-            break;
-        case kColourClosed:
-            enterColourClosed();
-            break;
-        case kSettle:
-            enterSettle();
-            break;
-        case kNoResult:
-            enterNoResult();
-            break;
-        case kRoundIdError:
-            enterRoundIdError();
-            break;
-        default:
-            break;
-    }
 }
 
-void BigWheelScene::enterWaiting() {
+bool BigWheelScene::enterWaiting() {
     clearBetCoin();
     setText(getNode(4), text("lottery_alert_wait_prew_round"));
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
+    return true;
 }
 
-void BigWheelScene::enterBetting() {
+bool BigWheelScene::enterBetting() {
     lightNormal();
     m_roundId = m_nextRoundId;
     updateFengchePg();
@@ -389,14 +328,11 @@ void BigWheelScene::enterBetting() {
     m_settleDone = false;
     m_lastShown = -1;
     m_book.setSnapshot(banker::playerFacts().getCoin());
-    bool repeat = m_autoBet.startBetting(false);
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
-    updateButtonStatus();
+    startBetting();
+    return true;
 }
 
-void BigWheelScene::enterBetClosed() {
+bool BigWheelScene::enterBetClosed() {
     // The local close: what still waits goes out now, while the server takes bets.
     m_wire.flush();
     setText(getNode(4), text("lottery_alert_wait_bonus"));
@@ -410,64 +346,67 @@ void BigWheelScene::enterBetClosed() {
         if (m_status == kBetClosed) setStatus(kWheelOpen);
     });
     beepThreeTimes("music/sgj_count.ogg", kTagBeep);
+    return m_status == kBetClosed;
 }
 
-void BigWheelScene::enterWheelOpen() {
+bool BigWheelScene::enterWheelOpen() {
     setText(getNode(4), text("lottery_alert_open"));
     startWheel();
     reportCoinsUsed();
     if (m_resultArrived) {
         setStatus(kWheelStopping);
-        return;
+        return false;
     }
-    {
-        stopActionByTag(kTagTimeout);
-        armResultGuard(kTagTimeout);
-    }
+    stopActionByTag(kTagTimeout);
+    armResultGuard(kTagTimeout);
+    return true;
 }
 
-void BigWheelScene::enterWheelStopping() {
+bool BigWheelScene::enterWheelStopping() {
     toStopWheel();
     stopActionByTag(kTagTimeout);
+    return m_status == kWheelStopping;
 }
 
-void BigWheelScene::enterWheelStopped() {
+bool BigWheelScene::enterWheelStopped() {
     int keep = m_chargeTarget;
     if (m_plan == 2) m_chargeTarget = 5;
     updateFengchePg();
     m_chargeTarget = keep;
     setStatus(m_plan == 1 || m_plan == 2 ? kTimesWheel : kSettle);
+    return false;
 }
 
-void BigWheelScene::enterTimesWheel() {
+bool BigWheelScene::enterTimesWheel() {
     starSmallWheel(kTimesType);
     toStopSmallWheel();
+    return m_status == kTimesWheel;
 }
 
-void BigWheelScene::enterTimesClosed() {
+bool BigWheelScene::enterTimesClosed() {
     setStatus(m_plan == 2 ? kColourWheel : kSettle);
+    return false;
 }
 
-void BigWheelScene::enterColourWheel() {
+bool BigWheelScene::enterColourWheel() {
     starSmallWheel(kColourType);
     toStopSmallWheel();
+    return m_status == kColourWheel;
 }
 
-void BigWheelScene::enterColourClosed() {
+bool BigWheelScene::enterColourClosed() {
     setStatus(kSettle);
+    return false;
 }
 
-void BigWheelScene::enterSettle() {
+bool BigWheelScene::enterSettle() {
     settle();
+    return m_status == kSettle;
 }
 
-void BigWheelScene::enterNoResult() {
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
-}
-
-void BigWheelScene::enterRoundIdError() {
-    // The shape reports it and returns to the hall.
+bool BigWheelScene::enterNoResult() {
+    leaveWithoutResult();
+    return true;
 }
 
 void BigWheelScene::settle() {
@@ -673,8 +612,7 @@ void BigWheelScene::starSmallWheel(int type) {
     if (image) {
         // The turn is held while the opening timeline plays.
         image->stopActionByTag(kTagRotate);
-        eng::TimelineAction* open =
-            eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "openSmallWheel");
+        eng::TimelineAction* open = timeline("openSmallWheel");
         if (open) open->play();
         list.insert(list.begin(), eng::DelayTime::create(open ? open->getDuration() : 0.f));
         auto* seq = eng::Sequence::create(list);
@@ -806,7 +744,7 @@ void BigWheelScene::stopLoopSound() {
 // ---- lights, result and effects -----------------------------------------------------------------
 
 void BigWheelScene::stopTimeline(const char* name) {
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+    if (auto* tl = timeline(name)) tl->stop();
 }
 
 void BigWheelScene::lightOn() {
@@ -825,7 +763,7 @@ void BigWheelScene::lightNormal(int) {
 void BigWheelScene::lighttwinkle(int count) {
     m_twinkle = count;
     if (count == 0) return;
-    eng::TimelineAction* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    eng::TimelineAction* tl = timeline("lighttwinkle");
     stopTimeline("lightnormal");
     stopTimeline("lightturnon");
     if (!tl) return;
@@ -863,7 +801,7 @@ void BigWheelScene::showResultPanel() {
             {eng::DelayTime::create(2.f), eng::CallFunc::create([this] { hideResultPanel(); })});
         hide->setTag(kTagWinHide);
         runAction(hide);
-        setCoin(banker::playerFacts().getCoin(), false);
+        setCoin(banker::playerFacts().getCoin());
         if (m_countUpSound >= 0) eng::Audio::getInstance().stopEffect(static_cast<unsigned>(m_countUpSound));
         m_countUpSound = -1;
         eng::Audio::getInstance().playEffect("music/com_coinstop.ogg");
@@ -990,7 +928,7 @@ void BigWheelScene::initRecord() {
         if (auto* b = dynamic_cast<eng::ui::Widget*>(button)) b->setBright(false);
     });
     onRelease(panel, [this, panel, button] {
-        auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "hideRecord");
+        auto* tl = timeline("hideRecord");
         if (tl && tl->isPlaying()) return;
         playTimeline("hideRecord", [panel, button] {
             show(panel, false);
@@ -1330,7 +1268,7 @@ void BigWheelScene::clearBetCoin() {
 void BigWheelScene::updateBetSum(bool updateCoin) {
     long long total = m_book.totalCoins();
     setBetTotal(static_cast<int>(std::clamp<long long>(total, INT32_MIN, INT32_MAX)));
-    if (updateCoin) setCoin(m_book.coinsLeft(), false);
+    if (updateCoin) setCoin(m_book.coinsLeft());
     m_wire.requestSend(now(), m_clock.betEnd());
 }
 
@@ -1369,7 +1307,7 @@ void BigWheelScene::setAutoBetTimes(int rounds) {
         setText(find(panel, "Label_autobetsurplustimes"), fmtInt("autobet_alert", m_autoBet.left()));
 }
 
-void BigWheelScene::setCoin(long long coins, bool) {
+void BigWheelScene::setCoin(long long coins) {
     if (banker::playerFacts().getWaitPaySuccEnd()) return;
     if (coins < 0) coins = 0;
     eng::Node* label = getNode(2);
@@ -1381,7 +1319,7 @@ void BigWheelScene::setCoin(long long coins, bool) {
 void BigWheelScene::onCredit(long long coins) {
     if (m_status != kWaiting && m_status != kBetting) return;
     m_book.credit(coins);
-    setCoin(m_book.coinsLeft(), false);
+    setCoin(m_book.coinsLeft());
 }
 
 void BigWheelScene::initBetButton() {
@@ -1413,13 +1351,7 @@ void BigWheelScene::initOtherButtons() {
     onRelease(m_backButton, [this] { lightOff(); });
     onRelease(find(find(m_root, "Panel_top"), "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(18), [this] { setBetCoinByLastData(); });
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                lightOff();
-        },
-        this);
+    listenBackKey([this] { lightOff(); });
 }
 
 void BigWheelScene::initSelAutoBetTimebutton() {
@@ -1472,7 +1404,7 @@ void BigWheelScene::initData() {
     m_book.setSnapshot(banker::playerFacts().getCoin());
     setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
     setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setCoin(banker::playerFacts().getCoin(), false);
+    setCoin(banker::playerFacts().getCoin());
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -1544,23 +1476,10 @@ void BigWheelScene::chatRefused() {
     stopActionByTag(kTagSending);
 }
 
-void BigWheelScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
-
-void BigWheelScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty() || getChildByTag(NewGuide::kTag)) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back"))
-        passThrough.push_back(back);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    eng::ui::Button* first = m_betButtons.front();
-    guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 5);
-    guide->createMode();
-    updateGuideStatus();
+std::vector<eng::ui::Button*> BigWheelScene::guidePassThrough() const {
+    std::vector<eng::ui::Button*> buttons;
+    if (auto* back = find<eng::ui::Button>(find(m_root, "Panel_top"), "Button_back")) buttons.push_back(back);
+    return buttons;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1569,21 +1488,9 @@ void registerBigWheelScene() {
     auto& req = banker::wheelRequests();
     if (!req.bet) {
         req.bet = &MsgHelper::SendBetOnLottery;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
         req.onlinePage = [](int32_t room, int16_t page) { MsgHelper::SendGetOnlinelistLottery(room, page); };
     }
-    ServiceRegistry::get().games.enterBigWheel = [](const CSProto::CMD_LOTTERY_ENTERSC& m) -> eng::Scene* {
-        BigWheelScene* scene = BigWheelScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterBigWheel =
+        banker::enterHandler<BigWheelScene, CSProto::CMD_LOTTERY_ENTERSC>();
 }

@@ -6,32 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
-#include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/RoomShape.h"
-#include "games/banker/RoundClock.h"
 #include "games/banker/SpinWheel.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
-namespace eng {
-class FiniteTimeAction;
-}
 namespace eng::ui {
-class Widget;
 class Button;
-class PageView;
+class Widget;
 }  // namespace eng::ui
 class EmojiUI;
 
@@ -86,11 +73,7 @@ public:
     static constexpr int kSceneTag = 1111114;
     static constexpr int kAreas = 7;
     static constexpr int kAreaCap = 999;
-    static constexpr int kGameCode = 201;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 2;
     static constexpr const char* kLayoutFile = "publish/BigWheelUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "BigWheelUi_1_new.csb";
     // Action tags.
     static constexpr int kTagRotate = 8, kTagColourSpin = 9, kTagColourFadeIn = 10, kTagColourPulse = 11,
                          kTagEffects = 12, kTagHold = 13, kTagCoin = 14, kTagWinCount = 15, kTagWinHide = 16,
@@ -101,8 +84,6 @@ public:
     static BigWheelScene* create();
     bool init() override;
     ~BigWheelScene() override;
-    void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
     // Local areas 0 to 6 are the server's areas 5, 6, 1, 2, 4, 3, 8 (-1 outside); results 1 to 10
@@ -116,14 +97,13 @@ public:
     bool initEnterMsg(const CSProto::CMD_LOTTERY_ENTERSC& msg);
     void setDataWithLotteryData(uint32_t round, const CSProto::LotteryAllData& data, long lateSeconds);
     void setStatusByServer(int serverStatus);
-    void setStatus(int status) override;
     void onRoundEnd(const CSProto::CMD_LOTTERY_ROUND_ENDSC& msg);
     // The server's statement of the own bets after a refused request.
     void onOwnBetsRefresh(const CSProto::CMD_LOTTERY_REFRESH_SELF_BETSC& msg);
     uint32_t lastMessageId() const { return static_cast<uint32_t>(m_lastMsgId); }
     uint32_t lastMessageRound() const { return m_lastMsgRound; }
     void setCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     time_t getEndTime() const { return m_clock.betEnd(); }
     bool resultReceived() const { return m_resultArrived; }
     int targetArea() const { return m_targetArea; }
@@ -178,18 +158,22 @@ public:
     void chooseBetUnit(int id);
     bool addBetCoin(int units, int area, bool sync);
     bool setBetCoin(long long units, int area, bool sync);
-    void clearBetCoin();
+    void clearBetCoin() override;
     void setBetCoinWithServer(uint32_t round, const CSProto::PROPERTY* bets, int count);
-    void updateBetSum(bool updateCoin);
+    void updateBetSum(bool updateCoin) override;
     void setAutoBetTimes(int rounds) override;
     void setBetCoinByLastData() override;
     void updateLastCoinData();
     long long getTotalBetCoin() const { return m_book.totalCoins(); }
-    void setCoin(long long coins, bool animate = false);
+    void setCoin(long long coins) override;
     void onCredit(long long coins) override;
-    void dealDelayMsg();
-    void dealChatMsg() { m_chat.frame(); }
-    void updateButtonStatus();
+    void updateButtonStatus() override;
+    void statusBegun(int status) override;
+    void roundEndError(uint32_t round) override;
+    void roundFrame(time_t now) override;
+    void roomEntered() override;
+    void roomLeft() override;
+    std::vector<eng::ui::Button*> guidePassThrough() const override;
     void lightOff();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
@@ -201,23 +185,22 @@ public:
     eng::ui::Button* betButton(int area) const;
 
 private:
-    // One handler a status (the table above).
-    void enterWaiting();
-    void enterBetting();
-    void enterBetClosed();
-    void enterWheelOpen();
-    void enterWheelStopping();
-    void enterWheelStopped();
-    void enterTimesWheel();
-    void enterTimesClosed();
-    void enterColourWheel();
-    void enterColourClosed();
-    void enterSettle();
-    void enterNoResult();
-    void enterRoundIdError();
+    // One handler a status (the table above): true when the room stays in it and the buttons
+    // follow, false when it has moved on.
+    bool enterWaiting();
+    bool enterBetting();
+    bool enterBetClosed();
+    bool enterWheelOpen();
+    bool enterWheelStopping();
+    bool enterWheelStopped();
+    bool enterTimesWheel();
+    bool enterTimesClosed();
+    bool enterColourWheel();
+    bool enterColourClosed();
+    bool enterSettle();
+    bool enterNoResult();
     friend class banker::RoomShape;
     BigWheelScene();
-    int sendUnit() const override { return m_betUnitId; }
     void initBetUnitCfg();
     void initBetLimitCfg();
     void initSelBetNumButton();
@@ -236,11 +219,10 @@ private:
     void closeAutoBetChooser();
     void initFengchePg();
     void initPe();
-    void initData();
+    void initData() override;
     void initMsg();
-    void initNewGuide();
     void showLimitToast();
-    void settle();
+    void settle() override;
     void runSettleEffects();
     void splash(const char* name);
     void stopTimeline(const char* name);
@@ -261,19 +243,15 @@ private:
     void sendChat();
     void ownLineEchoed() override;
     void chatRefused() override;
-    void showMsgBanner(const ChatLine& line) { m_chat.showBanner(line); }
 
     // Round.
     int m_lastShown = -1;
     long m_initSeconds = 0;
-    bool m_resultArrived = false;
     int m_targetArea = 7;
     int m_plan = 0;
     int m_timesTarget = 0;
     int m_colourTarget = 0;
-    long long m_win = 0;
     bool m_settleDone = false;
-    bool m_guideRefreshNextFrame = false;
 
     // Room values.
     long long m_pool = 0;
@@ -304,11 +282,8 @@ private:
     int m_twinkle = 0;
 
     // Betting.
-    banker::LastBetStore m_lastStore{"iLastBetNum", true};
 
     eng::ui::Widget* m_backButton = nullptr;
-    std::vector<eng::ui::Button*> m_betButtons;
-    std::vector<eng::ui::Widget*> m_betControls;
     std::vector<eng::Node*> m_recordCells;
     EmojiUI* m_emoji = nullptr;
     std::function<void()> m_resetChatInput;

@@ -6,48 +6,27 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/DataManager.h"
 #include "core/GameConfig.h"
-#include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
-#include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/ClippingNode.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/KeyCodes.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/TextField.h"
-#include "games/banker/BetToasts.h"
-#include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
-#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
-#include "ui/ChatHelper.h"
-#include "ui/EmojiUI.h"
-#include "ui/MsgBoxUI.h"
-#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
-#include "ui/RichText.h"
-#include "ui/UIBase.h"
 
-using banker::BetBook;
-using banker::RoundCheck;
 using namespace banker::nodes;
 
 namespace {
@@ -55,10 +34,6 @@ namespace {
 using banker::roomtext::fmtInt;
 using banker::roomtext::now;
 using banker::roomtext::text;
-
-banker::RoomRequests& requests() {
-    return banker::roomRequests("car");
-}
 
 // snprintf into 64 bytes of a text-table format taking one 64-bit value.
 std::string fmt64(const char* key, long long v) {
@@ -71,14 +46,6 @@ std::string fmt64(const char* key, long long v) {
     return out;
 }
 
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
-
-eng::TimelineAction* timeline(const char* name) {
-    return eng::TimelineManager::getInstance()->getTimeline(CarScene::kTimelineFile, name);
-}
-
 }  // namespace
 
 CarScene::CarScene()
@@ -86,6 +53,15 @@ CarScene::CarScene()
                       banker::BetBookConfig{kAreas, false, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::car(), banker::LightStopTiming::car()) {
     updateDesignResolutionSize(false);
+    handleStatuses<CarScene>({{kStart, &CarScene::enterStart},
+                              {kBetting, &CarScene::enterBetting},
+                              {kBetClosed, &CarScene::enterBetClosed},
+                              {kRolling, &CarScene::enterRolling},
+                              {kStopping, &CarScene::enterStopping},
+                              {kWinAnimation, &CarScene::enterWinAnimation},
+                              {kSettle, &CarScene::enterSettle},
+                              {kPayOut, &CarScene::enterPayOut},
+                              {kResultTimeout, &CarScene::enterResultTimeout}});
     m_minCoins = GameConfig::getInstance()->getInt64Value("car_min_bet_coin", kDefaultMinCoins);
     for (const char* s : {"music/bcbm_count.ogg", "music/bcbm_start.ogg", "music/bcbm_loop.ogg",
                           "music/bcbm_stop.ogg", "music/com_addcoin.ogg", "music/com_coinstop.ogg"})
@@ -110,8 +86,7 @@ bool CarScene::init() {
     m_units.loadPlain(readTable("config/CarBetUnit.csv"));
     m_limits.load(readTable("config/CarBetUpperLimit.csv"));
     initGlows();
-    m_chatBar.bind(m_root, this, find("Panel_sending"), kTagSending,
-                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    bindChatBar(kTagSending);
     m_show.collect(find("Panel_items"));
     initBetButton();
     initOtherButtons();
@@ -124,13 +99,7 @@ bool CarScene::init() {
     show(find("Panel_sending"), false);
     initMsg();
     initData();
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                popExitMsgBox();
-        },
-        this);
+    listenBackKey([this] { popExitMsgBox(); });
     initBigWinnerListInfo();
     m_record.bind(find("Panel_bonusrecord"), this);
     scheduleUpdate();
@@ -183,7 +152,7 @@ void CarScene::setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, in
 }
 
 void CarScene::setDataWithPoolBetDetail(uint32_t round, const CSProto::CarPoolBetDetail& pool) {
-    if (m_resultKnown) return;
+    if (m_resultArrived) return;
     setBetSumData(round, pool.areaTotals.items, std::min<int>(pool.areaTotals.count, kAreas));
 }
 
@@ -233,28 +202,6 @@ void CarScene::updateButtonStatus() {
         const bool last = m_book.hasLastBets();
         for (const char* name : {"Button_rebet", "Button_autobet"}) enable(find(name), last);
     }
-}
-
-void CarScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(find("Label_minename"),
-            StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    const long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(find("AtlasLabel_minevip"), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
-}
-
-void CarScene::initCountdownPanel() {
-    eng::Node* panel = find("Panel_countdown");
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
 }
 
 namespace {
@@ -326,8 +273,7 @@ bool CarScene::initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg) {
     setLastMessage(1001, m_roundId);
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
     updatePondInfo();
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     m_noMinimum = msg.noMinimum != 0;
     banker::roomTrace("room CarScene enter round " + std::to_string(m_roundId));
     return true;
@@ -361,7 +307,7 @@ void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
     setStatusByServer(data.status);
     setDataWithPoolBetDetail(data.roundIndex, data.poolBets);
     m_pond = data.jackpotCoins;
-    if (!m_resultKnown)
+    if (!m_resultArrived)
         setText(find("AtlasLabel_totalbonus"),
                 banker::PoolFigures::poolText(m_pond, banker::PoolFigures::showMax("car_jackpot_show_max")));
 }
@@ -369,7 +315,7 @@ void CarScene::setDataWithTimerData(const CSProto::CarTimerData& data) {
 void CarScene::startRound() {
     if (m_leaving) return;
     m_win = 0;
-    m_resultKnown = false;
+    m_resultArrived = false;
     m_book.clearRoomTotals();
     eng::Node* board = find("Panel_betnum");
     for (int id = kFirstArea; id <= kLastArea; ++id)
@@ -380,42 +326,25 @@ void CarScene::startRound() {
     setWinCoin(0, false, nullptr);
     setCoin(m_book.snapshot());
     setCoinBottom(m_book.snapshot());
-    const bool repeat = m_autoBet.startBetting(false);
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
     playOnly("eff_countdown_normal", {"eff_countdown_bingo"});
     playOnly("carlight_normal", {"carlight_bingo1", "carlight_bingo2"});
 }
 
 void CarScene::onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg) {
     const uint32_t r = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kStart)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultTimeout);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(r)) return;
     setRetByServerIdx(msg.result, msg.secondResult);
     setWinCoinRet(msg.winnings, msg.secondWinnings);
     banker::roomTrace("room CarScene result round " + std::to_string(r) + " badge " +
-                      std::to_string(m_resultBadge) + " extra " +
+                      std::to_string(m_result) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // A delayed opening of betting belongs to the round that has just ended.
     stopDelayedOpening();
     // The server has closed the round: a room still betting on it closes now (the wire has dropped
     // what still waited to go out).
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kStopping);
-    } else if (m_status == kStart) {
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kStopping);
-    }
+    closeOnRoundEnd(kRolling, kStopping, false);
     setLastMessage(1003, r);
     setDataWithCarAllData(banker::nextRound(r), msg.state, 0);
 }
@@ -439,91 +368,25 @@ void CarScene::setCountDownSecond(int seconds) {
     m_lastShownSecond = v;
 }
 
-void CarScene::update(float) {
-    const time_t t = now();
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        const int left = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
-        if (left > 0) {
-            setCountDownSecond(left);
-        } else {
-            setCountDownSecond(0);
-            setStatus(kBetClosed);
-        }
-    }
-    if (m_status == kPayOut && m_settle.due(t)) startRound();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void CarScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
+void CarScene::statusBegun(int s) {
     if (s == kBetClosed || s == kRolling || s == kStopping || s == kSettle || s == kPayOut)
         showCover(true, false);
-    bool buttons = true;
-    switch (s) {
-        case kStart:
-            buttons = enterStart();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kStopping:
-            buttons = enterStopping();
-            break;
-        case kWinAnimation:
-            buttons = enterWinAnimation();
-            break;
-        case kSettle:
-            buttons = enterSettle();
-            break;
-        case kPayOut:
-            buttons = enterPayOut();
-            break;
-        case kResultTimeout:
-            buttons = enterResultTimeout();
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
 }
 
 bool CarScene::enterStart() {
     showCover(true, true);
-    m_guideRefreshNextFrame = true;
-    return true;
-}
-
-bool CarScene::enterBetting() {
-    showCover(false, false);
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
+    refreshGuideNextFrame();
     return true;
 }
 
 bool CarScene::enterBetClosed() {
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(find("Panel_countdown"), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/bcbm_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/bcbm_count.ogg");
 }
 
 bool CarScene::enterRolling() {
     startRooling();
     reportCoinsUsed();
-    if (m_resultKnown) {
+    if (m_resultArrived) {
         setStatus(kStopping);
         return false;
     }
@@ -539,25 +402,18 @@ bool CarScene::enterStopping() {
 bool CarScene::enterWinAnimation() {
     eng::Node* bonus = find("Panel_bonus");
     show(bonus, true);
-    m_shownBadge = m_resultBadge;
+    m_shownBadge = m_result;
     if (eng::Node* items = banker::nodes::find(bonus, "Panel_items"))
-        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_resultBadge);
-    banker::roomTrace("room CarScene logo " + std::to_string(m_resultBadge));
+        for (eng::Node* c : items->getChildren()) c->setVisible(c->getTag() == m_result);
+    banker::roomTrace("room CarScene logo " + std::to_string(m_result));
     playTimeline("logo", [this, bonus] {
         show(bonus, false);
         if (m_status != kWinAnimation) return;
-        if (m_extraResults.empty()) {
+        if (!takeExtraResult()) {
             setStatus(kSettle);
             return;
         }
-        m_resultBadge = m_extraResults.front();
-        m_extraResults.erase(m_extraResults.begin());
-        if (!m_extraWins.empty()) {
-            m_win += m_extraWins.front();
-            m_extraWins.erase(m_extraWins.begin());
-        }
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kStopping);
+        rollTo(kRolling, kStopping);
     });
     return true;
 }
@@ -580,11 +436,10 @@ bool CarScene::enterPayOut() {
 bool CarScene::enterResultTimeout() {
     eng::Node* mask = find("Panel_rollmask");
     show(mask, true);
-    m_resultBadge = kMissingBadge;
+    m_result = kMissingBadge;
     m_timeoutStop = true;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 
@@ -627,23 +482,10 @@ void CarScene::startRooling() {
     m_show.startRun([this] { return m_status == kStopping; }, [this] { toStopRooling(); });
 }
 
-void CarScene::setRetByServerIdx(int result, int extraResult) {
-    m_resultBadge = result;
-    m_extraResults.clear();
-    if (extraResult != 0) m_extraResults.push_back(extraResult);
-    m_resultKnown = true;
-}
-
-void CarScene::setWinCoinRet(long long win, long long extraWin) {
-    m_win = win;
-    m_extraWins.clear();
-    if (extraWin > 0) m_extraWins.push_back(extraWin);
-}
-
 void CarScene::toStopRooling() {
-    const int stop = m_ring.findTarget(m_resultBadge, -1, {});
+    const int stop = m_ring.findTarget(m_result, -1, {});
     if (stop < 0)
-        banker::roomTrace("room CarScene: no item carries badge " + std::to_string(m_resultBadge) +
+        banker::roomTrace("room CarScene: no item carries badge " + std::to_string(m_result) +
                           ", light stays");
     const int steps = m_ring.stopDistance(stop, -1, true);
     m_lastStopSteps = steps;
@@ -671,42 +513,21 @@ void CarScene::arrive() {
     m_show.splash(m_ring.position(), 0.5f, 3, kTagBlink);
     splashBonus(0.5f, 3);
     // The values are read when the 3 s have passed.
-    auto* later =
-        eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
-                                   eng::Node* item = m_show.panelAt(m_ring.position());
-                                   if (!item) return;
-                                   m_record.push(worldCentre(item), item->getScale(), m_resultBadge);
-                               })});
+    auto* later = eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
+                                             eng::Node* item = m_show.panelAt(m_ring.position());
+                                             if (!item) return;
+                                             m_record.push(worldCentre(item), item->getScale(), m_result);
+                                         })});
     runAction(later);
-    if (m_resultBadge >= 75 && m_resultBadge <= 78)
+    if (m_result >= 75 && m_result <= 78)
         playOnly("carlight_bingo1", {"carlight_bingo2", "carlight_normal"});
-    else if (m_resultBadge >= 71 && m_resultBadge <= 74)
+    else if (m_result >= 71 && m_result <= 74)
         playOnly("carlight_bingo2", {"carlight_bingo1", "carlight_normal"});
 }
 
 void CarScene::splashBonus(float interval, int times) {
-    eng::Node* board = find("Panel_betnum");
-    if (eng::Node* cell = board ? board->getChildByTag(m_resultBadge) : nullptr)
-        for (eng::Node* child : cell->getChildren()) {
-            if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
-            child->stopActionByTag(kTagBlink);
-            child->runAction(blink(interval, times, false, kTagBlink));
-        }
-    if (eng::ui::Button* button = betButton(m_resultBadge)) {
-        auto* once = eng::Sequence::create({eng::DelayTime::create(interval),
-                                            eng::CallFunc::create([button] { button->setBright(true); }),
-                                            eng::DelayTime::create(interval),
-                                            eng::CallFunc::create([button] { button->setBright(false); })});
-        auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
-        repeat->setTag(kTagBlink);
-        button->stopActionByTag(kTagBlink);
-        button->runAction(repeat);
-    }
-    for (const char* name : {"AtlasLabel_wincoin", "AtlasLabel_losecoin"})
-        if (eng::Node* label = find(name); label && label->isVisible()) {
-            label->stopActionByTag(kTagBlink);
-            label->runAction(blink(interval, times, false, kTagBlink));
-        }
+    flashArea(m_result, interval, times, kTagBlink);
+    flashWinLabels(interval, times, kTagBlink);
 }
 
 void CarScene::lighttwinkle(int times) {
@@ -947,44 +768,20 @@ void CarScene::updateWinnerList(const CSProto::OneRankData* rows, int count) {
 
 // ---- chat ---------------------------------------------------------------------------------------
 
-void CarScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void CarScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
-
-// ---- tutorial and stage -------------------------------------------------------------------------
-
-void CarScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = dynamic_cast<eng::ui::Button*>(find(name))) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    if (eng::Node* panel = find("Panel_betbuttons"))
-        guide->setHintPositionY(panel->getContentSize().height + panel->getPositionY() + 5);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void CarScene::onEnter() {
-    eng::Scene::onEnter();
-    enterRoom();
+void CarScene::roomEntered() {
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void CarScene::onExit() {
+void CarScene::roomLeft() {
     updateDesignResolutionSize(false);
-    exitRoom();
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
-    eng::Scene::onExit();
+}
+
+float CarScene::guideHintY() const {
+    eng::Node* panel = find("Panel_betbuttons");
+    return panel ? panel->getContentSize().height + panel->getPositionY() + 5 : 0.f;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -993,20 +790,7 @@ void registerCarScene() {
     auto& req = banker::roomRequests("car");
     if (!req.bet) {
         req.bet = &MsgHelper::SendBetOnCar;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterCar = [](const CSProto::CMD_CAR_ENTERDATASC& m) -> eng::Scene* {
-        CarScene* scene = CarScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterCar = banker::enterHandler<CarScene, CSProto::CMD_CAR_ENTERDATASC>();
 }

@@ -6,36 +6,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
+#include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
-#include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/RingShow.h"
-#include "games/banker/RoomControls.h"
-#include "games/banker/RoomShape.h"
-#include "games/banker/RoomWidgets.h"
-#include "games/banker/RoundClock.h"
 #include "games/banker/TaggedBoardRoom.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
 namespace eng::ui {
 class Widget;
-class Button;
-class TextAtlas;
-}  // namespace eng::ui
+}
 
 class CarScene : public banker::TaggedBoardRoom {
 public:
@@ -73,19 +58,13 @@ public:
     static constexpr int kFirstArea = 71;
     static constexpr int kLastArea = 78;
     static constexpr int kAreas = 8;
-    // The code the round-id error report carries instead of a map id.
-    static constexpr int kGameCode = 601;
     static constexpr const char* kLayoutFile = "publish/CarUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "CarUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
     static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 15, kTagSend = 17, kTagChatScroll = 19,
                          kTagOpen = 22, kTagSending = 23, kTagTimeout = 25, kTagBlink = 26,
                          kTagLoopStart = 27, kTagBeep = 28, kTagCoin = 29, kTagEnd = 30,
                          kTagCountdownBlink = 31, kTagRecord = 32, kTagWinnerCheck = 36, kTagRollTime1 = 37,
                          kTagRollTime2 = 38, kTagRollTotal = 39;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 5;
     static constexpr long long kDefaultMinCoins = 500000;
     // The badge the room stops on when it gives up waiting for a result.
     static constexpr int kMissingBadge = 78;
@@ -100,26 +79,22 @@ public:
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_CAR_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     static int getServerBetIndex(int areaId) { return areaId; }
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
-    void startRound();
+    void startRound() override;
     void setDataWithCarAllData(uint32_t roundId, const CSProto::CarAllData& data, long secondsToSubtract);
     void setDataWithTimerData(const CSProto::CarTimerData& data);
     void onRoundEnd(const CSProto::CMD_CAR_ROUND_ENDSC& msg);
     void setCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     int shownCountdown() const { return m_lastShownSecond; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
     time_t payOutEnd() const { return m_settle.deadline(); }
-    bool resultKnown() const { return m_resultKnown; }
+    bool resultKnown() const { return m_resultArrived; }
 
     // Betting.
     void setBetUnit(int id) override;
@@ -133,11 +108,7 @@ public:
     // Light ring and result.
     void startRooling();
     void toStopRooling();
-    void setRetByServerIdx(int result, int extraResult);
-    void setWinCoinRet(long long win, long long extraWin);
-    int resultBadge() const { return m_resultBadge; }
-    const std::vector<int>& extraResults() const { return m_extraResults; }
-    long long win() const { return m_win; }
+    int resultBadge() const { return m_result; }
     const banker::LightRing& ring() const { return m_ring; }
     int runSteps() const { return m_runner.steps(); }
     int lastStopSteps() const { return m_lastStopSteps; }
@@ -160,8 +131,6 @@ public:
     int winnerWaitSeconds() const { return m_winnerWait; }
 
     // Chat and banners.
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
     size_t delayedQueued() const { return m_chat.delayedQueued(); }
 
     eng::Node* find(const char* name) const { return named(name); }
@@ -170,7 +139,6 @@ private:
     // One handler a status (the table above): true when the room stays in it and the buttons
     // follow, false when it has moved on.
     bool enterStart();
-    bool enterBetting();
     bool enterBetClosed();
     bool enterRolling();
     bool enterStopping();
@@ -182,16 +150,16 @@ private:
     // The minimum is checked against the snapshot on every tap, unless the room has none.
     bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
     CarScene();
-    int sendUnit() const override { return m_betUnitId; }
     void initOtherButtons();
     void initSelAutoBetTimebutton();
-    void initCountdownPanel();
     void initBigWinnerListInfo();
     void initGlows();
     void initMsg();
-    void initData();
-    void updateButtonStatus();
-    void initNewGuide();
+    void statusBegun(int status) override;
+    void updateButtonStatus() override;
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void popExitMsgBox();
 
     void arrive();
@@ -204,14 +172,8 @@ private:
     void payOut();
 
     bool m_noMinimum = false;
-    bool m_resultKnown = false;
-    int m_resultBadge = 0;
-    std::vector<int> m_extraResults;
-    long long m_win = 0;
-    std::vector<long long> m_extraWins;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    bool m_guideRefreshNextFrame = false;
     bool m_timeoutStop = false;
     int m_twinkles = 0;
     int m_shownBadge = 0;
@@ -226,7 +188,6 @@ private:
     time_t m_lastTouch = 0;
     float m_listX[2] = {0, 0};
 
-    banker::LastBetStore m_lastStore{"iLastBetNumCar"};
     banker::LightRing m_ring{banker::RingSettings::car()};
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};

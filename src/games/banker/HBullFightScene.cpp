@@ -2178,15 +2178,8 @@ void registerBullFightScene() {
         req.signUpBanker = &MsgHelper::SendBFSignupBanker;
         req.quitBanker = &MsgHelper::SendBFQiutBanker;
         req.keepAlive = &MsgHelper::SendBFHeart;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterBullFight = [](const CSProto::CMD_BULL_ENTERDATASC& m) -> eng::Scene* {
-        HBullFightScene* scene = HBullFightScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterBullFight =
+        banker::enterHandler<HBullFightScene, CSProto::CMD_BULL_ENTERDATASC>();
 }

@@ -56,13 +56,14 @@ const RoomDescription kFruit{
      {59, "Panel_bankruptcy"},
      {60, "Panel_countdown"},
      {61, "Panel_eff_machine_countdown"}},
-    {0, 1, 2, {1}, 9, 10},
+    {0, 1, 2, {1}, 9, 10, 8},
     30.f,
     7,
     {SettleStep::BigWinnerBox, SettleStep::CountUp},
     false,
     false,
     {"Image_hlbg", true, true, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
+    "slot_nobanker_tips",
 };
 
 const RoomDescription kShark{
@@ -92,13 +93,14 @@ const RoomDescription kShark{
      {19, "Button_bebankersmall"}, {20, "Button_bebanker"},     {21, "Panel_rollmask"},
      {23, "Panel_sending"},        {24, "Panel_waitlastround"}, {25, "Panel_bankruptcy"},
      {26, "Panel_countdown"}},
-    {0, 2, 3, {1, 2}, 10, 11},
+    {0, 2, 3, {1, 2}, 10, 11, 9},
     0.f,
     7,
     {SettleStep::CountUp, SettleStep::BigWinnerBox},
     false,
     false,
     {"Image_rect", false, false, "music/sgj_start.ogg", "music/sgj_loop.ogg", 1.25f},
+    "shark_nobanker_tips",
 };
 
 const RoomDescription kCar{
@@ -121,7 +123,7 @@ const RoomDescription kCar{
     50,
     0,
     {},
-    {0, 1, 2, {1}, 8, 9},
+    {0, 1, 2, {1}, 8, 9, 7},
     -36.f,
     7,
     {SettleStep::CountUp, SettleStep::BigWinnerBox},

@@ -30,6 +30,8 @@ struct RoomStatuses {
     std::vector<int> releaseDelayed;
     int resultMissing = -1;
     int roundIdError = -1;
+    // The settlement, whose deadline opens the next round (-1: the room decides on its own).
+    int settlement = -1;
 };
 
 // The steps of a settlement, in the room's order.
@@ -81,6 +83,8 @@ struct RoomDescription {
     // The stored last bets' keys chain the area indices ("_0", "_01", ...; the bull fight).
     bool lastBetKeysChained = false;
     RingLook ring{};
+    // The text of the banker list's tip while no one is banker (rooms with a player banker).
+    const char* noBankerTip = nullptr;
 
     // The area of a wire id, or -1 when the room has no such area.
     int areaOfWire(int wireId) const;

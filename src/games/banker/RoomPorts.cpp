@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/Log.h"
+#include "net/MsgHelper.h"
 
 namespace banker {
 
@@ -50,6 +51,18 @@ void roomTrace(const std::string& line) {
 
 void setRoomTraceSink(std::function<void(const std::string&)> sink) {
     traceSink() = std::move(sink);
+}
+
+void fillCommonRequests(RoomRequests& req) {
+    req.warp = [](uint16_t map, uint16_t value, const char* t) {
+        MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
+    };
+    req.chat = &MsgHelper::SendRoomChatMsg;
+    req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
+                          uint32_t lastRound) {
+        MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
+                                     static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
+    };
 }
 
 }  // namespace banker

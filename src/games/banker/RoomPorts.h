@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace eng {
+class Scene;
+}
+
 namespace banker {
 
 struct PlayerFacts {
@@ -58,6 +62,23 @@ RoomRequests& fruitRequests();
 RoomRequests& wheelRequests();
 // Empties every room's set (tests).
 void clearRoomRequests();
+// The requests every room sends alike, from the request senders: the warp, the room chat line and
+// the round-id error report.
+void fillCommonRequests(RoomRequests& req);
+
+// A room's enter handler for the service registry: the room created and given the enter message,
+// or null when it cannot be created.
+//   ServiceRegistry::get().games.enterShark = banker::enterHandler<SharkScene,
+//   CSProto::CMD_SHARK_ENTERDATASC>();
+template <class Room, class EnterMsg>
+std::function<eng::Scene*(const EnterMsg&)> enterHandler() {
+    return [](const EnterMsg& m) -> eng::Scene* {
+        Room* scene = Room::create();
+        if (!scene) return nullptr;
+        scene->initEnterMsg(m);
+        return scene;
+    };
+}
 
 void roomTrace(const std::string& line);
 void setRoomTraceSink(std::function<void(const std::string&)> sink);

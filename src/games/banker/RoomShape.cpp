@@ -4,14 +4,19 @@
 
 #include "core/DataManager.h"
 #include "core/GameText.h"
+#include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
+#include "core/StringHelper.h"
 #include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Timeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "games/banker/BetToasts.h"
@@ -30,15 +35,41 @@ RoomShape::RoomShape(const RoomDescription& desc, BetBookConfig bookConfig, int 
     : m_desc(desc),
       m_widgets(desc),
       m_book(bookConfig),
+      m_lastStore(desc.lastBetKey, desc.lastBetAsInt),
       m_wire(desc, m_book, this,
-             {[this] { return m_roundId; }, [this] { return sendUnit(); }, [this] { return takesBetsNow(); },
+             {[this] { return m_roundId; }, [this] { return m_betUnitId; }, [this] { return takesBetsNow(); },
               [this] { roundIdError(); }}),
       m_chat(desc),
-      m_settle(desc, countUpTag) {}
+      m_settle(desc, countUpTag),
+      m_bankerPanel(desc, m_banker, m_widgets, kBankerCoinTag) {}
 
 RoomShape::~RoomShape() {
     MsgDispatcher::getInstance()->deleteAllObserverByTarget(this);
     eng::EventDispatcher::getInstance().removeListenersForOwner(this);
+}
+
+std::string RoomShape::readTable(const char* path) {
+    return eng::FileUtils::getInstance().getDataFromFile(path);
+}
+
+eng::TimelineAction* RoomShape::timeline(const char* name) const {
+    return eng::TimelineManager::getInstance()->getTimeline(m_desc.timeline, name);
+}
+
+void RoomShape::initCountdownPanel() {
+    eng::Node* panel = named("Panel_countdown");
+    if (!panel) return;
+    if (eng::ui::Widget* anim =
+            eng::ui::LayoutReader::getInstance()->widgetFromFile("publish/CountdownAnim_1.csb"))
+        panel->addChild(anim);
+    panel->setVisible(false);
+}
+
+void RoomShape::bindChatBar(int sendingTag) {
+    m_chatBar.bind(m_root, this, named("Panel_sending"), sendingTag, [this](const std::string& line) {
+        auto& req = requests();
+        return req.chat && req.chat(line);
+    });
 }
 
 bool RoomShape::loadLayout() {
@@ -49,6 +80,46 @@ bool RoomShape::loadLayout() {
     addChild(m_root);
     m_widgets.setRoot(m_root);
     return true;
+}
+
+void RoomShape::onEnter() {
+    updateDesignResolutionSize(false);
+    eng::Scene::onEnter();
+    enterRoom();
+    roomEntered();
+    initNewGuide();
+}
+
+void RoomShape::onExit() {
+    eng::Scene::onExit();
+    exitRoom();
+    m_settle.countUp().forgetSound();
+    roomLeft();
+}
+
+void RoomShape::initNewGuide() {
+    if (m_desc.tutorialBit < 0 || NewGuide::isStepDone(m_desc.tutorialBit) || m_betButtons.empty() ||
+        getChildByTag(NewGuide::kTag))
+        return;
+    NewGuide* guide = NewGuide::create();
+    if (!guide) return;
+    guide->setCanClickBtn(m_betButtons);
+    guide->setCanClickBtnOt(guidePassThrough());
+    guide->setHintPositionY(guideHintY());
+    guide->createMode();
+    updateGuideStatus();
+}
+
+std::vector<eng::ui::Button*> RoomShape::guidePassThrough() const {
+    std::vector<eng::ui::Button*> buttons;
+    for (const char* name : {"Button_back", "Button_recharge"})
+        if (auto* b = nodes::find<eng::ui::Button>(m_root, name)) buttons.push_back(b);
+    return buttons;
+}
+
+float RoomShape::guideHintY() const {
+    const eng::ui::Button* first = m_betButtons.front();
+    return first->getPositionY() + first->getContentSize().height / 2 + 5;
 }
 
 void RoomShape::enterRoom() {
@@ -69,6 +140,16 @@ void RoomShape::backToHall() {
     auto& lobby = ServiceRegistry::get().lobby;
     eng::Scene* hall = lobby.createHallScene ? lobby.createHallScene() : nullptr;
     if (hall) eng::Director::getInstance()->replaceScene(hall);
+}
+
+void RoomShape::listenBackKey(std::function<void()> leave) {
+    eng::EventDispatcher::getInstance().addKeyListener(
+        [this, leave = std::move(leave)](eng::KeyCode code, bool pressed) {
+            if (!pressed && code == eng::KeyCode::KEY_BACK &&
+                eng::Director::getInstance()->getRunningScene() == this)
+                leave();
+        },
+        this);
 }
 
 void RoomShape::openExitBox(std::initializer_list<const char*> stopTimelines, std::function<void()> after) {
@@ -106,10 +187,129 @@ void RoomShape::playTimeline(const char* name, std::function<void()> done) {
 void RoomShape::roundIdError() {
     if (m_leaving) return;
     setStatus(m_desc.statuses.roundIdError);
-    m_wire.reportRoundIdError(reportMapId(), m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
+    m_wire.reportRoundIdError(m_mapId, m_clock.secondsLeftByte(eng::Clock::wallSeconds()),
                               static_cast<uint32_t>(m_lastMsgId), m_lastMsgRound);
     nodes::toast(GameText::getInstance()->getText("return_hall_tip"));
     backToHall();
+}
+
+void RoomShape::enterRound(uint16_t map, uint32_t round, int cmd) {
+    m_mapId = map;
+    m_roundId = round;
+    setLastMessage(cmd, round);
+}
+
+void RoomShape::queueNext(int position) {
+    m_pendingRank = position;
+    m_banker.setRank(position);
+}
+
+void RoomShape::queueAt(int position) {
+    queueNext(position);
+    setBeBankerRank(position);
+}
+
+void RoomShape::initBanker() {
+    m_bankerPanel.bindList(m_root, [this](const char* name, std::function<void()> done) {
+        playTimeline(name, std::move(done));
+    });
+}
+
+bool RoomShape::enterBetting() {
+    showCover(false, false);
+    m_roundId = m_nextRoundId;
+    m_settle.clear();
+    return true;
+}
+
+bool RoomShape::closeBetting(int next, int endTag, int beepTag, const char* countSound) {
+    showCover(true, false);
+    m_wire.flush();
+    m_lastStore.save(m_book);
+    closeAutoBetChooser();
+    playCloseCountdown(named("Panel_countdown"), endTag, [this, next] { setStatus(next); });
+    beepThreeTimes(countSound, beepTag);
+    return true;
+}
+
+void RoomShape::loadMapUnits(const char* file) {
+    if (!m_units.loadMapRow(readTable(file), m_mapId))
+        roomTrace(std::string("room ") + m_desc.name + ": no bet units for map " + std::to_string(m_mapId) +
+                  ", a tap is 1 coin");
+}
+
+void RoomShape::startBetting() {
+    m_book.setBanker(m_banker.isBanker());
+    const bool repeat = m_autoBet.startBetting(m_banker.isBanker());
+    setAutoBetTimes(m_autoBet.left());
+    clearBetCoin();
+    if (repeat) setBetCoinByLastData();
+}
+
+void RoomShape::rollTo(int rolling, int known) {
+    setStatus(rolling);
+    if (m_status == rolling) setStatus(known);
+}
+
+void RoomShape::closeOnRoundEnd(int rolling, int known, bool openFirst) {
+    if (m_status == m_desc.statuses.betting) setStatus(m_desc.statuses.closed);
+    if (m_status == rolling) {
+        setStatus(known);
+    } else if (m_status == m_desc.statuses.waiting) {
+        if (openFirst) startRound();
+        rollTo(rolling, known);
+    }
+}
+
+bool RoomShape::enterBankerBalance() {
+    return showBankerBalance(
+        m_bankerChange.bankrupt, named("Panel_bankruptcy"), [this] { updateBankerBalance(); },
+        m_desc.statuses.settlement);
+}
+
+bool RoomShape::enterSettlement() {
+    showCover(true, false);
+    settle();
+    return m_status == m_desc.statuses.settlement;
+}
+
+void RoomShape::leaveWithoutResult() {
+    nodes::toast(GameText::getInstance()->getText("commom_getrelmsg_timeout"));
+    backToHall();
+}
+
+void RoomShape::countEnteredBets() {
+    m_book.credit(m_book.totalCoins());
+    updateBetSum(true);
+}
+
+void RoomShape::updateBankerButton() {
+    m_bankerPanel.updateButton(bankerSignUpShown());
+}
+
+void RoomShape::setBeBankerRank(int rank) {
+    m_bankerPanel.setRank(rank);
+}
+
+void RoomShape::updateBankerList() {
+    m_bankerPanel.updateList();
+}
+
+void RoomShape::updateBankerBalance() {
+    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
+}
+
+bool RoomShape::roundEndApplies(uint32_t round) {
+    switch (m_wire.checkRoundEnd(round, m_roundId, m_status == m_desc.statuses.waiting)) {
+        case RoundCheck::Ignore:
+            return false;
+        case RoundCheck::Error:
+            roundEndError(round);
+            return false;
+        case RoundCheck::Apply:
+            return true;
+    }
+    return false;
 }
 
 void RoomShape::observe(int cmd, std::function<void(const CSProto::packs&)> fn) {
@@ -222,6 +422,27 @@ void RoomShape::showLimitToast() {
     banker::showLimitToast(getBetLimit(), playerFacts().getVip());
 }
 
+void RoomShape::setCoin(long long coins) {
+    if (playerFacts().getWaitPaySuccEnd()) return;
+    if (coins < 0) coins = 0;
+    nodes::setText(named("Label_minecoin"), StringHelper::Lltoa(coins));
+    m_book.setShown(coins);
+}
+
+void RoomShape::initData() {
+    m_book.clearBets();
+    m_book.clearRoomTotals();
+    m_lastStore.load(m_book);
+    m_book.setSnapshot(playerFacts().getCoin());
+    nodes::setText(named("Label_minename"),
+                   StringHelper::DealUTF8StringWithMaxLen(playerFacts().getName(), 12));
+    const long long coins = playerFacts().getCoin();
+    setCoin(coins);
+    setCoinBottom(coins);
+    nodes::setText(named("AtlasLabel_minevip"), std::to_string(playerFacts().getVip()));
+    setWinCoin(0, false, nullptr);
+}
+
 void RoomShape::setCoinBottom(long long coins) {
     nodes::setText(named("AtlasLabel_coin"), std::to_string(std::max(coins, 0LL)));
 }
@@ -247,6 +468,35 @@ void RoomShape::bindAutoBetChooser(std::function<void()> opened, std::function<v
          [this](const char* name, std::function<void()> done) { playTimeline(name, std::move(done)); },
          std::move(closed)},
         openButtons);
+}
+
+void RoomShape::setStatus(int status) {
+    if (!beginStatus(status)) return;
+    statusBegun(status);
+    auto handler = m_handlers.find(status);
+    if (handler == m_handlers.end() || handler->second()) updateButtonStatus();
+}
+
+void RoomShape::update(float) {
+    const time_t t = eng::Clock::wallSeconds();
+    roundFrame(t);
+    if (m_banker.keepAliveDue(t)) {
+        auto& req = roomRequests(m_desc.requestsKey);
+        if (req.keepAlive) req.keepAlive();
+    }
+    if (m_guideRefreshNextFrame) {
+        m_guideRefreshNextFrame = false;
+        updateGuideStatus();
+    }
+    m_chat.frame();
+}
+
+void RoomShape::roundFrame(time_t t) {
+    if (m_status == m_desc.statuses.betting && m_clock.hasBetEnd()) {
+        setCountDownSecond(m_clock.shownSecond(t));
+        if (m_clock.closesAt(t)) setStatus(m_desc.statuses.closed);
+    }
+    if (m_status == m_desc.statuses.settlement && m_settle.due(t)) startRound();
 }
 
 bool RoomShape::beginStatus(int status) {

@@ -6,52 +6,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/DataManager.h"
 #include "core/GameConfig.h"
-#include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
-#include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/KeyCodes.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextField.h"
-#include "games/banker/BetToasts.h"
-#include "games/banker/HoldRepeater.h"
 #include "games/banker/PoolFigures.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
-#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
 #include "ui/BlendAnim.h"
-#include "ui/ChatHelper.h"
-#include "ui/CustomActions.h"
-#include "ui/EmojiUI.h"
-#include "ui/MsgBoxUI.h"
-#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
-#include "ui/RichText.h"
-#include "ui/ToastUI.h"
-#include "ui/UIBase.h"
-#include "ui/WebImage.h"
-
-using banker::BetBook;
-using banker::RoundCheck;
 
 using namespace banker::nodes;
 
@@ -60,14 +34,6 @@ namespace {
 using banker::roomtext::fmtInt;
 using banker::roomtext::now;
 using banker::roomtext::text;
-
-banker::RoomRequests& requests() {
-    return banker::roomRequests("shark");
-}
-
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
 
 }  // namespace
 
@@ -115,6 +81,17 @@ SharkScene::SharkScene()
                       banker::BetBookConfig{kAreas, true, false, 0, false}, kTagCountUp, kTagHold),
       m_runner(this, kTagLight, m_ring, banker::LightRunTiming::shark(), banker::LightStopTiming::shark()) {
     m_minCoins = kDefaultMinCoins;
+    handleStatuses<SharkScene>({{kWaiting, &SharkScene::enterWaiting},
+                                {kPrizeChoice, &SharkScene::enterPrizeChoice},
+                                {kBetting, &SharkScene::enterBetting},
+                                {kBetClosed, &SharkScene::enterBetClosed},
+                                {kRolling, &SharkScene::enterRolling},
+                                {kResultKnown, &SharkScene::enterResultKnown},
+                                {kResultShown, &SharkScene::enterResultShown},
+                                {kRecord, &SharkScene::enterRecord},
+                                {kBankerBalance, &SharkScene::enterBankerBalance},
+                                {kSettlement, &SharkScene::enterSettlement},
+                                {kResultMissing, &SharkScene::enterResultMissing}});
 }
 
 SharkScene* SharkScene::create() {
@@ -137,8 +114,7 @@ bool SharkScene::init() {
     m_chat.bind(named("Panel_msgbanner"), find<eng::ui::ListView>(m_root, "ListView_chatrecord"),
                 kTagChatScroll);
     initBetLimitCfg();
-    m_chatBar.bind(m_root, this, getNode(23), kTagSending,
-                   [](const std::string& line) { return requests().chat && requests().chat(line); });
+    bindChatBar(kTagSending);
     m_show.collect(named("Panel_items"));
     initBetButton();
     initOtherButtons();
@@ -154,13 +130,7 @@ bool SharkScene::init() {
     initMsg();
     initData();
     initBonusCfgs();
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                lightOff();
-        },
-        this);
+    listenBackKey([this] { lightOff(); });
     m_record.bind(named("Panel_bonusrecord"), this);
     scheduleUpdate();
     m_banker.setList({});
@@ -190,9 +160,7 @@ void SharkScene::initBetLimitCfg() {
 }
 
 void SharkScene::initBetUnitCfg() {
-    if (!m_units.loadMapRow(readTable("config/SharkBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SharkScene: no bet units for map " + std::to_string(m_mapId) +
-                          ", a tap is 1 coin");
+    loadMapUnits("config/SharkBetUnits.csv");
 }
 
 void SharkScene::setBetUnit(int id) {
@@ -265,11 +233,11 @@ void SharkScene::initOtherButtons() {
     onRelease(named("Button_back"), [this] { lightOff(); });
     onRelease(named("Button_recharge"), [this] { openMall(); });
     onRelease(getNode(16), [this] { setBetCoinByLastData(); });
-    onRelease(getNode(18), [] {
+    onRelease(getNode(18), [this] {
         if (requests().quitBanker) requests().quitBanker();
     });
     for (int id : {19, 20})
-        onRelease(getNode(id), [] {
+        onRelease(getNode(id), [this] {
             if (requests().signUpBanker) requests().signUpBanker();
         });
 }
@@ -296,19 +264,6 @@ void SharkScene::updateButtonStatus() {
         bool last = m_book.hasLastBets();
         for (int id : {16, 17}) enable(getNode(id), last);
     }
-}
-
-void SharkScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
 }
 
 void SharkScene::initRoomSpecifial() {
@@ -341,24 +296,19 @@ void SharkScene::initRoomSpecifial() {
 // ---- entering and the round ---------------------------------------------------------------------
 
 bool SharkScene::initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg) {
-    m_mapId = msg.mapId;
-    m_roundId = msg.state.roundIndex;
+    enterRound(msg.mapId, msg.state.roundIndex, 801);
     m_banker.setState(msg.bankerState);
     updateBankerButton();
-    setLastMessage(801, m_roundId);
     setDataWithSharkAllData(m_roundId, msg.state, m_initSeconds);
     fmtInt("fruit_online_num_format", msg.online);  // the room shows no online count
     m_record.fill();
     setLastMessage(801, m_roundId);
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, kAreas));
     m_canBet = msg.bettingAllowed != 0;
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
-    setBeBankerRank(msg.queuePosition);
+    queueAt(msg.queuePosition);
     initRoomSpecifial();
     if (msg.betUnit != 0) setBetUnit(msg.betUnit);
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     updatePoolInfo();
     banker::roomTrace("room SharkScene enter map " + std::to_string(m_mapId) + " round " +
                       std::to_string(m_roundId));
@@ -428,24 +378,12 @@ void SharkScene::startRound() {
     setWinCoin(0, false, nullptr);
     setCoin(m_book.snapshot());
     setCoinBottom(m_book.snapshot());
-    m_book.setBanker(m_banker.isBanker());
-    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
 }
 
 void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
     uint32_t r = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(r, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultMissing);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(r)) return;
     setRetByServerIdx(msg.result, msg.secondResult);
     setWinCoinRet(msg.winnings, msg.secondWinnings);
     const auto& sw = msg.bankerReport;
@@ -453,7 +391,7 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
                       sw.bankrupt != 0, sw.showTerm != 0};
     m_jackpotWon = msg.poolWinnings;
     banker::roomTrace("room SharkScene result round " + std::to_string(r) + " kind " +
-                      std::to_string(m_resultKind) + " extra " +
+                      std::to_string(m_result) + " extra " +
                       std::to_string(m_extraResults.empty() ? 0 : m_extraResults.front()) + " win " +
                       std::to_string(m_win));
     // The server has closed the round: a room still betting on it (or choosing its prize) closes
@@ -462,18 +400,10 @@ void SharkScene::onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg) {
         hideBankerSelReult();
         setStatus(kBetting);
     }
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kResultKnown);
-    } else if (m_status == kWaiting) {
-        startRound();
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
-    }
+    closeOnRoundEnd(kRolling, kResultKnown, true);
     setLastMessage(803, r);
     setDataWithSharkAllData(banker::nextRound(r), msg.state, 0);
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
+    queueNext(msg.queuePosition);
 }
 
 void SharkScene::setCountDownSecond(int seconds) {
@@ -494,73 +424,10 @@ void SharkScene::setCountDownSecond(int seconds) {
     m_lastShownSecond = v;
 }
 
-void SharkScene::update(float) {
-    const time_t t = now();
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        int s = static_cast<int>(std::difftime(m_clock.betEnd(), t)) - m_clock.config().closeLead;
-        if (s > 0) {
-            setCountDownSecond(s);
-        } else {
-            setCountDownSecond(0);
-            setStatus(kBetClosed);
-        }
-    }
-    if (m_status == kSettlement && m_settle.due(t)) startRound();
-    if (m_banker.keepAliveDue(t) && requests().keepAlive) requests().keepAlive();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void SharkScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
-    bool buttons = true;
-    switch (s) {
-        case kWaiting:
-            buttons = enterWaiting();
-            break;
-        case kPrizeChoice:
-            buttons = enterPrizeChoice();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kResultKnown:
-            buttons = enterResultKnown();
-            break;
-        case kResultShown:
-            buttons = enterResultShown();
-            break;
-        case kRecord:
-            buttons = enterRecord();
-            break;
-        case kBankerBalance:
-            buttons = enterBankerBalance();
-            break;
-        case kSettlement:
-            buttons = enterSettlement();
-            break;
-        case kResultMissing:
-            buttons = enterResultMissing();
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
-}
-
 bool SharkScene::enterWaiting() {
     showCover(true, true);
     updateCurBankerInfo();
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
     return true;
 }
 
@@ -570,22 +437,8 @@ bool SharkScene::enterPrizeChoice() {
     return true;
 }
 
-bool SharkScene::enterBetting() {
-    showCover(false, false);
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
-    return true;
-}
-
 bool SharkScene::enterBetClosed() {
-    showCover(true, false);
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(getNode(26), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/sgj_count.ogg");
 }
 
 bool SharkScene::enterRolling() {
@@ -620,25 +473,13 @@ bool SharkScene::enterRecord() {
     return false;
 }
 
-bool SharkScene::enterBankerBalance() {
-    return showBankerBalance(
-        m_bankerChange.bankrupt, getNode(25), [this] { updateBankerBalance(); }, kSettlement);
-}
-
-bool SharkScene::enterSettlement() {
-    showCover(true, false);
-    settle();
-    return m_status == kSettlement;
-}
-
 bool SharkScene::enterResultMissing() {
     eng::Node* mask = getNode(21);
     show(mask, true);
-    m_resultKind = kMissingKind;
+    m_result = kMissingKind;
     m_missingStop = true;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 
@@ -670,22 +511,9 @@ void SharkScene::initMsg() {
         setLastMessage(804, m.roundIndex);
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, kAreas));
     });
-    add(806, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.signedUp(p.Body<CSProto::CMD_SHARK_SIGNUP_BANKERSC>(), bankerSignUpShown());
-    });
-    add(807, [this](const CSProto::packs& p) {
-        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_SHARK_QUIT_BANKERSC>(), bankerSignUpShown());
-    });
-    add(808, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_SHARK_UPDATE_BANKER_STATSC>(), bankerSignUpShown(),
-                                       m_status == kWaiting || m_status == kBetting);
-    });
-    add(809, [this](const CSProto::packs& p) {
-        m_bankerPanel.listed(p.Body<CSProto::CMD_SHARK_CURBANKERLISTSC>(),
-                             m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting);
-    });
+    observeBankerQueue<CSProto::CMD_SHARK_SIGNUP_BANKERSC, CSProto::CMD_SHARK_QUIT_BANKERSC,
+                       CSProto::CMD_SHARK_UPDATE_BANKER_STATSC, CSProto::CMD_SHARK_CURBANKERLISTSC>(
+        806, [this] { return m_status == kWaiting || m_status == kPrizeChoice || m_status == kBetting; });
     add(810, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_SHARK_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
@@ -695,63 +523,13 @@ void SharkScene::initMsg() {
 
 // ---- banker -------------------------------------------------------------------------------------
 
-void SharkScene::initBanker() {
-    auto* list = named("Panel_bankerlist");
-    if (auto* def = named("Panel_portaitbankerdef")) def->setLocalZOrder(-2);
-    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
-    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
-    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
-    auto setTouch = [bankerPanel, noBanker](bool on) {
-        if (bankerPanel) bankerPanel->setTouchEnabled(on);
-        if (noBanker) noBanker->setTouchEnabled(on);
-    };
-    auto open = [this, setTouch, mask] {
-        setTouch(false);
-        playTimeline("showBankerlist", [setTouch, mask] {
-            setTouch(true);
-            if (mask) mask->setVisible(true);
-        });
-    };
-    onRelease(bankerPanel, open);
-    onRelease(noBanker, open);
-    onRelease(mask, [this, setTouch, mask] {
-        setTouch(false);
-        mask->setVisible(false);
-        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
-    });
-    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) sprite->setName("ImageSprite_portait");
-    long long v = GameConfig::getInstance()->getInt64Value("bebanker_minimum_coin", 0);
-    setText(named("Label_nobankeralert"), v <= 100000
-                                              ? fmtInt("shark_nobanker_tips", static_cast<int>(v))
-                                              : fmtInt("shark_nobanker_tips_w", static_cast<int>(v / 10000)));
-}
-
 void SharkScene::setCurrentBanker(const CSProto::SharkBanker& b) {
-    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
-                        protoText(b.portraitUrl));
-    if (m_status == kPrizeChoice || m_status == kBetting) updateCurBankerInfo();
-}
-
-void SharkScene::updateBankerButton() {
-    m_bankerPanel.updateButton(bankerSignUpShown());
-}
-
-void SharkScene::setBeBankerRank(int rank) {
-    m_bankerPanel.setRank(rank);
+    takeCurrentBanker(b, m_status == kPrizeChoice || m_status == kBetting);
 }
 
 void SharkScene::updateCurBankerInfo() {
     m_bankerPanel.updateCurrent(m_units.roomHasBanker() || m_units.units().empty(),
                                 banker::playerFacts().getObjId(), &bankerCoinText);
-}
-
-void SharkScene::updateBankerList() {
-    m_bankerPanel.updateList();
-}
-
-void SharkScene::updateBankerBalance() {
-    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
 }
 
 // ---- prize choice -------------------------------------------------------------------------------
@@ -892,19 +670,6 @@ void SharkScene::startRooling() {
     m_show.startRun([this] { return m_status == kResultKnown; }, [this] { toStopRooling(); });
 }
 
-void SharkScene::setRetByServerIdx(int kind, int extraKind) {
-    m_resultKind = kind;
-    m_extraResults.clear();
-    if (extraKind != 0) m_extraResults.push_back(extraKind);
-    m_resultArrived = true;
-}
-
-void SharkScene::setWinCoinRet(long long win, long long extraWin) {
-    m_win = win;
-    m_extraWins.clear();
-    if (extraWin > 0) m_extraWins.push_back(extraWin);
-}
-
 void SharkScene::toStopRooling() {
     m_fixedStops.clear();
     m_stopsDone = 0;
@@ -921,7 +686,7 @@ void SharkScene::stopRoutine() {
         }
         return;
     }
-    const int t = m_resultKind;
+    const int t = m_result;
     const std::vector<int> candidates = m_ring.candidates(t, -1, m_fixedStops);
     const int chosen = banker::LightRing::pickUniform(candidates, randomSource()());
     if (chosen < 0)
@@ -956,43 +721,19 @@ void SharkScene::endOfStop() {
     runAction(eng::Sequence::create({eng::DelayTime::create(3.f), eng::CallFunc::create([this] {
                                          eng::Node* item = m_show.panelAt(m_ring.position());
                                          if (!item) return;
-                                         m_record.push(worldCentre(item), item->getScale(), m_resultKind);
+                                         m_record.push(worldCentre(item), item->getScale(), m_result);
                                      })}));
 }
 
 void SharkScene::splashBonus(float seconds, int times) {
-    eng::Node* board = named("Panel_betnum");
-    auto flashArea = [&](int areaId) {
-        if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
-            for (eng::Node* child : cell->getChildren()) {
-                if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
-                child->stopActionByTag(kTagBlink);
-                child->runAction(blink(seconds, times, false, kTagBlink));
-            }
-        if (eng::ui::Button* button = betButton(areaId)) {
-            auto* once =
-                eng::Sequence::create({eng::DelayTime::create(seconds),
-                                       eng::CallFunc::create([button] { button->setBright(true); }),
-                                       eng::DelayTime::create(seconds),
-                                       eng::CallFunc::create([button] { button->setBright(false); })});
-            auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
-            repeat->setTag(kTagBlink);
-            button->stopActionByTag(kTagBlink);
-            button->runAction(repeat);
-        }
-    };
-    flashArea(m_resultKind);
-    if (int group = groupAreaOf(m_resultKind)) flashArea(group);
-    for (int id : {6, 7})
-        if (eng::Node* label = getNode(id); label && label->isVisible()) {
-            label->stopActionByTag(kTagBlink);
-            label->runAction(blink(seconds, times, false, kTagBlink));
-        }
+    flashArea(m_result, seconds, times, kTagBlink);
+    if (int group = groupAreaOf(m_result)) flashArea(group, seconds, times, kTagBlink);
+    flashWinLabels(seconds, times, kTagBlink);
 }
 
 void SharkScene::showResultPicture() {
     eng::Node* panel = named("Panel_givelight");
-    const int v = m_resultKind + (m_extraResults.empty() ? 0 : 1000);
+    const int v = m_result + (m_extraResults.empty() ? 0 : 1000);
     m_shownPicture = v;
     if (eng::Node* pictures = find(panel, "Panel_lightitems"))
         for (eng::Node* c : pictures->getChildren()) c->setVisible(c->getTag() == v);
@@ -1005,18 +746,11 @@ void SharkScene::showResultPicture() {
     playTimeline("givelight", [this, panel] {
         show(panel, false);
         if (m_status != kResultShown) return;
-        if (m_extraResults.empty()) {
+        if (!takeExtraResult()) {
             showHitPoolAnim();
             return;
         }
-        m_resultKind = m_extraResults.front();
-        m_extraResults.erase(m_extraResults.begin());
-        if (!m_extraWins.empty()) {
-            m_win += m_extraWins.front();
-            m_extraWins.erase(m_extraWins.begin());
-        }
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
+        rollTo(kRolling, kResultKnown);
     });
 }
 
@@ -1082,9 +816,8 @@ void SharkScene::lighttwinkle(int times) {
     m_twinkles = times;
     if (times == 0) return;
     if (eng::Node* light = named("light")) light->stopAllActions();
-    if (auto* normal = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
-        normal->stop();
-    auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle");
+    if (auto* normal = timeline("lightnormal")) normal->stop();
+    auto* tl = timeline("lighttwinkle");
     if (!tl) return;
     auto again = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weak = again;
@@ -1100,22 +833,12 @@ void SharkScene::lighttwinkle(int times) {
 
 void SharkScene::lightNormal(int) {
     m_twinkles = 0;
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lightnormal"))
-        tl->play(nullptr);
-    if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, "lighttwinkle"))
-        tl->stop();
+    if (auto* tl = timeline("lightnormal")) tl->play(nullptr);
+    if (auto* tl = timeline("lighttwinkle")) tl->stop();
 }
 
 void SharkScene::stopLightAction() {
     if (eng::Node* light = named("light")) light->stopAllActions();
-}
-
-void SharkScene::initCountdownPanel() {
-    eng::Node* panel = getNode(26);
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
 }
 
 // ---- count-ups ----------------------------------------------------------------------------------
@@ -1126,45 +849,20 @@ void SharkScene::routeChat(int kind, bool echo, const ChatLine& in) {
     RoomShape::routeChat(kind, false, echo, in);
 }
 
-void SharkScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void SharkScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
-
-// ---- tutorial -----------------------------------------------------------------------------------
-
-void SharkScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    auto* hintButton = find<eng::ui::Widget>(m_root, "Button_bet8");
-    if (!hintButton) hintButton = m_betButtons.front();
-    guide->setHintPositionY(hintButton->getPositionY() + hintButton->getContentSize().height / 2 + 5);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void SharkScene::onEnter() {
-    updateDesignResolutionSize(false);
-    eng::Scene::onEnter();
-    enterRoom();
+void SharkScene::roomEntered() {
     setCoin(m_book.coinsLeft());
-    initNewGuide();
 }
 
-void SharkScene::onExit() {
-    eng::Scene::onExit();
-    exitRoom();
+void SharkScene::roomLeft() {
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
+}
+
+float SharkScene::guideHintY() const {
+    const eng::ui::Widget* hint = find<eng::ui::Widget>(m_root, "Button_bet8");
+    if (!hint) hint = m_betButtons.front();
+    return hint->getPositionY() + hint->getContentSize().height / 2 + 5;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1177,20 +875,8 @@ void registerSharkScene() {
         req.signUpBanker = &MsgHelper::SendSignupBankerShark;
         req.quitBanker = &MsgHelper::SendQuitBankerShark;
         req.setPrize = &MsgHelper::SendSetPrizeShark;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterShark = [](const CSProto::CMD_SHARK_ENTERDATASC& m) -> eng::Scene* {
-        SharkScene* scene = SharkScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterShark =
+        banker::enterHandler<SharkScene, CSProto::CMD_SHARK_ENTERDATASC>();
 }

@@ -7,38 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BankerPanel.h"
-#include "games/banker/BankerQueue.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
 #include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RecordStrip.h"
 #include "games/banker/RingShow.h"
-#include "games/banker/RoomControls.h"
-#include "games/banker/RoomShape.h"
-#include "games/banker/RoomWidgets.h"
-#include "games/banker/RoundClock.h"
 #include "games/banker/TaggedBoardRoom.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
 namespace eng::ui {
 class Widget;
-class Button;
-class TextAtlas;
-}  // namespace eng::ui
+}
 
 class SharkScene : public banker::TaggedBoardRoom {
 public:
@@ -81,15 +65,11 @@ public:
     static constexpr int kLastArea = 62;
     static constexpr int kAreas = 12;
     static constexpr const char* kLayoutFile = "publish/SharkUi_1_new.csb";
-    static constexpr const char* kTimelineFile = "SharkUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagLight = 9, kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
-                         kTagChatScroll = 20, kTagSending = 24, kTagBlink = 25, kTagTimeout = 26,
-                         kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31,
-                         kTagCountdownBlink = 32, kTagEnd = 33, kTagRecord = 34;
-    static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 4;
+    static constexpr int kTagLight = 9, kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20,
+                         kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
+                         kTagBeep = 29, kTagCoin = 30, kTagPrizeTick = 31, kTagCountdownBlink = 32,
+                         kTagEnd = 33, kTagRecord = 34;
     static constexpr long long kDefaultMinCoins = 500000;
     // The kind the room stops on when it gives up waiting for a result.
     static constexpr int kMissingKind = 57;
@@ -102,9 +82,6 @@ public:
     eng::ui::Widget* wayOut() const override;
 
     bool initEnterMsg(const CSProto::CMD_SHARK_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     // The area a result kind also lights (61 or 62), or 0.
     static int groupAreaOf(int kind);
@@ -112,17 +89,15 @@ public:
     static int betSoundOf(int place);
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
-    void startRound();
+    void startRound() override;
     void setDataWithSharkAllData(uint32_t nextRound, const CSProto::SharkAllData& data, long elapsed);
     void setDataWithTimerData(const CSProto::SharkTimerData& data);
     void onRoundEnd(const CSProto::CMD_SHARK_ROUND_ENDSC& msg);
     void setCountdownTime(int seconds);
     void setSelRetCountdownTime(int seconds);
-    void setCountDownSecond(int seconds);
+    void setCountDownSecond(int seconds) override;
     int shownCountdown() const { return m_lastShownSecond; }
-    uint16_t getMapId() const { return m_mapId; }
     long initSeconds() const { return m_initSeconds; }
     void setInitSecondsForTest(long seconds) { m_initSeconds = seconds; }
     time_t nextRoundTime() const { return m_settle.deadline(); }
@@ -137,12 +112,7 @@ public:
     bool canBet() const { return m_canBet; }
 
     // Banker and prize choice.
-    void updateBankerButton();
-    void setBeBankerRank(int rank);
-    void updateCurBankerInfo();
-    void updateBankerList();
-    void updateBankerBalance();
-    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+    void updateCurBankerInfo() override;
     void showBankerSelReult();
     void hideBankerSelReult();
     void showBankerSelReultCountdown();
@@ -164,11 +134,7 @@ public:
     // Light ring and result.
     void startRooling();
     void toStopRooling();
-    void setRetByServerIdx(int kind, int extraKind);
-    void setWinCoinRet(long long win, long long extraWin);
-    int resultKind() const { return m_resultKind; }
-    const std::vector<int>& extraResults() const { return m_extraResults; }
-    long long win() const { return m_win; }
+    int resultKind() const { return m_result; }
     long long jackpotWon() const { return m_jackpotWon; }
     const banker::LightRing& ring() const { return m_ring; }
     int runSteps() const { return m_runner.steps(); }
@@ -183,8 +149,6 @@ public:
     using RoomShape::routeChat;
     // The shark room reads no skip byte.
     void routeChat(int kind, bool echo, const ChatLine& line);
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
 
     eng::Node* getNode(int id) { return m_widgets.node(id); }
 
@@ -193,37 +157,31 @@ private:
     // follow, false when it has moved on.
     bool enterWaiting();
     bool enterPrizeChoice();
-    bool enterBetting();
     bool enterBetClosed();
     bool enterRolling();
     bool enterResultKnown();
     bool enterResultShown();
     bool enterRecord();
-    bool enterBankerBalance();
-    bool enterSettlement();
     bool enterResultMissing();
     friend class banker::RoomShape;
     bool canBetNow() const override { return m_canBet; }
     void syncBanker() override { m_book.setBanker(m_banker.isBanker()); }
     // The sign-up button shows (a room with a player banker).
-    bool bankerSignUpShown() const { return m_units.roomHasBanker() || m_units.units().empty(); }
+    bool bankerSignUpShown() const override { return m_units.roomHasBanker() || m_units.units().empty(); }
     SharkScene();
-    int sendUnit() const override { return m_betUnitId; }
-    uint16_t reportMapId() const override { return m_mapId; }
     void initBetLimitCfg();
     void initBetUnitCfg();
     void initOtherButtons();
     void initSelAutoBetTimebutton();
-    void initBanker();
     void initSideLights();
-    void initCountdownPanel();
     void initBankerSelReult();
     void initBonusCfgs();
     void initMsg();
-    void initData();
     void initRoomSpecifial();
-    void updateButtonStatus();
-    void initNewGuide();
+    void updateButtonStatus() override;
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void lightOff();
 
     void stopRoutine();
@@ -234,18 +192,12 @@ private:
     void lighttwinkle(int times);
     void lightNormal(int);
     void stopLightAction();
-    void settle();
+    void settle() override;
 
     void setCurrentBanker(const CSProto::SharkBanker& banker);
 
     // State.
-    uint16_t m_mapId = 0;
     bool m_canBet = false;
-    bool m_resultArrived = false;
-    int m_resultKind = 0;
-    std::vector<int> m_extraResults;
-    long long m_win = 0;
-    std::vector<long long> m_extraWins;
     long long m_jackpotWon = 0;
     long long m_poolCoins = 0;
     uint32_t m_poolRate = 0;
@@ -253,18 +205,12 @@ private:
     time_t m_selectDeadline = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    int m_pendingRank = 0;
     int m_prizeArea = -1;
-    bool m_guideRefreshNextFrame = false;
     bool m_missingStop = false;
     int m_twinkles = 0;
     int m_shownPicture = 0;
 
     banker::BonusWeights m_bonus;
-    banker::LastBetStore m_lastStore{"iLastBetNumShark"};
-    banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
-    banker::BankerChange m_bankerChange;
     banker::LightRing m_ring{banker::RingSettings::shark()};
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};

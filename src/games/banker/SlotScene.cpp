@@ -8,49 +8,27 @@
 
 #include "core/DataManager.h"
 #include "core/GameConfig.h"
-#include "core/GameText.h"
 #include "core/ProcessSettings.h"
 #include "core/ServiceRegistry.h"
 #include "core/StringHelper.h"
-#include "core/TalkingDataHelper.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/KeyCodes.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextField.h"
-#include "games/banker/BetToasts.h"
 #include "games/banker/HoldRepeater.h"
 #include "games/banker/RoomControls.h"
 #include "games/banker/RoomNodes.h"
 #include "games/banker/RoomPorts.h"
-#include "games/room/ShopOpener.h"
 #include "net/MsgHelper.h"
-#include "ui/ChatHelper.h"
-#include "ui/CustomActions.h"
 #include "ui/CustomParticleWidget.h"
-#include "ui/EmojiUI.h"
-#include "ui/MsgBoxUI.h"
-#include "ui/NewGuide.h"
 #include "ui/NodeHelper.h"
-#include "ui/RichText.h"
-#include "ui/ToastUI.h"
-#include "ui/UIBase.h"
-#include "ui/WebImage.h"
 
 using banker::BetBook;
-using banker::RoundCheck;
 
 using namespace banker::nodes;
 
@@ -64,15 +42,22 @@ std::string fmtInt64(const char* key, long long v) {
     return StringHelper::FormatOne(text(key), v);
 }
 
-std::string readTable(const char* path) {
-    return eng::FileUtils::getInstance().getDataFromFile(path);
-}
-
 }  // namespace
 
 SlotScene::SlotScene()
     : RoomShape(banker::roomDescription(banker::RoomId::Fruit), banker::BetBookConfig{}, kTagCountUp),
-      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {}
+      m_runner(this, kTagLight, m_ring, banker::LightRunTiming::fruit(), banker::LightStopTiming::fruit()) {
+    handleStatuses<SlotScene>({{kWaiting, &SlotScene::enterWaiting},
+                               {kBetting, &SlotScene::enterBetting},
+                               {kBetClosed, &SlotScene::enterBetClosed},
+                               {kRolling, &SlotScene::enterRolling},
+                               {kResultKnown, &SlotScene::enterResultKnown},
+                               {kLightStopped, &SlotScene::enterLightStopped},
+                               {kResultShown, &SlotScene::enterResultShown},
+                               {kBankerBanners, &SlotScene::enterBankerBalance},
+                               {kSettlement, &SlotScene::enterSettlement},
+                               {kResultMissing, &SlotScene::enterResultMissing}});
+}
 
 SlotScene* SlotScene::create() {
     return make<SlotScene>();
@@ -99,10 +84,7 @@ bool SlotScene::init() {
     initBouns();
     initBetButton();
     initOtherButtons();
-    m_chatBar.bind(m_root, this, getNode(57), kTagSending, [](const std::string& line) {
-        auto& req = banker::fruitRequests();
-        return req.chat && req.chat(line);
-    });
+    bindChatBar(kTagSending);
     initSelAutoBetTimebutton();
     initBonusRecord();
     initBanker();
@@ -159,9 +141,7 @@ void SlotScene::initBetLimitCfg() {
 }
 
 void SlotScene::initBetUnitCfg() {
-    if (!m_units.loadMapRow(readTable("config/VelkoBetUnits.csv"), m_mapId))
-        banker::roomTrace("room SlotScene: no bet units for map " + std::to_string(m_mapId) +
-                          ", a tap is 1 coin");
+    loadMapUnits("config/VelkoBetUnits.csv");
 }
 
 void SlotScene::setBetUnit(int id) {
@@ -258,13 +238,6 @@ void SlotScene::onCredit(long long coins) {
     m_book.setShown(left);
 }
 
-void SlotScene::setCoin(long long coins) {
-    if (banker::playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    setText(getNode(2), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
-}
-
 // ---- widgets and buttons ------------------------------------------------------------------------
 
 void SlotScene::initBetButton() {
@@ -296,20 +269,14 @@ void SlotScene::initOtherButtons() {
     onRelease(m_backButton, [this] { popExitMsgBox(); });
     onRelease(find<eng::Node>(m_root, "Button_recharge"), [this] { openMall(); });
     onRelease(getNode(49), [this] { setBetCoinByLastData(); });
-    onRelease(getNode(52), [] {
-        if (banker::fruitRequests().quitBanker) banker::fruitRequests().quitBanker();
+    onRelease(getNode(52), [this] {
+        if (requests().quitBanker) requests().quitBanker();
     });
     for (int id : {53, 54})
-        onRelease(getNode(id), [] {
-            if (banker::fruitRequests().signUpBanker) banker::fruitRequests().signUpBanker();
+        onRelease(getNode(id), [this] {
+            if (requests().signUpBanker) requests().signUpBanker();
         });
-    eng::EventDispatcher::getInstance().addKeyListener(
-        [this](eng::KeyCode code, bool pressed) {
-            if (!pressed && code == eng::KeyCode::KEY_BACK &&
-                eng::Director::getInstance()->getRunningScene() == this)
-                popExitMsgBox();
-        },
-        this);
+    listenBackKey([this] { popExitMsgBox(); });
 }
 
 void SlotScene::popExitMsgBox() {
@@ -334,22 +301,6 @@ void SlotScene::updateButtonStatus() {
         bool last = m_book.hasLastBets();
         for (int id : {49, 50, 51}) enable(getNode(id), last);
     }
-}
-
-void SlotScene::initData() {
-    m_book.clearBets();
-    m_book.clearRoomTotals();
-    m_lastStore.load(m_book);
-    m_book.setSnapshot(banker::playerFacts().getCoin());
-    setText(getNode(0), StringHelper::DealUTF8StringWithMaxLen(banker::playerFacts().getName(), 12));
-    long long coins = banker::playerFacts().getCoin();
-    setCoin(coins);
-    setCoinBottom(coins);
-    setText(getNode(1), std::to_string(banker::playerFacts().getVip()));
-    setWinCoin(0, false, nullptr);
-    if (auto* portrait = find<eng::ui::Widget>(m_root, "Panel_portait"))
-        NodeHelper::InitMinePortaitNode(portrait);
-    if (auto* def = find<eng::Node>(m_root, "Panel_portaitdef")) def->setLocalZOrder(-2);
 }
 
 void SlotScene::initRoomSpecifial() {
@@ -384,24 +335,19 @@ void SlotScene::initRoomSpecifial() {
 // ---- entering and the round ---------------------------------------------------------------------
 
 bool SlotScene::initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg) {
-    m_mapId = msg.mapId;
-    m_roundId = msg.state.roundIndex;
+    enterRound(msg.mapId, msg.state.roundIndex, 701);
     m_banker.setState(msg.bankerState);
     updateBankerButton();
-    setLastMessage(701, m_roundId);
     setDataWithFruitAllData(m_roundId, msg.state, m_initSeconds);
     setText(getNode(8), fmtInt("fruit_online_num_format", msg.online));
     updateBonusRecord();
     setBetTotal(static_cast<uint32_t>(msg.ownTotal));
     setBetData(m_roundId, msg.ownBets.items, std::min<int>(msg.ownBets.count, 10));
     m_canBet = msg.bettingAllowed != 0;
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
-    setBeBankerRank(msg.queuePosition);
+    queueAt(msg.queuePosition);
     initRoomSpecifial();
     if (msg.betUnit != 0) setBetUnit(msg.betUnit);
-    m_book.credit(m_book.totalCoins());
-    updateBetSum(true);
+    countEnteredBets();
     banker::roomTrace("room SlotScene enter map " + std::to_string(m_mapId) + " round " +
                       std::to_string(m_roundId));
     return true;
@@ -436,15 +382,7 @@ void SlotScene::setDataWithTimerData(const CSProto::VelkoraTimerData& data) {
 
 void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     uint32_t a = msg.state.roundIndex;
-    switch (m_wire.checkRoundEnd(a, m_roundId, m_status == kWaiting)) {
-        case RoundCheck::Ignore:
-            return;
-        case RoundCheck::Error:
-            setStatus(kResultMissing);
-            return;
-        case RoundCheck::Apply:
-            break;
-    }
+    if (!roundEndApplies(a)) return;
     // A delayed opening of betting belongs to the round that has just ended.
     stopDelayedOpening();
     const auto& sw = msg.bankerReport;
@@ -458,17 +396,10 @@ void SlotScene::onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg) {
     // The server has closed the round: a room still betting on it closes now, so that the next
     // round's countdown does not stretch this betting phase (the wire has dropped what still
     // waited to go out for it).
-    if (m_status == kBetting) setStatus(kBetClosed);
-    if (m_status == kRolling) {
-        setStatus(kResultKnown);
-    } else if (m_status == kWaiting) {
-        setStatus(kRolling);
-        if (m_status == kRolling) setStatus(kResultKnown);
-    }
+    closeOnRoundEnd(kRolling, kResultKnown, false);
     setLastMessage(703, a);
     setDataWithFruitAllData(banker::nextRound(a), msg.state, 0);
-    m_pendingRank = msg.queuePosition;
-    m_banker.setRank(msg.queuePosition);
+    queueNext(msg.queuePosition);
 }
 
 void SlotScene::setCountDownSecond(int second) {
@@ -478,85 +409,22 @@ void SlotScene::setCountDownSecond(int second) {
     m_lastShownSecond = second;
 }
 
-void SlotScene::update(float) {
-    if (m_status == kBetting && m_clock.hasBetEnd()) {
-        setCountDownSecond(m_clock.shownSecond(now()));
-        if (m_clock.closesAt(now())) setStatus(kBetClosed);
-    }
-    if (m_status == kSettlement && m_settle.due(now())) setStatus(kBetting);
-    if (m_banker.keepAliveDue(now()) && banker::fruitRequests().keepAlive)
-        banker::fruitRequests().keepAlive();
-    if (m_guideRefreshNextFrame) {
-        m_guideRefreshNextFrame = false;
-        updateGuideStatus();
-    }
-    m_chat.frame();
-}
-
-void SlotScene::setStatus(int s) {
-    if (!beginStatus(s)) return;
-    bool buttons = true;
-    switch (s) {
-        case kWaiting:
-            buttons = enterWaiting();
-            break;
-        case kBetting:
-            buttons = enterBetting();
-            break;
-        case kBetClosed:
-            buttons = enterBetClosed();
-            break;
-        case kRolling:
-            buttons = enterRolling();
-            break;
-        case kResultKnown:
-            buttons = enterResultKnown();
-            break;
-        case kLightStopped:
-            buttons = enterLightStopped();
-            break;
-        case kResultShown:
-            buttons = enterResultShown();
-            break;
-        case kBankerBanners:
-            buttons = enterBankerBanners();
-            break;
-        case kSettlement:
-            buttons = enterSettlement();
-            break;
-        case kResultMissing:
-            buttons = enterResultMissing();
-            break;
-        case kRoundIdError:
-            break;
-        default:
-            break;
-    }
-    if (buttons) updateButtonStatus();
-}
-
 bool SlotScene::enterWaiting() {
     showCover(true, true);
     updateCurBankerInfo();
-    m_guideRefreshNextFrame = true;
+    refreshGuideNextFrame();
     show(getNode(61), false);
     return true;
 }
 
 bool SlotScene::enterBetting() {
-    m_roundId = m_nextRoundId;
-    m_settle.clear();
-    showCover(false, false);
+    RoomShape::enterBetting();
     setWinCoin(0, false, nullptr);
     m_roundResult = 0;
     m_resultArrived = false;
     m_book.setSnapshot(banker::playerFacts().getCoin());
     setCoin(m_book.snapshot());
-    m_book.setBanker(m_banker.isBanker());
-    bool repeat = m_autoBet.startBetting(m_banker.isBanker());
-    setAutoBetTimes(m_autoBet.left());
-    clearBetCoin();
-    if (repeat) setBetCoinByLastData();
+    startBetting();
     updateCurBankerInfo();
     updateBankerList();
     setBeBankerRank(m_pendingRank);
@@ -569,14 +437,7 @@ bool SlotScene::enterBetting() {
 }
 
 bool SlotScene::enterBetClosed() {
-    showCover(true, false);
-    // The local close: what still waits goes out now, while the server takes bets.
-    m_wire.flush();
-    m_lastStore.save(m_book);
-    closeAutoBetChooser();
-    playCloseCountdown(getNode(60), kTagEnd, [this] { setStatus(kRolling); });
-    beepThreeTimes("music/sgj_count.ogg", kTagBeep);
-    return true;
+    return closeBetting(kRolling, kTagEnd, kTagBeep, "music/sgj_count.ogg");
 }
 
 bool SlotScene::enterRolling() {
@@ -617,24 +478,12 @@ bool SlotScene::enterResultShown() {
     return false;
 }
 
-bool SlotScene::enterBankerBanners() {
-    return showBankerBalance(
-        m_bankerChange.bankrupt, getNode(59), [this] { updateBankerBalance(); }, kSettlement);
-}
-
-bool SlotScene::enterSettlement() {
-    showCover(true, false);
-    settle();
-    return m_status == kSettlement;
-}
-
 bool SlotScene::enterResultMissing() {
     eng::Node* rollMask = getNode(55);
     show(rollMask, true);
     m_resultIndex = 1;
     toStopRooling();
-    toast(text("commom_getrelmsg_timeout"));
-    backToHall();
+    leaveWithoutResult();
     return true;
 }
 
@@ -668,22 +517,9 @@ void SlotScene::initMsg() {
         setLastMessage(704, m.roundIndex);
         setBetData(m.roundIndex, m.ownBets.items, std::min<int>(m.ownBets.count, 10));
     });
-    add(706, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.signedUp(p.Body<CSProto::CMD_VELKORA_SIGNUP_BANKERSC>(), bankerSignUpShown());
-    });
-    add(707, [this](const CSProto::packs& p) {
-        m_pendingRank = m_bankerPanel.quit(p.Body<CSProto::CMD_VELKORA_QUIT_BANKERSC>(), bankerSignUpShown());
-    });
-    add(708, [this](const CSProto::packs& p) {
-        m_pendingRank =
-            m_bankerPanel.stateChanged(p.Body<CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC>(),
-                                       bankerSignUpShown(), m_status == kWaiting || m_status == kBetting);
-    });
-    add(709, [this](const CSProto::packs& p) {
-        m_bankerPanel.listed(p.Body<CSProto::CMD_VELKORA_CURBANKERLISTSC>(),
-                             m_status == kWaiting || m_status == kBetting);
-    });
+    observeBankerQueue<CSProto::CMD_VELKORA_SIGNUP_BANKERSC, CSProto::CMD_VELKORA_QUIT_BANKERSC,
+                       CSProto::CMD_VELKORA_UPDATE_BANKER_STATSC, CSProto::CMD_VELKORA_CURBANKERLISTSC>(
+        706, [this] { return m_status == kWaiting || m_status == kBetting; });
     add(710, [this](const CSProto::packs& p) {
         const auto& m = p.Body<CSProto::CMD_VELKORA_UPDATE_CURBANKERSC>();
         m_banker.setPresent(m.bankerPresent != 0);
@@ -693,52 +529,8 @@ void SlotScene::initMsg() {
 
 // ---- banker -------------------------------------------------------------------------------------
 
-void SlotScene::initBanker() {
-    auto* list = find<eng::Node>(m_root, "Panel_bankerlist");
-    if (auto* def = find<eng::Node>(m_root, "Panel_portaitbankerdef")) def->setLocalZOrder(-2);
-    auto* mask = find<eng::ui::Widget>(m_root, "Panel_bankerlistmask");
-    auto* bankerPanel = find<eng::ui::Widget>(list, "Panel_banker");
-    auto* noBanker = find<eng::ui::Widget>(list, "Panel_nobanker");
-    auto setTouch = [bankerPanel, noBanker](bool on) {
-        if (bankerPanel) bankerPanel->setTouchEnabled(on);
-        if (noBanker) noBanker->setTouchEnabled(on);
-    };
-    auto show = [this, setTouch, mask] {
-        setTouch(false);
-        playTimeline("showBankerlist", [setTouch, mask] {
-            setTouch(true);
-            if (mask) mask->setVisible(true);
-        });
-    };
-    onRelease(bankerPanel, show);
-    onRelease(noBanker, show);
-    onRelease(mask, [this, setTouch, mask] {
-        setTouch(false);
-        mask->setVisible(false);
-        playTimeline("hideBankerlist", [setTouch] { setTouch(true); });
-    });
-    if (auto* slot = find<eng::ui::Widget>(m_root, "Panel_portaitbank"))
-        if (WebImageSprite* sprite = NodeHelper::CreatePortait(slot)) {
-            sprite->setName("ImageSprite_portait");
-        }
-    long long v = std::atoi(GameConfig::getInstance()->getValue("bebanker_minimum_coin").c_str());
-    setText(find<eng::Node>(m_root, "Label_nobankeralert"),
-            v <= 100000 ? fmtInt("slot_nobanker_tips", static_cast<int>(v))
-                        : fmtInt("slot_nobanker_tips_w", static_cast<int>(v / 10000)));
-}
-
 void SlotScene::setCurrentBanker(const CSProto::VelkoraBanker& b) {
-    m_banker.setCurrent(b.playerId, protoText(b.nickname), b.vipLevel, b.roundsLeft, b.coins,
-                        protoText(b.portraitUrl));
-    if (m_status == kWaiting || m_status == kBetting) updateCurBankerInfo();
-}
-
-void SlotScene::updateBankerButton() {
-    m_bankerPanel.updateButton(bankerSignUpShown());
-}
-
-void SlotScene::setBeBankerRank(int rank) {
-    m_bankerPanel.setRank(rank);
+    takeCurrentBanker(b, m_status == kWaiting || m_status == kBetting);
 }
 
 void SlotScene::updateCurBankerInfo() {
@@ -747,54 +539,21 @@ void SlotScene::updateCurBankerInfo() {
                                 [](long long coins) { return StringHelper::CoinConvert(coins); });
 }
 
-void SlotScene::updateBankerList() {
-    m_bankerPanel.updateList();
-}
-
-void SlotScene::updateBankerBalance() {
-    m_bankerPanel.updateBalance(m_bankerChange, m_chat);
-}
-
 // ---- chat ---------------------------------------------------------------------------------------
 
-void SlotScene::showMsgBanner(const ChatLine& line) {
-    m_chat.showBanner(line);
-}
+// ---- entering and leaving -----------------------------------------------------------------------
 
-void SlotScene::dealDelayMsg() {
-    m_chat.releaseDelayed();
-}
-
-// ---- tutorial -----------------------------------------------------------------------------------
-
-void SlotScene::initNewGuide() {
-    if (NewGuide::isStepDone(kGuideBit) || m_betButtons.empty()) return;
-    NewGuide* guide = NewGuide::create();
-    if (!guide) return;
-    std::vector<eng::ui::Button*> passThrough;
-    for (const char* name : {"Button_back", "Button_recharge"})
-        if (auto* b = find<eng::ui::Button>(m_root, name)) passThrough.push_back(b);
-    guide->setCanClickBtn(m_betButtons);
-    guide->setCanClickBtnOt(passThrough);
-    eng::ui::Button* first = m_betButtons.front();
-    guide->setHintPositionY(first->getPositionY() + first->getContentSize().height / 2 + 10);
-    guide->createMode();
-    updateGuideStatus();
-}
-
-void SlotScene::onEnter() {
-    eng::Scene::onEnter();
-    updateDesignResolutionSize(false);
-    enterRoom();
+void SlotScene::roomEntered() {
     banker::placeCoinTarget(this, m_root);
-    initNewGuide();
 }
 
-void SlotScene::onExit() {
-    exitRoom();
+void SlotScene::roomLeft() {
     m_show.forgetLoop();
-    m_settle.countUp().forgetSound();
-    eng::Scene::onExit();
+}
+
+float SlotScene::guideHintY() const {
+    const eng::ui::Button* first = m_betButtons.front();
+    return first->getPositionY() + first->getContentSize().height / 2 + 10;
 }
 
 // ---- light ring ---------------------------------------------------------------------------------
@@ -886,8 +645,7 @@ void SlotScene::stopRoutine() {
             static const char* names[] = {
                 "eff_machinelight_countdown_normal", "eff_machinelight_countdown_reverse",
                 "eff_machinelight_countdown_bingo_short", "eff_machinelight_countdown_bingo_long"};
-            if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, names[id - 4]))
-                tl->stop();
+            if (auto* tl = timeline(names[id - 4])) tl->stop();
         }
         playLightGroups({{k % 2 == 0 ? 4 : 5}});
     }
@@ -962,11 +720,11 @@ void SlotScene::playLightGroups(const std::vector<std::vector<int>>& groups) {
         // Within a group each timeline starts when the one before it ends.
         auto chain = std::make_shared<std::function<void(size_t)>>();
         std::weak_ptr<std::function<void(size_t)>> weak = chain;
-        *chain = [group, weak](size_t i) {
+        *chain = [group, weak, file = m_desc.timeline](size_t i) {
             if (i >= group.size()) return;
             int id = group[i];
             if (id < 0 || id >= 18) return;
-            auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, kLightNames[id]);
+            auto* tl = eng::TimelineManager::getInstance()->getTimeline(file, kLightNames[id]);
             if (!tl) return;
             auto self = weak.lock();
             tl->play(i + 1 < group.size() && self ? std::function<void()>([self, i] { (*self)(i + 1); })
@@ -978,7 +736,7 @@ void SlotScene::playLightGroups(const std::vector<std::vector<int>>& groups) {
 
 void SlotScene::stopAllLightAction() {
     for (const char* name : kLightNames)
-        if (auto* tl = eng::TimelineManager::getInstance()->getTimeline(kTimelineFile, name)) tl->stop();
+        if (auto* tl = timeline(name)) tl->stop();
 }
 
 void SlotScene::initBonusRecord() {
@@ -1031,14 +789,6 @@ void SlotScene::initBouns() {
     show(bingo, false);
 }
 
-void SlotScene::initCountdownPanel() {
-    eng::Node* panel = getNode(60);
-    if (!panel) return;
-    if (eng::ui::Widget* anim = eng::ui::LayoutReader::getInstance()->widgetFromFile(kCountdownFile))
-        panel->addChild(anim);
-    panel->setVisible(false);
-}
-
 // ---- count-ups ----------------------------------------------------------------------------------
 
 // ---- registration -------------------------------------------------------------------------------
@@ -1058,20 +808,8 @@ void registerSlotScene() {
         req.keepAlive = &MsgHelper::SendHeartVelkor;
         req.signUpBanker = &MsgHelper::SendSignupBankerVelkor;
         req.quitBanker = &MsgHelper::SendQuitBankerVelkor;
-        req.warp = [](uint16_t map, uint16_t value, const char* t) {
-            MsgHelper::SendWarpMsg(static_cast<int16_t>(map), static_cast<int16_t>(value), t);
-        };
-        req.chat = &MsgHelper::SendRoomChatMsg;
-        req.roundIdError = [](uint16_t code, uint32_t round, uint8_t left, uint8_t a, uint8_t b, uint32_t cmd,
-                              uint32_t lastRound) {
-            MsgHelper::SendRoundIdErrMsg(static_cast<int16_t>(code), static_cast<int32_t>(round), left, a, b,
-                                         static_cast<int32_t>(cmd), static_cast<int32_t>(lastRound));
-        };
+        banker::fillCommonRequests(req);
     }
-    ServiceRegistry::get().games.enterSlot = [](const CSProto::CMD_VELKORA_ENTERDATASC& m) -> eng::Scene* {
-        SlotScene* scene = SlotScene::create();
-        if (!scene) return nullptr;
-        scene->initEnterMsg(m);
-        return scene;
-    };
+    ServiceRegistry::get().games.enterSlot =
+        banker::enterHandler<SlotScene, CSProto::CMD_VELKORA_ENTERDATASC>();
 }

@@ -5,41 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "games/banker/BankerPanel.h"
-#include "games/banker/BankerQueue.h"
-#include "games/banker/BetBook.h"
-#include "games/banker/BetSender.h"
-#include "games/banker/BetTables.h"
-#include "games/banker/LastBets.h"
 #include "games/banker/LightRing.h"
 #include "games/banker/LightRunner.h"
 #include "games/banker/RingShow.h"
-#include "games/banker/RoomControls.h"
 #include "games/banker/RoomShape.h"
-#include "games/banker/RoomWidgets.h"
-#include "games/banker/RoundClock.h"
-#include "games/room/ChatPanels.h"
-#include "games/room/RoomChat.h"
-#include "net/MsgDispatcher.h"
 #include "proto/CSProto.h"
 
 namespace eng::ui {
-class Widget;
 class Button;
-class Text;
-class TextAtlas;
-class ListView;
-class TextField;
+class Widget;
 }  // namespace eng::ui
-class EmojiUI;
-class WebImageSprite;
 
 class SlotScene : public banker::RoomShape {
 public:
@@ -79,57 +56,43 @@ public:
     static constexpr int kAreas = 8;
     static constexpr const char* kLayoutFile = "publish/SlotmachineUi_1_new.csb";
     static constexpr const char* kTimelineFile = "SlotmachineUi_1_new.csb";
-    static constexpr const char* kCountdownFile = "publish/CountdownAnim_1.csb";
     // Action tags.
-    static constexpr int kTagHold = 13, kTagBankerCoin = 14, kTagCountUp = 16, kTagSend = 18,
-                         kTagChatScroll = 20, kTagOpen = 23, kTagSending = 24, kTagBlink = 25,
-                         kTagTimeout = 26, kTagLoopStart = 28, kTagBeep = 29, kTagCoin = 30, kTagLight = 9,
-                         kTagEnd = 31;
+    static constexpr int kTagHold = 13, kTagCountUp = 16, kTagSend = 18, kTagChatScroll = 20, kTagOpen = 23,
+                         kTagSending = 24, kTagBlink = 25, kTagTimeout = 26, kTagLoopStart = 28,
+                         kTagBeep = 29, kTagCoin = 30, kTagLight = 9, kTagEnd = 31;
     static constexpr int kChatCap = 50;
-    static constexpr int kGuideBit = 3;
 
     static SlotScene* create();
     bool init() override;
     ~SlotScene() override;
 
     bool initEnterMsg(const CSProto::CMD_VELKORA_ENTERDATASC& msg);
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     static int getServerBetIndex(int area) { return area + 31; }
 
     // Round machine.
-    void setStatus(int status) override;
     void setStatusByServer(int serverStatus);
     void setDataWithFruitAllData(uint32_t round, const CSProto::VelkoraAllData& data, long elapsed);
     void setDataWithTimerData(const CSProto::VelkoraTimerData& data);
     void onRoundEnd(const CSProto::CMD_VELKORA_ROUND_ENDSC& msg);
-    void setCountDownSecond(int second);
-    uint16_t getMapId() const { return m_mapId; }
+    void setCountDownSecond(int second) override;
 
     // Betting.
     void setBetUnit(int id) override;
     bool addBetCoin(long long amount, int area, bool sync);
     bool setBetCoin(long long value, int area, bool sync);
-    void clearBetCoin();
-    void updateBetSum(bool updateCoin);
+    void clearBetCoin() override;
+    void updateBetSum(bool updateCoin) override;
     void setBetData(uint32_t round, const CSProto::PROPERTY* bets, int count);
     void setBetSumData(uint32_t round, const CSProto::PROPERTY* totals, int count);
     void setBetTotal(long long total);
     void setBetCoinByLastData() override;
     void setAutoBetTimes(int rounds) override;
     void onCredit(long long coins) override;
-    void setCoin(long long coins);
     bool canBet() const { return m_canBet; }
 
     // Banker.
-    void updateBankerButton();
-    void setBeBankerRank(int rank);
-    void updateCurBankerInfo();
-    void updateBankerList();
-    void updateBankerBalance();
-    const banker::BankerQueue& bankerQueue() const { return m_banker; }
+    void updateCurBankerInfo() override;
 
     // Light ring.
     void startRooling();
@@ -142,8 +105,6 @@ public:
     int runSteps() const { return m_runner.steps(); }
 
     // Chat and banners.
-    void showMsgBanner(const ChatLine& line);
-    void dealDelayMsg();
 
     // The view the road runner drives.
     eng::ui::Widget* firstAreaButton() const override;
@@ -163,15 +124,9 @@ private:
     bool enterResultKnown();
     bool enterLightStopped();
     bool enterResultShown();
-    bool enterBankerBanners();
-    bool enterSettlement();
     bool enterResultMissing();
     friend class banker::RoomShape;
-    // The sign-up button shows (a room with a player banker).
-    bool bankerSignUpShown() const { return true; }
     SlotScene();
-    int sendUnit() const override { return m_betUnitId; }
-    uint16_t reportMapId() const override { return m_mapId; }
     void bindWidgets();
     void initBetLimitCfg();
     void initBetUnitCfg();
@@ -180,13 +135,12 @@ private:
     void initOtherButtons();
     void initSelAutoBetTimebutton();
     void initBonusRecord();
-    void initBanker();
-    void initCountdownPanel();
     void initMsg();
-    void initData();
     void initRoomSpecifial();
-    void updateButtonStatus();
-    void initNewGuide();
+    void updateButtonStatus() override;
+    void roomEntered() override;
+    void roomLeft() override;
+    float guideHintY() const override;
     void popExitMsgBox();
 
     void stopRoutine();
@@ -195,26 +149,18 @@ private:
     void stopAllLightAction();
     void updateBonusRecordInfo(const char* codes, int count);
     void updateBonusRecord();
-    void settle();
+    void settle() override;
 
     // The chat input bar: the emoji panel for the field, the bar's widgets bound, the send action.
     void setCurrentBanker(const CSProto::VelkoraBanker& banker);
 
     // State.
-    uint16_t m_mapId = 0;
     bool m_canBet = false;
-    bool m_resultArrived = false;
     int m_resultIndex = 0;
     long long m_roundResult = 0;
     long m_initSeconds = 0;
     int m_lastShownSecond = -1;
-    int m_pendingRank = 0;
-    bool m_guideRefreshNextFrame = false;
 
-    banker::LastBetStore m_lastStore{"iLastBetNumFruit"};
-    banker::BankerQueue m_banker;
-    banker::BankerPanel m_bankerPanel{m_desc, m_banker, m_widgets, kTagBankerCoin};
-    banker::BankerChange m_bankerChange;
     banker::LightRing m_ring;
     banker::LightRunner m_runner;
     banker::RingShow m_show{this, m_desc.ring, m_ring, m_runner, kTagLoopStart};
@@ -233,8 +179,6 @@ private:
         eng::Node *bonusItems = nullptr, *bingoLogo = nullptr, *particles = nullptr;
     } m_w;
     eng::ui::Widget* m_backButton = nullptr;
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
     std::vector<eng::ui::Widget*> m_recordCells;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/StringHelper.h"
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/ui/Button.h"
@@ -70,11 +71,55 @@ void TaggedBoardRoom::setBetCoinByLastData() {
     updateBetSum(true);
 }
 
-void TaggedBoardRoom::setCoin(long long coins) {
-    if (playerFacts().getWaitPaySuccEnd()) return;
-    if (coins < 0) coins = 0;
-    nodes::setText(named("Label_minecoin"), StringHelper::Lltoa(coins));
-    m_book.setShown(coins);
+void TaggedBoardRoom::setRetByServerIdx(int result, int extraResult) {
+    m_result = result;
+    m_extraResults.clear();
+    if (extraResult != 0) m_extraResults.push_back(extraResult);
+    m_resultArrived = true;
+}
+
+void TaggedBoardRoom::setWinCoinRet(long long win, long long extraWin) {
+    m_win = win;
+    m_extraWins.clear();
+    if (extraWin > 0) m_extraWins.push_back(extraWin);
+}
+
+void TaggedBoardRoom::flashArea(int areaId, float seconds, int times, int tag) {
+    eng::Node* board = named("Panel_betnum");
+    if (eng::Node* cell = board ? board->getChildByTag(areaId) : nullptr)
+        for (eng::Node* child : cell->getChildren()) {
+            if (!child->isVisible() || child->getName().find("sum") != std::string::npos) continue;
+            child->stopActionByTag(tag);
+            child->runAction(nodes::blink(seconds, times, false, tag));
+        }
+    if (eng::ui::Button* button = betButton(areaId)) {
+        auto* once = eng::Sequence::create(
+            {eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(true); }),
+             eng::DelayTime::create(seconds), eng::CallFunc::create([button] { button->setBright(false); })});
+        auto* repeat = eng::Repeat::create(once, static_cast<unsigned>(times));
+        repeat->setTag(tag);
+        button->stopActionByTag(tag);
+        button->runAction(repeat);
+    }
+}
+
+void TaggedBoardRoom::flashWinLabels(float seconds, int times, int tag) {
+    for (const char* name : {"AtlasLabel_wincoin", "AtlasLabel_losecoin"})
+        if (eng::Node* label = named(name); label && label->isVisible()) {
+            label->stopActionByTag(tag);
+            label->runAction(nodes::blink(seconds, times, false, tag));
+        }
+}
+
+bool TaggedBoardRoom::takeExtraResult() {
+    if (m_extraResults.empty()) return false;
+    m_result = m_extraResults.front();
+    m_extraResults.erase(m_extraResults.begin());
+    if (!m_extraWins.empty()) {
+        m_win += m_extraWins.front();
+        m_extraWins.erase(m_extraWins.begin());
+    }
+    return true;
 }
 
 eng::ui::Button* TaggedBoardRoom::betButton(int areaId) const {

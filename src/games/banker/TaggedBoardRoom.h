@@ -2,7 +2,8 @@
 // shark and the car rooms): a tap or a hold on a button places one unit on its area, the cell's
 // "AtlasLabel_mine" shows the own bet, the repeat sets the last bets, and every change of the board
 // shows the coins left and asks the wire for a send. The room says whether the player may bet now
-// and keeps the book's banker flag in step.
+// and keeps the book's banker flag in step. Both rooms' rounds end on a result that an extra result
+// may follow, each with its win; the board room keeps them.
 //
 //   class CarScene : public banker::TaggedBoardRoom {
 //       bool canBetNow() const override { return m_noMinimum || m_book.snapshot() >= m_minCoins; }
@@ -26,21 +27,28 @@ public:
     bool addBetCoin(long long amount, int areaId, bool sync);
     // The area's own bet set to value (capped at the limit): true when kept as asked.
     bool setBetCoin(long long value, int areaId, bool sync);
-    void clearBetCoin();
+    void clearBetCoin() override;
     // The coins left shown (when updateCoin) and a send asked for.
-    void updateBetSum(bool updateCoin);
+    void updateBetSum(bool updateCoin) override;
     void setBetCoinByLastData() override;
-    // The player's coins on the top label ("Label_minecoin"), never below 0; the book keeps them as
-    // shown. Left alone while a payment result is being shown.
-    void setCoin(long long coins);
 
     // The button of an area (its tag) under "Panel_betbuttons".
     eng::ui::Button* betButton(int areaId) const;
     eng::ui::Widget* firstAreaButton() const override;
-    const std::vector<eng::ui::Button*>& betButtons() const { return m_betButtons; }
     // A tap on a bet button as the button's touch places it (bet and sound).
     bool tapBet(int areaId);
     const std::string& lastBetSound() const { return m_lastBetSound; }
+
+    // The round's result and the extra result that may follow it (none for 0), the win and the
+    // extra result's win (kept only above 0); the result has come.
+    void setRetByServerIdx(int result, int extraResult);
+    void setWinCoinRet(long long win, long long extraWin);
+    const std::vector<int>& extraResults() const { return m_extraResults; }
+    // The won area flashes times, every seconds, under tag: the shown children of its board cell
+    // (but the room total) blink and its button brightens and dims; flashWinLabels blinks the
+    // shown win or loss label likewise.
+    void flashArea(int areaId, float seconds, int times, int tag);
+    void flashWinLabels(float seconds, int times, int tag);
 
 protected:
     TaggedBoardRoom(const RoomDescription& desc, BetBookConfig bookConfig, int countUpTag, int holdTag)
@@ -54,9 +62,15 @@ protected:
     // Every button under "Panel_betbuttons": hold-to-repeat, its sound by its place.
     void initBetButton();
 
-    std::vector<eng::ui::Widget*> m_betControls;
-    std::vector<eng::ui::Button*> m_betButtons;
     std::string m_lastBetSound;
+
+    // The next extra result becomes the result and its win adds to the round's: false when none
+    // is left.
+    bool takeExtraResult();
+
+    int m_result = 0;
+    std::vector<int> m_extraResults;
+    std::vector<long long> m_extraWins;
 
 private:
     eng::Node* cellLabel(int areaId, const char* name) const;
