@@ -25,10 +25,11 @@ bool pumpUntil(const std::function<bool()>& pred, int maxMs, float dt, const New
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(maxMs, 0));
     if (pred()) return true;
     for (;;) {
-        if (Clock::now() >= deadline) return false;
         Director::getInstance()->step(dt);
         if (pred()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() > 0) waitForNews(std::min(left, kPumpSlice), news);
     }
 }

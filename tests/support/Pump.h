@@ -22,16 +22,17 @@ namespace eng::test {
 using NewsWait = std::function<int(std::chrono::milliseconds timeout)>;
 
 // Steps frames of dt until pred holds (checked before the first frame and after each one): true; or
-// until maxMs of real time passed: false. After a frame that left pred false it blocks until a
-// function is posted to the render queue or `news` has some, but never longer than kPumpSlice.
+// until maxMs of real time passed: false, after one frame at least however late the thread ran. After
+// a frame that left pred false it blocks until a function is posted to the render queue or `news` has
+// some, but never longer than kPumpSlice.
 bool pumpUntil(const std::function<bool()>& pred, int maxMs, float dt = 0.f, const NewsWait& news = nullptr);
 
 // The longest block between two frames. Why the pump never blocks for the whole time left:
 // - with dt > 0 the fake clock moves only with frames: the game's timers, time-outs and animations
 //   need frames to go on. Not blocking at all would run the game's clock far ahead of its peers
 //   (a 10 s answer time-out would fire before a loopback answer could come), so a frame waits for
-//   news up to one slice: the game's clock runs at most one frame per slice of real time, the pace
-//   the tests were written for, and news ends the wait at once.
+//   news up to one slice: while none comes the game's clock runs one frame per slice of real time
+//   (the pace of the 1 ms pauses the tests were written with), and news ends the wait at once.
 // - with dt == 0 the clock stands still, yet some changes give the render thread no sign: what a
 //   peer has seen on its own thread (the requests a server counted), a worker's count that drops
 //   just after its post, a link between two connect tries (the next try runs in a frame), work a
