@@ -95,6 +95,7 @@ void HttpClient::cancel(HttpRequestId id) {
         for (auto job = lane->queue.begin(); job != lane->queue.end(); ++job) {
             if (job->id == id) {
                 lane->queue.erase(job);
+                idleCv_.notify_all();
                 return;
             }
         }
@@ -113,7 +114,16 @@ void HttpClient::cancelTag(const std::string& tag) {
 
 std::size_t HttpClient::pendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    return pendingLocked();
+}
+
+std::size_t HttpClient::pendingLocked() const {
     return gets_.queue.size() + gets_.running + posts_.queue.size() + posts_.running;
+}
+
+bool HttpClient::waitForIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idleCv_.wait_for(lock, timeout, [this] { return pendingLocked() == 0; });
 }
 
 void HttpClient::workerLoop(Lane& lane) {
@@ -145,8 +155,11 @@ void HttpClient::workerLoop(Lane& lane) {
             std::lock_guard<std::mutex> lock(mutex_);
             live_.erase(job.id);
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        --lane.running;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --lane.running;
+        }
+        idleCv_.notify_all();
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,8 @@ public:
     void cancelTag(const std::string& tag);
     // Requests queued or running.
     std::size_t pendingCount() const;
+    // Blocks until no request is queued or running (true) or the timeout passed (false).
+    bool waitForIdle(std::chrono::milliseconds timeout);
 
     ~HttpClient();  // stops the workers, aborting running transfers
 
@@ -95,10 +98,12 @@ private:
     };
     HttpClient();
     Lane& laneFor(const HttpRequest& request);
+    std::size_t pendingLocked() const;  // with mutex_ held
     void workerLoop(Lane& lane);
     HttpResponse perform(const HttpRequest& request, const std::atomic<bool>& cancelled);
 
     mutable std::mutex mutex_;
+    std::condition_variable idleCv_;  // notified whenever a request leaves the queue or its worker
     Lane gets_;
     Lane posts_;
     // Queued and running requests (id -> tag and cancel flag), until their answer is delivered.

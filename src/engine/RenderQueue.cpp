@@ -71,9 +71,9 @@ std::size_t RenderQueue::pendingCount() const {
     return queue_.size();
 }
 
-bool RenderQueue::waitForPending(std::chrono::milliseconds timeout) {
+bool RenderQueue::waitForPending(std::chrono::milliseconds timeout, std::size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return postedCv_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+    return postedCv_.wait_for(lock, timeout, [this, count] { return queue_.size() >= count; });
 }
 
 bool RenderQueue::isRenderThread() const {

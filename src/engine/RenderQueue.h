@@ -32,8 +32,9 @@ public:
     std::size_t drain();
 
     std::size_t pendingCount() const;
-    // Blocks until something is queued (true) or the timeout passed with nothing queued (false).
-    bool waitForPending(std::chrono::milliseconds timeout);
+    // Blocks until at least `count` functions are queued (true) or the timeout passed with fewer
+    // queued (false).
+    bool waitForPending(std::chrono::milliseconds timeout, std::size_t count = 1);
     bool isRenderThread() const;
     // Forgets the render thread and drops queued functions, releasing their waiters unrun. Tests only.
     void resetForTest();

@@ -1,5 +1,8 @@
 #include "net/Connector.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +142,19 @@ void Connector::update(float /*delta*/) {
     if (gotBytes && !stepCut()) return;
     if (m_epoch != epoch) return;
     stepPing();
+}
+
+int Connector::waitForTraffic(std::chrono::milliseconds timeout) const {
+    if (!m_connected || !m_socket) return -1;
+    if (!eng::Director::getInstance()->getScheduler()->isUpdateScheduled(this)) return -1;
+    const int fd = m_socket->descriptor();
+    if (fd < 0) return -1;
+    // What the step would write: the authentication until it went out, then the queue.
+    const bool toSend = m_authenticated ? !m_sendQueue.empty() : !m_authSent && !m_authRefused;
+    pollfd watch{fd, static_cast<short>(POLLIN | (toSend ? POLLOUT : 0)), 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(timeout.count() < 0 ? 0 : timeout.count()));
+    if (ready < 0) return errno == EINTR ? 0 : -1;
+    return ready > 0 ? 1 : 0;
 }
 
 bool Connector::stepAuthenticate() {

@@ -12,6 +12,7 @@
 //   refused          answer 22 with another result          closeConnect (no new authentication)
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -72,6 +73,11 @@ public:
 
     // The per-frame step.
     void update(float delta);
+    // Blocks for at most timeout until the next frame's step has traffic: bytes to read, or room to
+    // write while the authentication or a queued packet waits to go out. 1: traffic; 0: none came in
+    // time; -1 at once: nothing to wait on (not connected, the step not scheduled, or a pipe
+    // without a descriptor). For a thread that waits for the link between frames (tests).
+    int waitForTraffic(std::chrono::milliseconds timeout) const;
     // Registers the per-frame step with the engine's scheduler when it is not (the constructor does
     // it; a director reset drops it).
     void ensureScheduled();

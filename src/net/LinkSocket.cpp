@@ -76,4 +76,11 @@ int CurlLinkSocket::recv(char* buffer, size_t len, size_t& got) {
     return curl_easy_recv(static_cast<CURL*>(handle_), buffer, len, &got);
 }
 
+int CurlLinkSocket::descriptor() const {
+    if (handle_ == nullptr || !connected_) return -1;
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK) return -1;
+    return sock == CURL_SOCKET_BAD ? -1 : static_cast<int>(sock);
+}
+
 }  // namespace SM

@@ -25,6 +25,9 @@ public:
     virtual int send(const char* data, size_t len, size_t& sent) = 0;
     // One non-blocking receive; 0 with got == 0 means the peer closed the link.
     virtual int recv(char* buffer, size_t len, size_t& got) = 0;
+    // The connected socket's descriptor, to wait on; -1 when there is none (not connected, or a pipe
+    // without one).
+    virtual int descriptor() const { return -1; }
 };
 
 using LinkSocketFactory = std::function<std::unique_ptr<LinkSocket>()>;
@@ -43,6 +46,7 @@ public:
     int connect() override;
     int send(const char* data, size_t len, size_t& sent) override;
     int recv(char* buffer, size_t len, size_t& got) override;
+    int descriptor() const override;
 
     // libcurl's verbose trace of the handle: off unless start-up switches it on for a developer build
     // whose switches file sets debug mode.

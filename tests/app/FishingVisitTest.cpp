@@ -18,6 +18,7 @@
 #include "fishing/state/SystemConst.h"
 #include "peers/FishingServer.h"
 #include "support/EngineFixture.h"
+#include "support/Pump.h"
 #include "support/TempRoots.h"
 
 namespace {
@@ -39,6 +40,22 @@ protected:
         roots.close();
         EngineFixture::TearDown();
     }
+    // Frames of 1/60 s, the visit stepped after each, until it is done; the server's frames wake
+    // the wait. played (when given) gets the game time the frames took.
+    static bool playVisit(FishingVisit& visit, double* played = nullptr) {
+        bool first = true;
+        return eng::test::pumpUntil(
+            [&] {
+                if (first) {  // the visit steps after each frame only
+                    first = false;
+                    return false;
+                }
+                if (played) *played += kFrameDt;
+                return visit.step(kFrameDt);
+            },
+            kVisitMs, kFrameDt);
+    }
+    static constexpr int kVisitMs = 150000;  // real time; the visit's own time limit comes first
     eng::test::TempRoots roots;
 };
 
@@ -51,13 +68,7 @@ TEST_F(FishingVisitTest, VisitsTheRoomAndComesBackWithATraceWithoutTheKey) {
     runFrames(1);
     std::vector<std::string> lines;
     FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
-    bool done = false;
-    for (int i = 0; i < 60 * 150 && !done; ++i) {
-        director()->step(kFrameDt);
-        done = visit.step(kFrameDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(playVisit(visit));
     EXPECT_TRUE(visit.succeeded());
     EXPECT_EQ(director()->getRunningScene(), start);
     std::string all;
@@ -119,16 +130,8 @@ TEST_F(FishingVisitTest, ARefusedRoomEndsTheVisitAtOnceNamingTheRefusal) {
     runFrames(1);
     std::vector<std::string> lines;
     FishingVisit visit(server.url(), [&](const std::string& line) { lines.push_back(line); });
-    bool done = false;
     double played = 0.0;
-    for (int i = 0; i < 60 * 150 && !done; ++i) {
-        director()->step(kFrameDt);
-        played += kFrameDt;
-        done = visit.step(kFrameDt);
-        // The server's frames arrive through the render queue: wait for the next one, briefly.
-        eng::RenderQueue::getInstance().waitForPending(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(playVisit(visit, &played));
     EXPECT_FALSE(visit.succeeded());
     EXPECT_EQ(visit.refusal(), "the server refused the room (into_ship status 3)");
     EXPECT_LT(played, FishingVisit::kTimeLimit / 2);

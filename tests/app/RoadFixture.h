@@ -23,6 +23,7 @@
 #include "peers/GatewayScript.h"
 #include "peers/TestGateway.h"
 #include "platform/AnalyticsSink.h"
+#include "support/GatewayPump.h"
 #include "ui/LoadingUI.h"
 #include "ui/ToastUI.h"
 
@@ -89,14 +90,10 @@ protected:
         eng::Scene* s = eng::Director::getInstance()->getRunningScene();
         return s ? s->getTag() : 0;
     }
-    // Frames of dt until pred holds (the gateway answers on its own thread).
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000, float dt = 0.f) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            eng::Director::getInstance()->step(dt);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
+    // Frames of dt until pred holds, woken by the gateway's answers (it runs on its own thread) and
+    // the HTTP answers; false after maxMs of real time.
+    static bool waitFor(const std::function<bool()>& pred, int maxMs = 60000, float dt = 0.f) {
+        return eng::test::pumpLinkUntil(pred, maxMs, dt);
     }
     int countOf(int gameCmd) const {
         int n = 0;

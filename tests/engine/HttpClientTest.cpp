@@ -54,7 +54,8 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // The socket already listens; wait until the accept loop runs so that stop() reaches it.
+        // The socket already listens; wait until the accept loop runs so that stop() reaches it. The
+        // library gives no sign of it: a look every millisecond, over at the first or second.
         for (int i = 0; i < 5000 && !server_.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -88,6 +89,20 @@ private:
     std::thread thread_;
 };
 
+// Delivers answers as they come (waiting for the render queue's signal, no sleeping) until pred holds
+// or `limit` of real time passed.
+bool deliverUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        RenderQueue::getInstance().drain();
+        if (pred()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return false;
+        RenderQueue::getInstance().waitForPending(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+    }
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +111,8 @@ protected:
     }
     void TearDown() override { RenderQueue::getInstance().resetForTest(); }
 
-    // Sends the request and drains frames until its answer arrived (bounded; 1 ms between frames).
+    // Sends the request and drains the render queue as answers come until its answer arrived (at
+    // most 10 s of real time).
     std::optional<HttpResponse> fetch(HttpRequest req) {
         auto got = std::make_shared<std::optional<HttpResponse>>();
         req.callback = [got, this](const HttpResponse& r) {
@@ -104,10 +120,7 @@ protected:
             *got = r;
         };
         HttpClient::getInstance().send(std::move(req));
-        for (int frame = 0; frame < 10000 && !got->has_value(); ++frame) {
-            RenderQueue::getInstance().drain();
-            if (!got->has_value()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        deliverUntil([&] { return got->has_value(); }, std::chrono::seconds(10));
         return *got;
     }
 
@@ -203,16 +216,30 @@ TEST_F(HttpClientTest, AnswersWaitForTheRenderThread) {
         req.callback = [&tags](const HttpResponse& r) { tags.push_back(r.tag); };
         HttpClient::getInstance().send(std::move(req));
     }
-    for (int i = 0; i < 10000 && HttpClient::getInstance().pendingCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    HttpClient::getInstance().waitForIdle(std::chrono::seconds(10));
     ASSERT_EQ(HttpClient::getInstance().pendingCount(), 0u);
     EXPECT_TRUE(tags.empty());  // all done on the workers, none delivered before a drain
-    for (int i = 0; i < 1000 && RenderQueue::getInstance().pendingCount() < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(RenderQueue::getInstance().waitForPending(std::chrono::seconds(10), 3));
     RenderQueue::getInstance().drain();
     // Requests run side by side, so their answers come in the order they finish.
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// The wait for the workers is over when no request is queued or running.
+TEST_F(HttpClientTest, WaitForIdleEndsWhenTheLastRequestEnded) {
+    LoopbackServer server;
+    HttpClient& client = HttpClient::getInstance();
+    EXPECT_TRUE(client.waitForIdle(std::chrono::milliseconds(0)));
+    HttpRequest slow;
+    slow.url = server.url("/stall");
+    slow.callback = [](const HttpResponse&) {};
+    client.send(std::move(slow));
+    ASSERT_TRUE(server.waitStalled(1));
+    EXPECT_FALSE(client.waitForIdle(std::chrono::milliseconds(20)));  // still running
+    server.release();
+    EXPECT_TRUE(client.waitForIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(client.pendingCount(), 0u);
 }
 
 TEST_F(HttpClientTest, AStalledDownloadHoldsBackNoOtherRequest) {
@@ -230,25 +257,8 @@ TEST_F(HttpClientTest, AStalledDownloadHoldsBackNoOtherRequest) {
     EXPECT_TRUE(r->succeed);
     EXPECT_FALSE(lateArrived);  // still stalled
     server.release();
-    for (int i = 0; i < 10000 && !lateArrived; ++i) {
-        RenderQueue::getInstance().drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    deliverUntil([&] { return lateArrived; }, std::chrono::seconds(10));
     EXPECT_TRUE(lateArrived);
-}
-
-// Delivers answers as they come (waiting for the render queue's signal, no sleeping) until pred holds
-// or `limit` of real time passed.
-bool deliverUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        RenderQueue::getInstance().drain();
-        if (pred()) return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= end) return false;
-        RenderQueue::getInstance().waitForPending(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
-    }
 }
 
 // Four downloads whose answers stall after their head: a form post still gets its answer at once,
@@ -317,8 +327,7 @@ TEST_F(HttpClientTest, ACancelledRequestNeverReachesItsCallback) {
     eng::HttpRequestId runningId = client.send(std::move(running));
     ASSERT_TRUE(server.waitStalled(1));
     client.cancel(runningId);
-    for (int i = 0; i < 10000 && client.pendingCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    client.waitForIdle(std::chrono::seconds(10));
     EXPECT_EQ(client.pendingCount(), 0u);  // aborted without the server answering
     // Cancelled after its answer was handed to the render thread, before the drain.
     HttpRequest answered;
@@ -326,8 +335,7 @@ TEST_F(HttpClientTest, ACancelledRequestNeverReachesItsCallback) {
     answered.tag = "closed_screen";
     answered.callback = [&](const HttpResponse&) { ++cancelledCalls; };
     client.send(std::move(answered));
-    for (int i = 0; i < 10000 && RenderQueue::getInstance().pendingCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RenderQueue::getInstance().waitForPending(std::chrono::seconds(10));
     client.cancelTag("closed_screen");
     // A later request's answer is the marker that everything before it was delivered.
     HttpRequest marker;

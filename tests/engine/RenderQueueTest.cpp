@@ -21,15 +21,19 @@ protected:
     }
     void TearDown() override { RenderQueue::getInstance().resetForTest(); }
 
-    // Drains until done() holds or the frame limit passes; a short wait lets workers get going.
+    // Drains until done() holds, waiting for the workers' posts between drains (a worker posts after
+    // it changed what done() looks at); false after 10 s of real time.
     template <class Pred>
-    bool drainUntil(Pred done, int frames = 5000) {
-        for (int i = 0; i < frames; ++i) {
-            RenderQueue::getInstance().drain();
+    bool drainUntil(Pred done) {
+        auto& q = RenderQueue::getInstance();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            q.drain();
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end) return false;
+            q.waitForPending(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
         }
-        return done();
     }
 };
 
@@ -58,9 +62,11 @@ TEST_F(RenderQueueTest, WorkerStaysBlockedUntilDrainRunsItsFunction) {
         queued = true;
         q.runAndWait([&] { ranOn = std::this_thread::get_id(); });
         returned = true;
+        q.post([] {});  // the sign for drainUntil
     });
-    while (q.pendingCount() == 0) std::this_thread::yield();
-    // However long the worker waits, it cannot return before the render thread drains.
+    EXPECT_TRUE(q.waitForPending(std::chrono::seconds(10)));
+    // However long the worker waits, it cannot return before the render thread drains: the sleep
+    // is the time it is given to return wrongly.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(queued);
     EXPECT_FALSE(returned);
@@ -82,6 +88,7 @@ TEST_F(RenderQueueTest, SeveralWorkersLoseNothing) {
                 q.runAndWait([&] { ++waitedRuns; });
             }
             ++finished;
+            q.post([] {});  // the sign for drainUntil
         });
     }
     EXPECT_TRUE(drainUntil([&] { return finished.load() == kWorkers; }));
@@ -89,6 +96,22 @@ TEST_F(RenderQueueTest, SeveralWorkersLoseNothing) {
     q.drain();
     EXPECT_EQ(waitedRuns, kWorkers * kEach);
     EXPECT_EQ(postedRuns, kWorkers * kEach);
+}
+
+// The wait for queued functions wakes at the post that makes the number asked for.
+TEST_F(RenderQueueTest, WaitForPendingWaitsForTheNumberAskedFor) {
+    auto& q = RenderQueue::getInstance();
+    EXPECT_FALSE(q.waitForPending(std::chrono::milliseconds(1)));  // nothing queued
+    q.post([] {});
+    EXPECT_TRUE(q.waitForPending(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(q.waitForPending(std::chrono::milliseconds(1), 2));  // one of two
+    std::thread worker([&] {
+        q.post([] {});
+        q.post([] {});
+    });
+    EXPECT_TRUE(q.waitForPending(std::chrono::seconds(10), 3));
+    worker.join();
+    EXPECT_EQ(q.drain(), 3u);
 }
 
 TEST_F(RenderQueueTest, RunAndWaitOnTheRenderThreadRunsAtOnce) {
@@ -105,7 +128,7 @@ TEST_F(RenderQueueTest, ThrowingFunctionReleasesItsWaiterAndKeepsTheRestQueued) 
         q.runAndWait([] { throw std::runtime_error("handler failed"); });
         returned = true;
     });
-    while (q.pendingCount() == 0) std::this_thread::yield();
+    EXPECT_TRUE(q.waitForPending(std::chrono::seconds(10)));
     bool laterRan = false;
     q.post([&] { laterRan = true; });
     EXPECT_THROW(q.drain(), std::runtime_error);

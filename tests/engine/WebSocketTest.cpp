@@ -17,6 +17,7 @@
 #include "engine/ServicesTestSupport.h"
 #include "peers/WebSocketPeer.h"
 #include "support/EngineFixture.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -58,14 +59,9 @@ private:
 
 class WebSocketTest : public eng::test::EngineFixture {
 protected:
-    // Frames until pred holds, with a short real wait between frames for the loopback traffic.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(kFrameDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+    // Frames until pred holds, woken by what the link's worker posts; false after maxMs of real time.
+    static bool waitFor(const std::function<bool()>& pred, int maxMs = 10000) {
+        return eng::test::pumpUntil(pred, maxMs, kFrameDt);
     }
     // The client hears its open as soon as its own handshake is done; the peer counts the link open
     // a moment later, on its own thread. Acting on the peer's links needs the peer to see it.
@@ -142,8 +138,7 @@ TEST_F(WebSocketTest, DeliveriesWaitForTheRenderQueueToBeDrained) {
     Recorder rec;
     ASSERT_TRUE(ws.init(rec, peer.url()));
     // Without frames nothing is delivered, however long the worker had.
-    for (int i = 0; i < 2000 && eng::RenderQueue::getInstance().pendingCount() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    eng::RenderQueue::getInstance().waitForPending(std::chrono::seconds(10), 2);
     EXPECT_TRUE(rec.events.empty());
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CONNECTING);
     ASSERT_TRUE(waitFor([&] { return rec.events.size() == 2; }));
@@ -350,8 +345,7 @@ TEST_F(WebSocketTest, DestroyedClientReceivesNothingMore) {
     Recorder rec;
     auto ws = std::make_unique<WebSocket>();
     ASSERT_TRUE(ws->init(rec, peer.url()));
-    for (int i = 0; i < 2000 && eng::RenderQueue::getInstance().pendingCount() < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    eng::RenderQueue::getInstance().waitForPending(std::chrono::seconds(10), 3);
     ws.reset();  // joins the worker: everything it posted is queued
     director()->step(kFrameDt);
     EXPECT_TRUE(rec.events.empty());

@@ -1,7 +1,7 @@
 // The fishing tests' fixture: the engine on its fake clock, the project's resources as the resource
 // root and a fresh writable folder, the fishing singletons back to their first state, and the
-// player's identity served through the service registry. Loopback tests wait by frames with a
-// short real pause between them for the traffic.
+// player's identity served through the service registry. Loopback tests step frames until a condition
+// holds, woken by what the link's worker hands to the render thread.
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "fishing/state/Pool.h"
 #include "fishing/state/SystemConst.h"
 #include "support/EngineFixture.h"
+#include "support/Pump.h"
 #include "support/TempRoots.h"
 
 namespace fishing::test {
@@ -65,14 +66,9 @@ protected:
         NetWorkWorker::trustedAuthorityFile().clear();
         NetWorkWorker::traceHook() = nullptr;
     }
-    // Frames until pred holds, with a short real wait between frames for the loopback traffic.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 4000, float dt = kFrameDt) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+    // Frames of dt until pred holds, woken by the loopback traffic; false after maxMs of real time.
+    static bool waitFor(const std::function<bool()>& pred, int maxMs = 20000, float dt = kFrameDt) {
+        return eng::test::pumpUntil(pred, maxMs, dt);
     }
 
     void setServerAddress(const std::string& address) {

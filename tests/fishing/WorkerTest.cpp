@@ -86,7 +86,7 @@ TEST_F(WorkerTest, HeartBeatsAtOpenThenAtFifteenAndTwentyFiveSecondsAndAfterBlur
         POSTOFFICE::Send_Get_User_info();
         MessageLayer::drainJobs();
         // The server sees what was sent without any frame: the clock stands still meanwhile.
-        ASSERT_TRUE(waitFor([&] { return server->countOf("get_user_info") == n; }, 4000, 0.f));
+        ASSERT_TRUE(waitFor([&] { return server->countOf("get_user_info") == n; }, 20000, 0.f));
         takeJobTypes();
     };
     runUntil(14.8);
@@ -94,12 +94,12 @@ TEST_F(WorkerTest, HeartBeatsAtOpenThenAtFifteenAndTwentyFiveSecondsAndAfterBlur
 
     EXPECT_EQ(heartBeats(), 1u);
     runUntil(15.1);
-    ASSERT_TRUE(waitFor([&] { return heartBeats() == 2; }, 200));
+    ASSERT_TRUE(waitFor([&] { return heartBeats() == 2; }));
     runUntil(24.8);
     marker(2);
     EXPECT_EQ(heartBeats(), 2u);
     runUntil(25.1);
-    ASSERT_TRUE(waitFor([&] { return heartBeats() == 3; }, 200));
+    ASSERT_TRUE(waitFor([&] { return heartBeats() == 3; }));
 
     NetWorkWorker::postMessage(R"({"jobType":"Blur","jobData":{"blurFlag":"true"}})");
     MessageLayer::drainJobs();
@@ -108,7 +108,7 @@ TEST_F(WorkerTest, HeartBeatsAtOpenThenAtFifteenAndTwentyFiveSecondsAndAfterBlur
     EXPECT_EQ(heartBeats(), 3u);
     NetWorkWorker::postMessage(R"({"jobType":"Blur","jobData":{"blurFlag":"false"}})");
     MessageLayer::drainJobs();
-    ASSERT_TRUE(waitFor([&] { return heartBeats() == 4; }, 200));
+    ASSERT_TRUE(waitFor([&] { return heartBeats() == 4; }));
 }
 
 TEST_F(WorkerTest, SendingOnAClosedSocketReconnectsAndLosesTheText) {

@@ -29,6 +29,7 @@
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/LinkCapture.h"
+#include "support/Pump.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 #include "ui/UpdateResUI.h"
@@ -81,14 +82,16 @@ protected:
         GoodsManager::getInstance()->reloadCfg();
     }
 
-    // Steps frames (1 ms apart, for the download worker) until no package download runs; bounded.
-    // Before each frame, when given, runs the check.
+    // Steps frames (woken by the download worker) until no package download runs; at most 30 s of
+    // real time. Before each frame, when given, runs the check.
     static void finishDownload(const std::function<void()>& eachFrame = nullptr) {
-        for (int i = 0; i < 30000 && GameUpdater::getInstance()->isRunning(); ++i) {
-            if (eachFrame) eachFrame();
-            director()->step(kFrameDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        eng::test::pumpUntil(
+            [&] {
+                if (!GameUpdater::getInstance()->isRunning()) return true;
+                if (eachFrame) eachFrame();
+                return false;
+            },
+            30000, kFrameDt);
     }
     static CSProto::packs orderAnswer(int platform, const char* orderId, int goodsId = kGoods,
                                       uint8_t stop = 0) {

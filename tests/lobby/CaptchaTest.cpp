@@ -15,6 +15,7 @@
 #include "lobby/VerifyCodeUI.h"
 #include "peers/TestHttpServer.h"
 #include "support/LinkCapture.h"
+#include "support/Pump.h"
 #include "ui/MsgBoxUI.h"
 #include "ui/NodeHelper.h"
 
@@ -316,7 +317,7 @@ TEST_F(CaptchaTest, PicturesAreFetchedAndAFailedOneIsReportedOnlyWhenItsWordExis
     // Every other picture fails: a_fire and b_gold (404), the four candidates without "_" (no
     // address), x_1 and x_2 (404); items 6 and 7 send nothing.
     std::vector<std::pair<int32_t, std::string>> reports;
-    ASSERT_TRUE(stepUntil(
+    ASSERT_TRUE(eng::test::pumpUntil(
         [&] {
             for (auto& p : sentPackets()) {
                 if (p->cmd != 1913) continue;
@@ -325,7 +326,7 @@ TEST_F(CaptchaTest, PicturesAreFetchedAndAFailedOneIsReportedOnlyWhenItsWordExis
             }
             return reports.size() >= 8 && eng::HttpClient::getInstance().pendingCount() == 0;
         },
-        5000, 0.f));
+        10000, 0.f));
     runFrames(3, 0.f);
     for (auto& p : sentPackets()) EXPECT_NE(p->cmd, 1913);
     std::sort(reports.begin(), reports.end());

@@ -41,6 +41,7 @@
 #include "platform/JavaHost.h"
 #include "platform/PluginHost.h"
 #include "support/EngineFixture.h"
+#include "support/GatewayPump.h"
 #include "support/TempRoots.h"
 #include "ui/LoadingUI.h"
 #include "ui/MsgBoxUI.h"
@@ -143,15 +144,10 @@ protected:
         roots_.write("res/publish/HallUi_1_new.csb", json.substr(0, comma) + json.substr(close + 1));
     }
 
-    // Steps frames of dt (none by default) until pred holds (at most maxMs of real time).
+    // Steps frames of dt (none by default) until pred holds (at most maxMs of real time), woken by the
+    // HTTP answers and the gateway link.
     static bool pump(const std::function<bool()>& pred, int maxMs = 5000, float dt = 0.f) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            runFrames(1, dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return eng::test::pumpLinkUntil(pred, maxMs, dt);
     }
 
     // A start screen running with the given address table.

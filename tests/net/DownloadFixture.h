@@ -19,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "peers/TestHttpServer.h"
 #include "support/EngineFixture.h"
+#include "support/Pump.h"
 
 namespace nettest {
 
@@ -48,14 +49,10 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Steps frames (sleeping 1 ms between them, for the sockets) until pred holds; bounded.
-    static bool pump(const std::function<bool()>& pred, int maxFrames = 30000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(kFrameDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+    // Steps frames until pred holds, woken by what the workers hand to the render thread; false after
+    // maxMs of real time.
+    static bool pump(const std::function<bool()>& pred, int maxMs = 30000) {
+        return eng::test::pumpUntil(pred, maxMs, kFrameDt);
     }
 
     static std::string readFile(const std::string& path) {

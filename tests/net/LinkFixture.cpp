@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "core/TC_Tea.h"
+#include "support/GatewayPump.h"
 
 namespace nettest {
 
@@ -93,13 +94,8 @@ void LinkFixture::startGateway() {
     dispatcher()->setUrl(gateway_.url());
 }
 
-bool LinkFixture::waitFor(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (pred()) return true;
-        director()->step(0.f);
-        if (i % 64 == 63) std::this_thread::yield();
-    }
-    return pred();
+bool LinkFixture::waitFor(const std::function<bool()>& pred, int maxMs) {
+    return eng::test::pumpLinkUntil(pred, maxMs, 0.f);
 }
 
 void LinkFixture::connectAndAuthenticate() {

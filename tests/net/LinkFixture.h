@@ -111,9 +111,9 @@ protected:
     void writeConfig(const std::string& csv);
     // Starts the gateway and points the dispatcher at it.
     void startGateway();
-    // Steps frames of dt 0 (the fake clocks stand still) until pred holds; the loopback peer runs on
-    // its own thread meanwhile.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 3000000);
+    // Steps frames of dt 0 (the fake clocks stand still) until pred holds, woken by the link's traffic
+    // (the loopback peer runs on its own thread meanwhile); false after maxMs of real time.
+    static bool waitFor(const std::function<bool()>& pred, int maxMs = 20000);
     // Connects (one try) and waits until the link is authenticated.
     void connectAndAuthenticate();
     // Installs a scripted socket for the next connects.

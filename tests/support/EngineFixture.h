@@ -8,6 +8,9 @@
 //       ASSERT_TRUE(stepUntil([&] { return done; }, 600));
 //   }
 //
+// stepUntil counts frames: it is for what the frames themselves bring about. What another thread
+// does (a worker, a peer on loopback) is waited for with pumpUntil (support/Pump.h).
+//
 // SetUp resets the whole engine (eng::resetEngineForTests: no scenes, schedules, actions, listeners
 // other than those of process-wide objects, observers, caches, timelines; default screen and loop
 // settings; nothing left in the render queue), switches the clocks to the fakes (wall clock at

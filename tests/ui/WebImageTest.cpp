@@ -13,6 +13,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/RenderQueue.h"
 #include "peers/TestHttpServer.h"
+#include "support/Pump.h"
 #include "ui/WebImage.h"
 
 namespace {
@@ -47,29 +48,11 @@ protected:
         UiFixture::TearDown();
     }
     // Steps frames (the answers arrive on the render thread) until pred holds or 5 s of real time passed.
-    bool waitFor(const std::function<bool()>& pred) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Runs frames as answers come (woken by the render queue, not by a clock, while a request is
-    // out) until pred holds or 10 s of real time passed; for what the answers' callbacks do on the
-    // render thread and the frames after.
+    bool waitFor(const std::function<bool()>& pred) { return eng::test::pumpUntil(pred, 5000, kFrameDt); }
+    // Runs frames as answers come (woken by the render queue) until pred holds or 10 s of real time
+    // passed; for what the answers' callbacks do on the render thread and the frames after.
     bool deliverUntil(const std::function<bool()>& pred) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            runFrames(2);  // the answers that came, then what they left for the next frame
-            if (pred()) return true;
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= end) return false;
-            if (!idle())
-                eng::RenderQueue::getInstance().waitForPending(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
-        }
+        return eng::test::pumpUntil(pred, 10000, kFrameDt);
     }
     bool idle() { return eng::HttpClient::getInstance().pendingCount() == 0; }
     WebImageSprite* sprite() {

@@ -29,6 +29,7 @@
 #include "peers/TestGateway.h"
 #include "proto/CSProto.h"
 #include "proto/KConnectProto.h"
+#include "support/GatewayPump.h"
 
 namespace bankertest {
 
@@ -86,14 +87,10 @@ protected:
     }
 
     static MsgDispatcher* dispatcher() { return MsgDispatcher::getInstance(); }
-    // Frames of dt 0 while the loopback peer works on its own thread.
-    static bool waitFor(const std::function<bool()>& pred, int maxFrames = 2000000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            director()->step(0.f);
-            if (i % 64 == 63) std::this_thread::yield();
-        }
-        return pred();
+    // Frames of dt 0 until pred holds, woken by the loopback peer's traffic (it works on its own
+    // thread); false after maxMs of real time.
+    static bool waitFor(const std::function<bool()>& pred, int maxMs = 60000) {
+        return eng::test::pumpLinkUntil(pred, maxMs, 0.f);
     }
 
     // A request the client sent, decoded with the session key; null when it does not decode.
